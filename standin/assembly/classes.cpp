@@ -1,0 +1,371 @@
+// The shared part of the class entry points (classes.h): decoding the
+// native arguments, the property bag, the run of a call and the results.
+#include "classes.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "../common/drawing.h"
+#include "generic_lists.h"
+
+namespace standin {
+
+namespace {
+
+void* obj_api(int entry) {
+    void** table = callbacks().obj_api;
+    if (table == nullptr) fatal("a Python object was needed before the object API was registered");
+    return table[entry];
+}
+
+std::u16string widen(const PyStringArg& view) {
+    std::u16string text;
+    for (int32_t i = 0; i < view.length; ++i) {
+        uint32_t point = view.char_size == 1   ? static_cast<const uint8_t*>(view.data)[i]
+                         : view.char_size == 2 ? static_cast<const uint16_t*>(view.data)[i]
+                                               : static_cast<const uint32_t*>(view.data)[i];
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            text.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(point));
+        }
+    }
+    return text;
+}
+
+std::shared_ptr<Object> object_of(ClrHandle handle, const char* user) {
+    return handle == nullptr ? nullptr : handles().get(handle, user);
+}
+
+Arg object_arg(ClrHandle handle, const char* user) {
+    auto object = object_of(handle, user);
+    return object ? Arg::of_object(object) : Arg();
+}
+
+Arg python_arg(Arg::Kind kind, int32_t record_kind, PyObject* object) {
+    Arg arg;
+    arg.kind = kind;
+    arg.integer = record_kind;
+    arg.python = std::make_shared<PythonReference>(object);
+    return arg;
+}
+
+// ------------------------------------------------------------------- bags
+struct Bags {
+    std::mutex mutex;
+    std::map<std::weak_ptr<Object>, std::map<std::string, Arg>, std::owner_less<std::weak_ptr<Object>>> of;
+};
+Bags& bags() {
+    static Bags* all = new Bags;  // outlives every object; never destroyed at exit
+    return *all;
+}
+
+std::map<std::string, Behaviour>& behaviours() {
+    static std::map<std::string, Behaviour> all;
+    return all;
+}
+
+std::string describe_call(const Call& call) {
+    std::string text = std::string(call.member.cls->name) + "." + call.member.member + "(";
+    for (size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + call.args[i].describe();
+    return text + ")";
+}
+
+// The property-bag behaviour of a member without a behaviour of its own.
+void run_bag(Call& call) {
+    const MemberInfo& m = call.member;
+    switch (m.role) {
+        case Role::Constructor: call.result = Arg::of_object(new_instance(m.cls->managed)); break;
+        case Role::Setter: bag_store(call.self, m.property, call.args.at(0)); break;
+        case Role::Getter:
+            if (Arg* stored = bag_find(call.self, m.property)) {
+                call.result = *stored;
+            } else if (m.child != nullptr) {
+                call.result = Arg::of_object(new_instance(m.child));
+                bag_store(call.self, m.property, call.result);
+            }
+            break;
+        case Role::Method: break;
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- args
+Arg Arg::of_int(int64_t value) {
+    Arg arg;
+    arg.kind = Int;
+    arg.integer = value;
+    return arg;
+}
+
+Arg Arg::of_bool(bool value) {
+    Arg arg;
+    arg.kind = Bool;
+    arg.integer = value ? 1 : 0;
+    return arg;
+}
+
+Arg Arg::of_str(const std::u16string& value) {
+    Arg arg;
+    arg.kind = Str;
+    arg.text = value;
+    return arg;
+}
+
+Arg Arg::of_object(std::shared_ptr<standin::Object> value) {
+    Arg arg;
+    if (value) {
+        arg.kind = Object;
+        arg.object = std::move(value);
+    }
+    return arg;
+}
+
+std::string Arg::describe() const {
+    char buffer[64];
+    switch (kind) {
+        case Null: return "None";
+        case Bool: return integer ? "True" : "False";
+        case Int: return std::to_string(integer);
+        case Float: {
+            std::snprintf(buffer, sizeof buffer, "%.15g", real);
+            std::string out = buffer;
+            if (out.find_first_of(".en") == std::string::npos) out += ".0";
+            return out;
+        }
+        case Str: return "'" + utf8(text) + "'";
+        case Char: std::snprintf(buffer, sizeof buffer, "u+%04X", unsigned(integer)); return buffer;
+        case DateTime: return "DateTime(" + std::to_string(uint64_t(integer)) + ")";
+        case Color: std::snprintf(buffer, sizeof buffer, "Color(0x%08x)", unsigned(integer)); return buffer;
+        case Bytes: return "bytes(" + std::to_string(bytes.size()) + ")";
+        case Object: return "<" + object->type()->full_name + ">";
+        case Python: return "<py " + std::to_string(integer) + ">";
+        case Variant: return "<variant " + std::to_string(integer) + ">";
+    }
+    return "?";
+}
+
+// -------------------------------------------------------------- decoding
+namespace shape {
+
+void Self::decode(Call& call, ClrHandle handle) {
+    call.has_self = true;
+    call.self = handles().get(handle, call.member.member);  // a null handle raises NullReferenceException
+    if (!call.self) call.failed = true;
+}
+void I32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
+void U8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
+void F64::decode(Call& call, double value) {
+    Arg arg;
+    arg.kind = Arg::Float;
+    arg.real = value;
+    call.args.push_back(arg);
+}
+void U16::decode(Call& call, char16_t value) {
+    Arg arg = Arg::of_int(value);
+    arg.kind = Arg::Char;
+    call.args.push_back(arg);
+}
+void U64::decode(Call& call, uint64_t value) {
+    Arg arg = Arg::of_int(int64_t(value));
+    arg.kind = Arg::DateTime;
+    call.args.push_back(arg);
+}
+void Ptr::decode(Call& call, ClrHandle handle) { call.args.push_back(object_arg(handle, call.member.member)); }
+void Str::decode(Call& call, const PyStringArg* view) {
+    call.args.push_back(view->length < 0 ? Arg() : Arg::of_str(widen(*view)));
+}
+void Var::decode(Call& call, const VariantArg* record) {
+    if (record->kind > kVariantFloat) {
+        call.args.push_back(python_arg(Arg::Variant, record->kind, record->object));
+        return;
+    }
+    Value value;
+    if (!value_from_variant(record, &value, call.member.member)) {
+        call.failed = true;
+        call.args.emplace_back();
+        return;
+    }
+    Arg arg;
+    switch (value.kind) {
+        case Value::Null: break;
+        case Value::Bool: arg = Arg::of_bool(value.integer != 0); break;
+        case Value::Int: arg = Arg::of_int(value.integer); break;
+        case Value::Float: arg.kind = Arg::Float, arg.real = value.real; break;
+        case Value::Str: arg = Arg::of_str(value.text); break;
+        case Value::Ref: arg = Arg::of_object(value.object); break;
+    }
+    call.args.push_back(arg);
+}
+void Rec::decode(Call& call, const VariantArg* record) {
+    if (record->kind == kHandlePyObject || record->kind == kHandlePySequence)
+        call.args.push_back(python_arg(Arg::Python, record->kind, record->object));
+    else
+        call.args.push_back(object_arg(record->handle, call.member.member));
+}
+void Color::decode(Call& call, const ShlColorObject* color) {
+    Arg arg;
+    arg.kind = Arg::Color;
+    arg.bytes.assign(color->bytes, color->bytes + sizeof color->bytes);
+    ShlColorRecord record;
+    std::memcpy(&record, color->bytes, sizeof record);
+    arg.integer = uint32_t(record.argb);
+    call.args.push_back(arg);
+}
+void Bytes::decode(Call& call, const PyBytesArg* info) {
+    Arg arg;
+    if (info->length >= 0) {
+        arg.kind = Arg::Bytes;
+        arg.bytes.assign(static_cast<const uint8_t*>(info->data), static_cast<const uint8_t*>(info->data) + info->length);
+    }
+    call.args.push_back(arg);
+}
+void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
+void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
+void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }
+
+// By-reference outputs: the call's results where it made them, else the
+// kind's default.
+template <typename T>
+void RefOut<T>::deliver(Call& call, T* out) {
+    const size_t index = call.delivered++;
+    const Arg* made = index < call.results.size() ? &call.results[index] : nullptr;
+    if constexpr (std::is_same<T, double>::value)
+        *out = made != nullptr ? made->real : 0.0;
+    else
+        *out = made != nullptr ? T(made->integer) : T();
+}
+template struct RefOut<int32_t>;
+template struct RefOut<bool>;
+template struct RefOut<double>;
+
+void ColorOut::deliver(Call& call, ShlColorObject* out) {
+    *out = ShlColorObject{};
+    if (call.result.kind == Arg::Color) std::memcpy(out->bytes, call.result.bytes.data(), sizeof out->bytes);
+}
+void IfaceOut::deliver(Call& call, PyObjectOutArg* out) {
+    out->handle = arg_to_handle(call.result);
+    out->type_key = call.result.object ? call.result.object->type()->key : 0;
+}
+void CollOut::deliver(Call& call, PyCollectionArg* out) {
+    out->kind = kHandleRefObject;
+    out->out.handle = arg_to_handle(call.result);
+    out->out.type_key = call.result.object ? call.result.object->type()->key : 0;
+}
+void DateOut::deliver(Call& call, ClrDateTimeResult* out) {
+    out->value = call.result.kind == Arg::DateTime ? uint64_t(call.result.integer) : 0;
+    out->offset = 0;
+}
+
+bool RU8::give(Call& call) { return call.result.kind == Arg::Bool && call.result.integer != 0; }
+int32_t RI32::give(Call& call) { return call.result.kind == Arg::Int ? int32_t(call.result.integer) : 0; }
+double RF64::give(Call& call) { return call.result.kind == Arg::Float ? call.result.real : 0.0; }
+char16_t RU16::give(Call& call) { return call.result.kind == Arg::Char ? char16_t(call.result.integer) : 0; }
+PyObject* RObj::give(Call& call) { return call.failed ? nullptr : arg_to_python(call.result); }
+ClrHandle RPtr::give(Call& call) { return call.failed ? nullptr : arg_to_handle(call.result); }
+
+}  // namespace shape
+
+// ------------------------------------------------------------------ runs
+void add_behaviour(const std::string& key, Behaviour behaviour) { behaviours()[key] = std::move(behaviour); }
+
+void run(Call& call) {
+    const MemberInfo& m = call.member;
+    log_call(describe_call(call));
+    if (call.failed) return;  // a null object handle: NullReferenceException is pending
+    if (take_injected_exception(m.cls->binding, m.member)) {
+        call.failed = true;
+        return;
+    }
+    auto found = behaviours().find(std::string(m.cls->name) + "." + m.member);
+    if (found != behaviours().end())
+        found->second(call);
+    else
+        run_bag(call);
+}
+
+void raise_native_error(const std::exception* error) {
+    if (dynamic_cast<const std::bad_alloc*>(error) != nullptr)
+        raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
+    else
+        raise_managed("System.Exception", error->what());
+}
+
+Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property) {
+    Bags& all = bags();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto bag = all.of.find(object);
+    if (bag == all.of.end()) return nullptr;
+    auto found = bag->second.find(property);
+    return found == bag->second.end() ? nullptr : &found->second;
+}
+
+void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value) {
+    Bags& all = bags();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    for (auto it = all.of.begin(); it != all.of.end();) it = it->first.expired() ? all.of.erase(it) : std::next(it);
+    all.of[object][property] = std::move(value);
+}
+
+std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>& object) {
+    Bags& all = bags();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto bag = all.of.find(object);
+    if (bag == all.of.end()) return {};
+    return std::vector<std::pair<std::string, Arg>>(bag->second.begin(), bag->second.end());
+}
+
+const ManagedType* managed_type(const std::string& name) {
+    const ManagedType* type = find_type(name);
+    return type != nullptr ? type : declare_type(name);
+}
+
+std::shared_ptr<Object> new_instance(const std::string& managed) {
+    const ManagedType* type = managed_type(managed);
+    if (const GenericInstance* instance = generic_instance_of(managed))
+        return std::make_shared<GenericList>(type, *instance, std::vector<std::shared_ptr<Object>>());
+    return make_object(type);
+}
+
+PyObject* arg_to_python(const Arg& arg) {
+    switch (arg.kind) {
+        case Arg::Null: return reinterpret_cast<PyObject* (*)()>(obj_api(cbtab::kGetNone))();
+        case Arg::Bool: {
+            Value v;
+            v.kind = Value::Bool;
+            v.integer = arg.integer;
+            return value_to_python(v);
+        }
+        case Arg::Int: return value_to_python(Value::of_int(arg.integer));
+        case Arg::Float: {
+            Value v;
+            v.kind = Value::Float;
+            v.real = arg.real;
+            return value_to_python(v);
+        }
+        case Arg::Str: return py_str(arg.text);
+        case Arg::Bytes: return callbacks().bytes_builder(arg.bytes.data(), int32_t(arg.bytes.size()));
+        case Arg::Object: return value_to_python(Value::of_object(arg.object));
+        case Arg::Python:
+        case Arg::Variant: {
+            PyObject* object = arg.python->get();
+            reinterpret_cast<void (*)(PyObject*)>(obj_api(cbtab::kXIncRef))(object);
+            return object;
+        }
+        case Arg::Char:
+        case Arg::DateTime:
+        case Arg::Color: break;
+    }
+    raise_managed("System.NotSupportedException", "the stand-in builds no object of this value: " + arg.describe());
+    return nullptr;
+}
+
+ClrHandle arg_to_handle(const Arg& arg) { return arg.kind == Arg::Object ? handles().add(arg.object) : nullptr; }
+
+}  // namespace standin

@@ -1,0 +1,209 @@
+// The entry points of the generated class-like types on the managed side.
+// Which entry points exist, and with which native shape, is generated from
+// the description (standin_classes.cpp); what they do is written here once:
+// every call is logged with its decoded arguments ("Workbook.call_001_Save(
+// 'book.txt')"), an exception injected for the member is raised first, and
+// then either a real behaviour of the few the demo and the tests need runs
+// (classes_workbook.cpp), or the object acts as a property bag: a getter
+// returns what its setter stored or the kind's default, a read-only
+// property of a class type returns one child object made on first read, a
+// method returns the kind's default and a constructor a new object.
+//
+// An entry point is one trampoline per member over one template per native
+// shape: the tags below decode each native argument into an Arg and give
+// the result back in the shape's form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core.h"
+#include "interop_objects.h"
+
+namespace standin {
+
+struct ClassInfo {
+    const char* binding;  // the binding type
+    const char* name;     // the Python name, in the logs
+    const char* managed;  // the managed full name of its objects
+};
+
+enum class Role : uint8_t { Constructor, Method, Getter, Setter };
+
+struct MemberInfo {
+    const ClassInfo* cls;
+    const char* member;
+    Role role;
+    const char* property;  // the managed property name of an accessor
+    const char* child;     // a read-only property of a class type: the managed type of its child
+};
+
+// A decoded argument, and what a property holds.
+struct Arg {
+    enum Kind { Null, Bool, Int, Float, Str, Char, DateTime, Color, Bytes, Object, Python, Variant };
+    Kind kind = Null;
+    int64_t integer = 0;  // Bool, Int, Char, DateTime, Color (argb), the record kind of Python and Variant
+    double real = 0;
+    std::u16string text;
+    std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color
+    std::shared_ptr<standin::Object> object;
+    std::shared_ptr<PythonReference> python;  // Python, Variant: the borrowed object, held when stored
+
+    static Arg of_int(int64_t value);
+    static Arg of_bool(bool value);
+    static Arg of_str(const std::u16string& value);
+    static Arg of_object(std::shared_ptr<standin::Object> value);
+    // Python-literal-like text for the logs: None, True, 5, 1.5, 'text',
+    // u+002C, DateTime(<value>), Color(0xff00ff00), bytes(<length>),
+    // <Vornal.Daror.Workbook>, a Python object of a record kind <py 2>, of an
+    // any-value kind <variant 15>.
+    std::string describe() const;
+};
+
+// One call in progress.
+struct Call {
+    explicit Call(const MemberInfo& info) : member(info) {}
+    const MemberInfo& member;
+    bool has_self = false;
+    std::shared_ptr<Object> self;
+    std::vector<Arg> args;
+    std::vector<void*> outputs;  // by-reference outputs, in parameter order
+    Arg result;
+    std::vector<Arg> results;    // by-reference results, in parameter order
+    size_t delivered = 0;        // the by-reference outputs written so far
+    bool failed = false;         // a managed exception is pending: nothing is delivered
+};
+
+// What a member does when it is not a property-bag member.
+using Behaviour = std::function<void(Call&)>;
+// Registers the behaviour of "<Python class name>.<member>".
+void add_behaviour(const std::string& key, Behaviour behaviour);
+// Runs a call: the log, an injected exception, the behaviour.
+void run(Call& call);
+
+// The property bag of any managed object.
+Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property);
+void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value);
+// A copy of what the bag holds, by property name.
+std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>& object);
+// A new object of a managed type (a generic list for a collection class).
+std::shared_ptr<Object> new_instance(const std::string& managed);
+const ManagedType* managed_type(const std::string& name);
+
+// Results in their native forms.
+PyObject* arg_to_python(const Arg& arg);
+ClrHandle arg_to_handle(const Arg& arg);
+
+namespace shape {
+
+// Argument tags.
+struct Self {
+    using Native = ClrHandle;
+    static void decode(Call& call, ClrHandle handle);
+    static void deliver(Call&, ClrHandle) {}
+};
+#define ZAVIZ_STANDIN_ARG(Tag, type)                \
+    struct Tag {                                    \
+        using Native = type;                        \
+        static void decode(Call& call, type value); \
+        static void deliver(Call&, type) {}         \
+    };
+ZAVIZ_STANDIN_ARG(I32, int32_t)
+ZAVIZ_STANDIN_ARG(U8, bool)
+ZAVIZ_STANDIN_ARG(F64, double)
+ZAVIZ_STANDIN_ARG(U16, char16_t)
+ZAVIZ_STANDIN_ARG(U64, uint64_t)
+ZAVIZ_STANDIN_ARG(Ptr, ClrHandle)
+ZAVIZ_STANDIN_ARG(Str, const PyStringArg*)
+ZAVIZ_STANDIN_ARG(Var, const VariantArg*)  // any value
+ZAVIZ_STANDIN_ARG(Rec, const VariantArg*)  // a handle record: stream, array, struct, interface
+ZAVIZ_STANDIN_ARG(Color, const ShlColorObject*)
+ZAVIZ_STANDIN_ARG(Bytes, const PyBytesArg*)
+ZAVIZ_STANDIN_ARG(RefInI32, int32_t)
+ZAVIZ_STANDIN_ARG(RefInU8, bool)
+ZAVIZ_STANDIN_ARG(RefInF64, double)
+#undef ZAVIZ_STANDIN_ARG
+
+// By-reference outputs and result out-parameters.
+template <typename T>
+struct RefOut {
+    using Native = T*;
+    static void decode(Call& call, T* out) { call.outputs.push_back(out); }
+    static void deliver(Call& call, T* out);
+};
+using RefOutI32 = RefOut<int32_t>;
+using RefOutU8 = RefOut<bool>;
+using RefOutF64 = RefOut<double>;
+#define ZAVIZ_STANDIN_OUT(Tag, type)               \
+    struct Tag {                                   \
+        using Native = type*;                      \
+        static void decode(Call&, type*) {}        \
+        static void deliver(Call& call, type* out); \
+    };
+ZAVIZ_STANDIN_OUT(ColorOut, ShlColorObject)
+ZAVIZ_STANDIN_OUT(IfaceOut, PyObjectOutArg)
+ZAVIZ_STANDIN_OUT(CollOut, PyCollectionArg)
+ZAVIZ_STANDIN_OUT(DateOut, ClrDateTimeResult)
+#undef ZAVIZ_STANDIN_OUT
+
+// Result tags: the native return and how the call's result gives it.
+struct RVoid {
+    using Return = void;
+    static void give(Call&) {}
+};
+#define ZAVIZ_STANDIN_RESULT(Tag, type) \
+    struct Tag {                        \
+        using Return = type;            \
+        static type give(Call& call);   \
+    };
+ZAVIZ_STANDIN_RESULT(RU8, bool)
+ZAVIZ_STANDIN_RESULT(RI32, int32_t)
+ZAVIZ_STANDIN_RESULT(RF64, double)
+ZAVIZ_STANDIN_RESULT(RU16, char16_t)
+ZAVIZ_STANDIN_RESULT(RObj, PyObject*)
+ZAVIZ_STANDIN_RESULT(RPtr, ClrHandle)
+#undef ZAVIZ_STANDIN_RESULT
+using RColor = RVoid;
+using RIface = RVoid;
+using RColl = RVoid;
+using RDate = RVoid;
+
+}  // namespace shape
+
+// One native shape: decode, run, deliver the outputs, give the result. No
+// C++ exception leaves it (one becomes a managed exception).
+void raise_native_error(const std::exception* error);
+
+template <typename R, typename... T>
+struct Shape {
+    static typename R::Return call(const MemberInfo& member, typename T::Native... natives) {
+        Call call(member);
+        try {
+            (T::decode(call, natives), ...);
+            run(call);
+            if (!call.failed) (T::deliver(call, natives), ...);
+        } catch (const std::exception& error) {
+            raise_native_error(&error);
+            call.failed = true;
+        }
+        if (call.failed) call.result = Arg();
+        return R::give(call);
+    }
+};
+
+// The entry point of one member: its shape, told which member it serves.
+template <const MemberInfo& M, typename R, typename... T>
+typename R::Return trampoline(typename T::Native... natives) {
+    return Shape<R, T...>::call(M, natives...);
+}
+
+template <const MemberInfo& M, typename R, typename... T>
+std::pair<const char*, void*> entry() {
+    return {M.member, reinterpret_cast<void*>(&trampoline<M, R, T...>)};
+}
+
+}  // namespace standin

@@ -1,0 +1,212 @@
+// Managed objects behind the interop adapters: values held in collections,
+// the collections themselves (lists, arrays, array lists, collection bases,
+// a plain collection), enumerators, enumerables over Python iterables,
+// streams in memory and streams over Python streams.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core.h"
+
+namespace standin {
+
+// One managed value: a boxed primitive, a string, null or a managed object.
+struct Value {
+    enum Kind { Null, Bool, Int, Float, Str, Ref };
+    Kind kind = Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::u16string text;
+    std::shared_ptr<Object> object;
+
+    static Value of_int(int64_t value);
+    static Value of_str(const std::u16string& value);
+    static Value of_object(std::shared_ptr<Object> value);
+
+    bool equals(const Value& other) const;
+    // -1, 0, 1; false when the two cannot be compared.
+    bool compare(const Value& other, int* order) const;
+    // Python-literal-like text for the logs: 5, 'a', None, True, <Type>.
+    std::string describe() const;
+};
+
+// The value of a record filled by the module's any-value converter, read
+// through the callbacks. False after raising a managed exception (or with
+// the Python error of a failed read pending).
+bool value_from_variant(const VariantArg* record, Value* value, const char* user);
+// A new Python object for the value (null with the error pending).
+PyObject* value_to_python(const Value& value);
+
+// One of the managed interfaces of the interop adapters ("System.IDisposable",
+// "System.Collections.IEnumerator", ...IEnumerable, ...ICollection, ...IList),
+// declared with the interfaces it extends.
+const ManagedType* managed_interface(const char* name);
+
+// A callback of an outer table by position.
+template <typename F>
+F callback_entry(int table, int entry) {
+    void*** tables = callbacks().static_tables;
+    if (tables == nullptr) {
+        fatal("a Python callback was needed before the static tables were registered");
+        return nullptr;
+    }
+    return reinterpret_cast<F>(tables[table][entry]);
+}
+
+// Holds a Python object beyond the call through the object API (a new
+// reference of its own, or the one handed over when `adopt`); the
+// reference is dropped only while the interpreter is still running.
+class PythonReference {
+public:
+    explicit PythonReference(PyObject* object, bool adopt = false);
+    ~PythonReference();
+    PythonReference(const PythonReference&) = delete;
+    PythonReference& operator=(const PythonReference&) = delete;
+    PyObject* get() const { return m_object; }
+
+private:
+    PyObject* m_object;
+};
+
+// ---------------------------------------------------------------- collections
+enum class CollectionKind { List, ArrayList, Array, CollectionBase, ReadOnlyCollectionBase };
+
+class Collection : public Object {
+public:
+    Collection(CollectionKind kind, std::vector<Value> items);
+    static const ManagedType* type_of(CollectionKind kind);
+    // "list", "arraylist", "array", "colbase", "rocolbase"; false for an
+    // unknown name.
+    static bool kind_of(const std::string& name, CollectionKind* kind);
+
+    CollectionKind kind() const { return m_kind; }
+    bool fixed_size() const { return m_kind == CollectionKind::Array; }
+    bool read_only() const { return m_kind == CollectionKind::ReadOnlyCollectionBase; }
+    std::vector<Value>& items() { return m_items; }
+    const std::vector<Value>& items() const { return m_items; }
+    // Bumped by every change; enumerators compare it.
+    uint64_t version() const { return m_version; }
+    void changed() { ++m_version; }
+    int32_t capacity() const { return m_capacity; }
+    void ensure_capacity(int64_t needed);
+    std::string describe_items() const;
+
+private:
+    CollectionKind m_kind;
+    std::vector<Value> m_items;
+    uint64_t m_version = 0;
+    int32_t m_capacity;
+};
+
+// --------------------------------------------------------------- enumerators
+class Enumerator : public Object {
+public:
+    explicit Enumerator(const ManagedType* type) : Object(type) {}
+    // 0 with the item (a new reference), 1 at the end, 2 after raising.
+    virtual int32_t move_next(PyObject** item) = 0;
+};
+
+class CollectionEnumerator : public Enumerator {
+public:
+    explicit CollectionEnumerator(std::shared_ptr<Collection> collection);
+    int32_t move_next(PyObject** item) override;
+
+private:
+    std::shared_ptr<Collection> m_collection;
+    uint64_t m_version;
+    std::size_t m_next = 0;
+};
+
+// Enumerates a Python iterable through the iterator callbacks.
+class PythonEnumerable : public Object {
+public:
+    explicit PythonEnumerable(PyObject* iterable);
+    PyObject* iterable() const { return m_iterable.get(); }
+
+private:
+    PythonReference m_iterable;
+};
+
+class PythonEnumerator : public Enumerator {
+public:
+    explicit PythonEnumerator(PyObject* iterator);  // takes the reference over
+    int32_t move_next(PyObject** item) override;
+
+private:
+    PythonReference m_iterator;
+};
+
+// -------------------------------------------------------------------- streams
+class Stream : public Object {
+public:
+    explicit Stream(const ManagedType* type) : Object(type) {}
+    // "System.IO.Stream".
+    static const ManagedType* base_type();
+    // Each raises a managed exception and returns false (or -1) when the
+    // operation is refused.
+    virtual bool can_read() const = 0;
+    virtual bool can_seek() const = 0;
+    virtual bool can_write() const = 0;
+    virtual int64_t length() = 0;
+    virtual int64_t position() = 0;
+    virtual void close() = 0;
+    virtual void flush() = 0;
+    virtual int32_t read(uint8_t* buffer, int32_t count) = 0;
+    virtual int64_t seek(int64_t offset, int32_t origin) = 0;
+    virtual int64_t set_length(bool at_position, int64_t size) = 0;
+    virtual void write(const uint8_t* data, int32_t count) = 0;
+    void dispose() override;
+};
+
+enum MemoryStreamFlags { kStreamUnseekable = 1, kStreamUnreadable = 2, kStreamUnwritable = 4 };
+
+class MemoryStream : public Stream {
+public:
+    MemoryStream(std::vector<uint8_t> data, int flags);
+    bool can_read() const override { return !m_closed && (m_flags & kStreamUnreadable) == 0; }
+    bool can_seek() const override { return !m_closed && (m_flags & kStreamUnseekable) == 0; }
+    bool can_write() const override { return !m_closed && (m_flags & kStreamUnwritable) == 0; }
+    int64_t length() override;
+    int64_t position() override;
+    void close() override { m_closed = true; }
+    void flush() override;
+    int32_t read(uint8_t* buffer, int32_t count) override;
+    int64_t seek(int64_t offset, int32_t origin) override;
+    int64_t set_length(bool at_position, int64_t size) override;
+    void write(const uint8_t* data, int32_t count) override;
+    const std::vector<uint8_t>& data() const { return m_data; }
+
+private:
+    bool open() const;
+    bool seekable() const;
+    std::vector<uint8_t> m_data;
+    int64_t m_position = 0;
+    int m_flags;
+    bool m_closed = false;
+};
+
+// Drives a Python stream through the raw-stream callbacks.
+class PythonStream : public Stream {
+public:
+    explicit PythonStream(PyObject* stream);
+    bool can_read() const override;
+    bool can_seek() const override;
+    bool can_write() const override;
+    int64_t length() override;
+    int64_t position() override;
+    void close() override;
+    void flush() override;
+    int32_t read(uint8_t* buffer, int32_t count) override;
+    int64_t seek(int64_t offset, int32_t origin) override;
+    int64_t set_length(bool at_position, int64_t size) override;
+    void write(const uint8_t* data, int32_t count) override;
+
+private:
+    bool query(int entry) const;
+    PythonReference m_stream;
+};
+
+}  // namespace standin

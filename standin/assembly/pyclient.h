@@ -1,0 +1,38 @@
+// The managed side's client of the Python callback tables: how the stand-in
+// reads Python lists, sequences and iterators and drives Python streams that
+// were handed to it. A callback that fails becomes a managed exception whose
+// message is the Python error's text, taken (and cleared) through the
+// catch-and-clear callback and raised into Python through the exception
+// callback. Every function that can fail returns false (or -1) after
+// raising.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core.h"
+
+namespace standin {
+
+// The pending Python error's text, cleared; empty when none was pending.
+std::u16string take_python_error_text();
+// Raises managed `exception_type` for a failed callback, with the Python
+// error's text as its message, or `fallback` when no error was pending.
+void raise_python_failure(const char* exception_type, const char* fallback);
+
+// The items of a Python list (borrowed: the list keeps them), of a sequence
+// and of an iterable (new references, owned by the caller).
+bool read_python_list(PyObject* list, std::vector<PyObject*>& items);
+bool read_python_sequence(PyObject* sequence, std::vector<PyObject*>& items);
+bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items);
+// A new Python list that takes the references over (null after raising;
+// the references are released then).
+PyObject* make_python_list(const std::vector<PyObject*>& items);
+
+// Blocks of a Python stream: the bytes read (0 at the end), or -1; all
+// bytes written, or false.
+int32_t read_python_stream(PyObject* stream, uint8_t* buffer, int32_t count);
+bool write_python_stream(PyObject* stream, const uint8_t* data, int64_t count);
+
+}  // namespace standin
