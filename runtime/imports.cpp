@@ -1,0 +1,265 @@
+#include "imports.h"
+
+#include <structmember.h>
+
+#include <cstddef>
+
+#include "errors.h"
+#include "identifiers.h"
+
+namespace {
+
+using Version = int32_t[4];
+
+int compare_versions(const Version& a, const Version& b) {
+    for (int i = 0; i < 4; ++i)
+        if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+}
+
+// A sibling's version attribute read through its attributes: the four ints
+// and the text. Never read by layout, so any version object (or an
+// impostor) either yields proper values or is refused.
+struct SiblingVersion {
+    Version parts = {};
+    PyObject* view = nullptr;  // owned
+
+    ~SiblingVersion() { Py_XDECREF(view); }
+
+    // False with the error of the unreadable part pending.
+    bool read(PyObject* version) {
+        static const char* const kParts[4] = {"major", "minor", "patch", "sub"};
+        for (int i = 0; i < 4; ++i) {
+            PyObject* part = PyObject_GetAttrString(version, kParts[i]);
+            if (part == nullptr) return false;
+            const bool is_int = PyLong_Check(part);
+            const long value = is_int ? PyLong_AsLong(part) : 0;
+            Py_DECREF(part);
+            if (!is_int) {
+                PyErr_Format(PyExc_TypeError, "the version part '%s' is not an int", kParts[i]);
+                return false;
+            }
+            if (value == -1 && PyErr_Occurred()) return false;
+            if (value < INT32_MIN || value > INT32_MAX) {
+                PyErr_Format(PyExc_OverflowError, "the version part '%s' does not fit 32 bits", kParts[i]);
+                return false;
+            }
+            parts[i] = static_cast<int32_t>(value);
+        }
+        view = PyObject_GetAttrString(version, "view");
+        if (view == nullptr) return false;
+        if (!PyUnicode_Check(view)) {
+            PyErr_SetString(PyExc_TypeError, "the version part 'view' is not a str");
+            return false;
+        }
+        return true;
+    }
+};
+
+// Reads the sibling's version attribute; false with ImportError pending.
+// `shown` is the attribute's name as the messages spell it.
+bool read_sibling_version(PyObject* module, PyObject* attribute, const char* shown, const char* sibling,
+                          SiblingVersion& version) {
+    PyObject* object = PyObject_GetAttr(module, attribute);
+    if (object == nullptr) {
+        PyErr_Clear();
+        PyErr_Format(PyExc_ImportError,
+                     "Unable to import module dependencies. Cannot import the %s module. The %s module found does "
+                     "not have '%s' attribute to check version compatibility.",
+                     sibling, sibling, shown);
+        return false;
+    }
+    const bool read = version.read(object);
+    Py_DECREF(object);
+    if (!read)
+        PyShlErr_ChainFormat(PyExc_ImportError,
+                             "Unable to import module dependencies. Cannot import the %s module. The '%s' attribute "
+                             "of the %s module found is not a readable version.",
+                             sibling, shown, sibling);
+    return read;
+}
+
+PyObject* version_attribute_repr(PyObject* self) {
+    return PyUnicode_FromFormat("<%s: %U>", Py_TYPE(self)->tp_name, reinterpret_cast<PyShVersionObject*>(self)->view);
+}
+
+PyObject* version_attribute_str(PyObject* self) {
+    return Py_NewRef(reinterpret_cast<PyShVersionObject*>(self)->view);
+}
+
+void version_attribute_dealloc(PyObject* self) {
+    Py_XDECREF(reinterpret_cast<PyShVersionObject*>(self)->view);
+    Py_TYPE(self)->tp_free(self);
+}
+
+// 32-bit FNV-1a over the four parts, each as four little-endian bytes.
+Py_hash_t version_attribute_hash(PyObject* self) {
+    const auto* version = reinterpret_cast<PyShVersionObject*>(self);
+    const int32_t parts[4] = {version->major, version->minor, version->patch, version->sub};
+    uint32_t hash = 2166136261u;
+    for (const int32_t part : parts)
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (static_cast<uint32_t>(part) >> shift) & 0xFFu;
+            hash *= 16777619u;
+        }
+    const Py_hash_t result = static_cast<int32_t>(hash);
+    return result == -1 ? -2 : result;
+}
+
+void parts_of(PyObject* object, Version& parts) {
+    const auto* version = reinterpret_cast<PyShVersionObject*>(object);
+    parts[0] = version->major;
+    parts[1] = version->minor;
+    parts[2] = version->patch;
+    parts[3] = version->sub;
+}
+
+PyObject* version_attribute_richcompare(PyObject* self, PyObject* other, int op) {
+    if (!Py_IS_TYPE(self, &PyShVersionAttr_Type) || !Py_IS_TYPE(other, &PyShVersionAttr_Type))
+        Py_RETURN_NOTIMPLEMENTED;
+    Version a, b;
+    parts_of(self, a);
+    parts_of(other, b);
+    const int order = compare_versions(a, b);
+    bool result = false;
+    switch (op) {
+        case Py_LT: result = order < 0; break;
+        case Py_LE: result = order <= 0; break;
+        case Py_EQ: result = order == 0; break;
+        case Py_NE: result = order != 0; break;
+        case Py_GT: result = order > 0; break;
+        case Py_GE: result = order >= 0; break;
+        default: Py_RETURN_NOTIMPLEMENTED;
+    }
+    return Py_NewRef(result ? Py_True : Py_False);
+}
+
+PyMemberDef version_attribute_members[] = {
+    {const_cast<char*>("major"), T_INT, offsetof(PyShVersionObject, major), READONLY, nullptr},
+    {const_cast<char*>("minor"), T_INT, offsetof(PyShVersionObject, minor), READONLY, nullptr},
+    {const_cast<char*>("patch"), T_INT, offsetof(PyShVersionObject, patch), READONLY, nullptr},
+    {const_cast<char*>("sub"), T_INT, offsetof(PyShVersionObject, sub), READONLY, nullptr},
+    {const_cast<char*>("view"), T_OBJECT, offsetof(PyShVersionObject, view), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyTypeObject make_version_type() {
+    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0) "vornal.zaviz._ModuleVersionType"};
+    type.tp_basicsize = sizeof(PyShVersionObject);
+    type.tp_flags = Py_TPFLAGS_DEFAULT;
+    type.tp_dealloc = version_attribute_dealloc;
+    type.tp_repr = version_attribute_repr;
+    type.tp_hash = version_attribute_hash;
+    type.tp_str = version_attribute_str;
+    type.tp_richcompare = version_attribute_richcompare;
+    type.tp_members = version_attribute_members;
+    return type;
+}
+
+// The module's name as its definition gives it (else its __name__), for a
+// message; leaves the pending error as it was.
+const char* module_name(PyObject* module) {
+    if (!PyModule_Check(module)) return "?";
+    if (const PyModuleDef* definition = PyModule_GetDef(module)) return definition->m_name;
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    const char* name = PyModule_GetName(module);
+    PyErr_Restore(type, value, traceback);
+    return name != nullptr ? name : "?";
+}
+
+}  // namespace
+
+PyTypeObject PyShVersionAttr_Type = make_version_type();
+
+ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name) {
+    PyObject* module = PyImport_ImportModule(module_name);
+    if (module == nullptr) {
+        PyShlErr_UnableToImportModule(module_name);
+        return nullptr;
+    }
+    PyObject* attribute = PyObject_GetAttr(module, attribute_name);
+    Py_DECREF(module);
+    if (attribute == nullptr) PyShlErr_UnableToImportType(attribute_name, module_name);
+    return attribute;
+}
+
+ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, const char* sibling,
+                                                    const int32_t* referenced) {
+    const Version& wanted = *reinterpret_cast<const Version*>(referenced);
+    PyObject* module = PyImport_ImportModule(sibling);
+    if (module == nullptr) {
+        PyShlErr_DependencyImportError(sibling);
+        return nullptr;
+    }
+    SiblingVersion version, threshold;
+    if (!read_sibling_version(module, PyWrpIdOwn_Version, "VERSION", sibling, version)) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    if (compare_versions(version.parts, wanted) < 0) {
+        PyErr_Format(PyExc_ImportError,
+                     "Unable to import module dependencies. Cannot import the %s module. The %s module found has a "
+                     "version ('%U') that is lower than the referenced version of that module ('%i.%i.%i.%i').",
+                     sibling, sibling, version.view, wanted[0], wanted[1], wanted[2], wanted[3]);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    if (!read_sibling_version(module, PyWrpIdOwn_BackwardCompatibilityThreshold, "BACKWARD_COMPATIBILITY_THRESHOLD",
+                              sibling, threshold)) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    if (compare_versions(wanted, threshold.parts) < 0) {
+        PyErr_Format(PyExc_ImportError,
+                     "Unable to import module dependencies. Cannot import the %s module. The installed version of "
+                     "the module ('%U') is not compatible with the referenced vesion of the module "
+                     "('%i.%i.%i.%i'). The installed version of the module is not compatible with the module "
+                     "versions < '%U'. Update dendend module '%s' to a latest version.",
+                     sibling, version.view, wanted[0], wanted[1], wanted[2], wanted[3], threshold.view, this_module);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
+
+ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_Create(int32_t major, int32_t minor, int32_t patch, int32_t sub,
+                                                const char* view) {
+    if (PyType_Ready(&PyShVersionAttr_Type) < 0) return nullptr;
+    auto* version = PyObject_New(PyShVersionObject, &PyShVersionAttr_Type);
+    if (version == nullptr) return nullptr;
+    version->major = major;
+    version->minor = minor;
+    version->patch = patch;
+    version->sub = sub;
+    version->view = PyUnicode_FromString(view);
+    if (version->view == nullptr) {
+        Py_DECREF(version);
+        return nullptr;
+    }
+    return reinterpret_cast<PyObject*>(version);
+}
+
+ZAVIZ_EXTERN_C int32_t PyShVersionAttr_Compare(const int32_t* referenced, PyObject* version) {
+    Version parts;
+    parts_of(version, parts);
+    return compare_versions(*reinterpret_cast<const Version*>(referenced), parts);
+}
+
+ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_GetView(PyObject* version) {
+    return reinterpret_cast<PyShVersionObject*>(version)->view;
+}
+
+ZAVIZ_EXTERN_C int32_t PyShModule_AddType(PyObject* module, PyTypeObject* type, const char* name) {
+    if (PyType_Ready(type) < 0) {
+        PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
+        return -1;
+    }
+    Py_INCREF(type);
+    if (PyModule_AddObject(module, name, reinterpret_cast<PyObject*>(type)) < 0) {
+        PyShlErr_TypeInitializationInternalError(-1014, module_name(module), type->tp_name);
+        Py_DECREF(type);
+        return -1;
+    }
+    return 0;
+}

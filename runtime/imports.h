@@ -1,0 +1,44 @@
+// Importing standard types and sibling modules (with the sibling version
+// rule), adding types to modules, and the module version type whose
+// instances are VERSION and _BACKWARD_COMPATIBILITY_THRESHOLD.
+#pragma once
+
+#include "py.h"
+
+// Instances of `_ModuleVersionType`.
+struct PyShVersionObject {
+    PyObject_HEAD
+    int32_t major;
+    int32_t minor;
+    int32_t patch;
+    int32_t sub;
+    PyObject* view;  // owned str, the version as text; given by the creator
+};
+
+// "vornal.zaviz._ModuleVersionType": not instantiable from Python, read-only
+// attributes major, minor, patch, sub, view. Readied by PyShModule_AddType
+// (or by PyShVersionAttr_Create on first use).
+extern PyTypeObject PyShVersionAttr_Type;
+
+// The module's attribute, new reference; null with ImportError pending.
+ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name);
+
+// The sibling module (new reference) when its _BACKWARD_COMPATIBILITY_THRESHOLD
+// <= referenced <= its VERSION, compared over (major, minor, patch, sub), the
+// sibling's versions read as attributes; null with ImportError pending.
+// `referenced` points to four ints.
+ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, const char* sibling,
+                                                    const int32_t* referenced);
+
+// A new version object; null with the error pending.
+ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_Create(int32_t major, int32_t minor, int32_t patch, int32_t sub,
+                                                const char* view);
+// 1 when `referenced` (four ints) is greater than the version object, 0 when
+// equal, -1 when smaller. `version` must be a `_ModuleVersionType` instance.
+ZAVIZ_EXTERN_C int32_t PyShVersionAttr_Compare(const int32_t* referenced, PyObject* version);
+// The version object's text, borrowed.
+ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_GetView(PyObject* version);
+
+// Readies `type` and adds it to the module as `name` (the module takes a new
+// reference). 0, or -1 with ImportError pending (-1015 ready, -1014 add).
+ZAVIZ_EXTERN_C int32_t PyShModule_AddType(PyObject* module, PyTypeObject* type, const char* name);

@@ -1,0 +1,92 @@
+#include "marks.h"
+
+#include "identifiers.h"
+
+namespace {
+
+// The mark's value in the type's own dictionary, borrowed; null when absent.
+// Raises nothing and leaves an error pending before untouched.
+PyObject* own_mark(PyTypeObject* type, PyObject* mark) {
+    return type->tp_dict != nullptr ? PyDict_GetItem(type->tp_dict, mark) : nullptr;
+}
+
+bool set_mark(PyTypeObject* type, PyObject* mark, PyObject* value) {
+    if (type->tp_dict == nullptr) {
+        PyErr_Format(PyExc_TypeError, "type '%s' is not ready", type->tp_name);
+        return false;
+    }
+    if (PyDict_SetItem(type->tp_dict, mark, value) < 0) return false;
+    PyType_Modified(type);  // the dictionary was changed behind the attribute cache
+    return true;
+}
+
+}  // namespace
+
+ZAVIZ_EXTERN_C bool fn_set_obj_type_host_markattr(PyTypeObject* type) {
+    return set_mark(type, PyWrpIdMarkattr_VornalClrHost, Py_None);
+}
+
+ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type) {
+    return set_mark(type, PyWrpIdMarkattr_VornalClrHost, Py_Ellipsis);
+}
+
+ZAVIZ_EXTERN_C bool fn_is_refobj_has_host_markattr(PyObject* object) {
+    return own_mark(Py_TYPE(object), PyWrpIdMarkattr_VornalClrHost) == Py_None;
+}
+
+ZAVIZ_EXTERN_C bool fn_is_instance_has_host_markattr(PyObject* object, int32_t* is_struct) {
+    PyObject* value = own_mark(Py_TYPE(object), PyWrpIdMarkattr_VornalClrHost);
+    if (value != Py_None && value != Py_Ellipsis) return false;
+    *is_struct = value == Py_Ellipsis ? 1 : 0;
+    return true;
+}
+
+ZAVIZ_EXTERN_C bool fn_set_castable_type_markattr(PyTypeObject* type, PyObject* value) {
+    return set_mark(type, PyWrpIdMarkattr_VornalClrCastableObj, value);
+}
+
+ZAVIZ_EXTERN_C bool fn_set_any_ifcs_markattr(PyTypeObject* type, PyObject* mark, int32_t count, va_list types) {
+    PyObject* set = PySet_New(nullptr);
+    if (set == nullptr) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (PySet_Add(set, reinterpret_cast<PyObject*>(va_arg(types, PyTypeObject*))) < 0) {
+            Py_DECREF(set);
+            return false;
+        }
+    }
+    const bool stored = set_mark(type, mark, set);
+    Py_DECREF(set);
+    return stored;
+}
+
+ZAVIZ_EXTERN_C bool fn_set_additional_ifcs_markattr(PyTypeObject* type, int32_t count, ...) {
+    va_list types;
+    va_start(types, count);
+    const bool stored = fn_set_any_ifcs_markattr(type, PyWrpIdMarkattr_AdditionalInterfaces, count, types);
+    va_end(types);
+    return stored;
+}
+
+ZAVIZ_EXTERN_C bool fn_set_implicit_ifcs_markattr(PyTypeObject* type, int32_t count, ...) {
+    va_list types;
+    va_start(types, count);
+    const bool stored = fn_set_any_ifcs_markattr(type, PyWrpIdMarkattr_ImplicitInterfaces, count, types);
+    va_end(types);
+    return stored;
+}
+
+ZAVIZ_EXTERN_C bool fn_contains_any_ifc_markattr(PyTypeObject* type, PyObject* mark, PyTypeObject* interface_type) {
+    PyObject* set = own_mark(type, mark);
+    if (set == nullptr || !PySet_Check(set)) return false;
+    const int found = PySet_Contains(set, reinterpret_cast<PyObject*>(interface_type));
+    if (found < 0) PyErr_Clear();
+    return found == 1;
+}
+
+ZAVIZ_EXTERN_C bool fn_contains_additional_ifc_markattr(PyObject* object, PyTypeObject* interface_type) {
+    return fn_contains_any_ifc_markattr(Py_TYPE(object), PyWrpIdMarkattr_AdditionalInterfaces, interface_type);
+}
+
+ZAVIZ_EXTERN_C bool fn_contains_implicit_ifc_markattr(PyTypeObject* type, PyTypeObject* interface_type) {
+    return fn_contains_any_ifc_markattr(type, PyWrpIdMarkattr_ImplicitInterfaces, interface_type);
+}

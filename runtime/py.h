@@ -1,0 +1,39 @@
+// The one way the module includes the CPython API, with the few shims that
+// let one source serve every interpreter from 3.6 to 3.11.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#if PY_VERSION_HEX < 0x030900A4
+#ifndef Py_SET_TYPE
+#define Py_SET_TYPE(object, type) (Py_TYPE(object) = (type))
+#endif
+#ifndef Py_SET_SIZE
+#define Py_SET_SIZE(object, size) (Py_SIZE(object) = (size))
+#endif
+#endif
+
+#if PY_VERSION_HEX < 0x030900B1 && !defined(Py_IS_TYPE)
+#define Py_IS_TYPE(object, type) (Py_TYPE(object) == (type))
+#endif
+
+#if PY_VERSION_HEX < 0x030A00A3
+static inline PyObject* Py_NewRef(PyObject* object) {
+    Py_INCREF(object);
+    return object;
+}
+static inline PyObject* Py_XNewRef(PyObject* object) {
+    Py_XINCREF(object);
+    return object;
+}
+#endif
+
+#include "../abi/records.h"
+
+// C linkage for everything the managed side or another extension may reach
+// by address; the names stay plain.
+#define ZAVIZ_EXTERN_C extern "C"
+// The module's one exported symbol is PyInit_zaviz; everything else stays
+// hidden.
+#define ZAVIZ_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,83 @@
+#include "sequence.h"
+
+bool PyShlObject_HasIter(PyObject* object) {
+    return Py_TYPE(object)->tp_iter != nullptr || PySequence_Check(object) != 0;
+}
+
+bool PyShlObject_HasLength(PyObject* object) {
+    const PyTypeObject* type = Py_TYPE(object);
+    if (type->tp_as_sequence != nullptr && type->tp_as_sequence->sq_length != nullptr) return true;
+    return type->tp_as_mapping != nullptr && type->tp_as_mapping->mp_length != nullptr;
+}
+
+#if PY_VERSION_HEX < 0x03070000
+
+namespace {
+
+// A slice member through __index__, clamped to the Py_ssize_t range.
+bool slice_index(PyObject* member, Py_ssize_t* target) {
+    if (!PyIndex_Check(member)) {
+        PyErr_SetString(PyExc_TypeError, "slice indices must be integers or None or have an __index__ method");
+        return false;
+    }
+    const Py_ssize_t value = PyNumber_AsSsize_t(member, nullptr);
+    if (value == -1 && PyErr_Occurred()) return false;
+    *target = value;
+    return true;
+}
+
+}  // namespace
+
+int PyShlSlice_Unpack35(PyObject* slice, Py_ssize_t* start, Py_ssize_t* stop, Py_ssize_t* step) {
+    PySliceObject* members = reinterpret_cast<PySliceObject*>(slice);
+    if (members->step == Py_None) {
+        *step = 1;
+    } else {
+        if (!slice_index(members->step, step)) return -1;
+        if (*step == 0) {
+            PyErr_SetString(PyExc_ValueError, "slice step cannot be zero");
+            return -1;
+        }
+        if (*step < -PY_SSIZE_T_MAX) *step = -PY_SSIZE_T_MAX;
+    }
+    if (members->start == Py_None)
+        *start = *step < 0 ? PY_SSIZE_T_MAX : 0;
+    else if (!slice_index(members->start, start))
+        return -1;
+    if (members->stop == Py_None)
+        *stop = *step < 0 ? PY_SSIZE_T_MIN : PY_SSIZE_T_MAX;
+    else if (!slice_index(members->stop, stop))
+        return -1;
+    return 0;
+}
+
+Py_ssize_t PyShlSlice_AdjustIndices35(Py_ssize_t length, Py_ssize_t* start, Py_ssize_t* stop, Py_ssize_t step) {
+    const auto adjust = [length, step](Py_ssize_t* index) {
+        if (*index < 0) {
+            *index += length;
+            if (*index < 0) *index = step < 0 ? -1 : 0;
+        } else if (*index >= length) {
+            *index = step < 0 ? length - 1 : length;
+        }
+    };
+    adjust(start);
+    adjust(stop);
+    if (step < 0) return *stop < *start ? (*start - *stop - 1) / (-step) + 1 : 0;
+    return *start < *stop ? (*stop - *start - 1) / step + 1 : 0;
+}
+
+#endif
+
+PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count) {
+    PyObject* snapshot = PyList_New(count);
+    if (snapshot == nullptr) return nullptr;
+    for (Py_ssize_t k = 0; k < count; ++k) {
+        PyObject* item = PySequence_GetItem(sequence, k);
+        if (item == nullptr) {
+            Py_DECREF(snapshot);
+            return nullptr;
+        }
+        PyList_SET_ITEM(snapshot, k, item);
+    }
+    return snapshot;
+}

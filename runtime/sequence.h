@@ -1,0 +1,28 @@
+// What a Python object's type offers to the sequence protocols of the
+// wrapper types, and slice unpacking with the interpreter's semantics.
+#pragma once
+
+#include "py.h"
+
+// True when the type has tp_iter, else what PySequence_Check says.
+bool PyShlObject_HasIter(PyObject* object);
+// True when len() works: a sequence or mapping length slot is set.
+bool PyShlObject_HasLength(PyObject* object);
+
+// A new list of the first `count` items of a sequence, read before anything
+// is stored, so that a sequence assigned to (a slice of) itself gives its old
+// items. Null with the error pending.
+PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count);
+
+// Slice unpacking (0, or -1 with TypeError or ValueError pending) and the
+// adjustment to a length (the number of selected items). Callers unpack and
+// adjust right after, with the collection's current length.
+#if PY_VERSION_HEX < 0x03070000
+int PyShlSlice_Unpack35(PyObject* slice, Py_ssize_t* start, Py_ssize_t* stop, Py_ssize_t* step);
+Py_ssize_t PyShlSlice_AdjustIndices35(Py_ssize_t length, Py_ssize_t* start, Py_ssize_t* stop, Py_ssize_t step);
+#define PyShlSlice_Unpack PyShlSlice_Unpack35
+#define PyShlSlice_AdjustIndices PyShlSlice_AdjustIndices35
+#else
+#define PyShlSlice_Unpack PySlice_Unpack
+#define PyShlSlice_AdjustIndices PySlice_AdjustIndices
+#endif

@@ -1,0 +1,65 @@
+// The instance layout of every wrapper of a managed object and the base
+// slots shared by every wrapper type: handle release, hash, equality and
+// repr through the object host, the constructor refusal and `get_type`.
+// The two families (reference objects, boxed structs) are told apart by
+// their deallocation function.
+#pragma once
+
+#include <string>
+
+#include "py.h"
+
+struct PyClrObject {
+    PyObject_HEAD
+    ClrHandle handle;  // null until a constructor or a result conversion stored one; owned
+};
+
+inline ClrHandle& clr_handle(PyObject* wrapper) { return reinterpret_cast<PyClrObject*>(wrapper)->handle; }
+
+// The cached validity of one wrapped type: filled once by the type's state
+// function and never changed afterwards.
+struct PyHostState {
+    bool not_valid = false;
+    bool dependency_not_valid = false;
+    std::string message;  // the binding message of the failing proxy; empty while valid
+
+    // The check every user of a type runs: false when valid; true with
+    // TypeError(message) pending, and "one or more refereced type is not
+    // initialized" chained onto it when a dependency is the cause.
+    bool raise_if_not_valid() const;
+};
+
+// Reference-object family.
+ZAVIZ_EXTERN_C void wrapClrObject_tp_dealloc(PyObject* self);
+ZAVIZ_EXTERN_C Py_hash_t wrapClrObject_hash(PyObject* self);
+ZAVIZ_EXTERN_C PyObject* wrapClrObject_tp_richcompare(PyObject* self, PyObject* other, int op);
+ZAVIZ_EXTERN_C PyObject* wrapClrObject_str(PyObject* self);
+ZAVIZ_EXTERN_C PyObject* wrapClrObject_get_type(PyObject* self, PyObject* unused);
+// tp_init of every type without a public constructor: TypeError
+// "type has no available constructor".
+ZAVIZ_EXTERN_C int wrapClrObject_tp_init_fault(PyObject* self, PyObject* args, PyObject* kwargs);
+
+// Struct family (boxed managed values).
+ZAVIZ_EXTERN_C void wrapClrStruct_tp_dealloc(PyObject* self);
+ZAVIZ_EXTERN_C Py_hash_t wrapClrStruct_hash(PyObject* self);
+ZAVIZ_EXTERN_C PyObject* wrapClrStruct_tp_richcompare(PyObject* self, PyObject* other, int op);
+ZAVIZ_EXTERN_C PyObject* wrapClrStruct_str(PyObject* self);
+ZAVIZ_EXTERN_C PyObject* wrapClrStruct_get_type(PyObject* self, PyObject* unused);
+
+// 1 when the object is one of this module's wrappers (by the identity of its
+// type's deallocation function), with *is_struct 0 for a reference object
+// and 1 for a struct; otherwise 0 and *is_struct untouched.
+ZAVIZ_EXTERN_C bool fn_is_this_module_clr_instance(PyObject* object, int32_t* is_struct);
+// 1 only for the reference-object family.
+ZAVIZ_EXTERN_C bool fn_is_this_module_clr_object(PyObject* object);
+// A new wrapper of `type` made through its own creation slot (no arguments,
+// so its host-state check runs) that owns `handle`. When no wrapper can be
+// made the handle is released at once and null returned with the error.
+ZAVIZ_EXTERN_C PyObject* fn_py_clr_type_generic_new(ClrHandle handle, PyTypeObject* type);
+
+// Fill the base slots of a static wrapper type before it is readied: size,
+// default flags, generic allocation, dealloc, hash, rich comparison, the
+// constructor refusal, and, with `managed_repr`, the repr through ToString.
+// Creation and methods (get_type included) stay the caller's.
+void fill_clr_object_slots(PyTypeObject* type, bool managed_repr);
+void fill_clr_struct_slots(PyTypeObject* type);

@@ -1,0 +1,630 @@
+// Probe functions of the runtime core: the start-up, the exception bridge,
+// the marks, the import helpers, the descriptor types, the wrapper base and
+// the type registry. Handles cross as ints (None for a null handle).
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "probe.h"
+#include "runtime/bridge.h"
+#include "runtime/capsules.h"
+#include "runtime/descriptors.h"
+#include "runtime/errors.h"
+#include "runtime/identifiers.h"
+#include "runtime/imports.h"
+#include "runtime/marks.h"
+#include "runtime/registry.h"
+#include "runtime/startup.h"
+#include "runtime/wrapper.h"
+
+namespace {
+
+// ----------------------------------------------------------------- start-up
+// start(): interns the identifiers and starts the runtime as the module
+// entry point does, so that every callback is registered with the managed
+// side. Returns 0; a failed binding raises its TypeError, and a host error
+// thrown by the runtime start becomes RuntimeError.
+PyObject* start(PyObject*, PyObject*) {
+    if (fn_intern_identifiers() < 0) return nullptr;
+    try {
+        const int32_t status = initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz");
+        return status < 0 ? nullptr : PyLong_FromLong(status);
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "unknown error while starting the runtime");
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- helpers
+bool to_handle(PyObject* object, ClrHandle* handle) {
+    if (object == Py_None) {
+        *handle = nullptr;
+        return true;
+    }
+    *handle = PyLong_AsVoidPtr(object);
+    return !PyErr_Occurred();
+}
+
+PyObject* from_handle(ClrHandle handle) {
+    if (handle == nullptr) Py_RETURN_NONE;
+    return PyLong_FromVoidPtr(handle);
+}
+
+bool to_type(PyObject* object, PyTypeObject** type) {
+    if (!PyType_Check(object)) {
+        PyErr_SetString(PyExc_TypeError, "a type is needed");
+        return false;
+    }
+    *type = reinterpret_cast<PyTypeObject*>(object);
+    return true;
+}
+
+bool to_u16(PyObject* text, std::u16string* out) {
+    PyObject* bytes = PyUnicode_AsEncodedString(text, "utf-16-le", "surrogatepass");
+    if (bytes == nullptr) return false;
+    out->assign(reinterpret_cast<const char16_t*>(PyBytes_AS_STRING(bytes)), PyBytes_GET_SIZE(bytes) / 2);
+    Py_DECREF(bytes);
+    return true;
+}
+
+// The error pending now, fetched and normalised (None when there is none).
+PyObject* take_error() {
+    if (!PyErr_Occurred()) Py_RETURN_NONE;
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (traceback != nullptr) PyException_SetTraceback(value, traceback);
+    Py_XDECREF(type);
+    Py_XDECREF(traceback);
+    return value;
+}
+
+// ------------------------------------------------------- exception bridge
+// clr_exception(type_name, message, pending=None): the exception callback
+// with new references to both parts (None stands for null), after raising
+// `pending` when given.
+PyObject* clr_exception(PyObject*, PyObject* args) {
+    PyObject *type_name, *message, *pending = Py_None;
+    if (!PyArg_ParseTuple(args, "OO|O", &type_name, &message, &pending)) return nullptr;
+    if (pending != Py_None) PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(pending)), pending);
+    on_clr_exception(type_name == Py_None ? nullptr : Py_NewRef(type_name),
+                     message == Py_None ? nullptr : Py_NewRef(message));
+    return nullptr;
+}
+
+// catch_and_clear(subject): makes an error pending (an exception instance
+// is set without a traceback, a callable is called and must raise), then
+// runs the catch-and-clear callback. Returns (0, text read through the
+// record, owner str) or (-1, whether both outputs were left untouched); an
+// error left pending afterwards is a fault the probe reports as SystemError.
+PyObject* catch_and_clear(PyObject*, PyObject* subject) {
+    if (PyExceptionInstance_Check(subject)) {
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(subject)), subject);
+    } else if (subject != Py_None) {
+        PyObject* result = PyObject_CallObject(subject, nullptr);
+        if (result != nullptr) {
+            Py_DECREF(result);
+            PyErr_SetString(PyExc_AssertionError, "the subject did not raise");
+            return nullptr;
+        }
+    }
+    PyObject* owner = Py_Ellipsis;
+    PyStringArg record = {-7, -7, nullptr};
+    const int status = fn_catch_and_clear_py_error(&owner, &record);
+    if (PyErr_Occurred()) {
+        PyErr_SetString(PyExc_SystemError, "an error is pending after catch-and-clear");
+        return nullptr;
+    }
+    if (status != 0) {
+        const bool untouched = owner == Py_Ellipsis && record.length == -7 && record.char_size == -7;
+        return Py_BuildValue("(iO)", status, untouched ? Py_True : Py_False);
+    }
+    PyObject* text = PyUnicode_FromKindAndData(record.char_size, record.data, record.length);
+    return Py_BuildValue("(iNN)", status, text, owner);
+}
+
+// ------------------------------------------------------------ error chains
+// raise_chained(subject, [(type, text), ...]): makes the subject's error
+// pending (see catch_and_clear), then raises each (type, text) chained onto
+// the error before it.
+PyObject* raise_chained(PyObject*, PyObject* args) {
+    PyObject *subject, *steps;
+    if (!PyArg_ParseTuple(args, "OO!", &subject, &PyList_Type, &steps)) return nullptr;
+    if (PyExceptionInstance_Check(subject)) {
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(subject)), subject);
+    } else {
+        PyObject* result = PyObject_CallObject(subject, nullptr);
+        if (result != nullptr) {
+            Py_DECREF(result);
+            PyErr_SetString(PyExc_AssertionError, "the subject did not raise");
+            return nullptr;
+        }
+    }
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(steps); ++i) {
+        PyObject *type, *text;
+        if (!PyArg_ParseTuple(PyList_GET_ITEM(steps, i), "OU", &type, &text)) return nullptr;
+        PyShlErr_ChainFormat(type, "%U", text);
+    }
+    return nullptr;
+}
+
+// startup_error(module_name, code) and capsule_error(capsule_name): the
+// fixed-text import errors, chained when an error is pending.
+PyObject* startup_error(PyObject*, PyObject* args) {
+    const char* name;
+    int code;
+    if (!PyArg_ParseTuple(args, "si", &name, &code)) return nullptr;
+    PyShlErr_ModulePyInitError(name, code);
+    return nullptr;
+}
+
+PyObject* capsule_error(PyObject*, PyObject* args) {
+    const char* name;
+    PyObject* pending = Py_None;
+    if (!PyArg_ParseTuple(args, "s|O", &name, &pending)) return nullptr;
+    if (pending != Py_None) PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(pending)), pending);
+    PyShlErr_CapsuleImportError(name);
+    return nullptr;
+}
+
+// --------------------------------------------------------------- marks
+PyObject* set_host_mark(PyObject*, PyObject* args) {
+    PyObject* type;
+    int is_struct;
+    if (!PyArg_ParseTuple(args, "O!p", &PyType_Type, &type, &is_struct)) return nullptr;
+    PyTypeObject* target = reinterpret_cast<PyTypeObject*>(type);
+    if (!(is_struct ? fn_set_stc_type_host_markattr(target) : fn_set_obj_type_host_markattr(target))) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* host_mark_of(PyObject*, PyObject* object) {
+    int32_t is_struct = -7;
+    const bool marked = fn_is_instance_has_host_markattr(object, &is_struct);
+    return Py_BuildValue("(OOi)", marked ? Py_True : Py_False,
+                         fn_is_refobj_has_host_markattr(object) ? Py_True : Py_False, is_struct);
+}
+
+PyObject* set_castable_mark(PyObject*, PyObject* args) {
+    PyObject *type, *value;
+    if (!PyArg_ParseTuple(args, "O!O", &PyType_Type, &type, &value)) return nullptr;
+    if (!fn_set_castable_type_markattr(reinterpret_cast<PyTypeObject*>(type), value)) return nullptr;
+    Py_RETURN_NONE;
+}
+
+// set_interface_mark(implicit, type, *interfaces) through the variadic
+// setters (up to three interfaces).
+PyObject* set_interface_mark(PyObject*, PyObject* args) {
+    const Py_ssize_t count = PyTuple_GET_SIZE(args) - 2;
+    if (count < 0 || count > 3) {
+        PyErr_SetString(PyExc_TypeError, "set_interface_mark(implicit, type, *up_to_three_interfaces)");
+        return nullptr;
+    }
+    const int implicit = PyObject_IsTrue(PyTuple_GET_ITEM(args, 0));
+    PyTypeObject* types[4];
+    for (Py_ssize_t i = 0; i < count + 1; ++i)
+        if (!to_type(PyTuple_GET_ITEM(args, i + 1), &types[i])) return nullptr;
+    auto set = implicit ? fn_set_implicit_ifcs_markattr : fn_set_additional_ifcs_markattr;
+    const int32_t n = static_cast<int32_t>(count);
+    const bool stored = count == 0   ? set(types[0], n)
+                        : count == 1 ? set(types[0], n, types[1])
+                        : count == 2 ? set(types[0], n, types[1], types[2])
+                                     : set(types[0], n, types[1], types[2], types[3]);
+    if (!stored) return nullptr;
+    Py_RETURN_NONE;
+}
+
+// has_interface_mark(implicit, subject, interface): the implicit test takes
+// a type, the additional test an object.
+PyObject* has_interface_mark(PyObject*, PyObject* args) {
+    int implicit;
+    PyObject *subject, *interface_type;
+    if (!PyArg_ParseTuple(args, "pOO!", &implicit, &subject, &PyType_Type, &interface_type)) return nullptr;
+    PyTypeObject* target = reinterpret_cast<PyTypeObject*>(interface_type);
+    bool found;
+    if (implicit) {
+        PyTypeObject* type;
+        if (!to_type(subject, &type)) return nullptr;
+        found = fn_contains_implicit_ifc_markattr(type, target);
+    } else {
+        found = fn_contains_additional_ifc_markattr(subject, target);
+    }
+    if (PyErr_Occurred()) return nullptr;
+    return Py_NewRef(found ? Py_True : Py_False);
+}
+
+// ----------------------------------------------------- imports and versions
+bool to_version(PyObject* tuple, int32_t (&version)[4]) {
+    return PyArg_ParseTuple(tuple, "iiii", &version[0], &version[1], &version[2], &version[3]) != 0;
+}
+
+PyObject* import_ref_module(PyObject*, PyObject* args) {
+    const char *this_module, *sibling;
+    PyObject* referenced;
+    int32_t version[4];
+    if (!PyArg_ParseTuple(args, "ssO", &this_module, &sibling, &referenced) || !to_version(referenced, version))
+        return nullptr;
+    return PyShImport_ImportRefModule(this_module, sibling, version);
+}
+
+PyObject* import_type(PyObject*, PyObject* args) {
+    const char* module;
+    PyObject* name;
+    if (!PyArg_ParseTuple(args, "sU", &module, &name)) return nullptr;
+    return PyShImport_ImportType(module, name);
+}
+
+PyObject* version_create(PyObject*, PyObject* args) {
+    int32_t major, minor, patch, sub;
+    const char* view;
+    if (!PyArg_ParseTuple(args, "iiiis", &major, &minor, &patch, &sub, &view)) return nullptr;
+    return PyShVersionAttr_Create(major, minor, patch, sub, view);
+}
+
+PyObject* version_compare(PyObject*, PyObject* args) {
+    PyObject *referenced, *version;
+    int32_t parts[4];
+    if (!PyArg_ParseTuple(args, "OO!", &referenced, &PyShVersionAttr_Type, &version) || !to_version(referenced, parts))
+        return nullptr;
+    return PyLong_FromLong(PyShVersionAttr_Compare(parts, version));
+}
+
+PyObject* version_view(PyObject*, PyObject* version) {
+    if (!Py_IS_TYPE(version, &PyShVersionAttr_Type)) {
+        PyErr_SetString(PyExc_TypeError, "a version object is needed");
+        return nullptr;
+    }
+    return Py_NewRef(PyShVersionAttr_GetView(version));
+}
+
+// A static type whose readying fails: its preset bases repeat object.
+PyTypeObject unready_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Unready"};
+
+// add_type(module, which, name) with which "version", "field", "mix" or
+// "unready".
+PyObject* add_type(PyObject*, PyObject* args) {
+    PyObject* module;
+    const char *which, *name;
+    if (!PyArg_ParseTuple(args, "Oss", &module, &which, &name)) return nullptr;
+    PyTypeObject* type = std::strcmp(which, "version") == 0 ? &PyShVersionAttr_Type
+                         : std::strcmp(which, "field") == 0 ? &PyShFieldDescr_Type
+                         : std::strcmp(which, "mix") == 0   ? &PyShMixMethodDescr_Type
+                                                            : &unready_type;
+    if (type == &unready_type && unready_type.tp_bases == nullptr) {
+        unready_type.tp_basicsize = sizeof(PyObject);
+        unready_type.tp_flags = Py_TPFLAGS_DEFAULT;
+        unready_type.tp_bases = Py_BuildValue("(OO)", &PyBaseObject_Type, &PyBaseObject_Type);
+        if (unready_type.tp_bases == nullptr) return nullptr;
+    }
+    if (PyShModule_AddType(module, type, name) < 0) return nullptr;
+    Py_RETURN_NONE;
+}
+
+// ------------------------------------------------------------- descriptors
+int field_reads = 0;
+
+PyObject* field_getter(PyObject* self, void* closure) {
+    return Py_BuildValue("(Osi)", self == nullptr ? Py_True : Py_False, static_cast<const char*>(closure),
+                         ++field_reads);
+}
+
+PyObject* self_or_none(PyObject* self) { return self != nullptr ? self : Py_None; }
+
+PyObject* noargs_method(PyObject* self, PyObject* unused) {
+    return Py_BuildValue("(sOO)", "noargs", self_or_none(self), unused == nullptr ? Py_True : Py_False);
+}
+PyObject* onearg_method(PyObject* self, PyObject* arg) {
+    return Py_BuildValue("(sOO)", "onearg", self_or_none(self), arg);
+}
+PyObject* varargs_method(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return Py_BuildValue("(sOOO)", "varargs", self_or_none(self), args, kwargs != nullptr ? kwargs : Py_None);
+}
+PyObject* other_noargs_method(PyObject* self, PyObject*) {
+    return Py_BuildValue("(sO)", "other", self_or_none(self));
+}
+
+char field_closure[] = "closure";
+PyGetSetDef field_def = {const_cast<char*>("counter"), field_getter, nullptr, const_cast<char*>("a counter"),
+                         field_closure};
+
+#define PROBE_METHOD(name, function, flags, doc) \
+    {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function)), flags, doc}
+
+// The definitions descriptors and method objects are made of, by name.
+PyMethodDef method_defs[] = {
+    PROBE_METHOD("noargs", noargs_method, METH_NOARGS, "takes nothing"),
+    PROBE_METHOD("onearg", onearg_method, METH_O, ""),
+    PROBE_METHOD("varargs", varargs_method, METH_VARARGS | METH_KEYWORDS, nullptr),
+    PROBE_METHOD("static_noargs", noargs_method, METH_NOARGS | METH_STATIC, nullptr),
+    PROBE_METHOD("static_onearg", onearg_method, METH_O | METH_STATIC, nullptr),
+    PROBE_METHOD("static_varargs", varargs_method, METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr),
+    PROBE_METHOD("other", other_noargs_method, METH_NOARGS, nullptr),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyMethodDef* method_def(const char* name) {
+    for (PyMethodDef* def = method_defs; def->ml_name != nullptr; ++def)
+        if (std::strcmp(def->ml_name, name) == 0) return def;
+    PyErr_Format(PyExc_KeyError, "no probe method '%s'", name);
+    return nullptr;
+}
+
+// descriptor(kind, owner, name[, instance_name]) with kind "field",
+// "instance", "static" or "mixed" (static form `name`, instance form
+// `instance_name`).
+PyObject* descriptor(PyObject*, PyObject* args) {
+    const char *kind, *name, *instance_name = nullptr;
+    PyObject* owner;
+    if (!PyArg_ParseTuple(args, "sO!s|s", &kind, &PyType_Type, &owner, &name, &instance_name)) return nullptr;
+    PyTypeObject* type = reinterpret_cast<PyTypeObject*>(owner);
+    if (std::strcmp(kind, "field") == 0) return PyShDescr_NewStaticField(type, &field_def);
+    PyMethodDef* def = method_def(name);
+    if (def == nullptr) return nullptr;
+    if (std::strcmp(kind, "instance") == 0) return PyShDescr_NewInstanceMethod(type, def);
+    if (std::strcmp(kind, "static") == 0) return PyShDescr_NewStaticMethod(type, def);
+    PyMethodDef* instance_def = method_def(instance_name != nullptr ? instance_name : "");
+    return instance_def == nullptr ? nullptr : PyShDescr_NewMixedMethod(type, def, instance_def);
+}
+
+// method_object(owner, name, self=None)
+PyObject* method_object(PyObject*, PyObject* args) {
+    PyObject *owner, *self = nullptr;
+    const char* name;
+    if (!PyArg_ParseTuple(args, "O!s|O", &PyType_Type, &owner, &name, &self)) return nullptr;
+    PyMethodDef* def = method_def(name);
+    if (def == nullptr) return nullptr;
+    return PyShCMethod_New(reinterpret_cast<PyTypeObject*>(owner), def, self == Py_None ? nullptr : self);
+}
+
+// check_args_count(n, name_or_None, minimum, maximum) -> bool
+PyObject* check_args_count(PyObject*, PyObject* args) {
+    long long n, minimum, maximum;
+    PyObject* name;
+    if (!PyArg_ParseTuple(args, "LOLL", &n, &name, &minimum, &maximum)) return nullptr;
+    const char* text = name == Py_None ? nullptr : PyUnicode_AsUTF8(name);
+    if (name != Py_None && text == nullptr) return nullptr;
+    if (fn_check_args_count_out_of_range(n, text, minimum, maximum)) return nullptr;
+    Py_RETURN_FALSE;
+}
+
+// ----------------------------------------------------------- wrapper types
+// The probe's wrapper types, made as the module initialisers make theirs:
+// reference-object wrappers (with the managed repr and get_type), a struct
+// wrapper, a type whose host state is not valid, and an imitation with the
+// wrapper layout but a deallocation function of its own.
+PyMethodDef object_methods[] = {{"get_type", wrapClrObject_get_type, METH_NOARGS, nullptr}, {nullptr}};
+PyMethodDef struct_methods[] = {{"get_type", wrapClrStruct_get_type, METH_NOARGS, nullptr}, {nullptr}};
+
+PyHostState broken_state = {true, true,
+                            "While initializing the host for the 'Probe.Broken (Assembly=Probe)' type, an error "
+                            "occurred - Method 'Gone' not found (error=-1)"};
+
+PyObject* broken_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    if (broken_state.raise_if_not_valid()) return nullptr;
+    return PyType_GenericNew(type, args, kwargs);
+}
+
+void imitation_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
+
+PyTypeObject plain_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Plain"};
+PyTypeObject other_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Other"};
+PyTypeObject interface_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.IFace"};
+PyTypeObject struct_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Struct"};
+PyTypeObject broken_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Broken"};
+PyTypeObject imitation_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Imitation"};
+PyTypeObject silent_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Silent"};
+
+struct ProbeType {
+    const char* name;
+    PyTypeObject* type;
+};
+const ProbeType probe_types[] = {
+    {"Plain", &plain_type},   {"Other", &other_type},         {"IFace", &interface_type},
+    {"Struct", &struct_type}, {"Broken", &broken_type},       {"Imitation", &imitation_type},
+    {"Silent", &silent_type},
+};
+
+bool ready_probe_types() {
+    if (plain_type.tp_flags & Py_TPFLAGS_READY) return true;
+    for (PyTypeObject* type : {&plain_type, &other_type, &interface_type, &broken_type}) {
+        fill_clr_object_slots(type, true);
+        type->tp_new = PyType_GenericNew;
+        type->tp_methods = object_methods;
+    }
+    broken_type.tp_new = broken_new;
+    // The interop and generic wrapper types keep the default repr.
+    fill_clr_object_slots(&silent_type, false);
+    silent_type.tp_new = PyType_GenericNew;
+    fill_clr_struct_slots(&struct_type);
+    struct_type.tp_new = PyType_GenericNew;
+    struct_type.tp_methods = struct_methods;
+    imitation_type.tp_basicsize = sizeof(PyClrObject);
+    imitation_type.tp_flags = Py_TPFLAGS_DEFAULT;
+    imitation_type.tp_new = PyType_GenericNew;
+    imitation_type.tp_dealloc = imitation_dealloc;
+    for (const ProbeType& entry : probe_types)
+        if (PyType_Ready(entry.type) < 0) return false;
+    for (PyTypeObject* type : {&plain_type, &other_type, &interface_type, &broken_type, &silent_type})
+        if (!fn_set_obj_type_host_markattr(type)) return false;
+    return fn_set_stc_type_host_markattr(&struct_type) && fn_set_obj_type_host_markattr(&imitation_type);
+}
+
+// wrapper_types() -> {name: type}, readied and marked on the first call.
+PyObject* wrapper_types(PyObject*, PyObject*) {
+    if (fn_intern_identifiers() < 0 || !ready_probe_types()) return nullptr;
+    PyObject* types = PyDict_New();
+    if (types == nullptr) return nullptr;
+    for (const ProbeType& entry : probe_types)
+        if (PyDict_SetItemString(types, entry.name, reinterpret_cast<PyObject*>(entry.type)) < 0) {
+            Py_DECREF(types);
+            return nullptr;
+        }
+    return types;
+}
+
+// load_type_converter(): takes the managed-Type converter from the capsule
+// of vornal.tolmerin, as the start-up does.
+PyObject* load_type_converter(PyObject*, PyObject*) {
+    PyObject* sibling = PyImport_ImportModule("vornal.tolmerin");
+    if (sibling == nullptr) return nullptr;
+    Py_DECREF(sibling);
+    auto* table = static_cast<void**>(PyCapsule_Import("vornal.tolmerin._C_APIT_Type", 0));
+    if (table == nullptr) return nullptr;
+    wrpPyl_convcaps_clr_to_py_C08ECFAB_Type = reinterpret_cast<PyObject* (*)(ClrHandle)>(table[1]);
+    Py_RETURN_NONE;
+}
+
+PyObject* wrapper_handle(PyObject*, PyObject* wrapper) {
+    ClrHandle handle = nullptr;
+    fn_py_unknown_to_clr_unknown(wrapper, &handle);
+    return from_handle(handle);
+}
+
+PyObject* clr_instance_of(PyObject*, PyObject* object) {
+    int32_t is_struct = -7;
+    const bool instance = fn_is_this_module_clr_instance(object, &is_struct);
+    return Py_BuildValue("(OOi)", instance ? Py_True : Py_False,
+                         fn_is_this_module_clr_object(object) ? Py_True : Py_False, is_struct);
+}
+
+// repr_with_pending(wrapper, exception) -> (repr or None, the error pending
+// afterwards): the repr slot called while `exception` is pending.
+PyObject* repr_with_pending(PyObject*, PyObject* args) {
+    PyObject *wrapper, *exception;
+    if (!PyArg_ParseTuple(args, "OO", &wrapper, &exception)) return nullptr;
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
+    PyObject* text = Py_TYPE(wrapper)->tp_repr(wrapper);
+    PyObject* pending = take_error();
+    return Py_BuildValue("(NN)", text != nullptr ? text : Py_NewRef(Py_None), pending);
+}
+
+// ---------------------------------------------------------------- registry
+PyObject* register_type(PyObject*, PyObject* args) {
+    PyObject *name, *type;
+    std::u16string key;
+    if (!PyArg_ParseTuple(args, "UO!", &name, &PyType_Type, &type) || !to_u16(name, &key)) return nullptr;
+    try {
+        PyWrpTypesMap::get_instance().add(key, reinterpret_cast<PyTypeObject*>(type));
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* found_type(PyTypeObject* type) {
+    return Py_NewRef(type != nullptr ? reinterpret_cast<PyObject*>(type) : Py_None);
+}
+
+PyObject* registered_type(PyObject*, PyObject* name) {
+    std::u16string key;
+    if (!PyUnicode_Check(name) || !to_u16(name, &key)) return nullptr;
+    PyTypeObject* type = nullptr;
+    return PyWrpTypesMap::get_instance().find(key, type) ? found_type(type) : Py_NewRef(Py_Ellipsis);
+}
+
+// runtime_type(specific, handle, type_key): the registered type of the
+// object's run-time type, through the most-specific lookup (misses cached)
+// or the plain one.
+PyObject* runtime_type(PyObject*, PyObject* args) {
+    int specific;
+    PyObject* handle_object;
+    long long key;
+    ClrHandle handle;
+    if (!PyArg_ParseTuple(args, "pOL", &specific, &handle_object, &key) || !to_handle(handle_object, &handle))
+        return nullptr;
+    return found_type(specific ? get_py_type_weak_object_by_arg({handle, key}) : get_py_type_object_by_obj(handle, key));
+}
+
+PyObject* write_tpo(PyObject*, PyObject* args) {
+    PyObject* handle_object;
+    long long key;
+    ClrHandle handle;
+    if (!PyArg_ParseTuple(args, "OL", &handle_object, &key) || !to_handle(handle_object, &handle)) return nullptr;
+    return fn_write_py_tpo(handle, key);
+}
+
+// try_write_tpo(handle, type_key) -> (status, wrapper, pending error); the
+// wrapper slot starts as Ellipsis and reads None when it was set to null.
+PyObject* try_write_tpo(PyObject*, PyObject* args) {
+    PyObject* handle_object;
+    long long key;
+    ClrHandle handle;
+    if (!PyArg_ParseTuple(args, "OL", &handle_object, &key) || !to_handle(handle_object, &handle)) return nullptr;
+    PyObject* wrapper = Py_Ellipsis;
+    const int32_t status = fn_try_write_py_tpo(handle, key, &wrapper);
+    PyObject* pending = take_error();
+    if (wrapper == Py_Ellipsis) Py_INCREF(wrapper);
+    return Py_BuildValue("(iNN)", status, wrapper != nullptr ? wrapper : Py_NewRef(Py_None), pending);
+}
+
+// convert_result(converter, kind, value, type_key, declared[, second]) with
+// converter "clsobj", "ifcimpl", "wps", "btpobj", "absobj", "vlarr" or
+// "generic_new"; `value` is a handle, or the Python object itself for kind 2.
+PyObject* convert_result(PyObject*, PyObject* args) {
+    const char* converter;
+    unsigned int kind;
+    PyObject *value, *declared_object, *second_object = nullptr;
+    long long key;
+    PyTypeObject *declared, *second = nullptr;
+    if (!PyArg_ParseTuple(args, "sIOLO|O", &converter, &kind, &value, &key, &declared_object, &second_object) ||
+        !to_type(declared_object, &declared) || (second_object != nullptr && !to_type(second_object, &second)))
+        return nullptr;
+    ClrHandle handle = value;
+    if (kind != kHandlePyObject && !to_handle(value, &handle)) return nullptr;
+    const PyCollectionArg record = {kind, {handle, key}};
+    if (std::strcmp(converter, "clsobj") == 0) return fn_conv_clr_clsobj_to_py_clsobj(handle, declared);
+    if (std::strcmp(converter, "ifcimpl") == 0) return fn_conv_clr_ifcimpl_to_py_ifcimpl(&record.out, declared);
+    if (std::strcmp(converter, "wps") == 0) return fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(&record, declared);
+    if (std::strcmp(converter, "btpobj") == 0) return fn_conv_clr_btpobj_to_py_btpobj(&record, declared);
+    if (std::strcmp(converter, "absobj") == 0) return fn_conv_clr_absobj_to_py_absobj(&record, declared);
+    if (std::strcmp(converter, "generic_new") == 0) return fn_py_clr_type_generic_new(handle, declared);
+    VariantArg variant;
+    variant.kind = static_cast<int32_t>(kind);
+    variant.handle = handle;
+    return fn_conv_clr_vlarr_to_py_vlarr(&variant, declared, second != nullptr ? second : declared);
+}
+
+PyObject* return_none(PyObject*, PyObject*) { return fn_py_return_none(); }
+
+PyMethodDef methods[] = {
+    {"start", start, METH_NOARGS, nullptr},
+    {"core_clr_exception", clr_exception, METH_VARARGS, nullptr},
+    {"core_catch_and_clear", catch_and_clear, METH_O, nullptr},
+    {"core_raise_chained", raise_chained, METH_VARARGS, nullptr},
+    {"core_startup_error", startup_error, METH_VARARGS, nullptr},
+    {"core_capsule_error", capsule_error, METH_VARARGS, nullptr},
+    {"core_set_host_mark", set_host_mark, METH_VARARGS, nullptr},
+    {"core_host_mark_of", host_mark_of, METH_O, nullptr},
+    {"core_set_castable_mark", set_castable_mark, METH_VARARGS, nullptr},
+    {"core_set_interface_mark", set_interface_mark, METH_VARARGS, nullptr},
+    {"core_has_interface_mark", has_interface_mark, METH_VARARGS, nullptr},
+    {"core_import_ref_module", import_ref_module, METH_VARARGS, nullptr},
+    {"core_import_type", import_type, METH_VARARGS, nullptr},
+    {"core_version", version_create, METH_VARARGS, nullptr},
+    {"core_version_compare", version_compare, METH_VARARGS, nullptr},
+    {"core_version_view", version_view, METH_O, nullptr},
+    {"core_add_type", add_type, METH_VARARGS, nullptr},
+    {"core_descriptor", descriptor, METH_VARARGS, nullptr},
+    {"core_method_object", method_object, METH_VARARGS, nullptr},
+    {"core_check_args_count", check_args_count, METH_VARARGS, nullptr},
+    {"core_wrapper_types", wrapper_types, METH_NOARGS, nullptr},
+    {"core_load_type_converter", load_type_converter, METH_NOARGS, nullptr},
+    {"core_wrapper_handle", wrapper_handle, METH_O, nullptr},
+    {"core_clr_instance_of", clr_instance_of, METH_O, nullptr},
+    {"core_repr_with_pending", repr_with_pending, METH_VARARGS, nullptr},
+    {"core_register_type", register_type, METH_VARARGS, nullptr},
+    {"core_registered_type", registered_type, METH_O, nullptr},
+    {"core_runtime_type", runtime_type, METH_VARARGS, nullptr},
+    {"core_write_tpo", write_tpo, METH_VARARGS, nullptr},
+    {"core_try_write_tpo", try_write_tpo, METH_VARARGS, nullptr},
+    {"core_convert_result", convert_result, METH_VARARGS, nullptr},
+    {"core_return_none", return_none, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+ProbeMethods registered(methods);
+
+}  // namespace

@@ -1,0 +1,922 @@
+"""Value conversions: the argument converters, the result conversions, the
+read, write and buffer table entries and the builder callbacks, run on
+Python values through the probe, and the table entries run end to end by
+the stand-in's managed side."""
+import ctypes
+import datetime
+import decimal
+import enum
+import gc
+import pathlib
+import sys
+import tracemalloc
+import unittest
+import uuid
+from collections import namedtuple
+from decimal import Decimal
+
+import _zaviz_probe as probe
+
+from support import Control
+
+convert = probe.convert
+build = probe.build
+
+TICKS_PER_HOUR = 36000000000
+KIND_UTC = 1 << 62
+KIND_LOCAL = 2 << 62
+MAX_TICKS_US = 3155378975999999990
+UTC = datetime.timezone.utc
+
+
+def zone(**offset):
+    return datetime.timezone(datetime.timedelta(**offset))
+
+
+class MyInt(int):
+    pass
+
+
+class Color(enum.IntEnum):
+    RED = 1
+    BLUE = 300
+
+
+class Flags(enum.IntFlag):
+    A = 1
+    B = 2
+
+
+class MyFloat(float):
+    pass
+
+
+class MyStr(str):
+    pass
+
+
+class MyBytes(bytes):
+    pass
+
+
+class MyList(list):
+    pass
+
+
+class MyDateTime(datetime.datetime):
+    pass
+
+
+class Indexable(object):
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+class Discard(object):
+    def write(self, text):
+        return len(text)
+
+    def flush(self):
+        pass
+
+
+class FailingTruth(object):
+    def __bool__(self):
+        raise ZeroDivisionError("no truth")
+
+
+def setUpModule():
+    global control, wrapper_types
+    probe.start()
+    control = Control()
+    control._lib.standin_value_round_trip.restype = ctypes.py_object
+    control._lib.standin_value_round_trip.argtypes = [ctypes.py_object, ctypes.c_char_p]
+    wrapper_types = probe.core_wrapper_types()
+
+
+def new_instance(type_name):
+    """An instance made without its constructor (the probe types refuse
+    construction from Python), its handle still null."""
+    cls = wrapper_types[type_name]
+    return cls.__new__(cls)
+
+
+def round_trip(value, kind):
+    return control._lib.standin_value_round_trip(value, kind.encode())
+
+
+def wrapper(type_name, with_handle=True):
+    """A probe wrapper owning a new managed object (None: no handle)."""
+    made = new_instance(type_name)
+    handle = None
+    if with_handle:
+        handle = control.new_object(b"Probe.Value")
+        probe.attach_handle(made, handle)
+    return made, handle
+
+
+class IntegerTests(unittest.TestCase):
+    NARROW = [
+        ("int8", "SByte", -128, 127),
+        ("uint8", "Byte", 0, 255),
+        ("int16", "Int16", -32768, 32767),
+        ("uint16", "UInt16", 0, 65535),
+        ("int32", "Int32", -2 ** 31, 2 ** 31 - 1),
+        ("uint32", "UInt32", 0, 2 ** 32 - 1),
+    ]
+    WIDE = [("int64", -2 ** 63, 2 ** 63 - 1), ("uint64", 0, 2 ** 64 - 1)]
+
+    def test_narrow_bounds_and_texts(self):
+        for name, clr, low, high in self.NARROW:
+            with self.subTest(name):
+                self.assertEqual(convert(name, low), low)
+                self.assertEqual(convert(name, high), high)
+                for big in (high + 1, 2 ** 100):
+                    with self.assertRaises(OverflowError) as caught:
+                        convert(name, big)
+                    self.assertEqual(str(caught.exception), "value too big to convert to '%s'" % clr)
+                if low < 0:
+                    for small in (low - 1, -2 ** 100):
+                        with self.assertRaises(OverflowError) as caught:
+                            convert(name, small)
+                        self.assertEqual(str(caught.exception), "value too small to convert to '%s'" % clr)
+                else:
+                    for negative in (-1, -2 ** 100):
+                        with self.assertRaises(OverflowError) as caught:
+                            convert(name, negative)
+                        self.assertNotIn("convert to '", str(caught.exception))
+
+    def test_wide_bounds_get_the_interpreters_errors(self):
+        for name, low, high in self.WIDE:
+            with self.subTest(name):
+                self.assertEqual(convert(name, low), low)
+                self.assertEqual(convert(name, high), high)
+                for outside in (low - 1, high + 1):
+                    with self.assertRaises(OverflowError) as caught:
+                        convert(name, outside)
+                    self.assertNotIn("convert to '", str(caught.exception))
+
+    def test_only_ints_and_enumeration_members_are_integers(self):
+        for name, clr in [(n, c) for n, c, _, _ in self.NARROW] + [("int64", "Int64"), ("uint64", "UInt64")]:
+            with self.subTest(name):
+                self.assertEqual(convert(name, Color.RED), 1)
+                self.assertEqual(convert(name, Flags.A | Flags.B), 3)
+                for value, type_name in [(True, "bool"), (1.0, "float"), ("1", "str"), (None, "NoneType"),
+                                         (MyInt(3), "MyInt"), (Indexable(1), "Indexable")]:
+                    with self.assertRaises(TypeError) as caught:
+                        convert(name, value)
+                    self.assertEqual(str(caught.exception), "can't build '%s' from '%s'" % (clr, type_name))
+
+    def test_an_enumeration_member_out_of_range_overflows(self):
+        with self.assertRaises(OverflowError) as caught:
+            convert("int8", Color.BLUE)
+        self.assertEqual(str(caught.exception), "value too big to convert to 'SByte'")
+
+
+class BoolAndFloatTests(unittest.TestCase):
+    def test_boolean_takes_only_bool(self):
+        self.assertIs(convert("bool", True), True)
+        self.assertIs(convert("bool", False), False)
+        for value, type_name in [(1, "int"), (0, "int"), (None, "NoneType"), (1.0, "float")]:
+            with self.subTest(value=value):
+                with self.assertRaises(TypeError) as caught:
+                    convert("bool", value)
+                self.assertEqual(str(caught.exception), "can't build bool from '%s'" % type_name)
+
+    def test_double_and_single_take_only_floats(self):
+        for name, clr in (("double", "Double"), ("single", "Single")):
+            with self.subTest(name):
+                self.assertEqual(convert(name, 1.5), 1.5)
+                self.assertEqual(convert(name, MyFloat(2.5)), 2.5)
+                for value, type_name in [(1, "int"), (True, "bool"), (Decimal(1), "decimal.Decimal")]:
+                    with self.assertRaises(TypeError) as caught:
+                        convert(name, value)
+                    self.assertEqual(str(caught.exception), "can't build '%s' from '%s'" % (clr, type_name))
+
+    def test_single_rounds_to_nearest_and_overflows_to_infinity(self):
+        flt_max = float.fromhex("0x1.fffffep+127")
+        cases = [
+            (0.1, float.fromhex("0x1.99999ap-4")),
+            (flt_max, flt_max),
+            (float.fromhex("0x1.fffffefffffffp+127"), flt_max),
+            (float.fromhex("0x1.ffffffp+127"), float("inf")),
+            (-1e39, float("-inf")),
+            (float("inf"), float("inf")),
+        ]
+        for value, expected in cases:
+            with self.subTest(value=value):
+                self.assertEqual(convert("single", value), expected)
+
+
+class ReaderTests(unittest.TestCase):
+    def test_integer_reader_reports_the_width_that_fits(self):
+        cases = [(5, (1, 5)), (-2 ** 31, (1, -2 ** 31)), (2 ** 31, (2, 2 ** 31)), (2 ** 40, (2, 2 ** 40)),
+                 (-2 ** 63, (2, -2 ** 63)), (2 ** 63, (3, 2 ** 63)), (2 ** 64 - 1, (3, 2 ** 64 - 1)),
+                 (True, (1, 1)), (MyInt(7), (1, 7)), (Indexable(9), (1, 9))]
+        for value, expected in cases:
+            with self.subTest(value=value):
+                self.assertEqual(convert("read_long", value), expected)
+
+    def test_integer_reader_refuses_what_fits_no_width(self):
+        for value, type_name in [(-2 ** 63 - 1, "int"), (2 ** 64, "int"), (2.5, "float"), ("1", "str")]:
+            with self.subTest(value=value):
+                with self.assertRaises(TypeError) as caught:
+                    convert("read_long", value)
+                self.assertEqual(str(caught.exception), "can't build integer value from '%s'" % type_name)
+
+    def test_truth_reader_reads_a_failure_as_true_with_the_error_pending(self):
+        self.assertEqual(convert("read_bool", []), (False, None))
+        self.assertEqual(convert("read_bool", [0]), (True, None))
+        value, error = convert("read_bool", FailingTruth())
+        self.assertIs(value, True)
+        self.assertIsInstance(error, ZeroDivisionError)
+
+    def test_float_reader_is_lenient(self):
+        self.assertEqual(convert("read_double", 3), 3.0)
+        self.assertEqual(convert("read_double", MyFloat(1.25)), 1.25)
+        with self.assertRaises(TypeError):
+            convert("read_double", "1.0")
+
+    def test_index_converters(self):
+        self.assertEqual(convert("ssize", Indexable(12)), 12)
+        self.assertEqual(convert("ssize", -3), -3)
+        with self.assertRaises(TypeError) as caught:
+            convert("ssize", None)
+        self.assertEqual(str(caught.exception), "argument should be integer or None, not 'NoneType'")
+        with self.assertRaises(OverflowError):
+            convert("ssize", 2 ** 70)
+        self.assertEqual(convert("optional_ssize", (None,)), -77)
+        self.assertEqual(convert("optional_ssize", (4, "ignored")), 4)
+        with self.assertRaises(TypeError) as caught:
+            convert("optional_ssize", (1.5,))
+        self.assertEqual(str(caught.exception), "argument should be integer or None, not 'float'")
+
+
+class WriterTests(unittest.TestCase):
+    def test_writers(self):
+        cases = [("bool", 0, False), ("bool", 7, True), ("long", -5, -5), ("ulong", 2 ** 32 - 1, 2 ** 32 - 1),
+                 ("longlong", -2 ** 63, -2 ** 63), ("ulonglong", 2 ** 64 - 1, 2 ** 64 - 1), ("double", 1.5, 1.5)]
+        for name, raw, expected in cases:
+            with self.subTest(name=name, raw=raw):
+                result = build(name, raw)
+                self.assertEqual(result, expected)
+                self.assertIs(type(result), type(expected))
+
+
+class VariantTests(unittest.TestCase):
+    def test_kind_order(self):
+        when = datetime.datetime(2000, 1, 1)
+        cases = [
+            (None, 0), (True, 5), (1, 6), (Color.RED, 6), (Flags.B, 6), (1.0, 7), (MyFloat(2.0), 7),
+            (Decimal("1.5"), 8), (Decimal("1.5").as_tuple(), 9), (when, 10), (MyDateTime(2000, 1, 1), 10),
+            (when.date(), 11), (datetime.time(1), 12), (datetime.timedelta(1), 13), (uuid.uuid4(), 14),
+            ("s", 3), (MyStr("x"), 3), (b"", 4), (MyBytes(b"x"), 4), (bytearray(), 4), (memoryview(b"x"), 4),
+            ([], 15), ((), 16),
+        ]
+        for value, kind in cases:
+            with self.subTest(value=value):
+                self.assertEqual(convert("variant", value), (kind, value))
+
+    def test_objects_of_no_kind(self):
+        Pair = namedtuple("Pair", "a b")
+        for value in (MyList(), MyInt(1), Pair(1, 2), {}, object(), wrapper("Plain", with_handle=False)[0]):
+            with self.subTest(value=type(value).__name__):
+                with self.assertRaises(TypeError) as caught:
+                    convert("variant", value)
+                self.assertEqual(str(caught.exception), "unknown variant type")
+
+    def test_wrappers_give_their_handles(self):
+        for type_name, kind in (("Plain", 1), ("Struct", 2), ("Imitation", 1)):
+            with self.subTest(type_name):
+                if type_name == "Imitation":
+                    made, handle = new_instance("Imitation"), 0x4321
+                    probe.attach_handle(made, handle)
+                else:
+                    made, handle = wrapper(type_name)
+                self.assertEqual(convert("variant", made), (kind, handle))
+
+
+class HandleTests(unittest.TestCase):
+    def test_generic_handle_converters(self):
+        plain, plain_handle = wrapper("Plain")
+        struct, struct_handle = wrapper("Struct")
+        self.assertEqual(convert("gen_handle", None), (-7, 0))
+        self.assertIsNone(convert("gen_not_null_handle", None))
+        for name in ("gen_handle", "gen_not_null_handle"):
+            with self.subTest(name):
+                self.assertEqual(convert(name, plain), (0, plain_handle))
+                self.assertEqual(convert(name, struct), (1, struct_handle))
+                self.assertIsNone(convert(name, object()))
+                self.assertIsNone(convert(name, 5))
+
+    def test_reference_object_handle_converter(self):
+        plain, handle = wrapper("Plain")
+        self.assertEqual(convert("refobj_handle", plain), handle)
+        self.assertEqual(convert("refobj_handle", wrapper("Plain", with_handle=False)[0]), 0)
+        self.assertIsNone(convert("refobj_handle", wrapper("Struct")[0]))
+        self.assertIsNone(convert("refobj_handle", None))
+
+
+class StringTests(unittest.TestCase):
+    def test_views_of_each_storage_kind(self):
+        cases = [("", 0, 1), ("abc", 3, 1), ("caf\xe9", 4, 1), ("\u20ac1", 2, 2), ("a\U0001F600b", 3, 4),
+                 (MyStr("sub"), 3, 1), ("\ud800", 1, 2)]
+        for text, length, size in cases:
+            for name in ("string", "read_string"):
+                with self.subTest(text=text, converter=name):
+                    self.assertEqual(convert(name, text), (length, size, text, True))
+
+    def test_none_and_non_strings(self):
+        self.assertEqual(convert("string", None), (-1, -9, None, False))
+        for value, type_name in [(b"abc", "bytes"), (5, "int"), (pathlib.PurePath("x"), type(pathlib.PurePath("x")).__name__)]:
+            with self.subTest(value=value):
+                with self.assertRaises(TypeError) as caught:
+                    convert("string", value)
+                self.assertEqual(str(caught.exception), "can't build String from '%s'" % type_name)
+
+    def test_string_or_path(self):
+        self.assertEqual(convert("strorpath", None), ((-1, 0, None, False), False))
+        self.assertEqual(convert("strorpath", "x\u20ac"), ((2, 2, "x\u20ac", True), False))
+        self.assertEqual(convert("strorpath", b"abc"), ((3, 1, "abc", True), True))
+        self.assertEqual(convert("strorpath", pathlib.PurePosixPath("/tmp/x")), ((6, 1, "/tmp/x", True), True))
+        with self.assertRaises(TypeError):
+            convert("strorpath", 5)
+
+    def test_char_argument(self):
+        for value, unit in [("a", 0x61), ("\u20ac", 0x20AC), (MyStr("b"), 0x62), ("\ud800", 0xD800)]:
+            with self.subTest(value=value):
+                self.assertEqual(convert("char", value), unit)
+        for value in ("", "ab", "\U0001F600"):
+            with self.subTest(value=value):
+                with self.assertRaises(TypeError) as caught:
+                    convert("char", value)
+                self.assertEqual(str(caught.exception), "string must contain one UTF-16 code unit")
+        with self.assertRaises(TypeError) as caught:
+            convert("char", b"a")
+        self.assertEqual(str(caught.exception), "can't build Char from 'bytes'")
+
+    def test_utf16_units_of_a_str(self):
+        for text, count in [("abc", 3), ("", 0), ("a\U0001F600", 3), ("\udc00x", 2)]:
+            with self.subTest(text=text):
+                self.assertEqual(convert("unicode_bytes", text), (count, text, True))
+        with self.assertRaises(TypeError) as caught:
+            convert("unicode_bytes", 5)
+        self.assertEqual(str(caught.exception), "can't build Char from 'int'")
+
+
+class StringBuilderTests(unittest.TestCase):
+    def test_str_builders_decode_utf16(self):
+        cases = [([], ""), ([0x61, 0x62], "ab"), ([0xFEFF, 0x61], "\ufeffa"), ([0xFFFE], "\ufffe"),
+                 ([0xD83D, 0xDE00], "\U0001F600"), ([0xD800, 0x61], "\ud800a"), ([0xDE00], "\ude00")]
+        for units, expected in cases:
+            for name in ("str", "unraisable_str", "str_value"):
+                with self.subTest(units=units, builder=name):
+                    self.assertEqual(build(name, units), expected)
+            with self.subTest(units=units, builder="char"):
+                if len(units) == 1:
+                    self.assertEqual(build("char", units[0]), expected)
+                    self.assertEqual(build("write_char", units[0]), expected)
+
+    def test_a_count_that_cannot_be_decoded(self):
+        for name in ("str", "str_value", "u16_buffer"):
+            with self.subTest(name):
+                with self.assertRaises(ValueError):
+                    build(name, [0x61], -1)
+        hook_calls = []
+        saved_stderr, sys.stderr = sys.stderr, Discard()
+        if hasattr(sys, "unraisablehook"):
+            saved, sys.unraisablehook = sys.unraisablehook, hook_calls.append
+        try:
+            self.assertIs(build("unraisable_str", [0x61], -1), Ellipsis)
+        finally:
+            sys.stderr = saved_stderr
+            if hasattr(sys, "unraisablehook"):
+                sys.unraisablehook = saved
+        if hasattr(sys, "unraisablehook"):
+            self.assertEqual(len(hook_calls), 1)
+            self.assertIsInstance(hook_calls[0].exc_value, ValueError)
+            self.assertEqual(hook_calls[0].object, "FormatCallbackException")
+
+    def test_utf16_buffer_builder_copies_and_terminates(self):
+        self.assertEqual(build("u16_buffer", [0x61, 0xD800, 0x62]), ("a\ud800b", True))
+        self.assertEqual(build("u16_buffer", []), ("", True))
+
+    def test_bytes_builder_makes_a_bytearray(self):
+        self.assertEqual(build("bytes", b"\x00ab\xff"), bytearray(b"\x00ab\xff"))
+        self.assertIs(type(build("bytes", b"")), bytearray)
+
+
+class BytesTests(unittest.TestCase):
+    def test_buffers_accepted_as_byte_arrays(self):
+        array_module = __import__("array")
+        cases = [(b"abc", b"abc"), (bytearray(b"xy"), b"xy"), (bytearray(), b""), (memoryview(b"abc")[1:], b"bc"),
+                 (MyBytes(b"q"), b"q"), (array_module.array("h", [1, 2]), array_module.array("h", [1, 2]).tobytes()),
+                 (memoryview(b"abcdef").cast("B", shape=[2, 3]), b"abcdef")]
+        for value, expected in cases:
+            for name in ("bytes", "read_buffer"):
+                with self.subTest(value=value, converter=name):
+                    self.assertEqual(convert(name, value), (len(expected), 1, expected))
+
+    def test_none_and_objects_without_buffers(self):
+        self.assertEqual(convert("bytes", None), (-1, 0, None))
+        for value, type_name in [(5, "int"), ("abc", "str"), ([1], "list")]:
+            with self.subTest(value=value):
+                with self.assertRaises(TypeError) as caught:
+                    convert("bytes", value)
+                self.assertEqual(str(caught.exception), "can't build byte[] from '%s'" % type_name)
+        with self.assertRaises(BufferError) as caught:
+            convert("read_buffer", 5)
+        self.assertEqual(str(caught.exception), "can't get internal buffer")
+
+    def test_non_contiguous_buffer_is_refused_and_released(self):
+        for name in ("bytes", "read_buffer"):
+            with self.subTest(name):
+                data = bytearray(b"abcdef")
+                view = memoryview(data)[::2]
+                with self.assertRaises(BufferError) as caught:
+                    convert(name, view)
+                self.assertEqual(str(caught.exception), "buffer is not contiguous")
+                view.release()  # raises while an export is still held
+                data.append(0x67)  # so does resizing
+                self.assertEqual(data, bytearray(b"abcdefg"))
+
+    def test_a_buffer_is_released_after_success(self):
+        data = bytearray(b"abc")
+        self.assertEqual(convert("bytes", data), (3, 1, b"abc"))
+        data.extend(b"d")
+
+
+class DateTimeTests(unittest.TestCase):
+    def test_datetime_argument_ticks(self):
+        cases = [
+            (datetime.date(1, 1, 1), 0),
+            (datetime.datetime(1, 1, 1), 0),
+            (datetime.datetime(2000, 1, 1), 630822816000000000),
+            (datetime.date(2000, 2, 29), 630822816000000000 + 59 * 24 * TICKS_PER_HOUR),
+            (datetime.datetime(9999, 12, 31, 23, 59, 59, 999999), MAX_TICKS_US),
+            (MyDateTime(2000, 1, 1), 630822816000000000),
+            (datetime.datetime(1, 1, 1, tzinfo=zone(hours=-1)), KIND_UTC | TICKS_PER_HOUR),
+            (datetime.datetime(2000, 1, 1, 2, tzinfo=zone(hours=2)), KIND_UTC | 630822816000000000),
+            (datetime.time(1, 2, 3, 4), (3723 * 10 ** 6 + 4) * 10),
+            (datetime.time(1, tzinfo=zone(hours=2)), KIND_UTC | 23 * TICKS_PER_HOUR),
+            (datetime.time(23, tzinfo=zone(hours=-2)), KIND_UTC | TICKS_PER_HOUR),
+        ]
+        for value, ticks in cases:
+            with self.subTest(value=value):
+                self.assertEqual(convert("datetime", value), ticks)
+
+    def test_datetime_argument_failures(self):
+        with self.assertRaises(OverflowError) as caught:
+            convert("datetime", datetime.datetime(1, 1, 1, tzinfo=zone(hours=1)))
+        self.assertEqual(str(caught.exception), "value too large or too small for .Net DateTime")
+        with self.assertRaises(OverflowError):
+            convert("datetime", datetime.datetime(9999, 12, 31, 23, tzinfo=zone(hours=-1)))
+        for value, type_name in [(None, "NoneType"), (datetime.timedelta(1), "datetime.timedelta"), (5, "int")]:
+            with self.assertRaises(TypeError) as caught:
+                convert("datetime", value)
+            self.assertEqual(str(caught.exception), "can't build DateTime from '%s'" % type_name)
+
+    def test_utc_offsets_of_odd_zones(self):
+        class Wrong(datetime.datetime):
+            def utcoffset(self):
+                return 5
+
+        class Failing(datetime.tzinfo):
+            def utcoffset(self, when):
+                raise KeyError("zone")
+
+        class Naive(datetime.tzinfo):
+            def utcoffset(self, when):
+                return None
+
+        with self.assertRaises(TypeError) as caught:
+            convert("datetime", Wrong(2000, 1, 1, tzinfo=UTC))
+        self.assertEqual(str(caught.exception), "instance utcoffset() return wrong value")
+        with self.assertRaises(KeyError):
+            convert("datetime", datetime.datetime(2000, 1, 1, tzinfo=Failing()))
+        self.assertEqual(convert("datetime", datetime.datetime(2000, 1, 1, tzinfo=Naive())), 630822816000000000)
+
+    def test_datetimeoffset_argument(self):
+        aware = datetime.datetime(2000, 1, 1, 5, tzinfo=zone(hours=-3))
+        self.assertEqual(convert("datetimeoffset", aware),
+                         (630822816000000000 + 5 * TICKS_PER_HOUR, -3 * TICKS_PER_HOUR))
+        self.assertEqual(convert("datetimeoffset", datetime.time(1, tzinfo=zone(minutes=30))),
+                         (TICKS_PER_HOUR, TICKS_PER_HOUR // 2))
+        for value, text in [(datetime.datetime(2000, 1, 1), "datetime"), (datetime.time(1), "time")]:
+            with self.assertRaises(ValueError) as caught:
+                convert("datetimeoffset", value)
+            self.assertEqual(str(caught.exception), "The tzinfo property of a given %s should not be None" % text)
+        with self.assertRaises(TypeError) as caught:
+            convert("datetimeoffset", datetime.date(2000, 1, 1))
+        self.assertEqual(str(caught.exception), "can't build DateTime from 'datetime.date'")
+
+    def test_timespan_argument(self):
+        largest = datetime.timedelta(10675199, 10085, 477580)
+        cases = [(datetime.timedelta(0), 0), (datetime.timedelta(days=-1), -864000000000),
+                 (datetime.timedelta(microseconds=-1), -10), (datetime.timedelta(1, 2, 3), 864020000030),
+                 (largest, 9223372036854775800), (-largest, -9223372036854775800)]
+        for value, ticks in cases:
+            with self.subTest(value=value):
+                self.assertEqual(convert("timespan", value), ticks)
+                self.assertEqual(convert("read_timedelta", value), ticks)
+        for value in (largest + datetime.timedelta(microseconds=1), -largest - datetime.timedelta(microseconds=1)):
+            with self.assertRaises(OverflowError) as caught:
+                convert("timespan", value)
+            self.assertEqual(str(caught.exception), "value too large or too small for .Net TimeSpan")
+        with self.assertRaises(TypeError) as caught:
+            convert("timespan", 5)
+        self.assertEqual(str(caught.exception), "can't build TimeSpan from 'int'")
+
+    def test_read_entries(self):
+        naive = datetime.datetime(2000, 1, 1)
+        aware = datetime.datetime(2000, 1, 1, tzinfo=zone(hours=2))
+        self.assertEqual(convert("read_datetime", naive), (1, 630822816000000000, -1))
+        self.assertEqual(convert("read_datetime", aware), (2, 630822816000000000, 2 * TICKS_PER_HOUR))
+        self.assertEqual(convert("read_date", datetime.date(2000, 1, 1)), 630822816000000000)
+        self.assertEqual(convert("read_time", datetime.time(1)), (1, TICKS_PER_HOUR, -1))
+        self.assertEqual(convert("read_time", datetime.time(1, tzinfo=zone(hours=2))),
+                         (2, TICKS_PER_HOUR, 2 * TICKS_PER_HOUR))
+
+    def test_datetime_results(self):
+        naive = build("datetime", 630822816000000000, 0)
+        self.assertEqual(naive, datetime.datetime(2000, 1, 1))
+        self.assertIsNone(naive.tzinfo)
+        utc = build("datetime", KIND_UTC | 630822816000000000, 99)
+        self.assertIs(utc.tzinfo, UTC)
+        local = build("datetime", KIND_LOCAL | 630822816000000000, 2 * TICKS_PER_HOUR)
+        self.assertEqual(local.utcoffset(), datetime.timedelta(hours=2))
+        self.assertEqual(local.replace(tzinfo=None), datetime.datetime(2000, 1, 1))
+        self.assertEqual(build("datetime", (3 << 62) | 0, -TICKS_PER_HOUR).utcoffset(), datetime.timedelta(hours=-1))
+        self.assertEqual(build("datetime", 15, 0), datetime.datetime(1, 1, 1, 0, 0, 0, 1))
+        with self.assertRaises(ValueError):
+            build("datetime", KIND_LOCAL, 24 * TICKS_PER_HOUR)  # the interpreter refuses the zone
+        offset = build("datetimeoffset", KIND_UTC | TICKS_PER_HOUR, -TICKS_PER_HOUR // 2)
+        self.assertEqual(offset, datetime.datetime(1, 1, 1, 1, tzinfo=zone(minutes=-30)))
+        self.assertEqual(offset.utcoffset(), datetime.timedelta(minutes=-30))
+
+    def test_ticks_round_trips(self):
+        for ticks in (0, 10, 630822816000000000, MAX_TICKS_US):
+            for kind in (0, KIND_UTC):
+                with self.subTest(ticks=ticks, kind=kind):
+                    self.assertEqual(convert("datetime", build("datetime", kind | ticks, 0)), kind | ticks)
+            with self.subTest(ticks=ticks, kind="local"):
+                local = build("datetime", KIND_LOCAL | ticks, 0)
+                self.assertEqual(convert("datetime", local), KIND_UTC | ticks)
+            for offset in (0, 14 * TICKS_PER_HOUR, -14 * TICKS_PER_HOUR):
+                with self.subTest(ticks=ticks, offset=offset):
+                    self.assertEqual(convert("datetimeoffset", build("datetimeoffset", ticks, offset)),
+                                     (ticks, offset))
+        for ticks in (0, 10, -10, 2 ** 63 - 7, -2 ** 63 + 10, 864000000000 * 365 + 17):
+            with self.subTest(timespan=ticks):
+                self.assertEqual(convert("timespan", build("timespan", ticks)), ticks - ticks % 10 if ticks >= 0
+                                 else -(-ticks - (-ticks) % 10))
+
+    def test_timespan_results_drop_sub_microsecond_ticks(self):
+        self.assertEqual(build("timespan", -15), datetime.timedelta(microseconds=-1))
+        self.assertEqual(build("timespan", -5), datetime.timedelta(0))
+        self.assertEqual(build("timespan", -2 ** 63), datetime.timedelta(microseconds=-(2 ** 63 // 10)))
+
+    def test_timezone_writer(self):
+        plain = build("timezone", None, TICKS_PER_HOUR)
+        self.assertEqual(plain, zone(hours=1))
+        self.assertEqual(plain.tzname(None), "UTC+01:00")
+        named = build("timezone", [ord(c) for c in "Z\u20ac"], -TICKS_PER_HOUR)
+        self.assertEqual(named.tzname(None), "Z\u20ac")
+        self.assertEqual(named.utcoffset(None), datetime.timedelta(hours=-1))
+
+
+def record(mantissa, scale=0, negative=False):
+    return (mantissa & 0xFFFFFFFF, (mantissa >> 32) & 0xFFFFFFFF, mantissa >> 64,
+            (scale << 16) | (0x80000000 if negative else 0))
+
+
+MAX_MANTISSA = 2 ** 96 - 1
+
+
+class DecimalTests(unittest.TestCase):
+    def test_conversions(self):
+        cases = [
+            ("0", record(0)), ("-0", record(0)), ("-0.000", record(0)), ("0E+40", record(0)), ("0E-99", record(0)),
+            ("123.456", record(123456, 3)), ("-1.5", record(15, 1, True)),
+            (str(MAX_MANTISSA), record(MAX_MANTISSA)), ("-" + str(MAX_MANTISSA), record(MAX_MANTISSA, 0, True)),
+            ("1E+28", record(10 ** 28)), ("12E+2", record(1200)),
+            ("7.9228162514264337593543950335", record(MAX_MANTISSA, 28)),
+            ("7.9228162514264337593543950336", record(7922816251426433759354395034, 27)),
+            ("1E-28", record(1, 28)), ("1E-29", record(0)), ("5E-29", record(0)),
+            ("1.5E-28", record(2, 28)), ("2.5E-28", record(2, 28)), ("2.51E-28", record(3, 28)),
+            ("6E-29", record(1, 28)),
+            # Every dropped digit counts: above half of 1E-28 rounds up.
+            ("5.1E-29", record(1, 28)), ("5.000000000000000000000000000000001E-29", record(1, 28)),
+            ("12345678901234567890123456789.5", record(12345678901234567890123456790)),
+            ("12345678901234567890123456788.5", record(12345678901234567890123456788)),
+            ("12345678901234567890123456788.50000000001", record(12345678901234567890123456789)),
+            ("1.23456789012345678901234567895", record(12345678901234567890123456790, 28)),
+            ("1.23456789012345678901234567885", record(12345678901234567890123456788, 28)),
+            ("9999999999999999999999999999.5", record(10 ** 28)),
+            # A rounding digit alone in its group of nine: the mantissa's parity decides.
+            ("1.234567895E-20", record(123456790, 28)), ("1.234567885E-20", record(123456788, 28)),
+            ("0." + "1" * 100, record(int("1" * 28), 28)),
+            ("0.99999999999999999999999999995", record(10 ** 28, 28)),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(convert("decimal", Decimal(text)), expected)
+                self.assertEqual(convert("read_decimal_tuple", Decimal(text).as_tuple()), expected)
+
+    def test_overflows(self):
+        for text in (str(MAX_MANTISSA + 1), "8E+28", "1E+29", "79228162514264337593543950335.5", "1E+99999"):
+            with self.subTest(text=text):
+                with self.assertRaises(OverflowError) as caught:
+                    convert("decimal", Decimal(text))
+                self.assertEqual(str(caught.exception), "value too large for .Net decimal")
+
+    def test_special_values_and_other_types(self):
+        for text, message in [("Infinity", "value too large for .Net 'Decimal'"),
+                              ("-Infinity", "value too large for .Net 'Decimal'"),
+                              ("NaN", "value is not a number"), ("-sNaN", "value is not a number")]:
+            with self.subTest(text=text):
+                with self.assertRaises(OverflowError) as caught:
+                    convert("decimal", Decimal(text))
+                self.assertEqual(str(caught.exception), message)
+        for value, type_name in [(1.5, "float"), (None, "NoneType"), (3, "int")]:
+            with self.assertRaises(TypeError) as caught:
+                convert("decimal", value)
+            self.assertEqual(str(caught.exception), "can't build Decimal from '%s'" % type_name)
+
+    def test_hand_made_tuples_are_checked(self):
+        Tuple = decimal.DecimalTuple
+        self.assertEqual(convert("read_decimal_tuple", Tuple(0, (0, 0, 1, 2), -1)), record(12, 1))
+        self.assertEqual(convert("read_decimal_tuple", Tuple(1, [1], 10 ** 30 * -1)), record(0))
+        with self.assertRaises(OverflowError):
+            convert("read_decimal_tuple", Tuple(0, (1,), 10 ** 30))
+        bad = [(Tuple(0, (10,), 0), ValueError, "coefficient must be a tuple of digits"),
+               (Tuple(0, (-1,), 0), ValueError, "coefficient must be a tuple of digits"),
+               (Tuple(0, ("1",), 0), ValueError, "coefficient must be a tuple of digits"),
+               (Tuple(0, 5, 0), ValueError, "coefficient must be a tuple of digits"),
+               (Tuple(2, (1,), 0), ValueError, "sign must be an integer with the value 0 or 1"),
+               (Tuple(None, (1,), 0), ValueError, "sign must be an integer with the value 0 or 1"),
+               (Tuple(0, (1,), "x"), TypeError, "can't build 'Decimal' from exponent value 'x'"),
+               (Tuple(0, (1,), 1.5), TypeError, "unknown exponent type 'float'")]
+        for value, error, message in bad:
+            with self.subTest(value=value):
+                with self.assertRaises(error) as caught:
+                    convert("read_decimal_tuple", value)
+                self.assertEqual(str(caught.exception), message)
+
+    def test_results(self):
+        cases = [(record(0), Decimal("0")), (record(0, 0, True), Decimal("-0")), (record(0, 3), Decimal("0.000")),
+                 (record(123456, 3), Decimal("123.456")), (record(MAX_MANTISSA, 28, True), Decimal("-7.9228162514264337593543950335")),
+                 (record(10 ** 28), Decimal(10 ** 28))]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                value, after = build("decimal", *words)
+                self.assertEqual(str(value), str(expected))
+                self.assertEqual(after, (0, 0, 0, words[3]))
+        self.assertTrue(build("decimal", *record(0, 0, True))[0].is_signed())
+
+    def test_round_trips(self):
+        for text in ("0", "-1.5", "0.0000000000000000000000000001", str(MAX_MANTISSA), "-7.9228162514264337593543950335"):
+            with self.subTest(text=text):
+                value, _ = build("decimal", *convert("decimal", Decimal(text)))
+                self.assertEqual(str(value), str(Decimal(text)))
+
+
+class GuidTests(unittest.TestCase):
+    def test_bytes_le_form_and_round_trip(self):
+        value = uuid.UUID("12345678-9abc-def0-1122-334455667788")
+        guid = convert("guid", value)
+        self.assertEqual(guid, bytes.fromhex("78563412bc9af0de1122334455667788"))
+        self.assertEqual(convert("read_guid", value), guid)
+        self.assertEqual(build("guid", guid), value)
+        fresh = uuid.uuid4()
+        self.assertEqual(build("guid", convert("guid", fresh)), fresh)
+
+    def test_refusals(self):
+        for value, type_name in [(None, "NoneType"), (str(uuid.uuid4()), "str"), (uuid.uuid4().bytes, "bytes")]:
+            with self.assertRaises(TypeError) as caught:
+                convert("guid", value)
+            self.assertEqual(str(caught.exception), "can't build Guid from '%s'" % type_name)
+
+        class Short(uuid.UUID):
+            @property
+            def bytes_le(self):
+                return b"short"
+
+        for name in ("guid", "read_guid"):
+            with self.assertRaises(ValueError) as caught:
+                convert(name, Short(int=1))
+            self.assertEqual(str(caught.exception), "bytes_le is not a 16-char string")
+
+
+class ByRefTests(unittest.TestCase):
+    def test_lists_carry_inputs_and_outputs(self):
+        cases = [(([], []), ([0], [0]), 0), (([None], [None, 9]), ([0], [0, 9]), 0),
+                 (([5, 7], [3]), ([8, 7], [2]), 15), (([Color.RED], []), ([1], [1]), 0)]
+        for inputs, outputs, result in cases:
+            with self.subTest(inputs=inputs):
+                lists = [list(item) for item in inputs]
+                self.assertEqual(probe.byref_call(*lists), result)
+                self.assertEqual(lists, [list(item) for item in outputs])
+
+    def test_refusals(self):
+        with self.assertRaises(TypeError) as caught:
+            probe.byref_call((5,), [])
+        self.assertEqual(str(caught.exception),
+                         "argument should be empty list or list contains default value, not 'tuple'")
+        with self.assertRaises(TypeError) as caught:
+            probe.byref_call(MyList(), [])
+        self.assertIn("not 'MyList'", str(caught.exception))
+        untouched = [2 ** 40]
+        with self.assertRaises(OverflowError) as caught:
+            probe.byref_call([], untouched)
+        self.assertEqual(str(caught.exception), "value too big to convert to 'Int32'")
+        self.assertEqual(untouched, [2 ** 40])
+
+    def test_nullable(self):
+        self.assertEqual(probe.nullable_int32(None), (0, 77))
+        self.assertEqual(probe.nullable_int32(5), (1, 5))
+        with self.assertRaises(TypeError) as caught:
+            probe.nullable_int32("5")
+        self.assertEqual(str(caught.exception), "can't build 'Int32' from 'str'")
+
+
+class VersionTests(unittest.TestCase):
+    def test_tuples(self):
+        Version = namedtuple("Version", "major minor build")
+        cases = [(None, (-1, (-9, -9, -9, -9))), ((1, 2), (2, (1, 2, -9, -9))), ((1, 2, 3, 4), (4, (1, 2, 3, 4))),
+                 ((True, 0, 2 ** 31 - 1), (3, (1, 0, 2 ** 31 - 1, -9))), (Version(3, 4, 5), (3, (3, 4, 5, -9)))]
+        for value, expected in cases:
+            with self.subTest(value=value):
+                self.assertEqual(convert("version", value), expected)
+
+    def test_refusals(self):
+        cases = [
+            ([1, 2], TypeError, "a tuple or None is required, not 'list'"),
+            ((1,), ValueError, "a version number tuple must contains at least 2 and at most 4 elements (1 given)"),
+            ((1, 2, 3, 4, 5), ValueError,
+             "a version number tuple must contains at least 2 and at most 4 elements (5 given)"),
+            ((1, -2), ValueError, "an element of a version number tuple must be greater or equal zero, not -2"),
+            ((1, 2.0), ValueError, "an element of a version number tuple must be integer, not float"),
+            ((1, 2 ** 31), OverflowError, "value too big to convert to 'Int32'"),
+        ]
+        for value, error, message in cases:
+            with self.subTest(value=value):
+                with self.assertRaises(error) as caught:
+                    convert("version", value)
+                self.assertEqual(str(caught.exception), message)
+        with self.assertRaises(OverflowError):
+            convert("version", (1, 2 ** 64))
+
+    def test_results(self):
+        self.assertIsNone(build("version", -1))
+        self.assertEqual(build("version", 2, 1, 2, 77, 77), (1, 2))
+        self.assertEqual(build("version", 4, 1, 2, 3, 2 ** 31 - 1), (1, 2, 3, 2 ** 31 - 1))
+        with self.assertRaises(ValueError):
+            build("version", 5, 1, 2, 3, 4)
+
+
+class TableRoundTripTests(unittest.TestCase):
+    """The managed side reads each value through the read (buffer,
+    collection) table and builds it back through the write table."""
+
+    def test_values_come_back_equal(self):
+        aware = datetime.datetime(2000, 1, 1, 5, 6, 7, 8, tzinfo=zone(hours=2))
+        cases = [
+            ("str", "h\xe9llo\u20ac\U0001F600", "h\xe9llo\u20ac\U0001F600"), ("str", "", ""),
+            ("str", "\ud800", "\ud800"),
+            ("bool", [], False), ("bool", "x", True),
+            ("int", 5, 5), ("int", 2 ** 40, 2 ** 40), ("int", 2 ** 64 - 1, 2 ** 64 - 1), ("int", -2 ** 63, -2 ** 63),
+            ("int", Color.BLUE, 300), ("float", 2.5, 2.5), ("float", 3, 3.0),
+            ("decimal", Decimal("-123.456"), Decimal("-123.456")),
+            ("decimal_tuple", Decimal("1.50").as_tuple(), Decimal("1.50")),
+            ("datetime", datetime.datetime(1, 1, 1), datetime.datetime(1, 1, 1)),
+            ("datetime", datetime.datetime.max, datetime.datetime.max),
+            ("datetime", aware, aware),
+            ("date", datetime.date(2000, 2, 29), datetime.datetime(2000, 2, 29)),
+            ("time", datetime.time(1, 2, 3, 4), datetime.datetime(1, 1, 1, 1, 2, 3, 4)),
+            ("time", datetime.time(1, tzinfo=zone(hours=-3)), datetime.datetime(1, 1, 1, 1, tzinfo=zone(hours=-3))),
+            ("timedelta", datetime.timedelta(-1, 5, 7), datetime.timedelta(-1, 5, 7)),
+            ("uuid", uuid.UUID(int=2 ** 128 - 3), uuid.UUID(int=2 ** 128 - 3)),
+            ("chars", "a\ud800\U0001F600", "a\ud800\U0001F600"),
+            ("bytes", b"\x00\xff", bytearray(b"\x00\xff")), ("bytes", memoryview(b"xyz")[1:], bytearray(b"yz")),
+        ]
+        for kind, value, expected in cases:
+            with self.subTest(kind=kind, value=value):
+                result = round_trip(value, kind)
+                self.assertEqual(result, expected)
+                self.assertIs(type(result), type(expected))
+                if isinstance(expected, datetime.datetime):
+                    self.assertEqual(result.utcoffset(), expected.utcoffset())
+
+    def test_failures_reach_the_caller(self):
+        cases = [("decimal", Decimal("NaN"), OverflowError, "value is not a number"),
+                 ("int", 2 ** 64, TypeError, "can't build integer value from 'int'"),
+                 ("timedelta", datetime.timedelta(days=10 ** 8), OverflowError,
+                  "value too large or too small for .Net TimeSpan"),
+                 ("bytes", memoryview(bytearray(4))[::2], BufferError, "buffer is not contiguous")]
+        for kind, value, error, message in cases:
+            with self.subTest(kind=kind):
+                with self.assertRaises(error) as caught:
+                    round_trip(value, kind)
+                self.assertEqual(str(caught.exception), message)
+        with self.assertRaises(RuntimeError) as caught:
+            round_trip(object(), "uuid")
+        self.assertIn("bytes_le", str(caught.exception))
+
+
+class ReferenceTests(unittest.TestCase):
+    """Converters run in a loop leave no reference and no memory behind."""
+
+    def assert_balanced(self, run, subjects):
+        """Reference counts of the subjects and traced memory stay put over
+        2000 runs: a leaked reference shows as 2000 or more, a leaked object
+        as 2000 times its size (at least 32 bytes); the interpreter's own
+        caches (3.10's time zones among them) grow by a few bytes a run."""
+        for _ in range(100):
+            run()
+        gc.collect()
+        tracemalloc.start()
+        try:
+            before = [sys.getrefcount(subject) for subject in subjects]
+            start = tracemalloc.get_traced_memory()[0]
+            for _ in range(2000):
+                run()
+            gc.collect()
+            growth = tracemalloc.get_traced_memory()[0] - start
+            after = [sys.getrefcount(subject) for subject in subjects]
+        finally:
+            tracemalloc.stop()
+        for counted_before, counted_after in zip(before, after):
+            self.assertLess(abs(counted_after - counted_before), 50)
+        self.assertLess(growth, 16 * 2000)
+
+    def test_converters(self):
+        aware = datetime.datetime(2000, 1, 1, tzinfo=zone(hours=1))
+        cases = [
+            ("int32", 12345678), ("int8", 1000), ("int32", Color.RED), ("int32", MyInt(5)), ("bool", 1),
+            ("double", 1.5), ("read_long", 2 ** 63), ("read_long", 2 ** 64), ("read_bool", FailingTruth()),
+            ("variant", "text"), ("variant", Decimal("1.5").as_tuple()), ("variant", uuid.UUID(int=5)),
+            ("variant", MyList()), ("variant", datetime.time(1)),
+            ("string", "text\u20ac"), ("strorpath", b"path"), ("char", "x"), ("char", "xy"),
+            ("unicode_bytes", "abc"), ("bytes", bytearray(b"abc")), ("bytes", memoryview(b"abcd")[::2]),
+            ("read_buffer", b"abc"), ("datetime", aware), ("datetime", datetime.time(1, tzinfo=zone(hours=1))),
+            ("datetimeoffset", aware), ("datetimeoffset", datetime.datetime(2000, 1, 1)), ("timespan", datetime.timedelta(1)),
+            ("decimal", Decimal("-123.456")), ("decimal", Decimal("NaN")), ("read_decimal_tuple", Decimal("1E-40").as_tuple()),
+            ("guid", uuid.UUID(int=7)), ("guid", "x"), ("version", (1, 2, 3)), ("version", (1, -1)),
+        ]
+        for name, value in cases:
+            with self.subTest(converter=name, value=value):
+                def run(name=name, value=value):
+                    try:
+                        convert(name, value)
+                    except Exception:
+                        pass
+                self.assert_balanced(run, [value, None, True, False])
+
+    def test_results_builders_and_round_trips(self):
+        tz_name = [0x5A]
+        cases = [
+            lambda: build("str", [0x61, 0xD800]), lambda: build("unraisable_str", [0x61], -1),
+            lambda: build("u16_buffer", [0x61]), lambda: build("bytes", b"ab"),
+            lambda: build("datetime", KIND_UTC | 5, 0), lambda: build("datetime", KIND_LOCAL | 5, TICKS_PER_HOUR),
+            lambda: build("datetimeoffset", 5, TICKS_PER_HOUR), lambda: build("timespan", -15),
+            lambda: build("timezone", tz_name, TICKS_PER_HOUR), lambda: build("decimal", *record(123, 2, True)),
+            lambda: build("guid", b"0123456789abcdef"), lambda: build("version", 3, 1, 2, 3, 0),
+            lambda: probe.byref_call([5, 7], [3]), lambda: probe.byref_call([], [2 ** 40]),
+            lambda: probe.nullable_int32(4),
+            lambda: round_trip("h\xe9llo\U0001F600", "str"), lambda: round_trip(Decimal("1.5"), "decimal"),
+            lambda: round_trip(datetime.datetime(2000, 1, 1, tzinfo=UTC), "datetime"),
+            lambda: round_trip(uuid.UUID(int=9), "uuid"), lambda: round_trip(b"abc", "bytes"),
+            lambda: round_trip("ab", "chars"),
+        ]
+        saved, saved_stderr = getattr(sys, "unraisablehook", None), sys.stderr
+        if saved is not None:
+            sys.unraisablehook = lambda unraisable: None
+        sys.stderr = Discard()  # where older interpreters report unraisable errors
+        try:
+            for index, case in enumerate(cases):
+                with self.subTest(case=index):
+                    def run(case=case):
+                        try:
+                            case()
+                        except Exception:
+                            pass
+                    self.assert_balanced(run, [None, True, False, tz_name])
+        finally:
+            sys.stderr = saved_stderr
+            if saved is not None:
+                sys.unraisablehook = saved
+
+    def test_wrappers_and_handles(self):
+        plain, _ = wrapper("Plain")
+        struct, _ = wrapper("Struct")
+        for name in ("variant", "gen_handle", "gen_not_null_handle", "refobj_handle"):
+            with self.subTest(name):
+                self.assert_balanced(lambda: (convert(name, plain), convert(name, struct)), [plain, struct])
+
+
+if __name__ == "__main__":
+    unittest.main()
