@@ -1,0 +1,340 @@
+// The frame shared by the built-in wrapper types, as templates over a kind
+// (its host proxy, type object and raise step): host-state computation,
+// the creation slot, the argument converters and the six type and cast
+// built-ins. The per-element generic adapters take the same templates with
+// kinds of their own.
+#pragma once
+
+#include <exception>
+#include <initializer_list>
+#include <new>
+#include <string>
+
+#include "../runtime/capsules.h"
+#include "../runtime/convert.h"
+#include "../runtime/marks.h"
+#include "hosts.h"
+#include "interop.h"
+
+// Runs `body`; a C++ exception becomes the Python error and `failure` is
+// returned instead (bad_alloc: MemoryError).
+template <typename R, typename F>
+R guarded(R failure, F&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "unknown native error");
+    }
+    return failure;
+}
+
+// A managed call that failed: the pending error, or one that says so.
+inline void ensure_error() {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a managed call failed without an error");
+}
+
+// None, or null when the managed call left an error pending.
+inline PyObject* none_unless_error() {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
+using PyValidityQuery = bool (*)(std::string& message);
+
+// A type's host state: its own proxy first, then the validity queries of
+// the types it depends on in order; the first failure decides.
+template <typename Proxy>
+PyHostState compute_host_state(std::initializer_list<PyValidityQuery> dependencies) {
+    PyHostState state;
+    const Proxy& proxy = Proxy::get_instance();
+    if (proxy.is_not_valid()) {
+        state.message = proxy.error_msg();
+        state.not_valid = true;
+        return state;
+    }
+    for (PyValidityQuery query : dependencies)
+        if (query(state.message)) {
+            state.not_valid = state.dependency_not_valid = true;
+            break;
+        }
+    return state;
+}
+
+// The validity query of an interface kind: its own proxy only.
+template <typename Proxy>
+bool proxy_is_not_valid(std::string& message) {
+    const Proxy& proxy = Proxy::get_instance();
+    if (!proxy.is_not_valid()) return false;
+    message = proxy.error_msg();
+    return true;
+}
+
+// The validity query of a class kind: its whole state.
+inline bool state_is_not_valid(const PyHostState& state, std::string& message) {
+    if (!state.not_valid) return false;
+    message = state.message;
+    return true;
+}
+
+// The raise step: false when valid; true with the host-state TypeError (or
+// the error of a failed computation) pending.
+inline bool raise_host_state(const PyHostState& (*state)()) {
+    return guarded(true, [&] { return state().raise_if_not_valid(); });
+}
+
+// The creation slot of every built-in type: the raise step, then an
+// instance with a null handle.
+template <typename K>
+PyObject* create_wrapper(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    if (K::raise_step()) return nullptr;
+    PyObject* self = PyType_GenericNew(type, args, kwargs);
+    if (self != nullptr) clr_handle(self) = nullptr;
+    return self;
+}
+
+// ----------------------------------------------------------------- kinds
+#define ZAVIZ_INTERFACE_KIND(Kind, ProxyClass, type_object, raise)       \
+    struct Kind {                                                        \
+        using Proxy = ProxyClass;                                        \
+        static constexpr bool kInterface = true;                         \
+        static PyTypeObject* type() { return &type_object; }             \
+        static bool raise_step() { return raise(); }                     \
+    };
+#define ZAVIZ_CLASS_KIND(Kind, ProxyClass, type_object, state)           \
+    struct Kind {                                                        \
+        using Proxy = ProxyClass;                                        \
+        static constexpr bool kInterface = false;                        \
+        static PyTypeObject* type() { return &type_object; }             \
+        static bool raise_step() { return raise_host_state(&state); }    \
+    };
+ZAVIZ_INTERFACE_KIND(IDisposableKind, PyHost_ph_Disposable, wrpPye_tyds_IDisposableWrapper,
+                     wrpPye_uafn_idisposable_invalidate)
+ZAVIZ_INTERFACE_KIND(IterKind, PyHost_ph_Iter, wrpPye_tyds_IterWrapper, wrpPye_uafn_iter_invalidate)
+ZAVIZ_INTERFACE_KIND(IterableKind, PyHost_ph_Iterable, wrpPye_tyds_IterableWrapper, wrpPye_uafn_iterable_invalidate)
+ZAVIZ_INTERFACE_KIND(IColKind, PyHost_ph_ICol, wrpPye_tyds_IColWrapper, wrpPye_uafn_icol_invalidate)
+ZAVIZ_INTERFACE_KIND(IListKind, PyHost_ph_IList, wrpPye_tyds_IListWrapper, wrpPye_uafn_ilist_invalidate)
+ZAVIZ_CLASS_KIND(ArrayKind, PyHost_ph_Array, wrpPye_tyds_ArrayWrapper, wrpPye_aufn_array_get_aggregate_host_state)
+ZAVIZ_CLASS_KIND(ArrListKind, PyHost_ph_ArrList, wrpPye_tyds_ArrListWrapper,
+                 wrpPye_uafn_arrlist_get_aggregate_host_state)
+ZAVIZ_CLASS_KIND(ColBaseKind, PyHost_ph_ColBase, wrpPye_tyds_ColBaseWrapper,
+                 wrpPye_uafn_colbase_get_aggregate_host_state)
+ZAVIZ_CLASS_KIND(RoColBaseKind, PyHost_ph_RoColBase, wrpPye_tyds_RoColBaseWrapper,
+                 wrpPye_uafn_rocolbase_get_aggregate_host_state)
+ZAVIZ_CLASS_KIND(StreamKind, PyHost_ph_Stream, wrpPye_tyds_StreamWrapper, wrpPye_uafn_stream_get_aggregate_host_state)
+#undef ZAVIZ_INTERFACE_KIND
+#undef ZAVIZ_CLASS_KIND
+
+// ---------------------------------------------- type and cast built-ins
+// A new wrapper of K's type owning `handle` (None for a null handle).
+template <typename K>
+PyObject* wrap_result(ClrHandle handle) {
+    if (handle == nullptr) Py_RETURN_NONE;
+    return fn_py_clr_type_generic_new(handle, K::type());
+}
+
+// Releases a handle the managed side returned that nothing will own.
+void release_unowned(ClrHandle handle);
+
+template <typename K>
+struct Builtins {
+    static PyObject* type_of(PyObject*, PyObject*) {
+        if (K::raise_step()) return nullptr;
+        ClrHandle type = nullptr;
+        K::Proxy::get_instance().btp_TypeOf(&type);
+        if (PyErr_Occurred()) {
+            release_unowned(type);
+            return nullptr;
+        }
+        return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
+    }
+
+    template <bool Strict>
+    static PyObject* cast(PyObject*, PyObject* argument) {
+        if (K::raise_step()) return nullptr;
+        VariantArg source;
+        source.kind = kHandleRefObject;
+        source.handle = nullptr;
+        if (!fn_conv_py_obj_to_clr_gen_handle(argument, &source)) return PyShCastOpResult_New(0, nullptr);
+        ClrHandle out = nullptr;
+        const auto& proxy = K::Proxy::get_instance();
+        const int32_t code = Strict ? proxy.btp_CastTo(&source, &out) : proxy.btp_CastAs(&source, &out);
+        if (code == 0 || PyErr_Occurred()) {
+            release_unowned(out);
+            return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(0, nullptr);
+        }
+        PyObject* value = nullptr;
+        if (out != nullptr) {
+            value = fn_py_clr_type_generic_new(out, K::type());
+            if (value == nullptr && PyErr_Occurred()) return nullptr;
+        }
+        PyObject* result = PyShCastOpResult_New(code, value);
+        Py_XDECREF(value);
+        return result;
+    }
+
+    static PyObject* cast_from(PyObject*, PyObject*) { return PyShCastOpResult_New(0, nullptr); }
+
+    static PyObject* is_assignable(PyObject*, PyObject* argument) {
+        if (K::raise_step()) return nullptr;
+        int32_t answer;
+        if constexpr (K::kInterface) {
+            VariantArg record;
+            if (!fn_conv_py_obj_to_clr_gen_not_null_handle(argument, &record)) Py_RETURN_FALSE;
+            answer = K::Proxy::get_instance().btp_IsAssignable(&record);
+        } else {
+            ClrHandle handle = nullptr;
+            if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(argument, &handle)) Py_RETURN_FALSE;
+            answer = K::Proxy::get_instance().btp_IsAssignable(handle);
+        }
+        if (PyErr_Occurred()) return nullptr;
+        return PyBool_FromLong(answer != 0);
+    }
+
+    static PyObject* reinterpret(PyObject*, PyObject* argument) {
+        if constexpr (K::kInterface) {
+            PyErr_Format(PyExc_TypeError, "cannot convert from  '%.100s' to '%.100s'", Py_TYPE(argument)->tp_name,
+                         K::type()->tp_name);
+            return nullptr;
+        } else {
+            if (K::raise_step()) return nullptr;
+            ClrHandle handle = nullptr;
+            if (!wrpPyl_trancaps_py_to_clr_359C4ED8_Object(argument, &handle)) {
+                PyErr_Format(PyExc_TypeError, "_reinterpret_obj() expects a .Net Object argument, got a %.100s object",
+                             Py_TYPE(argument)->tp_name);
+                return nullptr;
+            }
+            ClrHandle out = nullptr;
+            K::Proxy::get_instance().btp_ReInterpretObj(handle, &out);
+            if (PyErr_Occurred()) {
+                release_unowned(out);
+                return nullptr;
+            }
+            return wrap_result<K>(out);
+        }
+    }
+};
+
+// ------------------------------------------------------------ converters
+inline bool has_sequence_length(PyObject* object) {
+    const PySequenceMethods* sequence = Py_TYPE(object)->tp_as_sequence;
+    return sequence != nullptr && sequence->sq_length != nullptr;
+}
+
+// Kinds 2 and 3 of the list-like targets: a list (or subclass) as itself,
+// another sequence with a length as a sequence.
+inline bool list_like(PyObject* object, VariantArg* target) {
+    if (PyList_Check(object))
+        target->kind = kHandlePyObject;
+    else if (PySequence_Check(object) && has_sequence_length(object))
+        target->kind = kHandlePySequence;
+    else
+        return false;
+    target->object = object;
+    return true;
+}
+
+inline int refuse_conversion(PyObject* object, const char* format) {
+    PyErr_Format(PyExc_TypeError, format, Py_TYPE(object)->tp_name);
+    return 0;
+}
+
+inline int null_handle(VariantArg* target) {
+    target->kind = kHandleRefObject;
+    target->handle = nullptr;
+    return 1;
+}
+
+// What an interface kind accepts of a plain Python object.
+enum class PythonTest { None, Iterator, Iterable, Collection, List };
+
+inline bool passes_python_test(PythonTest test, PyObject* object, VariantArg* target) {
+    const PyTypeObject* type = Py_TYPE(object);
+    const bool iterable = type->tp_iter != nullptr || PySequence_Check(object);
+    bool passes = false;
+    switch (test) {
+        case PythonTest::None: break;
+        case PythonTest::Iterator: passes = PyIter_Check(object); break;
+        case PythonTest::Iterable: passes = iterable; break;
+        case PythonTest::Collection:
+            passes = iterable && (has_sequence_length(object) ||
+                                  (type->tp_as_mapping != nullptr && type->tp_as_mapping->mp_length != nullptr));
+            break;
+        case PythonTest::List: return list_like(object, target);
+    }
+    if (passes) {
+        target->kind = kHandlePyObject;
+        target->object = object;
+    }
+    return passes;
+}
+
+// The converter of an interface kind: None, the exact type, a wrapper that
+// lists the type in its additional-interface mark, a marked wrapper the
+// managed side accepts, then a Python object by the kind's own test.
+template <typename K>
+int convert_interface(PyObject* object, VariantArg* target, PythonTest test, const char* format) {
+    if (object == Py_None) return null_handle(target);
+    if (Py_TYPE(object) == K::type()) {
+        target->kind = kHandleRefObject;
+        target->handle = clr_handle(object);
+        return 1;
+    }
+    int32_t is_struct = 0;
+    if (fn_is_this_module_clr_instance(object, &is_struct) && fn_contains_additional_ifc_markattr(object, K::type())) {
+        target->kind = is_struct != 0 ? kHandleStruct : kHandleRefObject;
+        target->handle = clr_handle(object);
+        return 1;
+    }
+    VariantArg record;
+    if (fn_conv_py_obj_to_clr_gen_not_null_handle(object, &record)) {
+        if (K::raise_step()) return 0;
+        const int32_t assignable = K::Proxy::get_instance().btp_IsAssignable(&record);
+        if (PyErr_Occurred()) return 0;
+        if (assignable == 0) return refuse_conversion(object, format);
+        *target = record;
+        return 1;
+    }
+    return passes_python_test(test, object, target) ? 1 : refuse_conversion(object, format);
+}
+
+// The converter of a class kind: None, the type or a subtype, a wrapper of
+// a reference object that the managed side accepts, then a Python list or
+// sequence with a length.
+template <typename K>
+int convert_class(PyObject* object, VariantArg* target, const char* format) {
+    if (object == Py_None) return null_handle(target);
+    if (PyType_IsSubtype(Py_TYPE(object), K::type())) {
+        target->kind = kHandleRefObject;
+        target->handle = clr_handle(object);
+        return 1;
+    }
+    ClrHandle handle = nullptr;
+    if (fn_conv_py_obj_to_clr_refobj_not_null_handle(object, &handle)) {
+        if (K::raise_step()) return 0;
+        const int32_t assignable = K::Proxy::get_instance().btp_IsAssignable(handle);
+        if (PyErr_Occurred()) return 0;
+        if (assignable == 0) return refuse_conversion(object, format);
+        target->kind = kHandleRefObject;
+        target->handle = handle;
+        return 1;
+    }
+    return list_like(object, target) ? 1 : refuse_conversion(object, format);
+}
+
+// get_type and the six built-ins, in the order of every method table.
+#define WRPPYE_BUILTIN_METHOD_ROWS(K)                                                         \
+    {"get_type", wrapClrObject_get_type, METH_NOARGS, nullptr},                               \
+    {"_type_of", Builtins<K>::type_of, METH_NOARGS | METH_STATIC, nullptr},                   \
+    {"_cast_to", Builtins<K>::cast<true>, METH_O | METH_STATIC, nullptr},                     \
+    {"_cast_from", Builtins<K>::cast_from, METH_O, nullptr},                                  \
+    {"_is_assignable", Builtins<K>::is_assignable, METH_O | METH_STATIC, nullptr},            \
+    {"_reinterpret_obj", Builtins<K>::reinterpret, METH_O | METH_STATIC, nullptr},            \
+    {"_cast_as", Builtins<K>::cast<false>, METH_O | METH_STATIC, nullptr}
+
+// A static wrapper type with the base slots of reference-object wrappers
+// (Python's default repr), not subclassable, ready to be readied.
+PyTypeObject make_wrapper_type(const char* name, newfunc creation, PyMethodDef* methods);

@@ -1,0 +1,603 @@
+// The Python collection and list protocols of the wrapper types, written
+// once over an operations type `Ops` that names the managed side:
+//
+//   using Value = ...;                      the record a value converts into
+//   static int convert(PyObject*, Value*);  the "O&" converter of one value
+//   static const H& host();                 the proxy with the list members
+//   static int32_t length(ClrHandle);       the item count
+//   static constexpr bool kEnumerated;      read by enumeration (no
+//                                           positional access), else by
+//                                           SqGetItemNoCheck
+//   static constexpr bool kResizable;       deletion allowed (false: array)
+//   static constexpr bool kRunFromLowest;   a slice deletion of step -1
+//                                           names its lowest position
+//   static constexpr bool kReserves;        extend reserves room first
+//
+// The proxy's entry points are those of the list proxy (SqGetItem,
+// SqSetItemNoCheck, MpRemoveItems, ...). Every managed call is followed by
+// a test for a pending Python error. Indexes and counts that do not fit
+// the managed int32 never reach the managed side truncated.
+#pragma once
+
+#include <climits>
+
+#include "../runtime/descriptors.h"
+#include "../runtime/sequence.h"
+#include "frame.h"
+
+namespace protocol {
+
+// A position clamped into the int32 range: beyond either end it stays
+// beyond that end, which is all insert() and index() make of it.
+inline int32_t clamp32(Py_ssize_t value) {
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value);
+}
+inline bool fits32(Py_ssize_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+// The interpreter's sequence check and a sequence length slot.
+inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object) && has_sequence_length(object); }
+
+inline bool exact_list_or_tuple(PyObject* object) { return PyList_CheckExact(object) || PyTuple_CheckExact(object); }
+
+// The object-handle record of a wrapped managed object (kind 0 reference,
+// 1 value type); false for anything else.
+inline bool managed_source(PyObject* object, VariantArg* record) {
+    int32_t is_struct = 0;
+    if (!fn_is_this_module_clr_instance(object, &is_struct) && !fn_is_instance_has_host_markattr(object, &is_struct))
+        return false;
+    record->kind = is_struct != 0 ? kHandleStruct : kHandleRefObject;
+    record->handle = clr_handle(object);
+    return true;
+}
+
+// The status of a positional managed call as a result: the item, or null
+// with the error pending.
+inline PyObject* item_result(int32_t status, PyObject* item, const char* range_message) {
+    if (status == 0 && item != nullptr && !PyErr_Occurred()) return item;
+    Py_XDECREF(item);
+    if (PyErr_Occurred()) return nullptr;
+    if (status == 2)
+        PyErr_SetString(PyExc_IndexError, range_message);
+    else
+        ensure_error();
+    return nullptr;
+}
+
+inline int status_result(int32_t status) {
+    if (PyErr_Occurred()) return -1;
+    if (status == 0) return 0;
+    if (status == 2)
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+    else
+        ensure_error();
+    return -1;
+}
+
+}  // namespace protocol
+
+// len(), `in`, count(), +, * and copy(): what every collection offers.
+template <typename Ops>
+struct CollectionProtocol {
+    using Value = typename Ops::Value;
+
+    static Py_ssize_t sq_length(PyObject* self) {
+        const int32_t length = Ops::length(clr_handle(self));
+        if (PyErr_Occurred()) return -1;
+        if (length < 0) {
+            PyErr_SetString(PyExc_ValueError, "__len__() should return >= 0");
+            return -1;
+        }
+        return length;
+    }
+
+    static PyObject* length(PyObject* self, void*) {
+        const Py_ssize_t length = sq_length(self);
+        return length < 0 ? nullptr : PyLong_FromSsize_t(length);
+    }
+
+    static int sq_contains(PyObject* self, PyObject* item) {
+        Value value;
+        if (!Ops::convert(item, &value)) return -1;
+        const int32_t answer = Ops::host().SqContains(clr_handle(self), &value);
+        if (PyErr_Occurred()) return -1;
+        if (answer != 0 && answer != 1) {
+            PyErr_Format(PyExc_SystemError, "the managed containment test answered %d", int(answer));
+            return -1;
+        }
+        return answer;
+    }
+
+    static PyObject* contains(PyObject* self, PyObject* item) {
+        const int answer = sq_contains(self, item);
+        return answer < 0 ? nullptr : PyBool_FromLong(answer);
+    }
+
+    static PyObject* count(PyObject* self, PyObject* item) {
+        Value value;
+        if (!Ops::convert(item, &value)) return nullptr;
+        const int32_t found = Ops::host().CountOf(clr_handle(self), &value);
+        if (PyErr_Occurred()) return nullptr;
+        return PyLong_FromLong(found);
+    }
+
+    // Reads the `length` items of the collection in order, handing each (a
+    // new reference) with its position to `store`, which takes it over.
+    // False with the error pending; a collection whose enumeration does not
+    // deliver `length` items was modified meanwhile.
+    template <typename Store>
+    static bool read_items(PyObject* self, Py_ssize_t length, Store store) {
+        if constexpr (Ops::kEnumerated) {
+            PyObject* iterator = PyObject_GetIter(self);
+            if (iterator == nullptr) return modified();
+            Py_ssize_t taken = 0;
+            PyObject* item;
+            while ((item = PyIter_Next(iterator)) != nullptr) {
+                if (taken == length) {
+                    Py_DECREF(item);
+                    Py_DECREF(iterator);
+                    return modified();
+                }
+                store(taken++, item);
+            }
+            Py_DECREF(iterator);
+            if (PyErr_Occurred()) return false;
+            return taken == length || modified();
+        } else {
+            const ClrHandle handle = clr_handle(self);
+            for (Py_ssize_t i = 0; i < length; ++i) {
+                PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(i));
+                if (item == nullptr || PyErr_Occurred()) {
+                    Py_XDECREF(item);
+                    ensure_error();
+                    return false;
+                }
+                store(i, item);
+            }
+            return true;
+        }
+    }
+
+    static bool modified() {
+        if (!PyErr_Occurred())
+            PyErr_SetString(PyExc_ValueError, "the collection was modified during the operation");
+        return false;
+    }
+
+    static PyObject* sq_repeat(PyObject* self, Py_ssize_t count) {
+        const Py_ssize_t length = sq_length(self);
+        if (length < 0) return nullptr;
+        const Py_ssize_t times = count < 0 ? 0 : count;
+        if (times == 0 || length == 0) return PyList_New(0);
+        if (times > PY_SSIZE_T_MAX / length) return PyErr_NoMemory();
+        PyObject* result = PyList_New(length * times);
+        if (result == nullptr) return nullptr;
+        const bool read = read_items(self, length, [&](Py_ssize_t k, PyObject* item) {
+            for (Py_ssize_t j = 0; j < times; ++j) {
+                Py_INCREF(item);
+                PyList_SET_ITEM(result, k + j * length, item);
+            }
+            Py_DECREF(item);
+        });
+        if (read) return result;
+        Py_DECREF(result);
+        return nullptr;
+    }
+
+    static PyObject* copy(PyObject* self, PyObject*) { return sq_repeat(self, 1); }
+
+    static PyObject* sq_concat(PyObject* self, PyObject* other) {
+        const Py_ssize_t length = sq_length(self);
+        if (length < 0) return nullptr;
+        if (protocol::exact_list_or_tuple(other)) {
+            PyObject* fast = PySequence_Fast(other, "argument must be iterable");
+            if (fast == nullptr) return nullptr;
+            const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
+            PyObject* result = prefix(self, length, n);
+            if (result != nullptr)
+                for (Py_ssize_t i = 0; i < n; ++i)
+                    PyList_SET_ITEM(result, length + i, Py_NewRef(PySequence_Fast_GET_ITEM(fast, i)));
+            Py_DECREF(fast);
+            return result;
+        }
+        if (protocol::is_sized_sequence(other)) {
+            const Py_ssize_t n = PySequence_Size(other);
+            if (n < 0) return nullptr;
+            PyObject* result = prefix(self, length, n);
+            for (Py_ssize_t i = 0; result != nullptr && i < n; ++i) {
+                PyObject* item = PySequence_GetItem(other, i);
+                if (item == nullptr) Py_CLEAR(result);
+                else PyList_SET_ITEM(result, length + i, item);
+            }
+            return result;
+        }
+        if (!PyShlObject_HasIter(other)) {
+            PyErr_SetString(PyExc_ValueError, "argument must be iterable or sequence");
+            return nullptr;
+        }
+        PyObject* result = prefix(self, length, 0);
+        if (result == nullptr) return nullptr;
+        PyObject* iterator = PyObject_GetIter(other);
+        if (iterator == nullptr) {
+            if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "argument must be iterable");
+            Py_DECREF(result);
+            return nullptr;
+        }
+        PyObject* item;
+        while ((item = PyIter_Next(iterator)) != nullptr) {
+            const int appended = PyList_Append(result, item);
+            Py_DECREF(item);
+            if (appended < 0) break;
+        }
+        Py_DECREF(iterator);
+        if (!PyErr_Occurred()) return result;
+        Py_DECREF(result);
+        return nullptr;
+    }
+
+    // A new list of length + extra slots whose first `length` hold the items.
+    static PyObject* prefix(PyObject* self, Py_ssize_t length, Py_ssize_t extra) {
+        PyObject* result = PyList_New(length + extra);
+        if (result == nullptr) return nullptr;
+        if (read_items(self, length, [&](Py_ssize_t k, PyObject* item) { PyList_SET_ITEM(result, k, item); }))
+            return result;
+        Py_DECREF(result);
+        return nullptr;
+    }
+};
+
+// Positional access, slices and the list methods on top of the collection.
+template <typename Ops>
+struct ListProtocol : CollectionProtocol<Ops> {
+    using Base = CollectionProtocol<Ops>;
+    using Value = typename Ops::Value;
+
+    static PyObject* sq_item(PyObject* self, Py_ssize_t index) {
+        if (!protocol::fits32(index)) {
+            PyErr_SetString(PyExc_IndexError, "list index out of range");
+            return nullptr;
+        }
+        PyObject* item = nullptr;
+        const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
+        return protocol::item_result(status, item, "list index out of range");
+    }
+
+    static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
+        if (item == nullptr && !Ops::kResizable) {
+            PyErr_SetString(PyExc_ValueError, "elements removing not supported");
+            return -1;
+        }
+        Value value;
+        if (item != nullptr && !Ops::convert(item, &value)) return -1;
+        if (!protocol::fits32(index)) {
+            PyErr_SetString(PyExc_IndexError, "list index out of range");
+            return -1;
+        }
+        const ClrHandle handle = clr_handle(self);
+        if constexpr (Ops::kResizable) {
+            if (item == nullptr) return protocol::status_result(Ops::host().RemoveAt(handle, int32_t(index)));
+        }
+        return protocol::status_result(Ops::host().SqSetItem(handle, int32_t(index), &value));
+    }
+
+    // An integer key, normalised once against the length; false with the
+    // error pending (a key of the wrong kind included).
+    static bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
+        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+        if (*index == -1 && PyErr_Occurred()) return false;
+        if (*index < 0) *index += length;
+        return true;
+    }
+
+    static bool wrong_key(PyObject* key) {
+        PyErr_Format(PyExc_TypeError, "list indices must be integers or slices, not %.200s", Py_TYPE(key)->tp_name);
+        return false;
+    }
+
+    // The slice's start and step and its item count against the length.
+    static bool slice_key(PyObject* key, Py_ssize_t length, Py_ssize_t* start, Py_ssize_t* step,
+                          Py_ssize_t* count) {
+        Py_ssize_t stop;
+        if (PyShlSlice_Unpack(key, start, &stop, step) < 0) return false;
+        *count = PyShlSlice_AdjustIndices(length, start, &stop, *step);
+        return true;
+    }
+
+    static PyObject* mp_subscript(PyObject* self, PyObject* key) {
+        const Py_ssize_t length = Base::sq_length(self);
+        if (length < 0) return nullptr;
+        if (PyIndex_Check(key)) {
+            Py_ssize_t index;
+            return integer_key(key, length, &index) ? sq_item(self, index) : nullptr;
+        }
+        if (!PySlice_Check(key)) return wrong_key(key), nullptr;
+        Py_ssize_t start, step, count;
+        if (!slice_key(key, length, &start, &step, &count)) return nullptr;
+        PyObject* result = PyList_New(count);
+        if (result == nullptr) return nullptr;
+        const ClrHandle handle = clr_handle(self);
+        for (Py_ssize_t k = 0; k < count; ++k) {
+            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(start + k * step));
+            if (item == nullptr || PyErr_Occurred()) {
+                Py_XDECREF(item);
+                Py_DECREF(result);
+                ensure_error();
+                return nullptr;
+            }
+            PyList_SET_ITEM(result, k, item);
+        }
+        return result;
+    }
+
+    static int mp_ssubscript(PyObject* self, PyObject* key, PyObject* item) {
+        const Py_ssize_t length = Base::sq_length(self);
+        if (length < 0) return -1;
+        if (PyIndex_Check(key)) {
+            Py_ssize_t index;
+            return integer_key(key, length, &index) ? sq_ssitem(self, index, item) : -1;
+        }
+        if (!PySlice_Check(key)) return wrong_key(key), -1;
+        Py_ssize_t start, step, count;
+        if (!slice_key(key, length, &start, &step, &count)) return -1;
+        if (item == nullptr) return delete_slice(self, start, step, count);
+        return assign_slice(self, item, start, step, count);
+    }
+
+    // A step beyond int32 selects at most one item, where it does not
+    // matter: it is handed over clamped.
+    static int32_t step32(Py_ssize_t step) { return protocol::clamp32(step); }
+
+    static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
+        if constexpr (!Ops::kResizable) {
+            PyErr_SetString(PyExc_ValueError, "elements removing not supported");
+            return -1;
+        } else {
+            if (step > 0) {
+                start += (count - 1) * step;
+                step = -step;
+            }
+            if (Ops::kRunFromLowest && step == -1) start -= count - 1;
+            if (start < 0) start = 0;
+            Ops::host().MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step));
+            return PyErr_Occurred() ? -1 : 0;
+        }
+    }
+
+    static bool size_mismatch(Py_ssize_t size, Py_ssize_t count) {
+        if (size == count) return false;
+        PyErr_Format(PyExc_ValueError, "attempt to assign sequence of size %zd to extended slice of size %zd", size,
+                     count);
+        return true;
+    }
+
+    // Stores the items of a list or tuple one by one.
+    static int store_items(PyObject* self, PyObject* fast, Py_ssize_t start, Py_ssize_t step) {
+        const ClrHandle handle = clr_handle(self);
+        for (Py_ssize_t k = 0; k < PySequence_Fast_GET_SIZE(fast); ++k) {
+            Value value;
+            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &value)) return -1;
+            Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
+            if (PyErr_Occurred()) return -1;
+        }
+        return 0;
+    }
+
+    static int assign_slice(PyObject* self, PyObject* source, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
+        if (protocol::exact_list_or_tuple(source)) {
+            PyObject* fast = PySequence_Fast(source, "must assign iterable to extended slice");
+            if (fast == nullptr) return -1;
+            const int result = size_mismatch(PySequence_Fast_GET_SIZE(fast), count) ? -1
+                                                                                   : store_items(self, fast, start, step);
+            Py_DECREF(fast);
+            return result;
+        }
+        if (!protocol::is_sized_sequence(source)) {
+            PyErr_SetString(PyExc_TypeError, "must assign iterable to extended slice");
+            return -1;
+        }
+        const Py_ssize_t size = PySequence_Size(source);
+        if (size < 0 || size_mismatch(size, count)) return -1;
+        VariantArg record;
+        if (protocol::managed_source(source, &record)) {
+            const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
+                                                        step32(step));
+            if (PyErr_Occurred()) return -1;
+            if (done == 1) return 0;
+            // The source may be this very list.
+            PyObject* snapshot = PyShlSequence_Snapshot(source, size);
+            if (snapshot == nullptr) return -1;
+            const int result = store_items(self, snapshot, start, step);
+            Py_DECREF(snapshot);
+            return result;
+        }
+        const ClrHandle handle = clr_handle(self);
+        for (Py_ssize_t k = 0; k < count; ++k) {
+            PyObject* item = PySequence_GetItem(source, k);
+            if (item == nullptr) return -1;
+            Value value;
+            const bool converted = Ops::convert(item, &value);
+            if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
+            Py_DECREF(item);
+            if (!converted || PyErr_Occurred()) return -1;
+        }
+        return 0;
+    }
+
+    // --------------------------------------------------------- methods
+    static bool add(ClrHandle handle, PyObject* item) {
+        Value value;
+        if (!Ops::convert(item, &value)) return false;
+        Ops::host().Add(handle, &value);
+        return !PyErr_Occurred();
+    }
+
+    static PyObject* append(PyObject* self, PyObject* item) {
+        return add(clr_handle(self), item) ? Py_NewRef(Py_None) : nullptr;
+    }
+
+    static PyObject* insert(PyObject* self, PyObject* args) {
+        Py_ssize_t index;
+        Value value;
+        if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value)) return nullptr;
+        Ops::host().Insert(clr_handle(self), protocol::clamp32(index), &value);
+        return none_unless_error();
+    }
+
+    // Reserves room for `count` more items where the managed side wants it.
+    static bool reserve(ClrHandle handle, Py_ssize_t count) {
+        if constexpr (Ops::kReserves) {
+            if (count > INT32_MAX) {
+                raise_clr_range_error(PyExc_OverflowError, "value", true, "Int32");
+                return false;
+            }
+            Ops::host().EnsureCapacity(handle, int32_t(count));
+            return !PyErr_Occurred();
+        } else {
+            return true;
+        }
+    }
+
+    static PyObject* extend(PyObject* self, PyObject* other) {
+        const ClrHandle handle = clr_handle(self);
+        VariantArg record;
+        if (protocol::managed_source(other, &record)) {
+            const int32_t done = Ops::host().SqInplaceConcat(handle, &record);
+            if (PyErr_Occurred()) return nullptr;
+            if (done == 1) Py_RETURN_NONE;
+        }
+        if (protocol::exact_list_or_tuple(other)) {
+            PyObject* fast = PySequence_Fast(other, "argument must be iterable");
+            if (fast == nullptr) return nullptr;
+            const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
+            bool ok = reserve(handle, n);
+            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(handle, PySequence_Fast_GET_ITEM(fast, i));
+            Py_DECREF(fast);
+            return ok ? Py_NewRef(Py_None) : nullptr;
+        }
+        if (protocol::is_sized_sequence(other)) {
+            const Py_ssize_t n = PySequence_Size(other);
+            if (n < 0 && PyErr_Occurred()) return nullptr;
+            if (n >= 0 && !reserve(handle, n)) return nullptr;
+            for (Py_ssize_t i = 0; i < n; ++i) {
+                PyObject* item = PySequence_GetItem(other, i);
+                if (item == nullptr) return nullptr;
+                const bool added = add(handle, item);
+                Py_DECREF(item);
+                if (!added) return nullptr;
+            }
+            Py_RETURN_NONE;
+        }
+        if (!PyShlObject_HasIter(other)) {
+            PyErr_SetString(PyExc_ValueError, "argument must be iterable or sequence");
+            return nullptr;
+        }
+        PyObject* iterator = PyObject_GetIter(other);
+        if (iterator == nullptr) {
+            if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "argument must be iterable");
+            return nullptr;
+        }
+        PyObject* item;
+        while ((item = PyIter_Next(iterator)) != nullptr) {
+            const bool added = add(handle, item);
+            Py_DECREF(item);
+            if (!added) break;
+        }
+        Py_DECREF(iterator);
+        return none_unless_error();
+    }
+
+    static PyObject* sq_inplace_concat(PyObject* self, PyObject* other) {
+        PyObject* done = extend(self, other);
+        if (done == nullptr) return nullptr;
+        Py_DECREF(done);
+        return Py_NewRef(self);
+    }
+
+    static PyObject* sq_inplace_repeat(PyObject* self, Py_ssize_t count) {
+        if (!protocol::fits32(count)) {
+            raise_clr_range_error(PyExc_OverflowError, "value", count > 0, "Int32");
+            return nullptr;
+        }
+        Ops::host().SqInplaceRepeat(clr_handle(self), int32_t(count));
+        return PyErr_Occurred() ? nullptr : Py_NewRef(self);
+    }
+
+    static PyObject* remove(PyObject* self, PyObject* item) {
+        Value value;
+        if (!Ops::convert(item, &value)) return nullptr;
+        const int32_t removed = Ops::host().Remove(clr_handle(self), &value);
+        if (PyErr_Occurred()) return nullptr;
+        if (removed != 0) Py_RETURN_NONE;
+        PyErr_SetString(PyExc_ValueError, "list.remove(x): x not in list");
+        return nullptr;
+    }
+
+    static PyObject* pop(PyObject* self, PyObject* args) {
+        const Py_ssize_t given = PyTuple_GET_SIZE(args);
+        if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
+        Py_ssize_t index = 0;
+        if (given == 1 && !fn_conv_py_optional_to_ssize_t(args, &index)) return nullptr;
+        const bool has_index = given == 1 && PyTuple_GET_ITEM(args, 0) != Py_None;
+        if (!protocol::fits32(index)) {
+            PyErr_SetString(PyExc_IndexError, "pop index out of range");
+            return nullptr;
+        }
+        PyObject* item = nullptr;
+        const int32_t status = Ops::host().Pop(clr_handle(self), has_index ? 1 : 0, int32_t(index), &item);
+        if (status == 1 && !PyErr_Occurred()) {
+            PyErr_SetString(PyExc_IndexError, "pop from empty list");
+            return nullptr;
+        }
+        return protocol::item_result(status, item, "pop index out of range");
+    }
+
+    static PyObject* clear(PyObject* self, PyObject*) {
+        Ops::host().Clear(clr_handle(self));
+        return none_unless_error();
+    }
+
+    static PyObject* index(PyObject* self, PyObject* args) {
+        Value value;
+        Py_ssize_t start = 0, stop = 0;
+        if (!PyArg_ParseTuple(args, "O&|nn:index", &Ops::convert, &value, &start, &stop)) return nullptr;
+        const Py_ssize_t given = PyTuple_GET_SIZE(args);
+        const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, protocol::clamp32(start),
+                                                  given >= 3 ? 1 : 0, protocol::clamp32(stop), &value);
+        if (PyErr_Occurred()) return nullptr;
+        if (found >= 0) return PyLong_FromLong(found);
+        PyErr_SetString(PyExc_ValueError, "value is not in list");
+        return nullptr;
+    }
+
+    static PyObject* sort(PyObject* self, PyObject* args, PyObject* kwargs) {
+        static const char* keywords[] = {"key", "reverse", nullptr};
+        PyObject* key = nullptr;
+        int reverse = 0;
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|Op:sort", const_cast<char**>(keywords), &key, &reverse))
+            return nullptr;
+        if (key != nullptr && key != Py_None) {
+            PyErr_SetString(PyExc_ValueError, "custom sorting key is not supported");
+            return nullptr;
+        }
+        Ops::host().Sort(clr_handle(self), reverse != 0 ? 1 : 0);
+        return none_unless_error();
+    }
+
+    static PyObject* reverse(PyObject* self, PyObject*) {
+        Ops::host().Reverse(clr_handle(self));
+        return none_unless_error();
+    }
+};
+
+// The operations of the built-in types over their proxies; values go
+// through the any-value converter.
+template <typename Host, typename LengthHost, bool Enumerated, bool Resizable, bool RunFromLowest, bool Reserves>
+struct BuiltinOps {
+    using Value = VariantArg;
+    static int convert(PyObject* object, Value* value) { return fn_conv_py_variant_to_clr_variant(object, value); }
+    static const Host& host() { return Host::get_instance(); }
+    static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
+    static constexpr bool kEnumerated = Enumerated;
+    static constexpr bool kResizable = Resizable;
+    static constexpr bool kRunFromLowest = RunFromLowest;
+    static constexpr bool kReserves = Reserves;
+};
