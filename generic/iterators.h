@@ -1,0 +1,130 @@
+// The iterator family of one element type: the proxies of its managed
+// enumerator and enumerable adapters, the iterator type's host state,
+// creation and iteration slots, and the enumerable iteration slot and
+// validity query that the collection classes and array types take.
+//
+// G describes one instantiation id: G::kEnumerator, G::kEnumerable (the
+// adapter type names), G::Element (an element kind of elements.h, whose
+// result form is what "MoveNext" delivers) and G::type() (its
+// _IterWrapper_<H> type object).
+#pragma once
+
+#include "generic/builtins.h"
+#include "generic/elements.h"
+#include "interop/hosts.h"
+#include "interop/interop.h"
+
+namespace generic {
+
+template <typename G>
+class IterProxy : public PyHostProxyBinding {
+public:
+    using Item = typename G::Element::Item;
+    static const IterProxy& get_instance() {
+        static const IterProxy instance;
+        return instance;
+    }
+    int32_t (*move_next)(ClrHandle enumerator, Item* element) = nullptr;
+    ia_type_of_fn btp_TypeOf = nullptr;
+    ia_cast_fn btp_CastTo = nullptr;
+    ia_cast_fn btp_CastAs = nullptr;
+    ia_ifc_is_assignable_fn btp_IsAssignable = nullptr;
+
+private:
+    IterProxy() {
+        bind(G::kEnumerator, {{"MoveNext", reinterpret_cast<void**>(&move_next)},
+                              {"btp_TypeOf", reinterpret_cast<void**>(&btp_TypeOf)},
+                              {"btp_CastTo", reinterpret_cast<void**>(&btp_CastTo)},
+                              {"btp_CastAs", reinterpret_cast<void**>(&btp_CastAs)},
+                              {"btp_IsAssignable", reinterpret_cast<void**>(&btp_IsAssignable)}});
+    }
+};
+
+template <typename G>
+class IterableProxy : public PyHostProxyBinding {
+public:
+    static const IterableProxy& get_instance() {
+        static const IterableProxy instance;
+        return instance;
+    }
+    int32_t (*get_enumerator)(ClrHandle enumerable, PyObjectOutArg* out) = nullptr;
+
+private:
+    IterableProxy() { bind(G::kEnumerable, {{"GetEnumerator", reinterpret_cast<void**>(&get_enumerator)}}); }
+};
+
+template <typename G>
+struct Iterator {
+    using Proxy = IterProxy<G>;
+    static constexpr bool kReinterprets = false;
+    static constexpr bool kCastAsByHandle = false;
+    static constexpr bool kAssignableByHandle = false;
+    static const Proxy& proxy() { return Proxy::get_instance(); }
+    static PyTypeObject* type() { return G::type(); }
+
+    // Its own enumerator adapter, then the interop disposable adapter.
+    static const PyHostState& state() {
+        static const PyHostState state = compute_host_state<Proxy>({wrpPye_bltp_idisposable_is_not_valid});
+        return state;
+    }
+    static bool raise_step() { return raise_host_state(&state); }
+    static bool is_not_valid(std::string& message) { return proxy_is_not_valid<Proxy>(message); }
+
+    static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+        if (raise_step()) return nullptr;
+        PyObject* self = PyType_GenericNew(type, args, kwargs);
+        if (self != nullptr) clr_handle(self) = nullptr;
+        return self;
+    }
+    static PyObject* iter(PyObject* self) { return Py_NewRef(self); }
+
+    static PyObject* iternext(PyObject* self) {
+        typename Proxy::Item element;
+        const int32_t status = proxy().move_next(clr_handle(self), &element);
+        if (status == 0) return G::Element::to_py(element);
+        if (status == 1) {
+            PyErr_SetNone(PyExc_StopIteration);
+        } else {
+            ensure_error();
+        }
+        return nullptr;
+    }
+};
+
+template <typename G>
+struct Iterable {
+    using Proxy = IterableProxy<G>;
+    static bool is_not_valid(std::string& message) { return proxy_is_not_valid<Proxy>(message); }
+
+    // A fresh managed enumerator over the object, as an _IterWrapper_<H>.
+    static PyObject* iter(PyObject* self) {
+        PyObjectOutArg out;
+        if (Proxy::get_instance().get_enumerator(clr_handle(self), &out) < 0) {
+            ensure_error();
+            return nullptr;
+        }
+        return fn_conv_clr_ifcimpl_to_py_ifcimpl(&out, G::type());
+    }
+};
+
+// The static type object of an iterator type.
+constexpr PyTypeObject iterator_type(const char* name, newfunc creation, getiterfunc iter, iternextfunc next,
+                                     PyMethodDef* methods) {
+    PyTypeObject type{};
+    type.ob_base.ob_base.ob_refcnt = 1;
+    type.tp_name = name;
+    type.tp_basicsize = sizeof(PyClrObject);
+    type.tp_flags = Py_TPFLAGS_DEFAULT;
+    type.tp_dealloc = wrapClrObject_tp_dealloc;
+    type.tp_hash = wrapClrObject_hash;
+    type.tp_richcompare = wrapClrObject_tp_richcompare;
+    type.tp_iter = iter;
+    type.tp_iternext = next;
+    type.tp_methods = methods;
+    type.tp_init = wrapClrObject_tp_init_fault;
+    type.tp_alloc = PyType_GenericAlloc;
+    type.tp_new = creation;
+    return type;
+}
+
+}  // namespace generic

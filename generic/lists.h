@@ -1,0 +1,229 @@
+// The per-element-type collection and list adapters: the list protocol of
+// interop/protocols.h over the host proxies of one element type, whose
+// elements cross as managed handles through the element class's two
+// converters. One instance is
+//
+//   ZAVIZ_HOST_PROXY(PyHost_gn_ICol_<H>, "...SiApiCntCollection_<H>", ZAVIZ_GN_ICOL)
+//   ZAVIZ_HOST_PROXY(PyHost_gn_IList_<H>, "...SiApiCntList_<H>", ZAVIZ_GN_ILIST)
+//   using A = GenericAdapter<PyHost_gn_ICol_<H>, PyHost_gn_IList_<H>, to_managed, to_python,
+//                            the element class's host state>;
+//
+// and its named functions are one-line calls of A's members. Collection
+// functions reach only the collection proxy, list functions the list proxy
+// (and the collection proxy for the length and for appending). A proxy that
+// did not bind is never called: the function raises TypeError with the
+// proxy's binding message instead. Element arguments are borrowed handles
+// (null for None); elements handed out are owned and go straight to the
+// element class's result converter.
+#pragma once
+
+#include "../interop/protocols.h"
+#include "list_adapters.h"
+
+namespace generic_adapter {
+
+using ToManaged = int (*)(PyObject*, void**);
+using ToPython = PyObject* (*)(void*);
+
+// The proxy, bound; null with TypeError (its binding message) pending when
+// it did not bind, or with the error of a construction that failed.
+template <typename Proxy>
+const Proxy* bound() {
+    return guarded<const Proxy*>(nullptr, []() -> const Proxy* {
+        const Proxy& proxy = Proxy::get_instance();
+        if (!proxy.is_not_valid()) return &proxy;
+        PyErr_SetString(PyExc_TypeError, proxy.error_msg().c_str());
+        return nullptr;
+    });
+}
+
+// What the list protocol calls by the managed names of the built-in
+// adapters, routed to the two proxies of one element type. Every call is
+// followed by the protocol's test for a pending error, which is how an
+// unbound proxy's refusal reaches it.
+template <typename Col, typename List, ToPython Out>
+struct Bridge {
+    // An element handed out, as its Python object; released when an error
+    // is already pending.
+    static PyObject* element(ClrHandle handle) {
+        if (!PyErr_Occurred()) return Out(handle);
+        release_unowned(handle);
+        return nullptr;
+    }
+    // A status call that hands out an element: converted only on success.
+    static int32_t handed_out(int32_t status, ClrHandle handle, PyObject** item) {
+        if (status == 0) *item = element(handle);
+        return status;
+    }
+
+    int32_t SqGetItem(ClrHandle list, int32_t index, PyObject** item) const {
+        const List* proxy = bound<List>();
+        if (proxy == nullptr) return -1;
+        ClrHandle handle = nullptr;
+        const int32_t status = proxy->sq_item(list, index, &handle);
+        return handed_out(status, handle, item);
+    }
+    PyObject* SqGetItemNoCheck(ClrHandle list, int32_t index) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? nullptr : element(proxy->sq_item_nocheck(list, index));
+    }
+    int32_t SqSetItem(ClrHandle list, int32_t index, const ClrHandle* value) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? -1 : proxy->sq_ssitem(list, index, *value);
+    }
+    void SqSetItemNoCheck(ClrHandle list, int32_t index, const ClrHandle* value) const {
+        if (const List* proxy = bound<List>()) proxy->sq_ssitem_nocheck(list, index, *value);
+    }
+    void Insert(ClrHandle list, int32_t index, const ClrHandle* value) const {
+        if (const List* proxy = bound<List>()) proxy->insert(list, index, *value);
+    }
+    int32_t RemoveAt(ClrHandle list, int32_t index) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? -1 : proxy->remove_at(list, index);
+    }
+    int32_t Pop(ClrHandle list, int32_t given, int32_t index, PyObject** item) const {
+        const List* proxy = bound<List>();
+        if (proxy == nullptr) return -1;
+        ClrHandle handle = nullptr;
+        const int32_t status = proxy->pop(list, given, index, &handle);
+        return handed_out(status, handle, item);
+    }
+    int32_t SqInplaceConcat(ClrHandle list, const VariantArg* source) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? 0 : proxy->sq_inplace_concat(list, source);
+    }
+    void SqInplaceRepeat(ClrHandle list, int32_t count) const {
+        if (const List* proxy = bound<List>()) proxy->sq_inplace_repeat(list, count);
+    }
+    int32_t MpSetItems(ClrHandle list, const VariantArg* source, int32_t start, int32_t count, int32_t step) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? 0 : proxy->mp_subscript(list, source, start, count, step);
+    }
+    void MpRemoveItems(ClrHandle list, int32_t start, int32_t count, int32_t step) const {
+        if (const List* proxy = bound<List>()) proxy->mp_remove(list, start, count, step);
+    }
+    void Reverse(ClrHandle list) const {
+        if (const List* proxy = bound<List>()) proxy->reverse(list);
+    }
+    void Sort(ClrHandle list, int32_t reverse) const {
+        if (const List* proxy = bound<List>()) proxy->sort(list, reverse);
+    }
+    int32_t IndexBy(ClrHandle list, int32_t start_given, int32_t start, int32_t stop_given, int32_t stop,
+                    const ClrHandle* value) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? -1 : proxy->index_by(list, start_given, start, stop_given, stop, *value);
+    }
+    int32_t CountOf(ClrHandle list, const ClrHandle* value) const {
+        const List* proxy = bound<List>();
+        return proxy == nullptr ? 0 : proxy->count_of(list, *value);
+    }
+
+    // The collection proxy's members.
+    void Add(ClrHandle collection, const ClrHandle* value) const {
+        if (const Col* proxy = bound<Col>()) proxy->add(collection, *value);
+    }
+    int32_t Remove(ClrHandle collection, const ClrHandle* value) const {
+        const Col* proxy = bound<Col>();
+        return proxy == nullptr ? 0 : proxy->remove(collection, *value);
+    }
+    void Clear(ClrHandle collection) const {
+        if (const Col* proxy = bound<Col>()) proxy->clear(collection);
+    }
+    int32_t SqContains(ClrHandle collection, const ClrHandle* value) const {
+        const Col* proxy = bound<Col>();
+        return proxy == nullptr ? 0 : proxy->sq_contains(collection, *value);
+    }
+};
+
+template <typename Col, typename List, ToManaged In, ToPython Out>
+struct Ops {
+    using Value = ClrHandle;
+    // The element slot is null until the converter writes it.
+    static int convert(PyObject* object, Value* value) {
+        *value = nullptr;
+        return In(object, value);
+    }
+    static Bridge<Col, List, Out> host() { return {}; }
+    static int32_t length(ClrHandle collection) {
+        const Col* proxy = bound<Col>();
+        return proxy == nullptr ? -1 : proxy->sq_length(collection);
+    }
+    static constexpr bool kEnumerated = false;
+    static constexpr bool kResizable = true;
+    static constexpr bool kRunFromLowest = false;
+    static constexpr bool kReserves = false;
+};
+
+inline PyObject* index_error(const char* message) {
+    PyErr_SetString(PyExc_IndexError, message);
+    return nullptr;
+}
+
+}  // namespace generic_adapter
+
+// The list protocol of one element type, where it departs from the
+// built-in list wrapper's: `in` answers yes for any non-zero managed
+// answer; pop hands over the number of its arguments as the index flag
+// (pop(None): flag 1, index 0) and removes nothing while the element class
+// cannot be used (ElementState, the class's host state: the element could
+// not be handed back); positions beyond int32 (insert and index included)
+// are refused with IndexError rather than clamped.
+template <typename Col, typename List, generic_adapter::ToManaged In, generic_adapter::ToPython Out,
+          const PyHostState& (*ElementState)()>
+struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out>> {
+    using O = generic_adapter::Ops<Col, List, In, Out>;
+    using Value = typename O::Value;
+
+    static int sq_contains(PyObject* self, PyObject* item) {
+        Value value;
+        if (!O::convert(item, &value)) return -1;
+        const int32_t answer = O::host().SqContains(clr_handle(self), &value);
+        if (PyErr_Occurred()) return -1;
+        return answer != 0 ? 1 : 0;
+    }
+
+    static PyObject* contains(PyObject* self, PyObject* item) {
+        const int answer = sq_contains(self, item);
+        return answer < 0 ? nullptr : PyBool_FromLong(answer);
+    }
+
+    static PyObject* insert(PyObject* self, PyObject* args) {
+        Py_ssize_t index;
+        Value value;
+        if (!PyArg_ParseTuple(args, "nO&:insert", &index, &O::convert, &value)) return nullptr;
+        if (!protocol::fits32(index)) return generic_adapter::index_error("list index out of range");
+        O::host().Insert(clr_handle(self), int32_t(index), &value);
+        return none_unless_error();
+    }
+
+    static PyObject* pop(PyObject* self, PyObject* args) {
+        const Py_ssize_t given = PyTuple_GET_SIZE(args);
+        if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
+        Py_ssize_t index = 0;
+        if (given == 1 && !fn_conv_py_optional_to_ssize_t(args, &index)) return nullptr;
+        if (!protocol::fits32(index)) return generic_adapter::index_error("pop index out of range");
+        if (raise_host_state(ElementState)) return nullptr;
+        PyObject* item = nullptr;
+        const int32_t status = O::host().Pop(clr_handle(self), int32_t(given), int32_t(index), &item);
+        if (status == 1 && !PyErr_Occurred()) return generic_adapter::index_error("pop from empty list");
+        return protocol::item_result(status, item, "pop index out of range");
+    }
+
+    static PyObject* index(PyObject* self, PyObject* args) {
+        Value value;
+        Py_ssize_t start = 0, stop = 0;
+        if (!PyArg_ParseTuple(args, "O&|nn:index", &O::convert, &value, &start, &stop)) return nullptr;
+        if (!protocol::fits32(start) || !protocol::fits32(stop))
+            return generic_adapter::index_error("list index out of range");
+        const Py_ssize_t given = PyTuple_GET_SIZE(args);
+        const int32_t found = O::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, int32_t(start),
+                                                given >= 3 ? 1 : 0, int32_t(stop), &value);
+        if (PyErr_Occurred()) return nullptr;
+        if (found >= 0) return PyLong_FromLong(found);
+        PyErr_SetString(PyExc_ValueError, "value is not in list");
+        return nullptr;
+    }
+
+    static bool col_is_not_valid(std::string& message) { return proxy_is_not_valid<Col>(message); }
+    static bool list_is_not_valid(std::string& message) { return proxy_is_not_valid<List>(message); }
+};

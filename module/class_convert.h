@@ -1,0 +1,105 @@
+// The frame of every generated class-like type (class, struct, interface):
+// its host proxy, its aggregate host state, its creation slot and the two
+// converters that other generated code uses wherever the type is a
+// parameter, an element or a result.
+//
+// One descriptor per type holds what differs: the type object, the names,
+// the managed members in member order (the type and cast services last) and
+// the validity queries of what the type relies on, in the order they are
+// asked. The generator emits the descriptor and one short named function
+// per generated symbol, each a call of ClassFrame<descriptor>.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interop/frame.h"
+#include "runtime/py.h"
+#include "runtime/registry.h"
+#include "runtime/wrapper.h"
+
+enum class ClassKind : uint8_t {
+    Class,      // a reference type: handle arguments, handle results
+    Struct,     // a value type: VariantArg arguments, boxed-handle results
+    Interface,  // VariantArg arguments, PyObjectOutArg results
+};
+
+struct ClassDescriptor {
+    PyTypeObject* type;
+    const char* name;     // the name in "can't build <name> value from '%s'"
+    const char* binding;  // the managed binding type
+    ClassKind kind;
+    const char* const* members;  // in member order; the type and cast services last
+    int32_t member_count;
+    const PyValidityQuery* dependencies;  // asked after the own proxy, first failure wins
+    int32_t dependency_count;
+};
+
+// The type and cast services, last in every member list (interfaces have
+// no reinterpretation), and their positions counted from the end.
+extern const char* const kClassServiceMembers[5];     // btp_TypeOf .. btp_IsAssignable
+extern const char* const kInterfaceServiceMembers[4];  // without btp_ReInterpretObj
+enum ClassService : int32_t { kServiceTypeOf, kServiceCastTo, kServiceReInterpretObj, kServiceCastAs, kServiceIsAssignable };
+
+// The host proxy of one generated type: binds the members in order through
+// the host environment with the exchange host's assembly name, stopping at
+// the first failure (its binding message kept; the entries after it stay
+// null). Never raises.
+class PyHostClassProxy {
+public:
+    PyHostClassProxy(const char* binding, const char* const* members, int32_t count, bool interface);
+    bool is_not_valid() const { return m_not_valid; }
+    const std::string& error_msg() const { return m_error_msg; }
+    void* entry(int32_t index) const { return m_entries[index]; }
+    // The entry of a type or cast service.
+    void* service(ClassService service) const;
+
+private:
+    const char* m_assembly = nullptr;
+    bool m_not_valid = false;
+    std::string m_error_msg;
+    std::vector<void*> m_entries;
+    int32_t m_services = 0;  // index of btp_TypeOf
+    bool m_interface = false;
+};
+
+namespace class_frame {
+
+PyHostState compute_state(const PyHostClassProxy& proxy, const ClassDescriptor& descriptor);
+PyObject* create(PyTypeObject* type, PyObject* args, PyObject* kwargs, bool (*raise_step)());
+int class_to_clr(const ClassDescriptor& descriptor, const PyHostClassProxy& (*proxy)(), bool (*raise_step)(),
+                 PyObject* object, ClrHandle* target);
+int record_to_clr(const ClassDescriptor& descriptor, const PyHostClassProxy& (*proxy)(), bool (*raise_step)(),
+                  PyObject* object, VariantArg* target);
+
+}  // namespace class_frame
+
+template <const ClassDescriptor& D>
+struct ClassFrame {
+    static const PyHostClassProxy& proxy() {
+        static const PyHostClassProxy instance(D.binding, D.members, D.member_count, D.kind == ClassKind::Interface);
+        return instance;
+    }
+    static const PyHostState& state() {
+        static const PyHostState state = class_frame::compute_state(proxy(), D);
+        return state;
+    }
+    // false when valid; true with the host-state TypeError pending.
+    static bool raise_step() { return raise_host_state(&state); }
+    static bool is_not_valid(std::string& message) { return state_is_not_valid(state(), message); }
+    static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+        return class_frame::create(type, args, kwargs, &raise_step);
+    }
+    // Classes: (value, handle); structs and interfaces: (value, VariantArg).
+    static int to_clr(PyObject* object, ClrHandle* target) {
+        return class_frame::class_to_clr(D, &proxy, &raise_step, object, target);
+    }
+    static int to_clr(PyObject* object, VariantArg* target) {
+        return class_frame::record_to_clr(D, &proxy, &raise_step, object, target);
+    }
+    // Classes and structs: the declared type itself; interfaces: the most
+    // specific registered type that lists the interface as implicit.
+    static PyObject* to_py(ClrHandle handle) { return fn_conv_clr_clsobj_to_py_clsobj(handle, D.type); }
+    static PyObject* to_py(const PyObjectOutArg* result) { return fn_conv_clr_ifcimpl_to_py_ifcimpl(result, D.type); }
+};

@@ -1,0 +1,172 @@
+// The start-up sequence of vornal.zaviz, run by PyInit_zaviz once per import
+// attempt: interned identifiers, the sibling modules and their capsules, the
+// managed runtime, the module tree and the version attributes. A failing
+// step ends the import with ImportError "One or more errors occurred while
+// loading the module 'vornal.zaviz' (<code>)" chained onto the step's error:
+//
+//   -1010  interning the identifiers
+//   -1009  vornal.skevane, vornal.tolmerin or one of their capsules
+//   -1008  vornal.mirrat or its capsule
+//   -1007  starting the managed runtime (a binding TypeError, or a host
+//          error of the runtime start, raised as RuntimeError with its text)
+//   -1006  the root module initialiser
+//   -1005  the _quelda initialiser
+//   -1004  adding _ModuleVersionType
+//   -1001  adding VERSION
+//   -1019  adding _BACKWARD_COMPATIBILITY_THRESHOLD
+//
+// A failed attempt leaves what its earlier steps did (capsule pointers, a
+// started runtime, readied and registered types); a later attempt runs every
+// step again.
+//
+// Header-only so that the probe can run the same sequence.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <new>
+
+#include "interop/interop.h"
+#include "runtime/capsules.h"
+#include "runtime/errors.h"
+#include "runtime/identifiers.h"
+#include "runtime/imports.h"
+#include "runtime/py.h"
+#include "runtime/startup.h"
+#include "zaviz_generated.h"
+
+namespace module_init {
+
+// The version of the sibling modules this module was built against.
+constexpr int32_t kSiblingVersion[4] = {23, 5, 0, 0};
+constexpr const char* kModuleName = "vornal.zaviz";
+
+// Slot `index` of the capsule's function table into `slot`.
+template <typename F>
+void store_slot(F& slot, void** table, int index) {
+    slot = reinterpret_cast<F>(table[index]);
+}
+
+// The capsule's table, or null after raising the capsule error.
+inline void** take_capsule(const char* name) {
+    void** table = static_cast<void**>(PyCapsule_Import(name, 0));
+    if (table == nullptr) PyShlErr_CapsuleImportError(name);
+    return table;
+}
+
+inline PyObject* fail(int32_t code) {
+    PyShlErr_ModulePyInitError(kModuleName, code);
+    return nullptr;
+}
+
+inline PyObject* release_and_fail(PyObject* root, int32_t code) {
+    Py_DECREF(root);
+    return fail(code);
+}
+
+// initialize_clr_host, with the errors of the runtime start itself (host
+// errors thrown by the host environment) turned into a pending RuntimeError
+// carrying their text. 0, or -1 with the error pending.
+inline int32_t start_runtime() {
+    try {
+        return initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz");
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "the managed runtime could not be started");
+    }
+    return -1;
+}
+
+// A version attribute of the root (view text made from the four ints);
+// false with the error pending.
+inline bool add_version(PyObject* root, const char* name, int32_t major, int32_t minor, const char* view) {
+    PyObject* version = PyShVersionAttr_Create(major, minor, 0, 0, view);
+    if (version == nullptr) return false;
+    if (PyModule_AddObject(root, name, version) < 0) {
+        Py_DECREF(version);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace module_init
+
+// Imports vornal.skevane and vornal.tolmerin with the version check and
+// stores their capsule slots, each as soon as its capsule is taken. 0, or
+// -1 with ImportError pending.
+inline int wrpPyl_ciap_9D393A14_zaviz() {
+    using namespace module_init;
+    PyObject* skevane = PyShImport_ImportRefModule(kModuleName, "vornal.skevane", kSiblingVersion);
+    if (skevane == nullptr) return -1;
+    void** table = take_capsule("vornal.skevane._C_APITV1_Color");
+    if (table != nullptr) {
+        store_slot(wrpPyl_convcaps_py_to_clr_52DA2AC5_Color, table, 0);
+        store_slot(wrpPyl_convcaps_clr_to_py_52DA2AC5_Color, table, 1);
+        table = take_capsule("vornal.skevane._C_APITV1_Size");
+    }
+    if (table != nullptr) {
+        store_slot(wrpPyl_convcaps_clr_to_py_9AEB81BC_Size, table, 1);
+        table = take_capsule("vornal.skevane._C_APITV1_PointF");
+    }
+    if (table != nullptr) {
+        store_slot(wrpPyl_convcaps_py_to_clr_EDE1485C_PointF, table, 0);
+        store_slot(wrpPyl_convcaps_clr_to_py_EDE1485C_PointF, table, 1);
+    }
+    Py_DECREF(skevane);
+    if (table == nullptr) return -1;
+
+    PyObject* tolmerin = PyShImport_ImportRefModule(kModuleName, "vornal.tolmerin", kSiblingVersion);
+    if (tolmerin == nullptr) return -1;
+    table = take_capsule("vornal.tolmerin._C_APIT_Object");
+    if (table != nullptr) {
+        store_slot(wrpPyl_convcaps_clr_to_py_359C4ED8_Object, table, 1);
+        store_slot(wrpPyl_trancaps_py_to_clr_359C4ED8_Object, table, 2);
+        table = take_capsule("vornal.tolmerin._C_APIT_Type");
+    }
+    if (table != nullptr) {
+        store_slot(wrpPyl_convcaps_clr_to_py_C08ECFAB_Type, table, 1);
+        store_slot(wrpPyl_trancaps_py_to_clr_C08ECFAB_Type, table, 2);
+        table = take_capsule("vornal.tolmerin._C_APIT_Enum");
+    }
+    if (table != nullptr) store_slot(wrpPyl_convcaps_clr_to_py_738AFABA_Enum, table, 1);
+    Py_DECREF(tolmerin);
+    return table != nullptr ? 0 : -1;
+}
+
+// The whole sequence: a new reference to the root module, or null with
+// ImportError pending. `intern_identifiers` is fn_intern_identifiers (the
+// probe passes one that fails).
+inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
+    using namespace module_init;
+    // The sibling imports read VERSION and _BACKWARD_COMPATIBILITY_THRESHOLD
+    // through interned names, so nothing can go on without them.
+    if (intern_identifiers() < 0) return fail(-1010);
+    if (wrpPyl_ciap_9D393A14_zaviz() < 0) return fail(-1009);
+
+    PyObject* mirrat = PyShImport_ImportRefModule(kModuleName, "vornal.mirrat", kSiblingVersion);
+    if (mirrat == nullptr) return fail(-1008);
+    void** table = take_capsule("vornal.mirrat._C_APIF");
+    // The sibling stays in the interpreter's module table, which keeps the capsule alive.
+    Py_DECREF(mirrat);
+    if (table == nullptr) return fail(-1008);
+    store_slot(PyShCastOpResult_New, table, 0);
+
+    if (start_runtime() < 0) return fail(-1007);
+
+    PyObject* root = wrpPy_mlit_9D393A14_zaviz();
+    if (root == nullptr) return fail(-1006);
+    // Borrowed: the root's attribute _quelda owns it.
+    if (wrpPye_mlit_FFFFFFFF_common_wrappers(root) == nullptr) return release_and_fail(root, -1005);
+    // The managed side hands lists, array lists and arrays to Python in the
+    // _interop types, ready now.
+    wrpPye_connect_list_writers();
+    if (PyShModule_AddType(root, &PyShVersionAttr_Type, "_ModuleVersionType") < 0)
+        return release_and_fail(root, -1004);
+    if (!add_version(root, "VERSION", 23, 6, "23.6.0.0")) return release_and_fail(root, -1001);
+    if (!add_version(root, "_BACKWARD_COMPATIBILITY_THRESHOLD", 22, 6, "22.6.0.0"))
+        return release_and_fail(root, -1019);
+    return root;
+}
