@@ -1,0 +1,438 @@
+"""Calls into the workbook classes: which overload a call selects (read off
+the stand-in's call log: the entry point that ran, with its decoded
+arguments), the strict converters, property values of every kind, by-
+reference parameters, construction and the built-ins."""
+import ctypes
+import datetime
+import gc
+import io
+import unittest
+
+import _zaviz_probe as probe
+import vornal.skevane as skevane
+import vornal.zaviz as z
+from support import Control, reflection_object
+
+CONTROL = Control()
+CONTROL.generic_array.restype = ctypes.c_void_p
+CONTROL.generic_array.argtypes = [ctypes.c_char_p, ctypes.py_object]
+
+
+def reflected_array(element_id, items):
+    """A reflection Object over a new managed array of the element type."""
+    return reflection_object(CONTROL.generic_array(element_id.encode(), items))
+
+
+def managed(type_name):
+    """A wrapper of the named class holding a new managed object of its type."""
+    cls = getattr(z, type_name)
+    wrapper = cls.__new__(cls)
+    probe.attach_handle(wrapper, CONTROL.new_object(("Vornal.Daror." + type_name).encode()))
+    return wrapper
+
+
+class ClassTestCase(unittest.TestCase):
+    def setUp(self):
+        self.workbook = z.Workbook()
+        self.settings = self.workbook.settings
+        self.sheet = self.workbook.worksheets.get(0)
+        gc.collect()
+        self.live = CONTROL.live_handles()
+        CONTROL.clear_logs()
+
+    def tearDown(self):
+        gc.collect()
+        self.assertEqual(CONTROL.live_handles(), self.live, "handles not released")
+
+    def calls(self):
+        return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
+
+    def assertCalls(self, action, expected):
+        CONTROL.clear_logs()
+        result = action()
+        self.assertEqual(self.calls(), expected)
+        return result
+
+    def assertRefused(self, action, messages):
+        """A method group none of whose overloads fits: the list of messages,
+        and no managed call."""
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError) as caught:
+            action()
+        self.assertEqual(len(caught.exception.args), 1)
+        listed = caught.exception.args[0]
+        self.assertIsInstance(listed, list)
+        self.assertEqual(len(listed), len(messages))
+        for text, expected in zip(listed, messages):
+            if expected is not None:
+                self.assertEqual(text, expected)
+        self.assertEqual(self.calls(), [])
+        return listed
+
+
+class OverloadTests(ClassTestCase):
+    def test_constructors(self):
+        saved = io.BytesIO()
+        self.workbook.save(saved, z.SaveFormat.XLSX)
+        cases = [
+            ((), {}, "ctor_000_Workbook()"),
+            ((z.FileFormatType.XLSX,), {}, "ctor_001_Workbook(6)"),
+            ((io.BytesIO(saved.getvalue()),), {}, "ctor_003_Workbook(<py 2>)"),
+            ((io.BytesIO(saved.getvalue()), None), {}, "ctor_005_Workbook(<py 2>, None)"),
+            ((), {"stream": io.BytesIO(saved.getvalue()), "load_options": None}, "ctor_005_Workbook(<py 2>, None)"),
+        ]
+        for args, kwargs, expected in cases:
+            with self.subTest(expected=expected):
+                made = self.assertCalls(lambda: z.Workbook(*args, **kwargs), ["Workbook." + expected])
+                self.assertIsInstance(made, z.Workbook)
+                del made
+        # A str, or None (the str converter takes it), is a file name.
+        for args, expected in ((("no such file",), "ctor_002_Workbook('no such file')"),
+                               ((None,), "ctor_002_Workbook(None)"),
+                               (("no such file", None), "ctor_004_Workbook('no such file', None)")):
+            with self.subTest(expected=expected):
+                with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.(IO\.FileNotFound|ArgumentNull)"):
+                    self.assertCalls(lambda: z.Workbook(*args), ["Workbook." + expected])
+                self.assertEqual(self.calls(), ["Workbook." + expected])
+        listed = self.assertRefused(lambda: z.Workbook(1), [None, "can't build FileFormatType value from 'int'",
+                                                             "can't build String from 'int'",
+                                                             "can't build Stream from 'int'", None, None])
+        self.assertIn("0 arguments", listed[0])
+
+    def test_save(self):
+        stream = io.BytesIO()
+        path = "/nonexistent/folder/book.txt"
+        cases = [
+            ((path, z.SaveFormat.XLSX), {}, "call_000_Save('%s', 6)" % path),
+            ((path,), {}, "call_001_Save('%s')" % path),
+            ((), {"file_name": path}, "call_001_Save('%s')" % path),
+            ((path, None), {}, "call_002_Save('%s', None)" % path),
+            ((stream, z.SaveFormat.CSV), {}, "call_003_Save(<py 2>, 1)"),
+            ((stream, None), {}, "call_004_Save(<py 2>, None)"),
+            ((), {"stream": stream, "save_options": None}, "call_004_Save(<py 2>, None)"),
+        ]
+        for args, kwargs, expected in cases:
+            with self.subTest(expected=expected):
+                try:
+                    self.assertCalls(lambda: self.workbook.save(*args, **kwargs), ["Workbook." + expected])
+                except RuntimeError as error:  # the folder does not exist
+                    self.assertIn("System.IO.IOException", str(error))
+                    self.assertEqual(self.calls(), ["Workbook." + expected])
+        self.assertRefused(lambda: self.workbook.save("book.txt", 6),
+                           ["can't build SaveFormat value from 'int'", None,
+                            "can't build SaveOptions value from 'int'", "can't build Stream from 'str'",
+                            "can't build Stream from 'str'"])
+
+    def test_replace(self):
+        cases = [
+            (("a", "b"), "call_000_Replace('a', 'b')"),
+            (("a", 1), "call_001_Replace('a', 1)"),
+            (("a", 1.5), "call_002_Replace('a', 1.5)"),
+            (("a", [1, "x"], True), "call_003_Replace('a', <py 2>, True)"),
+            (("a", (1, 2), False), "call_003_Replace('a', <py 3>, False)"),
+            ((True, None), "call_006_Replace(True, None)"),
+            ((7, "x"), "call_007_Replace(7, 'x')"),
+            (("a", "b", None), "call_008_Replace('a', 'b', None)"),
+        ]
+        for args, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertEqual(self.assertCalls(lambda: self.workbook.replace(*args), ["Workbook." + expected]), 0)
+        self.assertRefused(lambda: self.workbook.replace("a", True), [None] * 9)
+
+    def test_replace_with_managed_arrays(self):
+        generic, interop = z._quelda._generic, z._quelda._interop
+        # Wrapped by the cast built-ins: an Int32 array in its own array type,
+        # an Int32 and a Double array (which has no Python type) as System.Array.
+        ints = generic._ArrayWrapper_A4A29720._reinterpret_obj(reflected_array("A4A29720", [1, 2]))
+        plain_ints = interop._ArrayWrapper._reinterpret_obj(reflected_array("A4A29720", [3]))
+        doubles = interop._ArrayWrapper._reinterpret_obj(reflected_array("1BA766B5", [0.5]))
+        asked = "SiApiArray_%s.btp_IsAssignable(<Vornal.Quelda.Generic.Array_%s>)"
+        int_array, double_array = "<Vornal.Quelda.Generic.Array_A4A29720>", "<Vornal.Quelda.Generic.Array_1BA766B5>"
+        replaced = "Workbook.call_00%d_Replace('a', %s, %s)"
+        cases = [(ints, True, [asked % ("CBE911FC", "A4A29720"), replaced % (4, int_array, True)]),
+                 (plain_ints, False, [asked % ("CBE911FC", "A4A29720"), asked % ("A4A29720", "A4A29720"),
+                                      replaced % (4, int_array, False)]),
+                 (doubles, True, [asked % ("CBE911FC", "1BA766B5"), asked % ("A4A29720", "1BA766B5"),
+                                  asked % ("1BA766B5", "1BA766B5"), replaced % (5, double_array, True)])]
+        for array, vertical, expected in cases:
+            with self.subTest(expected=expected[-1]):
+                self.assertEqual(self.assertCalls(lambda: self.workbook.replace("a", array, vertical), expected), 0)
+        del ints, plain_ints, doubles
+
+    def test_methods_of_the_worksheet_and_its_collection(self):
+        sheets = self.workbook.worksheets
+        cases = [
+            (lambda: self.workbook.calculate_formula(), "Workbook.call_000_CalculateFormula()"),
+            (lambda: self.workbook.calculate_formula(True), "Workbook.call_001_CalculateFormula(True)"),
+            (lambda: self.workbook.calculate_formula(True, None), "Workbook.call_002_CalculateFormula(True, None)"),
+            (lambda: self.workbook.calculate_formula(None), "Workbook.call_003_CalculateFormula(None)"),
+            (lambda: self.workbook.calculate_formula(options=None), "Workbook.call_003_CalculateFormula(None)"),
+            (lambda: self.sheet.auto_fit_columns(), "Worksheet.call_000_AutoFitColumns()"),
+            (lambda: self.sheet.auto_fit_columns(1, 2), "Worksheet.call_002_AutoFitColumns(1, 2)"),
+            (lambda: self.sheet.auto_fit_columns(1, 2, None), "Worksheet.call_003_AutoFitColumns(1, 2, None)"),
+            (lambda: self.sheet.auto_fit_columns(first_row=1, first_column=2, last_row=3, last_column=4),
+             "Worksheet.call_004_AutoFitColumns(1, 2, 3, 4)"),
+            (lambda: self.sheet.auto_fit_row(3), "Worksheet.call_003_AutoFitRow(3)"),
+            (lambda: self.sheet.protect(z.ProtectionType.ALL), "Worksheet.call_000_Protect(0)"),
+            (lambda: self.sheet.unprotect(None), "Worksheet.call_001_Unprotect(None)"),
+            (lambda: self.sheet.calculate_formula(True, False, None),
+             "Worksheet.call_002_CalculateFormula(True, False, None)"),
+            (lambda: self.sheet.start_access_cache(z.AccessCacheOptions.GET_FORMULA),
+             "Worksheet.call_000_StartAccessCache(2097152)"),
+            (lambda: sheets.register_add_in_function(3, "f"), "WorksheetCollection.call_001_RegisterAddInFunction(3, 'f')"),
+            (lambda: sheets.last_index_of(self.sheet, 0),
+             "WorksheetCollection.call_001_LastIndexOf(<Vornal.Daror.Worksheet>, 0)"),
+        ]
+        for action, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertCalls(action, [expected])
+        self.assertRefused(lambda: self.sheet.auto_fit_rows(1), [None] * 5)
+        self.assertRefused(lambda: self.sheet.protect(0), ["can't build ProtectionType value from 'int'", None])
+        self.assertRefused(lambda: sheets.get(True), ["can't build 'Int32' from 'bool'", "can't build String from 'bool'"])
+        self.assertRefused(lambda: sheets.add(2), ["can't build SheetType value from 'int'", None,
+                                                   "can't build String from 'int'"])
+        self.assertRefused(lambda: sheets.index_of(self.sheet), [None, None])
+
+    def test_the_designer_takes_its_data_in_two_forms(self):
+        designer = self.assertCalls(lambda: z.WorkbookDesigner(None),
+                                    ["WorkbookDesigner.ctor_001_WorkbookDesigner(None)"])
+        cases = [
+            (lambda: designer.set_data_source("v", [1, 2]), "call_001_SetDataSource('v', <variant 15>)"),
+            (lambda: designer.set_data_source("v", None), "call_000_SetDataSource('v', None)"),
+            (lambda: designer.process(), "call_000_Process()"),
+            (lambda: designer.process(True), "call_001_Process(True)"),
+            (lambda: designer.process(0, False), "call_002_Process(0, False)"),
+        ]
+        for action, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertCalls(action, ["WorkbookDesigner." + expected])
+        self.assertRefused(lambda: designer.set_data_source("v", {}),
+                           ["can't build IZavizDataTable value from 'dict'", "unknown variant type"])
+        self.assertRefused(lambda: designer.process(1), [None, "can't build bool from 'int'", None])
+        del designer
+
+    def test_a_call_that_parses_is_final(self):
+        CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Workbook_8390C5AB", b"call_001_CalculateFormula",
+                                   b"System.InvalidOperationException", b"no formulas")
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.InvalidOperationException\): no formulas$"):
+            self.workbook.calculate_formula(True)
+        self.assertEqual(self.calls(), ["Workbook.call_001_CalculateFormula(True)"])
+
+    def test_single_methods_raise_their_own_error(self):
+        protection = self.settings.write_protection
+        for action, error in ((lambda: protection.validate_password(5), "can't build String from 'int'"),
+                              (lambda: self.workbook.combine(5), "can't build Workbook value from 'int'"),
+                              (lambda: self.workbook.combine(self.sheet), "can't build Workbook value from "
+                                                                           "'vornal.zaviz.Worksheet'")):
+            with self.subTest(error=error):
+                CONTROL.clear_logs()
+                with self.assertRaises(TypeError) as caught:
+                    action()
+                self.assertEqual(caught.exception.args, (error,))
+                # Another class's wrapper is put to the managed side's test only.
+                self.assertEqual([line for line in self.calls() if "btp_IsAssignable" not in line], [])
+        with self.assertRaisesRegex(TypeError, "takes no arguments"):
+            self.sheet.split(1)
+        del protection
+
+    def test_keywords_of_a_single_method(self):
+        self.assertCalls(lambda: self.settings.get_theme_font(type=z.FontSchemeType(0)),
+                         ["WorkbookSettings.call_000_GetThemeFont(0)"])
+        with self.assertRaisesRegex(TypeError, "^can't build FontSchemeType value from 'int'$"):
+            self.settings.get_theme_font(1)
+
+
+class ValueTests(ClassTestCase):
+    def test_property_round_trips(self):
+        sheet, settings = self.sheet, self.settings
+        colour = skevane.Color(0xff102030)
+        cases = [
+            (settings, "show_tabs", True, "set_ShowTabs(True)"),
+            (settings, "max_iteration", 7, "set_MaxIteration(7)"),
+            (settings, "max_change", 0.25, "set_MaxChange(0.25)"),
+            (settings, "author", "Jane", "set_Author('Jane')"),
+            (settings, "author", None, "set_Author(None)"),
+            (settings, "number_decimal_separator", ",", "set_NumberDecimalSeparator(u+002C)"),
+            (settings, "calc_mode", z.CalcModeType.MANUAL, "set_CalcMode(2)"),
+            (settings, "language_code", z.CountryCode.CANADA, "set_LanguageCode(2)"),
+            (settings, "globalization_settings", None, "set_GlobalizationSettings(None)"),
+            (settings, "warning_callback", None, "set_WarningCallback(None)"),
+            (sheet, "tab_color", colour, "set_TabColor(Color(0xff102030))"),
+            (sheet, "type", z.SheetType.CHART, "set_Type(2)"),
+            (sheet, "background_image", None, "set_BackgroundImage(None)"),
+        ]
+        for owner, name, value, logged in cases:
+            with self.subTest(name=name, value=value):
+                CONTROL.clear_logs()
+                setattr(owner, name, value)
+                self.assertEqual(getattr(owner, name), value)
+                self.assertEqual(self.calls()[0].split(".", 1)[1], logged)
+        self.assertIsInstance(settings.calc_mode, z.CalcModeType)
+        sheet.background_image = b"\x00ab"
+        self.assertEqual(sheet.background_image, bytearray(b"\x00ab"))
+        self.assertEqual(self.calls()[-2:], ["Worksheet.set_BackgroundImage(bytes(3))", "Worksheet.get_BackgroundImage()"])
+
+    def test_class_and_any_value_properties(self):
+        designer = z.WorkbookDesigner(self.workbook)
+        self.assertEqual(self.calls()[0], "WorkbookDesigner.ctor_001_WorkbookDesigner(<Vornal.Daror.Workbook>)")
+        designer.workbook = self.workbook
+        self.assertEqual(designer.workbook, self.workbook)
+        designer.workbook = None
+        self.assertIsNone(designer.workbook)
+        validation = managed("Validation")
+        for value, logged in ((None, "None"), ("text", "'text'"), (5, "5"), (1.5, "1.5"), ([1], "<variant 15>"),
+                              (self.workbook, "<Vornal.Daror.Workbook>")):
+            with self.subTest(value=value):
+                CONTROL.clear_logs()
+                validation.value1 = value
+                self.assertEqual(validation.value1, value)
+                self.assertEqual(self.calls()[0], "Validation.set_Value1(%s)" % logged)
+        with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
+            validation.value1 = {}
+        comment = managed("ThreadedComment")
+        moment = datetime.datetime(2023, 5, 17, 9, 30)
+        comment.created_time = moment
+        self.assertEqual(comment.created_time, moment)
+        del designer, validation, comment
+
+    def test_conversions_are_strict_and_change_nothing(self):
+        settings = self.settings
+        cases = [
+            (settings, "window_left", 10, TypeError, "can't build 'Double' from 'int'"),
+            (settings, "max_iteration", True, TypeError, "can't build 'Int32' from 'bool'"),
+            (settings, "enable_macros", 1, TypeError, "can't build bool from 'int'"),
+            (settings, "author", 5, TypeError, "can't build String from 'int'"),
+            (settings, "calc_mode", 1, TypeError, "can't build CalcModeType value from 'int'"),
+            (settings, "calc_mode", z.CountryCode.USA, TypeError, "can't build CalcModeType value from 'CountryCode'"),
+            (settings, "number_decimal_separator", "", TypeError, "string must contain one UTF-16 code unit"),
+            (settings, "number_decimal_separator", "ab", TypeError, "string must contain one UTF-16 code unit"),
+            (settings, "number_decimal_separator", "\U0001F600", TypeError, "string must contain one UTF-16 code unit"),
+            (settings, "number_decimal_separator", None, TypeError, "can't build Char from 'NoneType'"),
+            (settings, "warning_callback", 1, TypeError, "can't build IWarningCallback value from 'int'"),
+            (settings, "max_row", 3, AttributeError, None),
+            (self.sheet, "zoom", True, TypeError, "can't build 'Int32' from 'bool'"),
+            (self.sheet, "pane_state", z.PaneStateType(0), AttributeError, None),
+            (self.sheet, "first_visible_row", 2 ** 31, OverflowError, "value too big to convert to 'Int32'"),
+        ]
+        for owner, name, value, error, text in cases:
+            with self.subTest(name=name, value=value):
+                CONTROL.clear_logs()
+                with self.assertRaises(error) as caught:
+                    setattr(owner, name, value)
+                if text is not None:
+                    self.assertEqual(str(caught.exception), text)
+                self.assertEqual(self.calls(), [])
+        sheets = self.workbook.worksheets
+        self.assertRefused(lambda: sheets.get(2 ** 32), ["value too big to convert to 'Int32'", None])
+        del sheets
+
+    def test_deleting_a_property_calls_nothing(self):
+        self.workbook.file_name = "kept"
+        for owner, name in ((self.workbook, "file_name"), (self.settings, "max_row")):
+            with self.subTest(name=name):
+                CONTROL.clear_logs()
+                with self.assertRaises(AttributeError) as caught:
+                    delattr(owner, name)
+                self.assertEqual(self.calls(), [])
+        self.assertEqual(str(caught.exception).count("attribute"), 1)
+        with self.assertRaisesRegex(AttributeError, "^can't delete attribute$"):
+            del self.workbook.file_name
+        self.assertEqual(self.workbook.file_name, "kept")
+
+    def test_by_reference_lists(self):
+        lists = [[], [None], [5, "kept"], [0]]
+        self.assertIs(self.assertCalls(lambda: self.sheet.get_freezed_panes(*lists),
+                                       ["Worksheet.call_000_GetFreezedPanes(0, 0, 5, 0)"]), False)
+        self.assertEqual(lists, [[0], [0], [0, "kept"], [0]])
+        CONTROL.clear_logs()
+        with self.assertRaisesRegex(TypeError, r"^argument should be empty list or list contains default value, "
+                                               r"not 'tuple'$"):
+            self.sheet.get_freezed_panes([], (), [], [])
+        with self.assertRaisesRegex(TypeError, r"^can't build 'Int32' from 'str'$"):
+            self.sheet.get_freezed_panes(["1"], [], [], [])
+        self.assertEqual(self.calls(), [])
+
+
+class TypeTests(ClassTestCase):
+    def test_construction_and_the_handle_it_keeps(self):
+        for cls in (z.WorkbookSettings, z.Worksheet, z.WorksheetCollection, z.Validation, z.UnionRange,
+                    z.ThreadedComment, z.Top10Filter, z.WarningInfo, z.SubtotalSetting, z.XmlMap):
+            with self.subTest(cls=cls.__name__):
+                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
+                    cls()
+        for cls in (z.Top10, z.XmlColumnProperty, z.WriteProtection):
+            with self.subTest(cls=cls.__name__):
+                with self.assertRaises(TypeError):
+                    cls(1)
+                self.assertIsInstance(cls(), cls)
+        protection = z.WriteProtection()
+        before = CONTROL.live_handles()
+        protection.__init__()
+        self.assertEqual(CONTROL.live_handles(), before)  # the first object was released
+        CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_WritePro_B5279791", b"ctor_000_WriteProtection",
+                                   b"System.Exception", b"refused")
+        with self.assertRaises(RuntimeError):
+            protection.__init__()
+        protection.author = "still here"
+        self.assertEqual(protection.author, "still here")
+        del protection
+
+    def test_an_object_without_a_constructor_run_has_a_null_handle(self):
+        empty = z.Workbook.__new__(z.Workbook)
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.NullReferenceException\)"):
+            empty.save("book.txt")
+        self.assertEqual(self.calls(), ["Workbook.call_001_Save('book.txt')"])
+
+    def test_types_are_final_and_have_the_template_tables(self):
+        for cls in (z.Workbook, z.Worksheet, z.WorksheetCollection, z.ThemeColor):
+            with self.subTest(cls=cls.__name__):
+                with self.assertRaises(TypeError):
+                    type("Derived", (cls,), {})
+        methods = [name for name in z.Workbook.__dict__ if not name.startswith("__") or name in ("__enter__",
+                                                                                                 "__exit__")]
+        self.assertEqual(methods[:4], ["__enter__", "__exit__", "save", "replace"])
+        self.assertEqual([name for name in vars(z.ThemeColor) if not name.startswith(("__", "_vornal"))],
+                         ["get_type", "_type_of", "_cast_to", "_cast_from", "_reinterpret_obj", "_cast_as",
+                          "_is_assignable", "color_type", "tint"])
+        collection = [name for name in vars(z.ValidationCollection) if not name.startswith(("__", "_vornal", "_add",
+                                                                                             "_impl"))]
+        self.assertEqual(collection[:13], ["extend", "insert", "pop", "index", "count", "sort", "reverse", "copy",
+                                           "append", "remove", "clear", "contains", "add"])
+        self.assertEqual(collection[-3:], ["_is_assignable", "length", "capacity"])
+
+    def test_equality_and_hash_go_through_the_managed_object(self):
+        first, second = self.workbook.settings, self.workbook.settings
+        self.assertIsNot(first, second)
+        self.assertEqual(first, second)
+        self.assertEqual(hash(first), hash(second))
+        self.assertNotEqual(first, self.workbook)
+        self.assertEqual(repr(first), "Vornal.Daror.WorkbookSettings")
+        del first, second
+
+    def test_built_ins(self):
+        self.assertEqual(str(z.Workbook._type_of()), str(self.workbook.get_type()))
+        self.assertEqual(str(self.workbook._type_of()), "<vornal.tolmerin.Type Vornal.Daror.Workbook>")
+        result = z.Workbook._cast_to(self.workbook)
+        self.assertEqual(result.code, 1)
+        self.assertEqual(result.value, self.workbook)
+        self.assertIsInstance(result.value, z.Workbook)
+        for action, code in ((lambda: z.Workbook._cast_as(None), 0), (lambda: z.Workbook._cast_as("x"), 0),
+                             (lambda: self.workbook._cast_from(self.sheet), 0), (lambda: z.Workbook._cast_to(1), 0)):
+            self.assertEqual(action().code, code)
+        self.assertIs(z.Workbook._is_assignable("text"), False)
+        self.assertIs(z.Workbook._is_assignable(self.workbook), True)
+        self.assertIs(self.workbook._is_assignable(self.sheet), False)
+        with self.assertRaisesRegex(TypeError, r"^_reinterpret_obj\(\) expects a .Net Object argument, got a int object$"):
+            z.Workbook._reinterpret_obj(1)
+        del result
+
+    def test_disposal(self):
+        with z.Workbook() as book:
+            self.assertIsInstance(book, z.Workbook)
+        self.assertEqual(self.calls(), ["Workbook.ctor_000_Workbook()", "Vornal.Daror.Workbook.Dispose()"])
+        book.file_name = "the handle is kept"
+        del book
+
+
+if __name__ == "__main__":
+    unittest.main()
