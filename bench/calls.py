@@ -1,0 +1,251 @@
+"""The calls of the benchmarks, all in one process of one interpreter: the
+same stand-in entry points, with the same arguments and on the same
+managed objects, called through vornal.zaviz, through the floor
+(_bench_floor, a minimal hand-written extension), through the peer
+(_bench_peer, pybind11) and with no Python at all (the floor's managed():
+the managed side's own share).
+
+    python bench/calls.py --wall [--rounds 161]  wall time per call
+    python bench/calls.py --instructions         regions for callgrind
+
+--wall prints JSON: per operation and way, the best round's time per call,
+an empty loop's pass taken off, and the medians of the rounds' ratios.
+--instructions runs each loop between the floor's cg_zero() and
+cg_dump("<operation> <way> <n>"); bench/bench.py runs it under callgrind and
+reads the dumps. Run inside the stand-in environment with the bench folder
+on the path (bench/bench.py does both)."""
+import argparse
+import ctypes
+import enum
+import gc
+import itertools
+import json
+import os
+import sys
+import time
+import types
+
+import vornal.zaviz as zaviz
+import _bench_floor as floor
+import _bench_peer as peer
+
+# key, label, statement (o: the subject, x: the argument, y: the options),
+# subject, argument.
+OPERATIONS = [
+    ("get_int", "property get, int", "o.count_of_styles_in_pool", "book", None),
+    ("get_str", "property get, str", "o.file_name", "book", None),
+    ("get_object", "property get, object", "o.settings", "book", None),
+    ("set_str", "property set, str", "o.file_name = x", "book", "book.txt"),
+    ("method", "method, one argument", "o.move_to(x)", "sheet", 0),
+    ("first_overload", "overload 1 of 9", "o.replace(x, x)", "book", "book.txt"),
+    ("last_overload", "overload 9 of 9", "o.replace(x, x, y)", "book", "book.txt"),
+    ("construct", "constructor", "o()", "Workbook", None),
+    ("item", "item access", "o[x]", "list", 500),
+    ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
+]
+OPERATIONS_KEYS = [key for key, _, _, _, _ in OPERATIONS]
+WAYS = ("managed", "floor", "zaviz", "pybind11")
+LIST_LENGTH = 1000
+
+
+class StandIn(object):
+    """The few test-control functions of the stand-in assembly used here."""
+
+    def __init__(self):
+        lib = ctypes.PyDLL(os.environ["ZAVIZ_STANDIN_ASSEMBLY"])
+        lib.standin_new_object.restype = ctypes.c_void_p
+        lib.standin_new_object.argtypes = [ctypes.c_char_p]
+        lib.standin_generic_new_list.restype = ctypes.c_void_p
+        lib.standin_generic_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        lib.standin_generic_wrap.restype = ctypes.py_object
+        lib.standin_generic_wrap.argtypes = [ctypes.c_void_p]
+        lib.standin_live_handles.restype = ctypes.c_long
+        self.lib = lib
+
+    def wrapped_object(self, managed_type):
+        """A new managed object as its vornal.zaviz wrapper."""
+        return self.lib.standin_generic_wrap(self.lib.standin_new_object(managed_type.encode()))
+
+    def wrapped_list(self, collection_type, count):
+        """A managed list of `count` element objects as its vornal.zaviz wrapper."""
+        return self.lib.standin_generic_wrap(self.lib.standin_generic_new_list(collection_type.encode(), count))
+
+    def clear_logs(self):
+        self.lib.standin_clear_logs()
+
+    def live_handles(self):
+        return self.lib.standin_live_handles()
+
+
+def subjects(stand_in):
+    """Per way, the objects the statements work on: one workbook, worksheet,
+    list and options of the stand-in, made through vornal.zaviz; the floor
+    and the peer hold the same handles."""
+    book = zaviz.Workbook()
+    book.file_name = "book.txt"
+    made = {
+        "book": book,
+        "sheet": book.worksheets[0],
+        "list": stand_in.wrapped_list("Vornal.Daror.WorksheetCollection", LIST_LENGTH),
+        "options": stand_in.wrapped_object("Vornal.Daror.ReplaceOptions"),
+    }
+    assert len(made["list"]) == LIST_LENGTH and type(made["options"]) is zaviz.ReplaceOptions
+    classes = {"book": "Workbook", "sheet": "Worksheet", "list": "WorksheetCollection", "options": "ReplaceOptions"}
+    ways = {"zaviz": dict(made, Workbook=zaviz.Workbook)}
+    for way, module in (("floor", floor), ("pybind11", peer)):
+        ways[way] = {name: getattr(module, classes[name])(value) for name, value in made.items()}
+        ways[way]["Workbook"] = module.Workbook
+    return ways
+
+
+def loop(statement):
+    """A new function running the statement n times."""
+    source = "def run(n, o, x, y):\n    for _ in repeat(None, n):\n        %s\n" % statement
+    space = {"repeat": itertools.repeat}
+    exec(source, space)
+    return space["run"]
+
+
+def runners(ways):
+    """Per operation and way, a function of n that runs the operation n
+    times; a fresh loop function for each, so that no way shares another's
+    specialised code."""
+    def python(statement, o, x, y):
+        run = loop(statement)
+        return lambda n: run(n, o, x, y)
+
+    def managed(key, o, x, y):
+        return lambda n: floor.managed(key, n, o, x, y)
+
+    table = {}
+    for key, _, statement, subject, argument in OPERATIONS:
+        table[key] = {way: python(statement, ways[way][subject], argument, ways[way]["options"])
+                      for way in ("floor", "zaviz", "pybind11")}
+        table[key]["managed"] = managed(key, ways["floor"][subject], argument, ways["floor"]["options"])
+    table["empty"] = {"loop": python("pass", None, None, None), "managed": managed("nothing", None, None, None)}
+    return table
+
+
+def check_the_ways_agree(ways):
+    for way in ("floor", "zaviz", "pybind11"):
+        o = ways[way]
+        assert o["book"].file_name == "book.txt" and o["book"].count_of_styles_in_pool == 0
+        assert o["book"].replace("a", "b") == 0 and o["book"].replace("a", "b", o["options"]) == 0
+        assert len(list(o["list"])) == LIST_LENGTH and o["list"][-1] is not None
+
+
+def timed(run, n):
+    start = time.perf_counter()
+    run(n)
+    return time.perf_counter() - start
+
+
+def median(values):
+    return sorted(values)[len(values) // 2]
+
+
+def wall(table, stand_in, rounds, target):
+    """The seconds per call, an empty loop's pass (the median of the
+    rounds') taken off the Python loops: the best round's (the least
+    disturbed, as timeit has it); and the median of the rounds' ratios
+    zaviz ÷ floor and zaviz ÷ pybind11 (the ways of one operation run one
+    right after the other, so that a round's ratio sees one state of the
+    machine)."""
+    counts = {}
+    for key in OPERATIONS_KEYS:  # n: about `target` seconds of the floor's loop
+        n = 1
+        while timed(table[key]["floor"], n) < target / 4:
+            n *= 2
+        counts[key] = max(1, int(n * target / max(timed(table[key]["floor"], n), 1e-9)))
+        stand_in.clear_logs()
+    raw = {key: {way: [] for way in WAYS} for key in OPERATIONS_KEYS}
+    passes = []
+    for round_ in range(rounds):
+        if round_ % 10 == 0:
+            gc.collect()
+            passes.append(timed(table["empty"]["loop"], 20000) / 20000)
+        ways = WAYS[round_ % 4:] + WAYS[:round_ % 4]  # each way first in turn
+        for key in OPERATIONS_KEYS:
+            for way in ways:
+                raw[key][way].append(timed(table[key][way], counts[key]) / counts[key])
+                stand_in.clear_logs()
+    pass_time = median(passes)
+    figures = {}
+    for key, by_way in raw.items():
+        per_call = {way: [t - (0 if way == "managed" else pass_time) for t in values] for way, values in by_way.items()}
+        figures[key] = {way: min(values) for way, values in per_call.items()}
+        for other in ("floor", "pybind11"):
+            figures[key]["zaviz/" + other] = median([z / o for z, o in zip(per_call["zaviz"], per_call[other])])
+    return figures
+
+
+def instructions(table, stand_in, count):
+    """Regions "<operation> <way> <n>" of n calls, each way also with n = 0
+    (what a region costs beyond its calls), and "empty loop <n>" and "empty
+    managed <n>" (the pass of a Python loop and of the managed() loop)."""
+    def region(key, way, n):
+        stand_in.clear_logs()
+        floor.cg_zero()
+        table[key][way](n)
+        floor.cg_dump("%s %s %d" % (key, way, n))
+
+    for way in ("loop", "managed"):
+        for n in (0, count):
+            region("empty", way, n)
+    for key in OPERATIONS_KEYS:
+        for way in WAYS:
+            for n in (0, 3 if key == "iterate" else count):
+                region(key, way, n)
+
+
+def enumerations():
+    """The number of enumeration classes in the vornal.zaviz module tree."""
+    found, modules, seen = set(), [zaviz], set()
+    while modules:
+        module = modules.pop()
+        seen.add(module.__name__)
+        for value in vars(module).values():
+            if isinstance(value, types.ModuleType) and value.__name__.startswith("vornal.zaviz"):
+                if value.__name__ not in seen:
+                    modules.append(value)
+            elif isinstance(value, type) and issubclass(value, enum.Enum):
+                found.add(value)
+    return len(found)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    mode = parser.add_mutually_exclusive_group(required=True)
+    mode.add_argument("--wall", action="store_true")
+    mode.add_argument("--instructions", action="store_true")
+    parser.add_argument("--rounds", type=int, default=161)
+    parser.add_argument("--target", type=float, default=0.0005, help="seconds per timed loop (default 0.0005)")
+    parser.add_argument("--count", type=int, default=300, help="calls per region under callgrind (default 300)")
+    args = parser.parse_args()
+    stand_in = StandIn()
+    live = stand_in.live_handles()
+    ways = subjects(stand_in)
+    check_the_ways_agree(ways)
+    table = runners(ways)
+    for key in OPERATIONS_KEYS:  # warm: every proxy bound, every cache filled
+        for way in WAYS:
+            table[key][way](3)
+    stand_in.clear_logs()
+    figures = {"python": sys.version.split()[0], "operations": [(key, label) for key, label, _, _, _ in OPERATIONS],
+               "enumerations": enumerations()}
+    gc.disable()  # no collection inside a measurement (nothing made here is cyclic)
+    if args.wall:
+        figures["seconds"] = wall(table, stand_in, args.rounds, args.target)
+    else:
+        instructions(table, stand_in, args.count)
+    gc.enable()
+    del table, ways
+    gc.collect()
+    if stand_in.live_handles() != live:  # every handle the three ways made is released once
+        raise SystemExit("calls: %d managed handles left" % (stand_in.live_handles() - live))
+    json.dump(figures, sys.stdout)
+    sys.stdout.write("\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,370 @@
+// _bench_floor: the floor of the benchmarks. A minimal hand-written
+// extension over the same entry points as vornal.zaviz that does only what
+// must be done: parse the arguments (positional only), call the entry
+// point, check for the managed side's error, build the result. Its objects
+// hold a handle: one they own (made by their constructor or handed out as a
+// result, released through the exchange host's FreeInstance) or one they
+// borrow from the vornal.zaviz wrapper they keep alive.
+//
+// managed(operation, n, subject, argument, options) repeats an
+// operation's entry point calls n times with no Python in between: the
+// managed side's own share of every figure. cg_zero() and cg_dump(label)
+// frame the regions of an instruction count under callgrind (no-ops
+// otherwise).
+#include <valgrind/callgrind.h>
+
+#include <cstring>
+
+#include "entries.h"
+
+namespace {
+
+bench::Entries E;
+
+struct Ref {
+    PyObject_HEAD
+    ClrHandle handle;
+    PyObject* owner;  // the vornal.zaviz wrapper lending the handle; null: the handle is owned
+};
+
+ClrHandle handle(PyObject* self) { return reinterpret_cast<Ref*>(self)->handle; }
+
+void dealloc(PyObject* self) {
+    Ref* ref = reinterpret_cast<Ref*>(self);
+    if (ref->owner != nullptr)
+        Py_DECREF(ref->owner);
+    else if (ref->handle != nullptr)
+        E.free_instance(ref->handle);
+    Py_TYPE(self)->tp_free(self);
+}
+
+// A result handle as a new object of `type` that owns it; None for null.
+PyObject* wrap(PyTypeObject* type, ClrHandle result) {
+    if (PyErr_Occurred()) {
+        if (result != nullptr) E.free_instance(result);
+        return nullptr;
+    }
+    if (result == nullptr) Py_RETURN_NONE;
+    Ref* ref = PyObject_New(Ref, type);
+    if (ref == nullptr) {
+        E.free_instance(result);
+        return nullptr;
+    }
+    ref->handle = result;
+    ref->owner = nullptr;
+    return reinterpret_cast<PyObject*>(ref);
+}
+
+// Type(zaviz_object): an object over the handle of a vornal.zaviz wrapper.
+PyObject* adopt(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    PyObject* wrapper;
+    if (!PyArg_UnpackTuple(args, type->tp_name, 1, 1, &wrapper)) return nullptr;
+    const ClrHandle borrowed = bench::zaviz_handle(wrapper);
+    if (borrowed == nullptr) return nullptr;
+    Ref* ref = PyObject_New(Ref, type);
+    if (ref == nullptr) return nullptr;
+    ref->handle = borrowed;
+    Py_INCREF(wrapper);
+    ref->owner = wrapper;
+    return reinterpret_cast<PyObject*>(ref);
+}
+
+constexpr PyTypeObject object_type(const char* name) {
+    PyTypeObject type{};
+    type.ob_base.ob_base.ob_refcnt = 1;
+    type.tp_name = name;
+    type.tp_basicsize = sizeof(Ref);
+    type.tp_dealloc = dealloc;
+    type.tp_flags = Py_TPFLAGS_DEFAULT;
+    type.tp_new = adopt;
+    return type;
+}
+
+PyTypeObject WorkbookType = object_type("_bench_floor.Workbook");
+PyTypeObject SettingsType = object_type("_bench_floor.WorkbookSettings");
+PyTypeObject OptionsType = object_type("_bench_floor.ReplaceOptions");
+PyTypeObject SheetType = object_type("_bench_floor.Worksheet");
+PyTypeObject SheetsType = object_type("_bench_floor.WorksheetCollection");
+PyTypeObject IteratorType = object_type("_bench_floor.WorksheetIterator");
+
+PyObject* int_result(int32_t value) { return PyErr_Occurred() ? nullptr : PyLong_FromLong(value); }
+
+// ---------------------------------------------------------------- Workbook
+// Workbook(): a new workbook; Workbook(zaviz_workbook): that one.
+PyObject* workbook_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    if (PyTuple_GET_SIZE(args) != 0 || kwargs != nullptr) return adopt(type, args, kwargs);
+    return wrap(type, E.new_workbook());
+}
+
+PyObject* count_of_styles_in_pool(PyObject* self, void*) { return int_result(E.count_of_styles_in_pool(handle(self))); }
+
+PyObject* get_file_name(PyObject* self, void*) {
+    PyObject* text = E.get_file_name(handle(self));
+    if (PyErr_Occurred()) {
+        Py_XDECREF(text);
+        return nullptr;
+    }
+    if (text == nullptr) Py_RETURN_NONE;
+    return text;
+}
+
+int set_file_name(PyObject* self, PyObject* value, void*) {
+    if (value == nullptr) {
+        PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
+        return -1;
+    }
+    PyStringArg text{-1, 0, nullptr};
+    if (value != Py_None && !bench::string_arg(value, &text)) return -1;
+    E.set_file_name(handle(self), &text);
+    return PyErr_Occurred() ? -1 : 0;
+}
+
+PyObject* settings(PyObject* self, void*) { return wrap(&SettingsType, E.settings(handle(self))); }
+PyObject* worksheets(PyObject* self, void*) { return wrap(&SheetsType, E.worksheets(handle(self))); }
+
+PyObject* no_overload() {
+    PyErr_SetString(PyExc_TypeError, "replace(): no overload takes these arguments");
+    return nullptr;
+}
+
+// replace(...): the overload chosen by the count and the types of the
+// arguments.
+PyObject* replace(PyObject* self, PyObject* args) {
+    const ClrHandle book = handle(self);
+    const Py_ssize_t count = PyTuple_GET_SIZE(args);
+    if (count != 2 && count != 3) return no_overload();
+    PyObject* first = PyTuple_GET_ITEM(args, 0);
+    PyObject* second = PyTuple_GET_ITEM(args, 1);
+    PyStringArg key, text;
+    int32_t number;
+    VariantArg value;
+    int kind;
+    if (count == 2 && PyUnicode_Check(first)) {
+        if (!bench::string_arg(first, &key)) return nullptr;
+        if (PyUnicode_Check(second))
+            return bench::string_arg(second, &text) ? int_result(E.replace_str(book, &key, &text)) : nullptr;
+        if (PyLong_Check(second) && !PyBool_Check(second))
+            return bench::int32_arg(second, &number) ? int_result(E.replace_int(book, &key, number)) : nullptr;
+        if (PyFloat_Check(second)) return int_result(E.replace_float(book, &key, PyFloat_AS_DOUBLE(second)));
+        return no_overload();
+    }
+    if (count == 2 && PyBool_Check(first)) {
+        if (!bench::plain_value_arg(second, &value)) return no_overload();
+        return int_result(E.replace_bool_key(book, first == Py_True, &value));
+    }
+    if (count == 2 && PyLong_Check(first)) {
+        if (!bench::plain_value_arg(second, &value)) return no_overload();
+        return bench::int32_arg(first, &number) ? int_result(E.replace_int_key(book, number, &value)) : nullptr;
+    }
+    if (count != 3 || !PyUnicode_Check(first)) return no_overload();
+    PyObject* third = PyTuple_GET_ITEM(args, 2);
+    if (!bench::string_arg(first, &key)) return nullptr;
+    if (PyUnicode_Check(second) && Py_TYPE(third) == &OptionsType) {
+        if (!bench::string_arg(second, &text)) return nullptr;
+        return int_result(E.replace_options(book, &key, &text, handle(third)));
+    }
+    if (PyBool_Check(third) && (kind = bench::list_kind(second)) >= 0) {
+        VariantArg list;
+        list.kind = kHandlePySequence;
+        list.object = second;
+        return int_result(E.replace_array[kind](book, &key, &list, third == Py_True));
+    }
+    return no_overload();
+}
+
+PyGetSetDef workbook_getset[] = {
+    {const_cast<char*>("count_of_styles_in_pool"), count_of_styles_in_pool, nullptr, nullptr, nullptr},
+    {const_cast<char*>("file_name"), get_file_name, set_file_name, nullptr, nullptr},
+    {const_cast<char*>("settings"), settings, nullptr, nullptr, nullptr},
+    {const_cast<char*>("worksheets"), worksheets, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+
+PyMethodDef workbook_methods[] = {{"replace", replace, METH_VARARGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
+
+// --------------------------------------------------------------- Worksheet
+PyObject* move_to(PyObject* self, PyObject* index) {
+    int32_t value;
+    if (!bench::int32_arg(index, &value)) return nullptr;
+    E.move_to(handle(self), value);
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyMethodDef sheet_methods[] = {{"move_to", move_to, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
+
+// ----------------------------------------------------- WorksheetCollection
+Py_ssize_t sheets_length(PyObject* self) {
+    const int32_t length = E.length(handle(self));
+    return PyErr_Occurred() ? -1 : length;
+}
+
+PyObject* sheets_item(PyObject* self, PyObject* key) {
+    if (!PyLong_Check(key)) {
+        PyErr_Format(PyExc_TypeError, "indices must be integers, not %.100s", Py_TYPE(key)->tp_name);
+        return nullptr;
+    }
+    Py_ssize_t index = PyLong_AsSsize_t(key);
+    if (index == -1 && PyErr_Occurred()) return nullptr;
+    if (index < 0) {
+        const Py_ssize_t length = sheets_length(self);
+        if (length < 0) return nullptr;
+        index += length;
+    }
+    ClrHandle item = nullptr;
+    const int32_t status = index < 0 || index > INT32_MAX ? 2 : E.get_item(handle(self), int32_t(index), &item);
+    if (status == 0) return wrap(&SheetType, item);
+    if (!PyErr_Occurred()) {
+        if (status == 2)
+            PyErr_SetString(PyExc_IndexError, "list index out of range");
+        else
+            PyErr_Format(PyExc_SystemError, "SqGetItem answered %d", int(status));
+    }
+    return nullptr;
+}
+
+PyMappingMethods sheets_mapping = {sheets_length, sheets_item, nullptr};
+
+PyObject* sheets_iter(PyObject* self) {
+    PyObjectOutArg out{nullptr, 0};
+    const int32_t status = E.get_enumerator(handle(self), &out);
+    if (status < 0 && !PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
+    return wrap(&IteratorType, out.handle);
+}
+
+PyObject* iterator_next(PyObject* self) {
+    ClrHandle item = nullptr;
+    const int32_t status = E.move_next(handle(self), &item);
+    if (status == 0) return wrap(&SheetType, item);
+    if (status != 1 && !PyErr_Occurred()) PyErr_Format(PyExc_SystemError, "MoveNext answered %d", int(status));
+    return nullptr;  // exhausted, or the error
+}
+
+// ------------------------------------------------------ the managed share
+enum class Operation {
+    GetInt, GetStr, GetObject, SetStr, Method, FirstOverload, LastOverload, Construct, Item, Iterate, Nothing, Count
+};
+const char* const kOperations[] = {"get_int", "get_str", "get_object", "set_str", "method", "first_overload",
+                                   "last_overload", "construct", "item", "iterate", "nothing"};
+
+bool is_ref(PyObject* object) {
+    for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType})
+        if (Py_TYPE(object) == type) return true;
+    return false;
+}
+
+void release(ClrHandle result) {
+    if (result != nullptr) E.free_instance(result);
+}
+
+// One run of an operation's entry points, its results released.
+void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, int32_t index, ClrHandle options) {
+    switch (operation) {
+        case Operation::GetInt: E.count_of_styles_in_pool(subject); break;
+        case Operation::GetStr: Py_XDECREF(E.get_file_name(subject)); break;
+        case Operation::GetObject: release(E.settings(subject)); break;
+        case Operation::SetStr: E.set_file_name(subject, &text); break;
+        case Operation::Method: E.move_to(subject, index); break;
+        case Operation::FirstOverload: E.replace_str(subject, &text, &text); break;
+        case Operation::LastOverload: E.replace_options(subject, &text, &text, options); break;
+        case Operation::Construct: release(E.new_workbook()); break;
+        case Operation::Item: {
+            ClrHandle item = nullptr;
+            E.get_item(subject, index, &item);
+            release(item);
+            break;
+        }
+        case Operation::Iterate: {
+            PyObjectOutArg out{nullptr, 0};
+            if (E.get_enumerator(subject, &out) < 0) break;
+            ClrHandle item = nullptr;
+            while (E.move_next(out.handle, &item) == 0) release(item);
+            release(out.handle);
+            break;
+        }
+        case Operation::Nothing:  // the loop's own cost
+        case Operation::Count: break;
+    }
+}
+
+// managed(operation, n, subject=None, argument=None, options=None): the
+// subject is one of this module's objects (the workbook, a worksheet, the
+// list), the argument a str or an index, the options a ReplaceOptions.
+PyObject* managed(PyObject*, PyObject* args) {
+    const char* name;
+    Py_ssize_t n;
+    PyObject* subject = Py_None;
+    PyObject* argument = Py_None;
+    PyObject* replace_options = Py_None;
+    if (!PyArg_ParseTuple(args, "sn|OOO:managed", &name, &n, &subject, &argument, &replace_options)) return nullptr;
+    int which = 0;
+    while (which < int(Operation::Count) && std::strcmp(kOperations[which], name) != 0) ++which;
+    if (which == int(Operation::Count)) {
+        PyErr_Format(PyExc_ValueError, "no operation %s", name);
+        return nullptr;
+    }
+    PyStringArg text{-1, 0, nullptr};
+    int32_t index = 0;
+    if (PyUnicode_Check(argument) && !bench::string_arg(argument, &text)) return nullptr;
+    if (PyLong_Check(argument) && !bench::int32_arg(argument, &index)) return nullptr;
+    const ClrHandle self = is_ref(subject) ? handle(subject) : nullptr;
+    const ClrHandle options = is_ref(replace_options) ? handle(replace_options) : nullptr;
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        run_once(Operation(which), self, text, index, options);
+        if (PyErr_Occurred()) return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* cg_zero(PyObject*, PyObject*) {
+    CALLGRIND_ZERO_STATS;
+    Py_RETURN_NONE;
+}
+
+PyObject* cg_dump(PyObject*, PyObject* label) {
+    const char* text = PyUnicode_AsUTF8(label);
+    if (text == nullptr) return nullptr;
+    CALLGRIND_DUMP_STATS_AT(text);
+    Py_RETURN_NONE;
+}
+
+PyMethodDef module_methods[] = {
+    {"managed", managed, METH_VARARGS, nullptr},
+    {"cg_zero", cg_zero, METH_NOARGS, nullptr},
+    {"cg_dump", cg_dump, METH_O, nullptr},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyModuleDef module_definition = {PyModuleDef_HEAD_INIT, "_bench_floor", nullptr, -1, module_methods};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor() {
+    PyObject* zaviz = PyImport_ImportModule("vornal.zaviz");  // starts the runtime
+    if (zaviz == nullptr) return nullptr;
+    Py_DECREF(zaviz);
+    if (!bench::bind(E)) return nullptr;
+    WorkbookType.tp_new = workbook_new;
+    WorkbookType.tp_getset = workbook_getset;
+    WorkbookType.tp_methods = workbook_methods;
+    SheetType.tp_methods = sheet_methods;
+    SheetsType.tp_as_mapping = &sheets_mapping;
+    SheetsType.tp_iter = sheets_iter;
+    IteratorType.tp_iter = PyObject_SelfIter;
+    IteratorType.tp_iternext = iterator_next;
+    PyObject* module = PyModule_Create(&module_definition);
+    if (module == nullptr) return nullptr;
+    const struct {
+        PyTypeObject* type;
+        const char* name;
+    } types[] = {{&WorkbookType, "Workbook"}, {&SettingsType, "WorkbookSettings"}, {&OptionsType, "ReplaceOptions"},
+                 {&SheetType, "Worksheet"}, {&SheetsType, "WorksheetCollection"}, {&IteratorType, "WorksheetIterator"}};
+    for (const auto& entry : types) {
+        PyObject* type = reinterpret_cast<PyObject*>(entry.type);
+        Py_INCREF(type);
+        if (PyType_Ready(entry.type) < 0 || PyModule_AddObject(module, entry.name, type) < 0) {
+            Py_DECREF(type);
+            Py_DECREF(module);
+            return nullptr;
+        }
+    }
+    return module;
+}

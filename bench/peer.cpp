@@ -1,0 +1,238 @@
+// _bench_peer: the same entry points as the floor (floor.cpp), bound the
+// way a pybind11 user would: classes over a handle-holding C++ type,
+// properties, an overloaded method left to pybind11's own overload
+// resolution (the nine of Workbook.replace, in order), the iteration and
+// item protocols. pybind11 turns every C++ exception into a Python error
+// at its dispatcher; a managed error pending after a call is raised as
+// error_already_set.
+#include <pybind11/pybind11.h>
+
+#include <utility>
+
+#include "entries.h"
+
+namespace py = pybind11;
+
+namespace {
+
+bench::Entries E;
+
+void check() {
+    if (PyErr_Occurred()) throw py::error_already_set();
+}
+
+// A managed object: a handle it owns (released through FreeInstance) or
+// one it borrows from the vornal.zaviz wrapper it keeps alive.
+template <int Kind>
+struct Ref {
+    explicit Ref(ClrHandle owned) : handle(owned) {}
+    explicit Ref(py::object zaviz) : handle(bench::zaviz_handle(zaviz.ptr())), owner(std::move(zaviz)) {
+        check();
+    }
+    Ref(Ref&& other) noexcept : handle(other.handle), owner(std::move(other.owner)) { other.handle = nullptr; }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() {
+        if (!owner && handle != nullptr) E.free_instance(handle);
+    }
+    ClrHandle handle;
+    py::object owner;
+};
+using Workbook = Ref<0>;
+using WorkbookSettings = Ref<1>;
+using ReplaceOptions = Ref<2>;
+using Worksheet = Ref<3>;
+using WorksheetCollection = Ref<4>;
+using WorksheetIterator = Ref<5>;
+
+// A result handle as a new object that owns it; None for null.
+template <typename T>
+py::object result(ClrHandle handle) {
+    if (PyErr_Occurred()) {
+        if (handle != nullptr) E.free_instance(handle);
+        throw py::error_already_set();
+    }
+    if (handle == nullptr) return py::none();
+    return py::cast(T(handle));
+}
+
+PyStringArg text(const py::str& value) {
+    PyStringArg view;
+    if (!bench::string_arg(value.ptr(), &view)) throw py::error_already_set();
+    return view;
+}
+
+int32_t checked(int32_t value) {
+    check();
+    return value;
+}
+
+ClrHandle checked_handle(ClrHandle handle) {
+    if (PyErr_Occurred()) {
+        if (handle != nullptr) E.free_instance(handle);
+        throw py::error_already_set();
+    }
+    return handle;
+}
+
+// A list of one kind of item, for the array overloads of replace.
+template <int Kind>
+struct ItemList {
+    py::list items;
+    VariantArg record() const {
+        VariantArg list;
+        list.kind = kHandlePySequence;
+        list.object = items.ptr();
+        return list;
+    }
+};
+
+// Any plain value, for the any-value parameters.
+struct PlainValue {
+    VariantArg record;
+};
+
+}  // namespace
+
+namespace pybind11 {
+namespace detail {
+
+template <int Kind>
+struct type_caster<ItemList<Kind>> {
+    PYBIND11_TYPE_CASTER(ItemList<Kind>, const_name("list"));
+    bool load(handle source, bool) {
+        if (bench::list_kind(source.ptr()) != Kind) return false;
+        value.items = reinterpret_borrow<list>(source);
+        return true;
+    }
+    static handle cast(const ItemList<Kind>& source, return_value_policy, handle) {
+        return source.items.inc_ref();
+    }
+};
+
+template <>
+struct type_caster<PlainValue> {
+    PYBIND11_TYPE_CASTER(PlainValue, const_name("object"));
+    bool load(handle source, bool) { return bench::plain_value_arg(source.ptr(), &value.record); }
+    static handle cast(const PlainValue& source, return_value_policy, handle) {
+        return handle(source.record.object).inc_ref();
+    }
+};
+
+}  // namespace detail
+}  // namespace pybind11
+
+PYBIND11_MODULE(_bench_peer, m) {
+    py::module_::import("vornal.zaviz");  // starts the runtime
+    if (!bench::bind(E)) throw py::error_already_set();
+
+    py::class_<WorkbookSettings>(m, "WorkbookSettings").def(py::init<py::object>());
+    py::class_<ReplaceOptions>(m, "ReplaceOptions").def(py::init<py::object>());
+
+    py::class_<Workbook>(m, "Workbook")
+        .def(py::init([]() { return Workbook(checked_handle(E.new_workbook())); }))
+        .def(py::init<py::object>())
+        .def_property_readonly("count_of_styles_in_pool",
+                               [](Workbook& self) { return checked(E.count_of_styles_in_pool(self.handle)); })
+        .def_property(
+            "file_name",
+            [](Workbook& self) -> py::object {
+                PyObject* name = E.get_file_name(self.handle);
+                if (PyErr_Occurred()) {
+                    Py_XDECREF(name);
+                    throw py::error_already_set();
+                }
+                return name != nullptr ? py::reinterpret_steal<py::object>(name) : py::none();
+            },
+            [](Workbook& self, const py::str& value) {
+                const PyStringArg name = text(value);
+                E.set_file_name(self.handle, &name);
+                check();
+            })
+        .def_property_readonly("settings",
+                               [](Workbook& self) { return result<WorkbookSettings>(E.settings(self.handle)); })
+        .def_property_readonly("worksheets",
+                               [](Workbook& self) { return result<WorksheetCollection>(E.worksheets(self.handle)); })
+        .def("replace",
+             [](Workbook& self, const py::str& place_holder, const py::str& new_value) {
+                 const PyStringArg a = text(place_holder), b = text(new_value);
+                 return checked(E.replace_str(self.handle, &a, &b));
+             })
+        .def("replace",
+             [](Workbook& self, const py::str& place_holder, int32_t new_value) {
+                 const PyStringArg a = text(place_holder);
+                 return checked(E.replace_int(self.handle, &a, new_value));
+             })
+        .def("replace",
+             [](Workbook& self, const py::str& place_holder, double new_value) {
+                 const PyStringArg a = text(place_holder);
+                 return checked(E.replace_float(self.handle, &a, new_value));
+             })
+        .def("replace",
+             [](Workbook& self, const py::str& place_holder, const ItemList<0>& new_values, bool is_vertical) {
+                 const PyStringArg a = text(place_holder);
+                 const VariantArg list = new_values.record();
+                 return checked(E.replace_array[0](self.handle, &a, &list, is_vertical));
+             })
+        .def("replace",
+             [](Workbook& self, const py::str& place_holder, const ItemList<1>& new_values, bool is_vertical) {
+                 const PyStringArg a = text(place_holder);
+                 const VariantArg list = new_values.record();
+                 return checked(E.replace_array[1](self.handle, &a, &list, is_vertical));
+             })
+        .def("replace",
+             [](Workbook& self, const py::str& place_holder, const ItemList<2>& new_values, bool is_vertical) {
+                 const PyStringArg a = text(place_holder);
+                 const VariantArg list = new_values.record();
+                 return checked(E.replace_array[2](self.handle, &a, &list, is_vertical));
+             })
+        .def("replace",
+             [](Workbook& self, bool bool_value, const PlainValue& new_value) {
+                 return checked(E.replace_bool_key(self.handle, bool_value, &new_value.record));
+             })
+        .def("replace",
+             [](Workbook& self, int32_t int_value, const PlainValue& new_value) {
+                 return checked(E.replace_int_key(self.handle, int_value, &new_value.record));
+             })
+        .def("replace", [](Workbook& self, const py::str& place_holder, const py::str& new_value,
+                           const ReplaceOptions& options) {
+            const PyStringArg a = text(place_holder), b = text(new_value);
+            return checked(E.replace_options(self.handle, &a, &b, options.handle));
+        });
+
+    py::class_<Worksheet>(m, "Worksheet").def(py::init<py::object>()).def("move_to", [](Worksheet& self, int32_t index) {
+        E.move_to(self.handle, index);
+        check();
+    });
+
+    py::class_<WorksheetCollection>(m, "WorksheetCollection")
+        .def(py::init<py::object>())
+        .def("__len__", [](WorksheetCollection& self) { return checked(E.length(self.handle)); })
+        .def("__getitem__",
+             [](WorksheetCollection& self, py::ssize_t index) {
+                 if (index < 0) index += checked(E.length(self.handle));
+                 ClrHandle item = nullptr;
+                 const int32_t status = index < 0 || index > INT32_MAX ? 2 : E.get_item(self.handle, int32_t(index), &item);
+                 if (status == 0) return result<Worksheet>(item);
+                 check();
+                 if (status == 2) throw py::index_error("list index out of range");
+                 throw py::value_error("SqGetItem failed");
+             })
+        .def("__iter__", [](WorksheetCollection& self) {
+            PyObjectOutArg out{nullptr, 0};
+            if (E.get_enumerator(self.handle, &out) < 0 && !PyErr_Occurred())
+                PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
+            return result<WorksheetIterator>(out.handle);
+        });
+
+    py::class_<WorksheetIterator>(m, "WorksheetIterator")
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", [](WorksheetIterator& self) {
+            ClrHandle item = nullptr;
+            const int32_t status = E.move_next(self.handle, &item);
+            if (status == 0) return result<Worksheet>(item);
+            check();
+            if (status == 1) throw py::stop_iteration();
+            throw py::value_error("MoveNext failed");
+        });
+}
