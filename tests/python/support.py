@@ -1,10 +1,12 @@
 """Helpers shared by the suites: the stand-in's control API through ctypes
 and fresh interpreter processes for scenarios that must start clean."""
 import ctypes
+import gc
 import os
 import subprocess
 import sys
 import textwrap
+import unittest
 
 ASSEMBLY = os.environ.get("ZAVIZ_STANDIN_ASSEMBLY", "")
 
@@ -38,6 +40,30 @@ class Control(object):
 
     def live_handles(self):
         return self._lib.standin_live_handles()
+
+
+_CONTROL = []
+
+
+def control():
+    """The one Control of this process, made on first use."""
+    if not _CONTROL:
+        _CONTROL.append(Control())
+    return _CONTROL[0]
+
+
+class BalancedCase(unittest.TestCase):
+    """Every case starts with an empty call log and ends with as many live
+    managed handles as it started with."""
+
+    def setUp(self):
+        control().clear_logs()
+        self.live = control().live_handles()
+        self.addCleanup(self.assert_balanced)
+
+    def assert_balanced(self):
+        gc.collect()
+        self.assertEqual(control().live_handles(), self.live)
 
 
 def reflection_object(handle):

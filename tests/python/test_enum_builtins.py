@@ -3,7 +3,6 @@ binding types: what each passes to the managed side (its call log), what it
 makes of the answer, its argument checks, managed exceptions, and, in fresh
 processes, when the binding happens and what a failed binding does."""
 import ctypes
-import gc
 import json
 import pickle
 import unittest
@@ -12,7 +11,7 @@ import _zaviz_probe as probe
 import vornal.tolmerin
 import vornal.zaviz as zaviz
 
-from support import Control, run_python
+from support import BalancedCase, Control, run_python
 
 P = ctypes.py_object
 VOIDP = ctypes.c_void_p
@@ -48,18 +47,7 @@ reflect = ctypes.PYFUNCTYPE(P, VOIDP)(ctypes.cast(
     _get_pointer(vornal.tolmerin._C_APIT_Object, b"vornal.tolmerin._C_APIT_Object"), ctypes.POINTER(VOIDP))[1])
 
 
-class BuiltinCase(unittest.TestCase):
-    """Every case starts with an empty call log and ends with as many live
-    managed handles as it started with."""
-
-    def setUp(self):
-        M.clear_logs()
-        self.live = M.live_handles()
-        self.addCleanup(self.assert_balanced)
-
-    def assert_balanced(self):
-        gc.collect()
-        self.assertEqual(M.live_handles(), self.live)
+class BuiltinCase(BalancedCase):
 
     def wrapper(self, kind, type_name, value=None):
         """A probe wrapper, "class" (host mark None) or "struct" (Ellipsis),

@@ -5,10 +5,10 @@ managed list, and the decoded arguments the managed adapters received.
 The fixtures at the top are shared with test_generic_collections."""
 import ast
 import ctypes
-import gc
 import json
 import unittest
 
+import support
 from support import Control, run_python
 
 import _zaviz_probe as probe
@@ -91,18 +91,8 @@ def numbers(elements):
     return [number(element) for element in elements]
 
 
-class BalancedCase(unittest.TestCase):
-    """Every case starts with an empty call log and ends with as many live
-    managed handles as it started with."""
-
-    def setUp(self):
-        M.clear_logs()
-        self.live = M.live_handles()
-        self.addCleanup(self.assert_balanced)
-
-    def assert_balanced(self):
-        gc.collect()
-        self.assertEqual(M.live_handles(), self.live)
+class BalancedCase(support.BalancedCase):
+    """A balanced case with its own managed fixtures."""
 
     def managed(self, kind, count=5):
         """(collection object, handle of the same managed list): a list of

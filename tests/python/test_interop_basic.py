@@ -4,9 +4,9 @@ cast built-ins. The fixtures at the top are shared by the other
 test_interop_* suites."""
 import ast
 import ctypes
-import gc
 import unittest
 
+import support
 from support import Control
 
 import vornal.tolmerin
@@ -88,18 +88,8 @@ def wrap(handle, wrapper_type, via=None):
     return wrapped if via is None else wrapper_type._cast_to(wrapped).value
 
 
-class BalancedCase(unittest.TestCase):
-    """Every case starts with an empty call log and ends with as many live
-    managed handles as it started with."""
-
-    def setUp(self):
-        M.clear_logs()
-        self.live = M.live_handles()
-        self.addCleanup(self.assert_balanced)
-
-    def assert_balanced(self):
-        gc.collect()
-        self.assertEqual(M.live_handles(), self.live)
+class BalancedCase(support.BalancedCase):
+    """A balanced case with its own managed fixtures."""
 
     def managed(self, kind="list", values=5):
         """(wrapper, handle of the same managed collection): values is a count
