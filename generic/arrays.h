@@ -446,47 +446,11 @@ struct ArrayWrapper : Array<A> {
     static PyObject* sq_concat(PyObject* self, PyObject* other) {
         const Py_ssize_t length = length_of(self);
         if (length < 0) return nullptr;
-        if (Py_IS_TYPE(other, &PyList_Type) || Py_IS_TYPE(other, &PyTuple_Type)) {
-            PyObject* fast = PySequence_Fast(other, "argument must be iterable");
-            if (fast == nullptr) return nullptr;
-            const Py_ssize_t size = PySequence_Fast_GET_SIZE(fast);
-            PyObject* list = elements_list(self, length, length + size);
-            for (Py_ssize_t j = 0; list != nullptr && j < size; ++j)
-                PyList_SET_ITEM(list, length + j, Py_NewRef(PySequence_Fast_GET_ITEM(fast, j)));
-            Py_DECREF(fast);
-            return list;
-        }
-        if (PySequence_Check(other) && has_sequence_length(other)) {
-            const Py_ssize_t size = PySequence_Size(other);
-            if (length_failed(size)) return nullptr;
-            PyObject* list = elements_list(self, length, length + size);
-            for (Py_ssize_t j = 0; list != nullptr && j < size; ++j) {
-                PyObject* item = PySequence_GetItem(other, j);
-                if (item == nullptr) Py_CLEAR(list);
-                else PyList_SET_ITEM(list, length + j, item);
-            }
-            return list;
-        }
-        if (!PyShlObject_HasIter(other)) {
-            PyErr_SetString(PyExc_ValueError, "argument must be iterable or sequence");
-            return nullptr;
-        }
-        PyObject* list = elements_list(self, length, length);
-        if (list == nullptr) return nullptr;
-        PyObject* iterator = PyObject_GetIter(other);
-        if (iterator == nullptr) {
-            if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "argument must be iterable");
-            Py_DECREF(list);
-            return nullptr;
-        }
-        while (PyObject* item = PyIter_Next(iterator)) {
-            const int appended = PyList_Append(list, item);
-            Py_DECREF(item);
-            if (appended < 0) break;
-        }
-        Py_DECREF(iterator);
-        if (PyErr_Occurred()) Py_CLEAR(list);
-        return list;
+        struct Context { PyObject* self; Py_ssize_t length; } context{self, length};
+        return PyShlSequence_Concat(length, other, [](void* raw, Py_ssize_t size) {
+            const Context* c = static_cast<const Context*>(raw);
+            return elements_list(c->self, c->length, size);
+        }, &context);
     }
     static PyObject* sq_repeat(PyObject* self, Py_ssize_t times) {
         const Py_ssize_t count = times > 0 ? times : 0;

@@ -188,50 +188,11 @@ struct CollectionProtocol {
     static PyObject* sq_concat(PyObject* self, PyObject* other) {
         const Py_ssize_t length = sq_length(self);
         if (length < 0) return nullptr;
-        if (protocol::exact_list_or_tuple(other)) {
-            PyObject* fast = PySequence_Fast(other, "argument must be iterable");
-            if (fast == nullptr) return nullptr;
-            const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
-            PyObject* result = prefix(self, length, n);
-            if (result != nullptr)
-                for (Py_ssize_t i = 0; i < n; ++i)
-                    PyList_SET_ITEM(result, length + i, Py_NewRef(PySequence_Fast_GET_ITEM(fast, i)));
-            Py_DECREF(fast);
-            return result;
-        }
-        if (protocol::is_sized_sequence(other)) {
-            const Py_ssize_t n = PySequence_Size(other);
-            if (n < 0) return nullptr;
-            PyObject* result = prefix(self, length, n);
-            for (Py_ssize_t i = 0; result != nullptr && i < n; ++i) {
-                PyObject* item = PySequence_GetItem(other, i);
-                if (item == nullptr) Py_CLEAR(result);
-                else PyList_SET_ITEM(result, length + i, item);
-            }
-            return result;
-        }
-        if (!PyShlObject_HasIter(other)) {
-            PyErr_SetString(PyExc_ValueError, "argument must be iterable or sequence");
-            return nullptr;
-        }
-        PyObject* result = prefix(self, length, 0);
-        if (result == nullptr) return nullptr;
-        PyObject* iterator = PyObject_GetIter(other);
-        if (iterator == nullptr) {
-            if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "argument must be iterable");
-            Py_DECREF(result);
-            return nullptr;
-        }
-        PyObject* item;
-        while ((item = PyIter_Next(iterator)) != nullptr) {
-            const int appended = PyList_Append(result, item);
-            Py_DECREF(item);
-            if (appended < 0) break;
-        }
-        Py_DECREF(iterator);
-        if (!PyErr_Occurred()) return result;
-        Py_DECREF(result);
-        return nullptr;
+        struct Context { PyObject* self; Py_ssize_t length; } context{self, length};
+        return PyShlSequence_Concat(length, other, [](void* raw, Py_ssize_t size) {
+            const Context* c = static_cast<const Context*>(raw);
+            return prefix(c->self, c->length, size - c->length);
+        }, &context);
     }
 
     // A new list of length + extra slots whose first `length` hold the items.

@@ -81,3 +81,50 @@ PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count) {
     }
     return snapshot;
 }
+
+PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
+                               PyObject* (*prefix)(void* context, Py_ssize_t size), void* context) {
+    if (PyList_CheckExact(other) || PyTuple_CheckExact(other)) {
+        const Py_ssize_t n = PySequence_Fast_GET_SIZE(other);
+        PyObject* result = prefix(context, length + n);
+        if (result != nullptr)
+            for (Py_ssize_t i = 0; i < n; ++i)
+                PyList_SET_ITEM(result, length + i, Py_NewRef(PySequence_Fast_GET_ITEM(other, i)));
+        return result;
+    }
+    const PySequenceMethods* sequence = Py_TYPE(other)->tp_as_sequence;
+    if (PySequence_Check(other) && sequence != nullptr && sequence->sq_length != nullptr) {
+        const Py_ssize_t n = PySequence_Size(other);
+        if (n < 0) {
+            if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a negative length was reported without an error");
+            return nullptr;
+        }
+        PyObject* result = prefix(context, length + n);
+        for (Py_ssize_t i = 0; result != nullptr && i < n; ++i) {
+            PyObject* item = PySequence_GetItem(other, i);
+            if (item == nullptr) Py_CLEAR(result);
+            else PyList_SET_ITEM(result, length + i, item);
+        }
+        return result;
+    }
+    if (!PyShlObject_HasIter(other)) {
+        PyErr_SetString(PyExc_ValueError, "argument must be iterable or sequence");
+        return nullptr;
+    }
+    PyObject* result = prefix(context, length);
+    if (result == nullptr) return nullptr;
+    PyObject* iterator = PyObject_GetIter(other);
+    if (iterator == nullptr) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "argument must be iterable");
+        Py_DECREF(result);
+        return nullptr;
+    }
+    while (PyObject* item = PyIter_Next(iterator)) {
+        const int appended = PyList_Append(result, item);
+        Py_DECREF(item);
+        if (appended < 0) break;
+    }
+    Py_DECREF(iterator);
+    if (PyErr_Occurred()) Py_CLEAR(result);
+    return result;
+}

@@ -14,6 +14,14 @@ bool PyShlObject_HasLength(PyObject* object);
 // items. Null with the error pending.
 PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count);
 
+// A new list of a collection's `length` items followed by the items of
+// `other`: an exact list or tuple, a sized sequence, or any iterable
+// (ValueError otherwise). `prefix(context, size)` makes a list of `size`
+// slots whose first `length` hold the collection's items, or null with the
+// error pending. Null with the error pending.
+PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
+                               PyObject* (*prefix)(void* context, Py_ssize_t size), void* context);
+
 // Slice unpacking (0, or -1 with TypeError or ValueError pending) and the
 // adjustment to a length (the number of selected items). Callers unpack and
 // adjust right after, with the collection's current length.

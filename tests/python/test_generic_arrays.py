@@ -178,6 +178,19 @@ class ArrayTests(Balanced):
         for index in (5, -6, 2 ** 31, 2 ** 40):
             with self.assertRaisesRegex(IndexError, "^list index out of range$"):
                 array[index]
+
+    def test_concatenation_takes_any_iterable_and_gives_a_new_list(self):
+        array = C.array("A4A29720", [1, 2])
+        for other, expected in (((3,), [1, 2, 3]), (range(3, 5), [1, 2, 3, 4]), (iter([5]), [1, 2, 5]),
+                                ((x for x in ()), [1, 2])):
+            with self.subTest(other=other):
+                result = array + other
+                self.assertIs(type(result), list)
+                self.assertEqual(result, expected)
+        self.assertEqual(array + array, [1, 2, 1, 2])
+        with self.assertRaisesRegex(ValueError, "^argument must be iterable or sequence$"):
+            array + 5
+        self.assertEqual(list(array), [1, 2])
         with self.assertRaisesRegex(ValueError, "^elements removing not supported$"):
             del array[0]
         with self.assertRaisesRegex(ValueError, "size 1 to extended slice of size 2"):
