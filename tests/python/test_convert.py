@@ -834,7 +834,9 @@ class ReferenceTests(unittest.TestCase):
         """Reference counts of the subjects and traced memory stay put over
         2000 runs: a leaked reference shows as 2000 or more, a leaked object
         as 2000 times its size (at least 32 bytes); the interpreter's own
-        caches (3.10's time zones among them) grow by a few bytes a run."""
+        caches (3.10's time zones among them) grow by a few bytes a run and
+        hold a few dozen more references to None, True and False now and
+        then."""
         for _ in range(100):
             run()
         gc.collect()
@@ -850,7 +852,7 @@ class ReferenceTests(unittest.TestCase):
         finally:
             tracemalloc.stop()
         for counted_before, counted_after in zip(before, after):
-            self.assertLess(abs(counted_after - counted_before), 50)
+            self.assertLess(abs(counted_after - counted_before), 500)
         self.assertLess(growth, 16 * 2000)
 
     def test_converters(self):
