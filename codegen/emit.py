@@ -1,9 +1,9 @@
 """Writes the generated C++: one header that declares every generated name,
 and per module a few sources of const tables and one-line functions over
-the templates of module/ (initialiser.h, enumeration.h, shell.h)."""
-from . import emit_classes, emit_lists, model
+the templates of module/ (initialiser.h, enumeration.h) and classes/shell.h."""
+from . import model
+from .names import GENERATED_HEADER as HEADER, c_string, creator, creator_declaration, list_includes, type_object
 
-HEADER = "zaviz_generated.h"
 # The list of the enumerations' binding types that the stand-in assembly
 # compiles (the managed side's share of the description).
 STANDIN_ENUMS = "standin_enum_bindings.cpp"
@@ -103,8 +103,8 @@ def module_sources(package, module):
         if index == 0:
             includes.append("module/initialiser.h")
         if types:
-            includes.append("module/shell.h")
-            includes += emit_lists.includes(types)
+            includes.append("classes/shell.h")
+            includes += list_includes(types)
         if enums:
             includes.append("module/enumeration.h")
         out += ["#include \"%s\"\n" % path for path in sorted(set(includes))]
@@ -125,9 +125,9 @@ def type_source(entry):
     # A collection class adds the tables of its generic adapters (codegen/emit_lists.py).
     shell = "shell_type(%s, %s, %s, %s)" % (c_string(entry.tp_name), type_ref(entry.base),
                                             "true" if entry.mark == model.VALUE else "false",
-                                            emit_classes.creator(entry))
-    out = ["\n%sPyTypeObject %s = %s;\n" % (emit_classes.creator_declaration(entry), entry.symbol,
-                                            emit_lists.type_object(entry, shell))]
+                                            creator(entry))
+    out = ["\n%sPyTypeObject %s = %s;\n" % (creator_declaration(entry), entry.symbol,
+                                            type_object(entry, shell))]
     if entry.static_fields:
         rows = "%s_fields" % entry.static_symbol
         out.append("\n// The static fields of %s, in the order they are installed; their getters\n"

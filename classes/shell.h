@@ -3,7 +3,7 @@
 // layout and base slots of every wrapper (handle release, hash, equality),
 // cannot be subclassed, and has no public constructor: creating one raises
 // TypeError "type has no available constructor" (or the host-state error of
-// its creation slot, module/class_convert.h). The module initialisers
+// its creation slot, classes/class_convert.h). The module initialisers
 // ready, mark, register and add shells like any other type.
 #pragma once
 

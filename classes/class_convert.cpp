@@ -1,5 +1,5 @@
-// The shared bodies behind ClassFrame (module/class_convert.h).
-#include "module/class_convert.h"
+// The shared bodies behind ClassFrame (classes/class_convert.h).
+#include "classes/class_convert.h"
 
 #include "host/exchange_host.h"
 #include "host/host_environment.h"

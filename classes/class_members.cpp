@@ -1,6 +1,6 @@
 // The shared bodies behind the members of the generated class-like types
-// (module/class_members.h).
-#include "module/class_members.h"
+// (classes/class_members.h).
+#include "classes/class_members.h"
 
 #include <cstring>
 

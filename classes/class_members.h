@@ -1,6 +1,6 @@
 // The members of every generated class-like type: constructors, methods
 // and method groups, property accessors and the type and cast built-ins,
-// over the frame of module/class_convert.h (host proxy, host state,
+// over the frame of classes/class_convert.h (host proxy, host state,
 // creation slot, converters).
 //
 // What differs per member is data: an Overload names its entry point (its
@@ -10,7 +10,7 @@
 // each argument slot is preset, what the entry point receives for it and
 // what it returns. Shapes are templates over small tags, instantiated once
 // per distinct signature in one generated source; everything else is the
-// shared code of generic/class_members.cpp, reached from one short named
+// shared code of classes/class_members.cpp, reached from one short named
 // function per member.
 //
 // Calls follow one road: parse all positional and keyword arguments of an
@@ -26,8 +26,8 @@
 #include <new>
 #include <type_traits>
 
-#include "module/class_convert.h"
-#include "module/shell.h"
+#include "classes/class_convert.h"
+#include "classes/shell.h"
 #include "runtime/convert.h"
 #include "runtime/holders.h"
 
