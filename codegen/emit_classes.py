@@ -1,8 +1,8 @@
 """The frames of the class-like types (classes/class_convert.h): per type a
 descriptor, its host state and validity query, its creation slot and its
-two converters, each a one-line call of ClassFrame<descriptor>. A shell's
-proxy binds only the type and cast services; the class tables add their
-members ahead of them."""
+two converters, each a one-line call of ClassFrame<descriptor>. The proxy of
+a shell, or of a type with the services alone, binds only the type and cast
+services; the class tables add their members ahead of them."""
 import os
 
 from . import model
@@ -87,7 +87,7 @@ def source(entries, elements):
             out.append("\nstatic const PyValidityQuery %s_deps[] = {%s};" % (names.descriptor, ", ".join(queries)))
             deps = "%s_deps, %d" % (names.descriptor, len(queries))
         members = "kInterfaceServiceMembers, 4" if entry.keyword == "interface" else "kClassServiceMembers, 5"
-        if entry.members is not None:  # the class tables' entry points ahead of the services
+        if entry.members is not None and not entry.members.services_only:  # their entry points ahead of the services
             listed, members = member_names(entry, names.descriptor)
             out.append(listed)
         frame = "ClassFrame<%s>" % names.descriptor

@@ -228,7 +228,8 @@ def emit(package):
         files[SHAPES % (start // SHAPES_PER_FILE)] = shape_source(ordered[start:start + SHAPES_PER_FILE])
     for number, chunk in enumerate(chunks(entries)):
         files["members_%d.cpp" % number] = source(chunk)
-        files[STANDIN % number] = standin(chunk)
+        if not all(entry.members.services_only for entry in chunk):
+            files[STANDIN % number] = standin(chunk)
     return files
 
 
@@ -407,11 +408,14 @@ def standin(entries):
            "// with the native shape each is bound with (standin/assembly/classes.h).\n"
            "#include \"classes.h\"\n\nnamespace standin {\nnamespace {\n"]
     for entry in entries:
+        if entry.members.services_only:
+            continue  # the stand-in's catalogue answers the type and cast services
+        listed = entry_members(entry)
         space = "c%s" % entry.id
         out.append("\n// %s\nnamespace %s {\nconst ClassInfo cls = {%s, %s, %s};\n" % (
             entry.tp_name, space, c_string(entry.binding), c_string(entry.name), c_string(entry.registry_key)))
         rows = []
-        for member in entry_members(entry):
+        for member in listed:
             child = "nullptr"
             if member.role == "get" and not member.prop.writable and member.result_ref.kind == "class":
                 child = c_string(member.result_ref.entry.registry_key)

@@ -95,6 +95,11 @@ class Members(object):
         self.entries = None      # the stated count
         self.collection = False  # a collection class (bindings/generic/lists.txt serves it)
 
+    @property
+    def services_only(self):
+        """No entry points of its own: the type and cast services alone."""
+        return not (self.ctors or self.methods or self.properties or self.indexer is not None)
+
     def entry_names(self, interface):
         """The host proxy's members in binding order."""
         names = [ctor.entry for ctor in self.ctors]
@@ -150,15 +155,15 @@ def no_attrs(line, faults):
 
 
 def load_members(line, entry, faults):
-    """The member lines under a type line into entry.members (left None for
-    a shell)."""
-    if not line.children:
-        if "entries" in line.attrs:
-            faults.add(line.where, "'entries=' belongs to a type line with members")
+    """The member lines under a type line into entry.members. A line without
+    member lines is a shell (members left None), unless it states entries=:
+    then the type has the type and cast services and nothing else, and the
+    count is checked as any other."""
+    stated = line.attrs.get("entries")
+    if not line.children and stated is None:
         return
     members = Members()
     entry.members = members
-    stated = line.attrs.get("entries")
     if stated is None:
         faults.add(line.where, "a type line with members needs 'entries='")
     elif not stated.isdigit():
@@ -335,6 +340,8 @@ def check_type(entry, catalogue, faults):
             faults.add(prop.line.where, "static properties are not emitted by the class template yet")
     if members.indexer is not None:
         faults.add(members.indexer.line.where, "indexers are not emitted by the class template yet")
+    if entry.static_fields:  # the shell's initialiser is not written for a type with class tables
+        faults.add(entry.line.where, "static fields are not emitted by the class template yet")
     check_names(entry, faults)
     check_order(entry, faults)
     names = members.entry_names(interface)

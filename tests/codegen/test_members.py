@@ -1,5 +1,8 @@
 """The member lines of class-like types: what the generator refuses in them,
 with the file and line, one fault at a time."""
+import contextlib
+import io
+import os
 import unittest
 
 from codegen import __main__ as generator
@@ -73,6 +76,95 @@ class MemberFaultTests(unittest.TestCase):
         found = faults(changes)
         self.assertTrue(any("types.txt:3: 'Kind' takes an enumeration whose conv= has no to_managed" in fault
                             for fault in found), found)
+
+
+class ServicesOnlyTests(unittest.TestCase):
+    """A type line without members that states entries=: the type and cast
+    services alone, counted as any other type's entry points."""
+
+    def test_the_count_is_checked(self):
+        at = "bindings/zaviz/types.txt:2: "
+        line = "struct Beta  id=22222222  binding=WrpCs_Beta_BBBBBBBB"
+        cases = [
+            ("  entries=5", None),
+            ("  entries=4", at + "entries=4, but the member lines give 5 entry points"),
+            ("  entries=five", at + "entries=five is not a count"),
+        ]
+        for attribute, expected in cases:
+            with self.subTest(attribute=attribute):
+                found = faults(replace("zaviz/types.txt", BETA, line + attribute + "\n"))
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(expected in fault for fault in found), found)
+
+    def test_an_interface_has_four(self):
+        interface = "interface Beta  id=22222222  binding=WrpCs_Beta_BBBBBBBB  entries=%d\n"
+        # Chart's base was the struct; an interface is no base.
+        charts = replace("charts/types.txt", "  base=vornal.zaviz.Beta", "")
+        for count, expected in ((4, None), (5, "entries=5, but the member lines give 4 entry points")):
+            with self.subTest(count=count):
+                changes = replace("zaviz/types.txt", BETA, interface % count)
+                changes.update(charts)
+                found = faults(changes)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(expected in fault for fault in found), found)
+
+    def test_static_fields_wait_for_the_class_tables(self):
+        gamma = "static_fields=first,second"
+        changes = replace("zaviz/types.txt", gamma, gamma + "  entries=5")
+        found = faults(changes)
+        self.assertTrue(any("types.txt:3: static fields are not emitted by the class template yet" in fault
+                            for fault in found), found)
+
+
+class ServicesOnlyOutputTests(unittest.TestCase):
+    """What the generator writes for a type with the services alone, over a
+    base with members: the class template's type object, tables and frame,
+    less the members; nothing of the base repeated."""
+
+    def setUp(self):
+        changes = beta()
+        changes.update(replace("charts/types.txt", "ifaces=_IterableWrapper", "ifaces=_IterableWrapper  entries=5"))
+        self.fixture = Fixture(changes)
+        self.out = os.path.join(self.fixture.folder, "out")
+        with contextlib.redirect_stdout(io.StringIO()):
+            self.assertEqual(generator.main(["--bindings", self.fixture.bindings, "--out", self.out]), 0)
+
+    def tearDown(self):
+        self.fixture.remove()
+
+    def read(self, name):
+        with open(os.path.join(self.out, name)) as stream:
+            return stream.read()
+
+    def test_the_template_less_the_members(self):
+        self.assertNotIn("wrpPy_tyds_55555555_Chart = shell_type", self.read("zaviz_charts.cpp"))
+        members = self.read("members_0.cpp")
+        self.assertIn('PyTypeObject wrpPy_tyds_55555555_Chart = class_type("vornal.zaviz.charts.Chart", '
+                      "&wrpPy_tyds_22222222_Beta, false, wrpPy_tpsb_55555555_Chart_tp_new_55555555, nullptr,\n",
+                      members)
+        tables = members.split("namespace members_55555555 {\nPyMethodDef methods[] = {")[1].split("}  // namespace")[0]
+        rows = [line.strip().split(",")[0] for line in tables.split("{nullptr, nullptr, 0, nullptr}")[0].splitlines()
+                if line.strip()]
+        self.assertEqual(rows, ['{"get_type"', '{"_type_of"', '{"_cast_to"', '{"_cast_from"', '{"_reinterpret_obj"',
+                                '{"_cast_as"', '{"_is_assignable"'])
+        self.assertIn("PyGetSetDef properties[] = {\n    {nullptr, nullptr, nullptr, nullptr, nullptr}};", tables)
+        self.assertIn("wrpPy_blts_55555555_Chart_000_is_assignable_55555555(PyObject*, PyObject* v) "
+                      "{ return class_is_assignable(members_55555555::cls, v); }", members)
+        self.assertNotIn("tp_init_55555555", members)
+        # The proxy binds the shared list of the services, and the state asks
+        # the base's; the stand-in's catalogue answers the services, so the
+        # stand-in's member table has the base alone.
+        frames = self.read("classes_0.cpp")
+        self.assertIn("{wrpPy_bltp_22222222_Beta_is_not_valid};", frames)
+        self.assertIn('"WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Charts.WrpCs_Chart_EEEEEEEE", ClassKind::Class,\n'
+                      "    kClassServiceMembers, 5, wrpPy_desc_55555555_Chart_deps, 1};", frames)
+        standin = self.read("standin_classes_0.cpp")
+        self.assertIn("namespace c22222222 {", standin)
+        self.assertNotIn("55555555", standin)
 
 
 if __name__ == "__main__":
