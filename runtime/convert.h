@@ -131,14 +131,13 @@ bool is_uclong_value_out_of_clr_range(unsigned long long value, const char* clr_
     return too_big;
 }
 
-// 1 for an exact int or an enumeration member, 0 for a bool, any other int
-// subclass or a non-int, -1 with the error pending when the enum metaclass
-// cannot be looked up.
+// 1 for an exact int; 0 for a bool, any other int subclass (enumeration
+// members included) or a non-int.
 ZAVIZ_EXTERN_C int PyShLong_Check(PyObject* object);
 
-// Strict argument converters: only an int (or an enumeration member) for an
-// integer, only a bool for Boolean, only a float (or subclass) for Double and
-// Single.
+// Strict argument converters: only an exact int for an integer (an
+// enumeration member goes only to a parameter of its own enumeration), only
+// a bool for Boolean, only a float (or subclass) for Double and Single.
 ZAVIZ_EXTERN_C int fn_conv_py_long_to_clr_int8(PyObject* object, int8_t* target);
 ZAVIZ_EXTERN_C int fn_conv_py_ulong_to_clr_uint8(PyObject* object, uint8_t* target);
 ZAVIZ_EXTERN_C int fn_conv_py_long_to_clr_int16(PyObject* object, int16_t* target);

@@ -6,8 +6,6 @@
 #include <type_traits>
 
 #include "convert.h"
-#include "identifiers.h"
-#include "imports.h"
 
 void raise_clr_range_error(PyObject* exception, const char* subject, bool too_big, const char* clr_type_name) {
     PyErr_Format(exception, too_big ? "%s too big to convert to '%s'" : "%s too small to convert to '%s'", subject,
@@ -15,23 +13,6 @@ void raise_clr_range_error(PyObject* exception, const char* subject, bool too_bi
 }
 
 namespace {
-
-// The enum module's metaclass (EnumMeta, which 3.11 also calls EnumType),
-// looked up on first need and kept for the life of the process.
-PyTypeObject* enum_metaclass() {
-    static PyObject* metaclass = nullptr;
-    if (metaclass == nullptr) {
-        PyObject* found = PyShImport_ImportType("enum", PyWrpIdTypeName_EnumMeta);
-        if (found == nullptr) return nullptr;
-        if (!PyType_Check(found)) {
-            Py_DECREF(found);
-            PyErr_SetString(PyExc_ImportError, "enum.EnumMeta is not a type");
-            return nullptr;
-        }
-        metaclass = found;
-    }
-    return reinterpret_cast<PyTypeObject*>(metaclass);
-}
 
 // The integer part of the .NET type: its name in messages and its range.
 template <typename T>
@@ -51,7 +32,7 @@ ZAVIZ_CLR_INT(int64_t, "Int64")
 ZAVIZ_CLR_INT(uint64_t, "UInt64")
 #undef ZAVIZ_CLR_INT
 
-// Reads an int already accepted by PyShLong_Check into T: the 64-bit types
+// Reads an exact int into T: the 64-bit types
 // with the interpreter's own conversions and errors; the narrower ones
 // range-checked with the "value" texts (a negative value for an unsigned
 // type keeps the interpreter's error).
@@ -87,9 +68,7 @@ int read_integer(PyObject* object, T* target) {
 
 template <typename T>
 int convert_integer(PyObject* object, T* target) {
-    const int accepted = PyShLong_Check(object);
-    if (accepted < 0) return 0;
-    if (accepted == 0) {
+    if (!PyShLong_Check(object)) {
         PyErr_Format(PyExc_TypeError, "can't build '%s' from '%s'", ClrInt<T>::clr_name, Py_TYPE(object)->tp_name);
         return 0;
     }
@@ -133,13 +112,11 @@ int index_to_ssize_t(PyObject* object, Py_ssize_t* target) {
 
 }  // namespace
 
-ZAVIZ_EXTERN_C int PyShLong_Check(PyObject* object) {
-    if (PyLong_CheckExact(object)) return 1;
-    if (!PyLong_Check(object) || PyBool_Check(object)) return 0;
-    PyTypeObject* metaclass = enum_metaclass();
-    if (metaclass == nullptr) return -1;
-    return PyType_IsSubtype(Py_TYPE(Py_TYPE(object)), metaclass) ? 1 : 0;
-}
+// Only an exact int is an integer argument: bool and every other int
+// subclass, enumeration members included, are refused, so that a member
+// reaches only a parameter of its own enumeration and never selects an
+// integer overload ahead of its enumeration's.
+ZAVIZ_EXTERN_C int PyShLong_Check(PyObject* object) { return PyLong_CheckExact(object) ? 1 : 0; }
 
 ZAVIZ_EXTERN_C int fn_conv_py_long_to_clr_int8(PyObject* object, int8_t* target) {
     return convert_integer(object, target);

@@ -18,6 +18,33 @@ int is_instance_of(PyObject* object, const char* module_name, PyObject* type_nam
     return result;
 }
 
+// The enum module's metaclass (EnumMeta, which 3.11 also calls EnumType),
+// looked up on first need and kept for the life of the process.
+PyTypeObject* enum_metaclass() {
+    static PyObject* metaclass = nullptr;
+    if (metaclass == nullptr) {
+        PyObject* found = PyShImport_ImportType("enum", PyWrpIdTypeName_EnumMeta);
+        if (found == nullptr) return nullptr;
+        if (!PyType_Check(found)) {
+            Py_DECREF(found);
+            PyErr_SetString(PyExc_ImportError, "enum.EnumMeta is not a type");
+            return nullptr;
+        }
+        metaclass = found;
+    }
+    return reinterpret_cast<PyTypeObject*>(metaclass);
+}
+
+// An int the any-value test takes as an int: an exact int or an enumeration
+// member (its type's metaclass is the enum metaclass); 1, 0, or -1 with the
+// error pending when the metaclass cannot be looked up.
+int is_variant_int(PyObject* object) {
+    if (PyLong_CheckExact(object)) return 1;
+    PyTypeObject* metaclass = enum_metaclass();
+    if (metaclass == nullptr) return -1;
+    return PyType_IsSubtype(Py_TYPE(Py_TYPE(object)), metaclass) ? 1 : 0;
+}
+
 bool is_bytes_like(PyObject* object) {
     PyTypeObject* type = Py_TYPE(object);
     const bool bytes_type = PyBytes_Check(object) || PyByteArray_Check(object) || PyMemoryView_Check(object);
@@ -56,7 +83,7 @@ ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantAr
         return 1;
     }
     if (PyLong_Check(object)) {
-        const int is_int = PyShLong_Check(object);
+        const int is_int = is_variant_int(object);
         if (is_int < 0) return 0;
         if (is_int) {
             target->kind = kVariantInt;

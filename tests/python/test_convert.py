@@ -159,21 +159,20 @@ class IntegerTests(unittest.TestCase):
                         convert(name, outside)
                     self.assertNotIn("convert to '", str(caught.exception))
 
-    def test_only_ints_and_enumeration_members_are_integers(self):
+    def test_only_exact_ints_are_integers(self):
+        """Every int subclass is refused, enumeration members included (a
+        member goes only to a parameter of its own enumeration), with the
+        same TypeError as a bool or a non-int; the member's value, in range
+        or not, is never read."""
         for name, clr in [(n, c) for n, c, _, _ in self.NARROW] + [("int64", "Int64"), ("uint64", "UInt64")]:
             with self.subTest(name):
-                self.assertEqual(convert(name, Color.RED), 1)
-                self.assertEqual(convert(name, Flags.A | Flags.B), 3)
-                for value, type_name in [(True, "bool"), (1.0, "float"), ("1", "str"), (None, "NoneType"),
-                                         (MyInt(3), "MyInt"), (Indexable(1), "Indexable")]:
+                self.assertEqual(convert(name, 1), 1)
+                for value, type_name in [(Color.RED, "Color"), (Color.BLUE, "Color"), (Flags.A | Flags.B, "Flags"),
+                                         (MyInt(3), "MyInt"), (True, "bool"), (False, "bool"), (1.0, "float"),
+                                         ("1", "str"), (None, "NoneType"), (Indexable(1), "Indexable")]:
                     with self.assertRaises(TypeError) as caught:
                         convert(name, value)
                     self.assertEqual(str(caught.exception), "can't build '%s' from '%s'" % (clr, type_name))
-
-    def test_an_enumeration_member_out_of_range_overflows(self):
-        with self.assertRaises(OverflowError) as caught:
-            convert("int8", Color.BLUE)
-        self.assertEqual(str(caught.exception), "value too big to convert to 'SByte'")
 
 
 class BoolAndFloatTests(unittest.TestCase):
@@ -714,7 +713,7 @@ class GuidTests(unittest.TestCase):
 class ByRefTests(unittest.TestCase):
     def test_lists_carry_inputs_and_outputs(self):
         cases = [(([], []), ([0], [0]), 0), (([None], [None, 9]), ([0], [0, 9]), 0),
-                 (([5, 7], [3]), ([8, 7], [2]), 15), (([Color.RED], []), ([1], [1]), 0)]
+                 (([5, 7], [3]), ([8, 7], [2]), 15)]
         for inputs, outputs, result in cases:
             with self.subTest(inputs=inputs):
                 lists = [list(item) for item in inputs]
@@ -729,11 +728,17 @@ class ByRefTests(unittest.TestCase):
         with self.assertRaises(TypeError) as caught:
             probe.byref_call(MyList(), [])
         self.assertIn("not 'MyList'", str(caught.exception))
-        untouched = [2 ** 40]
-        with self.assertRaises(OverflowError) as caught:
-            probe.byref_call([], untouched)
-        self.assertEqual(str(caught.exception), "value too big to convert to 'Int32'")
-        self.assertEqual(untouched, [2 ** 40])
+        # The input is converted as a plain Int32 argument: the list stays
+        # as it was.
+        for item, error, message in [(2 ** 40, OverflowError, "value too big to convert to 'Int32'"),
+                                     (Color.RED, TypeError, "can't build 'Int32' from 'Color'")]:
+            with self.subTest(item=item):
+                untouched = [item]
+                with self.assertRaises(error) as caught:
+                    probe.byref_call([], untouched)
+                self.assertEqual(str(caught.exception), message)
+                self.assertEqual(untouched, [item])
+                self.assertIs(untouched[0], item)
 
     def test_nullable(self):
         self.assertEqual(probe.nullable_int32(None), (0, 77))
