@@ -139,6 +139,30 @@ class OverloadTests(ClassTestCase):
                 self.assertEqual(self.assertCalls(lambda: self.workbook.replace(*args), ["Workbook." + expected]), 0)
         self.assertRefused(lambda: self.workbook.replace("a", True), [None] * 9)
 
+    def test_enumeration_members_never_select_an_int_overload(self):
+        """An int parameter refuses a member of any enumeration (and any other
+        int subclass) even where its overload comes first; an object
+        parameter reads a member as an int, and refuses other int
+        subclasses."""
+        class Counted(int):
+            pass
+
+        for value in (z.SaveFormat.XLSX, z.BorderType.LEFT_BORDER | z.BorderType.TOP_BORDER, Counted(6)):
+            name = type(value).__name__
+            with self.subTest(value=name):
+                listed = self.assertRefused(lambda: self.workbook.replace("a", value), [None] * 9)
+                self.assertEqual(listed[1], "can't build 'Int32' from '%s'" % name)
+                self.assertEqual(listed[2], "can't build 'Double' from '%s'" % name)
+                listed = self.assertRefused(lambda: self.workbook.replace(value, "x"), [None] * 9)
+                self.assertEqual(listed[6], "can't build bool from '%s'" % name)
+                self.assertEqual(listed[7], "can't build 'Int32' from '%s'" % name)
+        for value in (z.SaveFormat.XLSX, z.BorderType.LEFT_BORDER | z.BorderType.TOP_BORDER):
+            with self.subTest(object_parameter=type(value).__name__):
+                self.assertEqual(self.assertCalls(lambda: self.workbook.replace(7, value),
+                                                  ["Workbook.call_007_Replace(7, %d)" % int(value)]), 0)
+        listed = self.assertRefused(lambda: self.workbook.replace(7, Counted(6)), [None] * 9)
+        self.assertEqual(listed[7], "unknown variant type")
+
     def test_replace_with_managed_arrays(self):
         generic, interop = z._quelda._generic, z._quelda._interop
         # Wrapped by the cast built-ins: an Int32 array in its own array type,

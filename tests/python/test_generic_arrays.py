@@ -204,6 +204,7 @@ class ArrayTests(Balanced):
 
     def test_element_conversions_refuse_what_the_kind_cannot_take(self):
         cases = [("A4A29720", True, TypeError, "can't build 'Int32' from 'bool'"),
+                 ("A4A29720", vornal.zaviz.SaveFormat.XLSX, TypeError, "can't build 'Int32' from 'SaveFormat'"),
                  ("A4A29720", 2 ** 31, OverflowError, "value too big to convert to 'Int32'"),
                  ("3AC634AC", 1, TypeError, "can't build bool from 'int'"),
                  ("FCB07591", 1, TypeError, "can't build 'Single' from 'int'"),
