@@ -369,3 +369,11 @@ PyObject* arg_to_python(const Arg& arg) {
 ClrHandle arg_to_handle(const Arg& arg) { return arg.kind == Arg::Object ? handles().add(arg.object) : nullptr; }
 
 }  // namespace standin
+
+// Test control: stores an integer under a property of the object behind a
+// handle, as if the managed side had set it (a value no setter would pass).
+extern "C" __attribute__((visibility("default"))) void standin_bag_store_int(ClrHandle handle,
+                                                                           const char* property, int64_t value) {
+    if (auto object = standin::handles().get(handle, "standin_bag_store_int"))
+        standin::bag_store(object, property, standin::Arg::of_int(value));
+}
