@@ -66,6 +66,16 @@ class BalancedCase(unittest.TestCase):
         self.assertEqual(control().live_handles(), self.live)
 
 
+def new_wrapper(cls, type_name):
+    """A wrapper of cls holding a new managed object of the named type, made
+    through the control API: how a test gets an object of a class that no
+    member returns yet (a shell)."""
+    import _zaviz_probe as probe
+    wrapper = cls.__new__(cls)
+    probe.attach_handle(wrapper, control().new_object(type_name.encode()))
+    return wrapper
+
+
 def reflection_object(handle):
     """A vornal.tolmerin Object over a managed handle, which it takes over,
     made through the sibling's own capsule."""
