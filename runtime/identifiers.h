@@ -50,6 +50,11 @@
     X(PyWrpIdTraceBack_FormatExceptionWarning, "FormatCallbackException")       \
     X(PyWrpIdTraceBack_Unknown, "<unknown>")                                    \
     X(PyWrpIdType_Qualname, "__qualname__")                                     \
+    X(PyWrpIdType_Module, "__module__")                                         \
+    X(PyWrpIdType_New, "__new__")                                               \
+    X(PyWrpIdType_Prepare, "__prepare__")                                       \
+    X(PyWrpIdEnumDict_MemberNames, "_member_names")                             \
+    X(PyWrpIdEnumDict_LastValues, "_last_values")                               \
     X(PyWrpIdOwn_Version, "VERSION")                                            \
     X(PyWrpIdOwn_BackwardCompatibilityThreshold, "_BACKWARD_COMPATIBILITY_THRESHOLD")
 

@@ -3,6 +3,8 @@ test_module checks for every module): aliases, the built-ins in each class
 dictionary, and the converters between members and managed 32-bit values,
 reached through the probe's copy of the generated code over the classes of
 the probe's own tree."""
+import enum
+import types
 import unittest
 
 import _zaviz_probe as probe
@@ -49,8 +51,47 @@ def first_names(members):
     return dict((name, first[value]) for name, value in members)
 
 
+def describe(value, cls):
+    """A value as Python sees it, comparable between two classes: members by
+    name, the class itself as a word, containers item by item in their
+    order, bound methods by function and (described) owner, plain values with
+    their type; anything else (functions, descriptors, types) as the object
+    itself, so that it compares by identity."""
+    if value is cls:
+        return "<the class>"
+    if isinstance(value, cls):
+        return ("member", value._name_)
+    if isinstance(value, (list, tuple)):
+        return (type(value), [describe(item, cls) for item in value])
+    if isinstance(value, dict):
+        return (type(value), [(describe(key, cls), describe(item, cls)) for key, item in value.items()])
+    if isinstance(value, types.MethodType):
+        return ("method", value.__func__, describe(value.__self__, cls))
+    if value is None or isinstance(value, (bool, int, str)):
+        return (type(value), value)
+    return value
+
+
+def snapshot(cls, leave_out=()):
+    """What Python can see of an enumeration class: its kind, bases, names,
+    every entry of its dictionary in order, and each member's own attributes
+    in order."""
+    return {
+        "metaclass": type(cls), "mro": cls.__mro__[1:], "name": cls.__name__, "qualname": cls.__qualname__,
+        "module": cls.__module__,
+        "dictionary": [(key, describe(value, cls)) for key, value in vars(cls).items() if key not in leave_out],
+        "members": [(name, describe(vars(member), cls), int(member)) for name, member in cls.__members__.items()],
+    }
+
+
+ADDED = ["_vornal_clr_castable_obj"] + BUILTINS  # what the creators add to a class they made
+
+
 def setUpModule():
-    global TREE
+    global TREE, AS_CREATED
+    # Taken before any test converts with the classes (a flag combination
+    # adds itself to its class's value map).
+    AS_CREATED = dict((name, (find(zaviz, name), snapshot(find(zaviz, name), ADDED))) for name in every_enumeration())
     TREE = probe.build_root()
 
 
@@ -67,6 +108,20 @@ class ClassTests(unittest.TestCase):
                     self.assertEqual([member.name for member in cls],
                                      [member for member, first in first_names(members).items() if member == first])
         self.assertGreater(aliased, 0)
+
+    def test_each_class_is_the_one_the_functional_form_makes(self):
+        # The creators may make the class by a quicker way than calling
+        # IntEnum or IntFlag; what comes out must be what the call makes,
+        # down to the order of the class dictionary, apart from what the
+        # creators add to it afterwards (the castable mark, the built-ins).
+        for name, (cls, as_created) in AS_CREATED.items():
+            with self.subTest(enumeration=name):
+                base = cls.__mro__[1]
+                self.assertIn(base, (enum.IntEnum, enum.IntFlag))
+                pairs = tuple((member, value._value_) for member, value in cls.__members__.items())
+                made = base(cls.__name__, pairs, module=cls.__module__)
+                self.assertEqual(as_created, snapshot(made))
+                self.assertEqual(list(vars(cls))[-len(ADDED):], ADDED)
 
     def test_the_built_ins_follow_the_members(self):
         for name in every_enumeration():
