@@ -141,7 +141,7 @@ namespace {
 
 struct TypeTable {
     std::mutex mutex;
-    std::map<std::string, std::unique_ptr<ManagedType>> types;
+    std::unordered_map<std::string, std::unique_ptr<ManagedType>> types;
 };
 
 TypeTable& type_table() {

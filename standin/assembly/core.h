@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -136,7 +137,7 @@ public:
 private:
     void load_faults_from_environment();
     mutable std::mutex m_mutex;
-    std::map<std::string, std::map<std::string, void*>> m_entries;
+    std::unordered_map<std::string, std::unordered_map<std::string, void*>> m_entries;
     std::map<std::string, int> m_faults;  // "Type::Member" -> status
     std::vector<std::string> m_bind_log;
     bool m_faults_loaded = false;

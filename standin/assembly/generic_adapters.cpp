@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "generic_lists.h"
+#include "generic_services.h"
 #include "interop_adapters.h"
 #include "interop_objects.h"
 #include "pyclient.h"
@@ -446,95 +448,32 @@ bool take_chosen_answer(const std::string& type, const char* member, int32_t* an
     return true;
 }
 
-template <size_t I>
-struct Services {
-    static const Target& target() { return targets()[I]; }
-    static bool log(const char* member, const std::string& arguments = std::string()) {
-        log_call(target().adapter.substr(target().adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
-        return take_injected_exception(target().adapter.c_str(), member);
+// The services of the last target added. by_record: the sources come in
+// VariantArg records (interfaces, structs, enumerators); reinterpret: the
+// adapter has btp_ReInterpretObj; only_assignable: an opaque array adapter.
+void add_services(const generic_services::Entries& entry, bool by_record, bool reinterpret_member,
+                  bool cast_as_by_record, bool only_assignable) {
+    const std::string& adapter = targets().back().adapter;
+    auto put = [&](const char* member, auto function) {
+        entries().add(adapter, member, reinterpret_cast<void*>(function));
+    };
+    if (only_assignable) {
+        put("btp_IsAssignable", entry.assignable);
+        return;
     }
-    static std::shared_ptr<Object> source(ClrHandle handle, const char* user) {
-        return handle == nullptr ? nullptr : handles().get(handle, user);
+    put("btp_TypeOf", entry.type_of);
+    put("btp_CastTo", entry.cast_to);
+    if (cast_as_by_record) {
+        put("btp_CastAs", entry.cast_as_record);
+    } else {
+        put("btp_CastAs", entry.cast_as);
     }
-    // A source as the log shows it: "<its type>" or None, after the record's
-    // kind for the record forms ("1, <Vornal.Daror.CellArea>").
-    static std::string describe(const std::shared_ptr<Object>& object, const VariantArg* record) {
-        return (record ? std::to_string(record->kind) + ", " : std::string()) +
-               (object ? "<" + object->type()->full_name + ">" : "None");
+    if (reinterpret_member) put("btp_ReInterpretObj", entry.reinterpret);
+    if (by_record) {
+        put("btp_IsAssignable", entry.assignable_record);
+    } else {
+        put("btp_IsAssignable", entry.assignable);
     }
-    static int32_t type_of(ClrHandle* out) {
-        if (log("btp_TypeOf")) return 0;
-        *out = handles().add(std::make_shared<TypeObject>(target().type));
-        int32_t answer = 1;
-        take_chosen_answer(target().adapter, "btp_TypeOf", &answer);
-        return answer;
-    }
-    // Code 1 with the same object when assignable (null for null), else 0;
-    // a chosen code hands the object back whatever its type, 0 nothing. A
-    // raised exception answers `failed`.
-    static int32_t cast(const char* member, ClrHandle handle, ClrHandle* out, const VariantArg* record = nullptr,
-                        int32_t failed = -1) {
-        auto object = source(handle, member);
-        if (log(member, describe(object, record))) return failed;
-        int32_t code = 1;
-        if (take_chosen_answer(target().adapter, member, &code)) {
-            if (code == 0) return 0;
-        } else if (object && !object->type()->is_assignable_to(target().type)) {
-            return 0;
-        }
-        *out = object ? handles().add(object) : nullptr;
-        return code;
-    }
-    static int32_t cast_to(const VariantArg* source_record, ClrHandle* out) {
-        return cast("btp_CastTo", source_record->handle, out, source_record);
-    }
-    static int32_t cast_as_record(const VariantArg* source_record, ClrHandle* out) {
-        return cast("btp_CastAs", source_record->handle, out, source_record);
-    }
-    static int32_t cast_as(ClrHandle handle, ClrHandle* out) { return cast("btp_CastAs", handle, out); }
-    static int32_t reinterpret(ClrHandle handle, ClrHandle* out) {
-        return cast("btp_ReInterpretObj", handle, out, nullptr, 0);
-    }
-    static int32_t answer_assignable(ClrHandle handle, const VariantArg* record) {
-        auto object = source(handle, "btp_IsAssignable");
-        if (log("btp_IsAssignable", describe(object, record))) return 0;
-        int32_t answer = 0;
-        if (take_chosen_answer(target().adapter, "btp_IsAssignable", &answer)) return answer;
-        return object && object->type()->is_assignable_to(target().type) ? 1 : 0;
-    }
-    static int32_t assignable(ClrHandle handle) { return answer_assignable(handle, nullptr); }
-    static int32_t assignable_record(const VariantArg* record) { return answer_assignable(record->handle, record); }
-
-    // by_record: the sources come in VariantArg records (interfaces, structs,
-    // enumerators); reinterpret: the adapter has btp_ReInterpretObj;
-    // only_assignable: an opaque array adapter.
-    static void add(bool by_record, bool reinterpret_member, bool cast_as_by_record, bool only_assignable) {
-        const std::string& adapter = target().adapter;
-        auto& registry = entries();
-        if (only_assignable) {
-            registry.add(adapter, "btp_IsAssignable", reinterpret_cast<void*>(assignable));
-            return;
-        }
-        registry.add(adapter, "btp_TypeOf", reinterpret_cast<void*>(type_of));
-        registry.add(adapter, "btp_CastTo", reinterpret_cast<void*>(cast_to));
-        registry.add(adapter, "btp_CastAs",
-                     cast_as_by_record ? reinterpret_cast<void*>(cast_as_record) : reinterpret_cast<void*>(cast_as));
-        if (reinterpret_member) registry.add(adapter, "btp_ReInterpretObj", reinterpret_cast<void*>(reinterpret));
-        registry.add(adapter, "btp_IsAssignable", by_record ? reinterpret_cast<void*>(assignable_record)
-                                                            : reinterpret_cast<void*>(assignable));
-    }
-};
-
-constexpr size_t kClassCount = sizeof(kCatalogueClasses) / sizeof(kCatalogueClasses[0]);
-constexpr size_t kIteratorCount = sizeof(kCatalogueIterators) / sizeof(kCatalogueIterators[0]);
-constexpr size_t kArrayCount = sizeof(kCatalogueArrays) / sizeof(kCatalogueArrays[0]);
-constexpr size_t kTargetCount = kClassCount + kIteratorCount + kArrayCount;
-
-using AddServices = void (*)(bool, bool, bool, bool);
-template <size_t... I>
-const AddServices* service_adders(std::index_sequence<I...>) {
-    static const AddServices adders[] = {&Services<I>::add...};
-    return adders;
 }
 
 std::map<std::string, Instance>& instances() {
@@ -545,11 +484,21 @@ const Instance& instance(const std::string& id) { return instances().at(id); }
 
 int32_t get_enumerator(ClrHandle handle, PyObjectOutArg* out);
 
+// The catalogue's class rows by managed full name.
+const CatalogueClass* catalogue_class(const char* name) {
+    static const std::unordered_map<std::string, const CatalogueClass*> rows = [] {
+        std::unordered_map<std::string, const CatalogueClass*> all;
+        for (const CatalogueClass& row : kCatalogueClasses) all.emplace(row.name, &row);
+        return all;
+    }();
+    auto found = rows.find(name);
+    return found == rows.end() ? nullptr : found->second;
+}
+
 const ManagedType* declare_class(const char* name) {
-    for (const CatalogueClass& row : kCatalogueClasses)
-        if (std::strcmp(row.name, name) == 0)
-            return declare_type(row.name, row.base ? declare_class(row.base)->full_name : "System.Object", {},
-                                std::strcmp(row.kind, "struct") == 0);
+    if (const CatalogueClass* row = catalogue_class(name))
+        return declare_type(row->name, row->base ? declare_class(row->base)->full_name : "System.Object", {},
+                            std::strcmp(row->kind, "struct") == 0);
     return declare_type(name);
 }
 
@@ -566,15 +515,64 @@ const ManagedType* enumerator_type() {
     return type;
 }
 
+// The services of one target, written once: `target` is its index.
+bool service_log(size_t target, const char* member, const std::string& arguments = std::string()) {
+    const std::string& adapter = targets()[target].adapter;
+    log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
+    return take_injected_exception(adapter.c_str(), member);
+}
+std::shared_ptr<Object> service_source(ClrHandle handle, const char* user) {
+    return handle == nullptr ? nullptr : handles().get(handle, user);
+}
+// A source as the log shows it: "<its type>" or None, after the record's
+// kind for the record forms ("1, <Vornal.Daror.CellArea>").
+std::string describe_source(const std::shared_ptr<Object>& object, const VariantArg* record) {
+    return (record ? std::to_string(record->kind) + ", " : std::string()) +
+           (object ? "<" + object->type()->full_name + ">" : "None");
+}
+}  // namespace
+
+int32_t generic_services::type_of(size_t target, ClrHandle* out) {
+    if (service_log(target, "btp_TypeOf")) return 0;
+    *out = handles().add(std::make_shared<TypeObject>(targets()[target].type));
+    int32_t answer = 1;
+    take_chosen_answer(targets()[target].adapter, "btp_TypeOf", &answer);
+    return answer;
+}
+// Code 1 with the same object when assignable (null for null), else 0; a
+// chosen code hands the object back whatever its type, 0 nothing. A raised
+// exception answers `failed`.
+int32_t generic_services::cast(size_t target, const char* member, ClrHandle handle, ClrHandle* out,
+                               const VariantArg* record, int32_t failed) {
+    auto object = service_source(handle, member);
+    if (service_log(target, member, describe_source(object, record))) return failed;
+    int32_t code = 1;
+    if (take_chosen_answer(targets()[target].adapter, member, &code)) {
+        if (code == 0) return 0;
+    } else if (object && !object->type()->is_assignable_to(targets()[target].type)) {
+        return 0;
+    }
+    *out = object ? handles().add(object) : nullptr;
+    return code;
+}
+int32_t generic_services::assignable(size_t target, ClrHandle handle, const VariantArg* record) {
+    auto object = service_source(handle, "btp_IsAssignable");
+    if (service_log(target, "btp_IsAssignable", describe_source(object, record))) return 0;
+    int32_t answer = 0;
+    if (take_chosen_answer(targets()[target].adapter, "btp_IsAssignable", &answer)) return answer;
+    return object && object->type()->is_assignable_to(targets()[target].type) ? 1 : 0;
+}
+
+namespace {
+
 // Registered when the assembly is loaded.
 const bool registered = [] {
-    const AddServices* add = service_adders(std::make_index_sequence<kTargetCount>());
-    size_t next = 0;
+        size_t next = 0;
     for (const CatalogueClass& row : kCatalogueClasses) {
         targets().push_back({row.binding, declare_class(row.name)});
         const bool record = std::strcmp(row.kind, "class") != 0;
         const bool interface = std::strcmp(row.kind, "interface") == 0;
-        add[next++](record, !interface, false, false);
+        add_services(generic_services::entries_of(next++), record, !interface, false, false);
     }
     for (const CatalogueArray& row : kCatalogueArrays) {
         Instance& of = instances()[row.id];
@@ -586,7 +584,7 @@ const bool registered = [] {
         const std::string adapter = kGeneric + "SiApiArray_" + row.id;
         targets().push_back({adapter, of.array});
         if (row.full) add_array_members(of.kind, adapter);
-        add[next++](false, true, false, !row.full);
+        add_services(generic_services::entries_of(next++), false, true, false, !row.full);
     }
     for (const CatalogueIterator& row : kCatalogueIterators) {
         Instance& of = instances()[row.id];
@@ -598,7 +596,7 @@ const bool registered = [] {
         }
         const std::string enumerator = kGeneric + "SiApiEnumerator_" + row.id;
         targets().push_back({enumerator, enumerator_type()});
-        add[next++](true, false, true, false);
+        add_services(generic_services::entries_of(next++), true, false, true, false);
         entries().add(enumerator, "MoveNext", move_next_of(of.kind));
         entries().add(kGeneric + "SiApiEnumerable_" + row.id, "GetEnumerator", reinterpret_cast<void*>(get_enumerator));
     }
