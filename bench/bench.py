@@ -6,12 +6,15 @@ runs this with the newest interpreter).
 
 Per interpreter:
   1. under callgrind, every interpreter at once (instruction counts do not
-     mind): the calls (calls.py --instructions), a bare start, the import of
-     vornal.zaviz, and that import counting only inside the enumeration
-     creators (wrpPy_eypi_*);
+     mind): the calls (calls.py --instructions), the import of vornal.zaviz
+     (a region around the import statement), that import counting only
+     inside the enumeration creators (wrpPy_eypi_*), and the enum module's
+     functional form making the same enumerations (enumerations.py);
   2. one interpreter after the other, nothing else of the bench running: the
-     calls' wall time (calls.py --wall) and the import's (import_time.py
-     --json)."""
+     calls' wall time (calls.py --wall) and the import's and the functional
+     form's (import_time.py --json).
+Then the build: the compile seconds of every file of the build folder, from
+its ninja log, by part."""
 import argparse
 import concurrent.futures
 import datetime
@@ -29,6 +32,11 @@ ROOT = os.path.dirname(HERE)
 RESULTS = os.path.join(HERE, "results", "binding-cost.md")
 TAGS = ["py3%d" % minor for minor in range(6, 12)]
 CREATORS = "wrpPy_eypi_*"
+# The import as a region of its own (no start-up, no finalisation); the enum
+# module is imported first in the creators' count, as in the functional
+# form's, so that neither counts its import.
+IMPORT_REGION = "import _bench_regions as r; r.zero(); import vornal.zaviz; r.dump('import')"
+CREATORS_RUN = "import enum; import vornal.zaviz"
 
 
 class Interpreter(object):
@@ -49,10 +57,16 @@ class Interpreter(object):
         return done.stdout
 
 
-def callgrind(interpreter, folder, name, code=None, options=()):
-    """Runs python (the calls, or `code`) under callgrind; the dump files."""
+def callgrind(interpreter, folder, name, code=None, options=(), script=None):
+    """Runs python (the calls, `code` or a script with its arguments) under
+    callgrind; the dump files."""
     out = os.path.join(folder, "%s-%s.%%p" % (interpreter.tag, name))
-    python = ["python", os.path.join(HERE, "calls.py"), "--instructions"] if code is None else ["python", "-c", code]
+    if script is not None:
+        python = ["python"] + list(script)
+    elif code is None:
+        python = ["python", os.path.join(HERE, "calls.py"), "--instructions"]
+    else:
+        python = ["python", "-c", code]
     interpreter.run("valgrind", "--tool=callgrind", "--dump-line=no", "--callgrind-out-file=" + out, *options, *python)
     return sorted(glob.glob(out.replace("%p", "*")))
 
@@ -69,7 +83,25 @@ def dumps(files):
     return found
 
 
-def instruction_counts(interpreter, folder):
+def write_enumerations(folder):
+    """The enumerations as the creators make them, from bindings/ (the
+    input of bench/enumerations.py); the path of the file."""
+    import sys
+    sys.path.insert(0, ROOT)
+    from codegen import loader
+    from codegen.errors import Faults
+    faults = Faults()
+    package = loader.load(os.path.join(ROOT, "bindings"), faults)
+    faults.raise_if_any()
+    specs = [[e.name, e.kind == "IntFlag", e.module.name, [[name, value] for name, value, _ in e.members]]
+             for e in package.enums()]
+    path = os.path.join(folder, "enumerations.json")
+    with open(path, "w") as stream:
+        json.dump(specs, stream)
+    return path
+
+
+def instruction_counts(interpreter, folder, enumerations):
     """Per operation and way, instructions per call (the regions' own
     cost and, for the Python loops, the loop's pass taken off); and the
     import's instructions."""
@@ -84,17 +116,78 @@ def instruction_counts(interpreter, folder):
         key, way, n = label.split()
         cost = (value - regions["%s %s 0" % (key, way)]) / int(n)
         per_call.setdefault(key, {})[way] = cost - passes["managed" if way == "managed" else "loop"]
-    start = dumps(callgrind(interpreter, folder, "bare", "pass"))["total"]
-    imported = dumps(callgrind(interpreter, folder, "import", "import vornal.zaviz"))["total"]
-    creators = dumps(callgrind(interpreter, folder, "creators", "import vornal.zaviz",
+    imported = dumps(callgrind(interpreter, folder, "import", IMPORT_REGION))["import"]
+    creators = dumps(callgrind(interpreter, folder, "creators", CREATORS_RUN,
                                ["--toggle-collect=" + CREATORS]))["total"]
-    return {"calls": per_call, "start": start, "import": imported - start, "creators": creators}
+    functional = dumps(callgrind(interpreter, folder, "functional",
+                                 options=(), script=[os.path.join(HERE, "enumerations.py"), enumerations,
+                                                     "--instructions"]))["functional"]
+    return {"calls": per_call, "import": imported, "creators": creators, "functional": functional}
 
 
-def wall_times(interpreter, rounds):
+def wall_times(interpreter, rounds, enumerations):
     calls = json.loads(interpreter.run("python", os.path.join(HERE, "calls.py"), "--wall", "--rounds", str(rounds)))
-    calls["import"] = json.loads(interpreter.run("python", os.path.join(HERE, "import_time.py"), "--json"))
+    calls["import"] = json.loads(interpreter.run("python", os.path.join(HERE, "import_time.py"), "--json",
+                                                 "--enumerations", enumerations))
     return calls
+
+
+# ------------------------------------------------------------------- build
+# The parts of the build, by the path of what a compile makes (first match).
+BUILD_PARTS = [
+    ("generic adapters", re.compile(r"generated/(standin_)?generic_|assembly/generic_|\.dir/generic/")),
+    ("member tables", re.compile(r"generated/(members_|class_shapes_|standin_classes_)")),
+    ("stand-in", re.compile(r"^standin/")),
+    ("the rest", re.compile(r"")),
+]
+MEMBER_GROWTH = 10  # the member tables when every class-like type carries its members
+
+
+def build_times(build, interpreters):
+    """From the build folder's ninja log (its latest line per output): the
+    compile seconds by part, the slowest files and the count of files."""
+    latest = {}
+    try:
+        with open(os.path.join(build, ".ninja_log")) as stream:
+            for line in stream:
+                if line.startswith("#"):
+                    continue
+                start, end, _, output = line.split("\t")[:4]
+                if output.endswith(".o"):
+                    latest[output] = (int(end) - int(start)) / 1000.0
+    except OSError:
+        return None
+    parts = dict((name, 0.0) for name, _ in BUILD_PARTS)
+    for output, seconds in latest.items():
+        parts[next(name for name, pattern in BUILD_PARTS if pattern.search(output))] += seconds
+    slowest = sorted(latest.items(), key=lambda item: -item[1])[:5]
+    return {"parts": parts, "slowest": slowest, "files": len(latest), "interpreters": interpreters}
+
+
+def build_section(times):
+    if times is None:
+        return []
+    parts = times["parts"]
+    total = sum(parts.values())
+    grown = total + (MEMBER_GROWTH - 1) * parts["member tables"]
+    lines = ["## Build", "",
+             "Compile seconds of the bench's build folder (%d %s, no tests): the sum of the times the build's ninja "
+             "log gives its %d compiles, each about its CPU seconds while the machine has cores to spare. The parts: "
+             "the generic adapters (the module's per-element-type adapters and the stand-in's), the member tables "
+             "(the module's and the stand-in's), the rest of the stand-in, and everything else." % (
+                 times["interpreters"], "interpreter" if times["interpreters"] == 1 else "interpreters",
+                 times["files"]), "",
+             "| part | seconds | share |", "|---|--:|--:|"]
+    for name, _ in BUILD_PARTS:
+        lines.append("| %s | %.0f | %.0f %% |" % (name, parts[name], parts[name] / total * 100 if total else 0))
+    lines += ["| all | %.0f | |" % total, "",
+              "The slowest compiles (the build's critical path is at least the slowest): %s." % ", ".join(
+                  "`%s` %.1f s" % (output.split("/")[-1][:-2], seconds) for output, seconds in times["slowest"]),
+              "",
+              "With the member tables %d times today's (every class-like type with its members), the same build "
+              "would compile for about %.0f s, %.1f minutes on 8 cores." % (MEMBER_GROWTH, grown, grown / 8 / 60),
+              ""]
+    return lines
 
 
 # ------------------------------------------------------------------ report
@@ -123,19 +216,30 @@ def section(wall, counts):
             ratio(own["zaviz"], own["floor"], 1.5), ratio(own["zaviz"], own["pybind11"])))
     imported = wall["import"]
     alone = imported["alone"]
+    count = wall["enumerations"]
     share = counts["creators"] / counts["import"]
+    creators_ms = alone * share * 1e3
     lines += ["", "Import: a bare start takes %.1f ms, a start with `import vornal.zaviz` %.1f ms (%.1f × the bare "
               "start), the import alone %.1f ms (timed inside the process; medians of %d fresh processes each). "
               "The import executes %s instructions; %s of them (%.0f %%) are the %d enumeration creators', "
-              "about %.1f ms of the import, %.0f µs per enumeration." % (
+              "about %.1f ms of the import, %.0f µs per enumeration; everything but the creators takes about "
+              "%.1f ms." % (
                   imported["bare"] * 1e3, imported["imported"] * 1e3, imported["imported"] / imported["bare"],
                   alone * 1e3, imported["runs"], format(counts["import"], ","), format(counts["creators"], ","),
-                  share * 100, wall["enumerations"], alone * share * 1e3, alone * share / wall["enumerations"] * 1e6),
+                  share * 100, count, creators_ms, creators_ms / count * 1e3, alone * (1 - share) * 1e3),
+              "",
+              "Enumerations side by side: the creators execute %s instructions, the enum module's own functional "
+              "form making the same %d enumerations with the same members %s: creators ÷ functional form = "
+              "**%.2f**. In wall time the creators take about %.1f ms, the functional form %.1f ms (timed inside "
+              "a fresh process; median of %d)." % (
+                  format(counts["creators"], ","), count, format(counts["functional"], ","),
+                  counts["creators"] / counts["functional"], creators_ms, imported["functional"] * 1e3,
+                  imported["runs"]),
               ""]
     return lines
 
 
-def report(results, rounds):
+def report(results, rounds, build=None):
     cpu = "?"
     try:
         with open("/proc/cpuinfo") as stream:
@@ -163,11 +267,15 @@ def report(results, rounds):
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "
         "`Workbook.replace(str, str, ReplaceOptions)` (its ninth and last); `Workbook()`; `list[500]` and a whole "
         "iteration of a managed WorksheetCollection of 1,000 worksheets.",
-        "- Import: the enumeration creators' share is counted by callgrind with collection switched on only "
-        "inside `%s`; their time is that share of the import's wall time." % CREATORS, ""]
+        "- Import: counted by callgrind between two client requests around the import statement; the enumeration "
+        "creators' share with collection switched on only inside `%s` (the enum module imported before, as for "
+        "the functional form); their time is that share of the import's wall time. The functional form "
+        "(`bench/enumerations.py`) makes the same enumerations, in the same order, with the same members and "
+        "`module=`, in a process without vornal.zaviz, and keeps them." % CREATORS, ""]
     for tag in TAGS:
         if tag in results:
             lines += section(*results[tag])
+    lines += build_section(build)
     return "\n".join(lines)
 
 
@@ -187,20 +295,21 @@ def main():
         raise SystemExit("bench: valgrind is missing (tools/prereqs installs it)")
     folder = tempfile.mkdtemp(prefix="zaviz-bench-")
     try:
+        enumerations = write_enumerations(folder)
         print("bench: counting instructions under callgrind (%s)" % ", ".join(i.tag for i in interpreters), flush=True)
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(interpreters)) as pool:
             counts = dict(zip([i.tag for i in interpreters],
-                              pool.map(lambda i: instruction_counts(i, folder), interpreters)))
+                              pool.map(lambda i: instruction_counts(i, folder, enumerations), interpreters)))
+        results = {}
+        for interpreter in interpreters:
+            print("bench: timing %s" % interpreter.tag, flush=True)
+            results[interpreter.tag] = (wall_times(interpreter, args.rounds, enumerations), counts[interpreter.tag])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    results = {}
-    for interpreter in interpreters:
-        print("bench: timing %s" % interpreter.tag, flush=True)
-        results[interpreter.tag] = (wall_times(interpreter, args.rounds), counts[interpreter.tag])
     if not os.path.isdir(os.path.dirname(RESULTS)):
         os.makedirs(os.path.dirname(RESULTS))
     with open(RESULTS, "w") as stream:
-        stream.write(report(results, args.rounds) + "\n")
+        stream.write(report(results, args.rounds, build_times(build, len(interpreters))) + "\n")
     print("bench: figures written to %s" % os.path.relpath(RESULTS, ROOT))
 
 

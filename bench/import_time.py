@@ -2,8 +2,11 @@
 interpreter start: the median wall time of repeated fresh processes of each
 kind and their ratio, written to bench/results/import_time-<python>.txt
 (with --json: printed as JSON, nothing written; bench/bench.py uses that).
+With --enumerations SPECS (bench/enumerations.py) a third kind of fresh
+process times the enum module's functional form making the same
+enumerations, beside them.
 
-    tools/zaviz-env --python 3.11 python bench/import_time.py [--runs 21] [--json]
+    tools/zaviz-env --python 3.11 python bench/import_time.py [--runs 21] [--json] [--enumerations SPECS]
 
 Run it inside the stand-in platform's environment (tools/zaviz-env), so that
 the fresh processes find the module and the platform."""
@@ -33,19 +36,27 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=21, help="fresh processes of each kind (default 21)")
     parser.add_argument("--json", action="store_true", help="print the medians as JSON, write no file")
+    parser.add_argument("--enumerations", metavar="SPECS", help="also time the functional form (bench/enumerations.py)")
     args = parser.parse_args()
     wall_time(IMPORT)  # fails early when the module is not found; warms the file cache
-    bare, imported, alone = [], [], []
-    for _ in range(args.runs):  # interleaved, so that drifts of the machine hit both alike
+    functional_form = None
+    if args.enumerations:
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "enumerations.py")
+        functional_form = [sys.executable, script, args.enumerations, "--wall"]
+    bare, imported, alone, functional = [], [], [], []
+    for _ in range(args.runs):  # interleaved, so that drifts of the machine hit every kind alike
         bare.append(wall_time(BARE)[0])
         seconds, out = wall_time(IMPORT)
         imported.append(seconds)
         alone.append(float(out))
+        if functional_form:
+            functional.append(json.loads(subprocess.check_output(functional_form, universal_newlines=True))["seconds"])
     bare_median, import_median = statistics.median(bare), statistics.median(imported)
     alone_median = statistics.median(alone)
+    functional_median = statistics.median(functional) if functional else None
     if args.json:
         print(json.dumps({"python": platform.python_version(), "runs": args.runs, "bare": bare_median,
-                          "imported": import_median, "alone": alone_median}))
+                          "imported": import_median, "alone": alone_median, "functional": functional_median}))
         return
     lines = [
         "python %s (%s), %d runs each" % (platform.python_version(), sys.executable, args.runs),
@@ -54,6 +65,9 @@ def main():
         "import alone             median %8.2f ms (timed inside the process)" % (alone_median * 1000),
         "ratio (start + import) / bare start: %.2f" % (import_median / bare_median),
     ]
+    if functional_median is not None:
+        lines.append("enum functional form     median %8.2f ms (the same enumerations, timed inside the process)" %
+                     (functional_median * 1000))
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "results")
     if not os.path.isdir(folder):
         os.makedirs(folder)
