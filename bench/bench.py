@@ -32,11 +32,14 @@ ROOT = os.path.dirname(HERE)
 RESULTS = os.path.join(HERE, "results", "binding-cost.md")
 TAGS = ["py3%d" % minor for minor in range(6, 12)]
 CREATORS = "wrpPy_eypi_*"
-# The import as a region of its own (no start-up, no finalisation); the enum
-# module is imported first in the creators' count, as in the functional
-# form's, so that neither counts its import.
+# The import as a region of its own (no start-up, no finalisation). The
+# creators are counted twice: as they run in the import (the first imports
+# the enum module where the interpreter has not yet: 3.6 to 3.10), for their
+# share of the import; and with the enum module imported first, as for the
+# functional form, for the side-by-side figure.
 IMPORT_REGION = "import _bench_regions as r; r.zero(); import vornal.zaviz; r.dump('import')"
-CREATORS_RUN = "import enum; import vornal.zaviz"
+CREATORS_RUN = "import vornal.zaviz"
+CREATORS_SIDE_BY_SIDE = "import enum; import vornal.zaviz"
 
 
 class Interpreter(object):
@@ -119,10 +122,13 @@ def instruction_counts(interpreter, folder, enumerations):
     imported = dumps(callgrind(interpreter, folder, "import", IMPORT_REGION))["import"]
     creators = dumps(callgrind(interpreter, folder, "creators", CREATORS_RUN,
                                ["--toggle-collect=" + CREATORS]))["total"]
+    side_by_side = dumps(callgrind(interpreter, folder, "side-by-side", CREATORS_SIDE_BY_SIDE,
+                                   ["--toggle-collect=" + CREATORS]))["total"]
     functional = dumps(callgrind(interpreter, folder, "functional",
                                  options=(), script=[os.path.join(HERE, "enumerations.py"), enumerations,
                                                      "--instructions"]))["functional"]
-    return {"calls": per_call, "import": imported, "creators": creators, "functional": functional}
+    return {"calls": per_call, "import": imported, "creators": creators, "side_by_side": side_by_side,
+            "functional": functional}
 
 
 def wall_times(interpreter, rounds, enumerations):
@@ -219,6 +225,7 @@ def section(wall, counts):
     count = wall["enumerations"]
     share = counts["creators"] / counts["import"]
     creators_ms = alone * share * 1e3
+    side_by_side_ms = alone * counts["side_by_side"] / counts["import"] * 1e3
     lines += ["", "Import: a bare start takes %.1f ms, a start with `import vornal.zaviz` %.1f ms (%.1f × the bare "
               "start), the import alone %.1f ms (timed inside the process; medians of %d fresh processes each). "
               "The import executes %s instructions; %s of them (%.0f %%) are the %d enumeration creators', "
@@ -228,12 +235,13 @@ def section(wall, counts):
                   alone * 1e3, imported["runs"], format(counts["import"], ","), format(counts["creators"], ","),
                   share * 100, count, creators_ms, creators_ms / count * 1e3, alone * (1 - share) * 1e3),
               "",
-              "Enumerations side by side: the creators execute %s instructions, the enum module's own functional "
-              "form making the same %d enumerations with the same members %s: creators ÷ functional form = "
-              "**%.2f**. In wall time the creators take about %.1f ms, the functional form %.1f ms (timed inside "
-              "a fresh process; median of %d)." % (
-                  format(counts["creators"], ","), count, format(counts["functional"], ","),
-                  counts["creators"] / counts["functional"], creators_ms, imported["functional"] * 1e3,
+              "Enumerations side by side (the enum module imported before either): the creators execute %s "
+              "instructions, the enum module's own functional form making the same %d enumerations with the same "
+              "members %s: creators ÷ functional form = **%.2f**. In wall time the creators take about %.1f ms "
+              "(their share of the import's time), the functional form %.1f ms (timed inside a fresh process; "
+              "median of %d)." % (
+                  format(counts["side_by_side"], ","), count, format(counts["functional"], ","),
+                  counts["side_by_side"] / counts["functional"], side_by_side_ms, imported["functional"] * 1e3,
                   imported["runs"]),
               ""]
     return lines
@@ -268,8 +276,10 @@ def report(results, rounds, build=None):
         "`Workbook.replace(str, str, ReplaceOptions)` (its ninth and last); `Workbook()`; `list[500]` and a whole "
         "iteration of a managed WorksheetCollection of 1,000 worksheets.",
         "- Import: counted by callgrind between two client requests around the import statement; the enumeration "
-        "creators' share with collection switched on only inside `%s` (the enum module imported before, as for "
-        "the functional form); their time is that share of the import's wall time. The functional form "
+        "creators' share with collection switched on only inside `%s` (as they run in the import, the import of "
+        "the enum module by the first of them included where the interpreter has not imported it at start-up; for "
+        "the side-by-side figure with the enum module imported before, as for the functional form); their time is "
+        "that share of the import's wall time. The functional form "
         "(`bench/enumerations.py`) makes the same enumerations, in the same order, with the same members and "
         "`module=`, in a process without vornal.zaviz, and keeps them." % CREATORS, ""]
     for tag in TAGS:
