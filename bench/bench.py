@@ -177,8 +177,9 @@ def build_section(times):
     total = sum(parts.values())
     grown = total + (MEMBER_GROWTH - 1) * parts["member tables"]
     lines = ["## Build", "",
-             "Compile seconds of the bench's build folder (%d %s, no tests): the sum of the times the build's ninja "
-             "log gives its %d compiles, each about its CPU seconds while the machine has cores to spare. The parts: "
+             "Compile seconds of the bench's build folder (%d %s, no tests): the sum of the times its ninja log "
+             "gives its %d compiles. They are wall times of compiles run on every core at once, so they overstate "
+             "the CPU time where compiles shared a core; watch the parts and their growth. The parts: "
              "the generic adapters (the module's per-element-type adapters and the stand-in's), the member tables "
              "(the module's and the stand-in's), the rest of the stand-in, and everything else." % (
                  times["interpreters"], "interpreter" if times["interpreters"] == 1 else "interpreters",
