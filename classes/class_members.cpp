@@ -144,6 +144,10 @@ __attribute__((always_inline)) inline PyObject* to_python(const ResultInfo& info
         case ResultKind::Enumerator: return fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(&r.collection, info.type);
         case ResultKind::ArrayList: return fn_conv_clr_btpobj_to_py_btpobj(&r.collection, &wrpPye_tyds_ArrListWrapper);
         case ResultKind::Stream: return fn_conv_clr_absobj_to_py_absobj(&r.collection, &wrpPye_tyds_StreamWrapper);
+        case ResultKind::Int16: return PyLong_FromLong(r.int16);
+        case ResultKind::Byte: return PyLong_FromLong(r.byte);
+        case ResultKind::Int64: return PyLong_FromLongLong(r.int64);
+        case ResultKind::Float32: return PyFloat_FromDouble(r.single);
     }
     PyErr_SetString(PyExc_SystemError, "unknown result kind");
     return nullptr;
@@ -180,7 +184,8 @@ PyObject* finish_method(PyObject*, const Overload& o, ArgSlot* slots, NativeResu
 // The object takes the new managed object; the one it held is released.
 PyObject* finish_constructor(PyObject* self, const Overload&, ArgSlot*, NativeResult& result) {
     ClrHandle& held = clr_handle(self);
-    if (held != nullptr) ExchangeHost::get_instance().free_instance(held);
+    // A struct wrapper holds a struct handle (its type's deallocation says so).
+    release_handle(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
     held = result.handle;
     Py_RETURN_NONE;
 }
@@ -372,7 +377,7 @@ PyObject* class_cast_as(const ClassRuntime& cls, PyObject* value) {
     if (entry == nullptr) return nullptr;
     ClrHandle out = nullptr;
     int32_t code;
-    if (cls.kind == ClassKind::Interface) {
+    if (cls.kind != ClassKind::Class) {  // structs and interfaces take the VariantArg of any wrapper
         VariantArg source;
         if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
         code = reinterpret_cast<CastToFn>(entry)(&source, &out);
@@ -414,7 +419,7 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
     void* entry = service_of(cls, kServiceIsAssignable);
     if (entry == nullptr) return nullptr;
     int32_t answer;
-    if (cls.kind == ClassKind::Interface) {
+    if (cls.kind != ClassKind::Class) {
         VariantArg source;
         if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source)) Py_RETURN_FALSE;
         answer = reinterpret_cast<AssignableRecordFn>(entry)(&source);
@@ -425,4 +430,73 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
     }
     if (PyErr_Occurred()) return nullptr;
     return PyBool_FromLong(answer != 0);
+}
+
+// ------------------------------------------------ static properties, indexer
+PyObject* class_static_get(const PropertyInfo& property) {
+    if (property.cls->raise_step()) return nullptr;
+    const Overload& o = property.get;
+    void* entry = entry_of(*property.cls, o.entry);
+    if (entry == nullptr) return nullptr;
+    NativeResult result;
+    std::memset(&result, 0, sizeof result);
+    o.shape->call(entry, nullptr, nullptr, &result);
+    if (PyErr_Occurred()) {
+        discard(o.result, result);
+        return nullptr;
+    }
+    return to_python(o.result, result);
+}
+
+PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
+    if (property.cls->raise_step()) return nullptr;
+    const Overload& o = property.set;
+    ArgFrame frame(o);
+    if (!o.params[0].convert(value, frame.targets()[0])) return nullptr;
+    void* entry = entry_of(*property.cls, o.entry);
+    if (entry == nullptr) return nullptr;
+    NativeResult result;
+    std::memset(&result, 0, sizeof result);
+    o.shape->call(entry, nullptr, frame.slots(), &result);
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
+namespace {
+
+using ItemHandleFn = int32_t (*)(ClrHandle self, int32_t index, ClrHandle* item);
+using ItemObjectFn = int32_t (*)(ClrHandle self, int32_t index, PyObject** item);
+constexpr int32_t kItemOutOfRange = 2;
+
+PyObject* item_out_of_range() {
+    PyErr_SetString(PyExc_IndexError, "list index out of range");
+    return nullptr;
+}
+
+}  // namespace
+
+PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer) {
+    if (index < INT32_MIN || index > INT32_MAX) return item_out_of_range();
+    void* entry = entry_of(*indexer.cls, indexer.entry);
+    if (entry == nullptr) return nullptr;
+    const auto position = static_cast<int32_t>(index);
+    if (indexer.result.kind == ResultKind::Object) {
+        PyObject* item = nullptr;
+        const int32_t status = reinterpret_cast<ItemObjectFn>(entry)(clr_handle(self), position, &item);
+        if (status == 0) {
+            if (item == nullptr) Py_RETURN_NONE;
+            return item;
+        }
+        Py_XDECREF(item);
+        if (status == kItemOutOfRange) return item_out_of_range();
+        ensure_error();
+        return nullptr;
+    }
+    ClrHandle item = nullptr;
+    const int32_t status = reinterpret_cast<ItemHandleFn>(entry)(clr_handle(self), position, &item);
+    if (status == 0) return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
+    release_handle(item, false);  // nothing is handed over with a failure
+    if (status == kItemOutOfRange) return item_out_of_range();
+    ensure_error();
+    return nullptr;
 }

@@ -63,6 +63,10 @@ enum class ResultKind : uint8_t {
     Enumerator,  // PyCollectionArg, declared `type`
     ArrayList,   // PyCollectionArg, declared _ArrListWrapper
     Stream,      // PyCollectionArg, declared _StreamWrapper
+    Int16,
+    Byte,        // unsigned 8-bit
+    Int64,
+    Float32,     // widened to a Python float
 };
 
 struct ResultInfo {
@@ -83,6 +87,10 @@ union NativeResult {
     PyObjectOutArg iface;
     PyCollectionArg collection;
     ClrDateTimeResult datetime;
+    int16_t int16;
+    uint8_t byte;
+    int64_t int64;
+    float single;
 };
 
 // ------------------------------------------------------------ arguments
@@ -106,6 +114,8 @@ union ArgSlot {
     double real;
     char16_t unit;
     uint64_t datetime;
+    int16_t int16;
+    uint8_t byte;
     ClrHandle handle;
     PyStringArg string;
     VariantArg variant;
@@ -152,6 +162,8 @@ ZAVIZ_SCALAR_TAG(F64, real, 0.0)
 ZAVIZ_SCALAR_TAG(U16, unit, 0)
 ZAVIZ_SCALAR_TAG(U64, datetime, 0)
 ZAVIZ_SCALAR_TAG(Ptr, handle, nullptr)
+ZAVIZ_SCALAR_TAG(I16, int16, 0)
+ZAVIZ_SCALAR_TAG(Byte, byte, 0)
 #undef ZAVIZ_SCALAR_TAG
 
 // Records passed by address.
@@ -247,6 +259,10 @@ ZAVIZ_OUT_TAG(DateOut, datetime)
 #define ZAVIZ_STORE_unit(r, value) (r).unit = (value)
 #define ZAVIZ_STORE_object(r, value) (r).object = (value)
 #define ZAVIZ_STORE_handle(r, value) (r).handle = (value)
+#define ZAVIZ_STORE_int16(r, value) (r).int16 = (value)
+#define ZAVIZ_STORE_byte(r, value) (r).byte = (value)
+#define ZAVIZ_STORE_int64(r, value) (r).int64 = (value)
+#define ZAVIZ_STORE_single(r, value) (r).single = (value)
 ZAVIZ_RESULT_TAG(RVoid, void, NoOut, none)
 ZAVIZ_RESULT_TAG(RU8, bool, NoOut, boolean)
 ZAVIZ_RESULT_TAG(RI32, int32_t, NoOut, int32)
@@ -258,6 +274,10 @@ ZAVIZ_RESULT_TAG(RColor, void, ColorOut, none)
 ZAVIZ_RESULT_TAG(RIface, void, IfaceOut, none)
 ZAVIZ_RESULT_TAG(RColl, void, CollOut, none)
 ZAVIZ_RESULT_TAG(RDate, void, DateOut, none)
+ZAVIZ_RESULT_TAG(RI16, int16_t, NoOut, int16)
+ZAVIZ_RESULT_TAG(RByte, uint8_t, NoOut, byte)
+ZAVIZ_RESULT_TAG(RI64, int64_t, NoOut, int64)
+ZAVIZ_RESULT_TAG(RF32, float, NoOut, single)
 #undef ZAVIZ_RESULT_TAG
 
 // Appends the natives of each tag in turn, then calls the entry point as
@@ -376,6 +396,26 @@ PyObject* class_call_noargs(PyObject* self, const MemberInfo& member);
 PyObject* class_get(PyObject* self, const PropertyInfo& property);
 // Deleting raises AttributeError "can't delete attribute" without a call.
 int class_set(PyObject* self, PyObject* value, const PropertyInfo& property);
+
+// Static properties: the getter of a static-field record (its object and
+// closure are ignored) and the static setter method `set_<name>` (one
+// positional argument). Both run the host-state check first and call the
+// entry point without an object handle.
+PyObject* class_static_get(const PropertyInfo& property);
+PyObject* class_static_set(PyObject* value, const PropertyInfo& property);
+
+// A type's own integer indexer (sq_item), bound as "btp_SqGetItem"
+// (handle, int32 index, element out) -> int32 status: 0 the element (a
+// handle wrapped in `result.type`, or for ResultKind::Object the Python
+// object the managed side built), 2 out of range (IndexError), any other
+// value the pending error. An index outside Int32 is out of range without
+// a call; the host state is not consulted.
+struct IndexerInfo {
+    const ClassRuntime* cls;
+    int32_t entry;
+    ResultInfo result;
+};
+PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer);
 
 // The type and cast built-ins (the class methods receive the class and
 // ignore it).

@@ -40,20 +40,33 @@ inline PyObject* shell_static_field_get(PyObject*, void* closure) {
 }
 
 // The static-member initialiser of a class with static fields: a field
-// descriptor per row, stored in the class's dictionary in row order (the
+// descriptor per record, stored in the class's dictionary in order (the
 // dictionary keeps it). 0, or -1 with ImportError -1020 pending; fields
-// stored before a failure stay.
-inline int install_static_fields(PyTypeObject* owner, PyGetSetDef* fields, int32_t count) {
+// stored before a failure stay. `record(i)` is the i-th PyGetSetDef.
+template <typename Record>
+int install_static_field_records(PyTypeObject* owner, int32_t count, Record record) {
     for (int32_t i = 0; i < count; ++i) {
-        PyObject* descriptor = PyShDescr_NewStaticField(owner, &fields[i]);
-        const bool stored = descriptor != nullptr && PyDict_SetItemString(owner->tp_dict, fields[i].name, descriptor) == 0;
+        PyGetSetDef* field = record(i);
+        PyObject* descriptor = PyShDescr_NewStaticField(owner, field);
+        const bool stored = descriptor != nullptr && PyDict_SetItemString(owner->tp_dict, field->name, descriptor) == 0;
         Py_XDECREF(descriptor);
         if (!stored) {
             PyType_Modified(owner);
-            PyShlErr_TypeInitializationInternalError(-1020, owner->tp_name, fields[i].name);
+            PyShlErr_TypeInitializationInternalError(-1020, owner->tp_name, field->name);
             return -1;
         }
     }
     PyType_Modified(owner);
     return 0;
+}
+
+// A shell's rows, in one table.
+inline int install_static_fields(PyTypeObject* owner, PyGetSetDef* fields, int32_t count) {
+    return install_static_field_records(owner, count, [fields](int32_t i) { return &fields[i]; });
+}
+
+// The named static-field records of a class with its tables (each record a
+// constant of its own).
+inline int install_static_records(PyTypeObject* owner, PyGetSetDef* const* fields, int32_t count) {
+    return install_static_field_records(owner, count, [fields](int32_t i) { return fields[i]; });
 }

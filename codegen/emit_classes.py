@@ -50,6 +50,10 @@ def dependencies(entry, elements):
         queries += ["wrpPygn_bltp_%s_%s_is_not_valid" % (element, family) for family in ("ilist", "icol", "iterable")]
     elif base is not None and base.name in BASE_QUERIES:
         queries += [query for iface, query in INTEROP_QUERIES if iface in ifaces]
+    elif entry.members is not None and base is None and "_IterableWrapper" in ifaces:
+        # An enumerable without a base that is no list collection iterates
+        # through the interop enumerable service.
+        queries.append("wrpPye_bltp_iterable_is_not_valid")
     if "_IDisposableWrapper" in ifaces:
         queries.append("wrpPye_bltp_idisposable_is_not_valid")
     return queries

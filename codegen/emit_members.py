@@ -29,6 +29,11 @@ SCALAR_PARAMS = {
     "bytes": ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes"),
     "stream": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream"),
     "color": ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color"),
+    "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16"),
+    "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8"),
+    "enumerator": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter"),
+    "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection"),
+    "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist"),
 }
 REF_TAGS = {"int": "RefI32", "bool": "RefU8", "float": "RefF64"}
 # Result kinds: the module's result tag, its ResultKind and declared type.
@@ -46,6 +51,10 @@ SCALAR_RESULTS = {
     "color": ("RColor", "Color", None),
     "enumerator": ("RColl", "Enumerator", "wrpPye_tyds_IterWrapper"),
     "arraylist": ("RColl", "ArrayList", None),
+    "int16": ("RI16", "Int16", None),
+    "uint8": ("RByte", "Byte", None),
+    "int64": ("RI64", "Int64", None),
+    "float32": ("RF32", "Float32", None),
 }
 # The built-ins after get_type, in table order: name, flags, whether the
 # function takes the value, and the template call.
@@ -86,6 +95,16 @@ class Symbols(object):
 
     def builtin(self, name):
         return "wrpPy_blts_%s_000_%s_%s" % (self.stem, name, self.entry.id)
+
+    def static_accessor(self, prop, role):
+        return "wrpPy_spvg_%s_000_%s_%s_%s" % (self.stem, role, prop.name, self.entry.id)
+
+    def static_record(self, prop):
+        return "wrpPy_sgsf_%s_000_%s_%s" % (self.stem, prop.name, self.entry.id)
+
+    @property
+    def sq_item(self):
+        return "wrpPy_bltp_%s_sq_item_%s" % (self.stem, self.entry.id)
 
     @property
     def init(self):
@@ -343,6 +362,7 @@ def type_source(entry):
         if method.static:
             flags += " | METH_STATIC"
         method_rows.append("{%s, as_method(%s), %s, nullptr}" % (c_string(method.name), function, flags))
+    setter_rows, records = [], []
     for number, prop in enumerate(entry.members.properties):
         getter = index[("get", prop.getter)]
         get = "{%d, nullptr, nullptr, nullptr, 0, &%s, %s}" % (getter.index, getter.shape.name, result_info(prop.type))
@@ -355,6 +375,9 @@ def type_source(entry):
         else:
             put = "{-1, nullptr, nullptr, nullptr, 0, nullptr, {ResultKind::None, nullptr, nullptr}}"
         out.append("const PropertyInfo a%d = {&cls, %s,\n    %s};\n" % (number, get, put))
+        if prop.static:
+            static_property(symbols, number, prop, functions, setter_rows, records)
+            continue
         get_fn, set_fn = symbols.accessor(prop, "get"), symbols.accessor(prop, "set")
         functions.append("PyObject* %s(PyObject* s, void*) { return class_get(s, %s::a%d); }\n" %
                          (get_fn, symbols.space, number))
@@ -363,16 +386,43 @@ def type_source(entry):
                              (set_fn, symbols.space, number))
         property_rows.append("{const_cast<char*>(%s), %s, %s, nullptr, nullptr}" % (
             c_string(prop.name), get_fn, set_fn if prop.writable else "nullptr"))
+    indexer = entry.members.indexer
+    if indexer is not None:
+        out.append("const IndexerInfo indexer = {&cls, %d, %s};\n" % (len(index), result_info(indexer.result)))
+        functions.append("PyObject* %s(PyObject* s, Py_ssize_t i) { return class_sq_item(s, i, %s::indexer); }\n" %
+                         (symbols.sq_item, symbols.space))
     out.append("\n}  // namespace %s\n\n" % symbols.space)
     out += functions
     for name, _, value, call in BUILTINS:
         out.append("PyObject* %s(PyObject*, PyObject*%s) { return %s; }\n" % (
             symbols.builtin(name), " v" if value else "", call.replace("%s", symbols.space)))
-    out.append(type_tables(entry, symbols, method_rows, property_rows))
+    if records:
+        out.append("\nnamespace %s {\nPyGetSetDef* const static_records[] = {%s};\n}  // namespace %s\n"
+                   "int %s() { return install_static_records(&%s, %s::static_records, %d); }\n" % (
+                       symbols.space, ", ".join("&" + record for record in records), symbols.space,
+                       entry.static_symbol, entry.symbol, symbols.space, len(records)))
+    out.append(type_tables(entry, symbols, method_rows, property_rows, setter_rows))
     return "".join(out)
 
 
-def type_tables(entry, symbols, method_rows, property_rows):
+def static_property(symbols, number, prop, functions, setter_rows, records):
+    """A static property: its getter behind a static-field record, and its
+    setter method set_<name> (one positional argument)."""
+    get_fn = symbols.static_accessor(prop, "get")
+    record = symbols.static_record(prop)
+    functions.append("PyObject* %s(PyObject*, void*) { return class_static_get(%s::a%d); }\n" %
+                     (get_fn, symbols.space, number))
+    functions.append("PyGetSetDef %s = {const_cast<char*>(%s), %s, nullptr, nullptr, nullptr};\n" %
+                     (record, c_string(prop.name), get_fn))
+    records.append(record)
+    if prop.writable:
+        set_fn = symbols.static_accessor(prop, "set")
+        functions.append("PyObject* %s(PyObject*, PyObject* v) { return class_static_set(v, %s::a%d); }\n" %
+                         (set_fn, symbols.space, number))
+        setter_rows.append("{%s, %s, METH_STATIC | METH_O, nullptr}" % (c_string("set_" + prop.name), set_fn))
+
+
+def type_tables(entry, symbols, method_rows, property_rows, setter_rows=()):
     rows, props = [], []
     instance = entry.list_instance
     if instance is not None:
@@ -383,7 +433,9 @@ def type_tables(entry, symbols, method_rows, property_rows):
     if any(iface.name == "_IDisposableWrapper" for iface in entry.ifaces):
         rows.append("ZAVIZ_DISPOSABLE_ROWS")
     rows += method_rows
-    rows.append("{\"get_type\", wrapClrObject_get_type, METH_NOARGS, nullptr}")
+    get_type = "wrapClrStruct_get_type" if entry.mark == model.VALUE else "wrapClrObject_get_type"
+    rows.append("{\"get_type\", %s, METH_NOARGS, nullptr}" % get_type)
+    rows += setter_rows  # the static setters follow get_type
     for name, flags, _, _ in BUILTINS:
         rows.append("{\"_%s\", %s, %s, nullptr}" % (name, symbols.builtin(name), flags))
     props += property_rows
@@ -395,6 +447,17 @@ def type_tables(entry, symbols, method_rows, property_rows):
     if instance is not None:
         tables = TableNames(entry)
         slots = ",\n    &%s, &%s, %s" % (tables.sequence, tables.mapping, instance.function("iterable_iter"))
+    else:
+        # The own indexer is the only sequence entry; an enumerable without a
+        # base that is no list collection iterates through the interop
+        # enumerable service (codegen/emit_classes.py asks it in the state).
+        sequence = "&%s::sequence" % symbols.space if entry.members.indexer is not None else "nullptr"
+        if entry.members.indexer is not None:
+            out.append("namespace %s {\nPySequenceMethods sequence = {nullptr, nullptr, nullptr, %s};\n}\n" %
+                       (symbols.space, symbols.sq_item))
+        iterable = entry.base is None and any(iface.name == "_IterableWrapper" for iface in entry.ifaces)
+        if sequence != "nullptr" or iterable:
+            slots = ",\n    %s, nullptr, %s" % (sequence, "wrpPye_bltp_iterable_iter" if iterable else "nullptr")
     out.append("\nPyTypeObject %s = class_type(%s, %s, %s, %s, %s,\n    %s::methods, %s::properties%s);\n" % (
         entry.symbol, c_string(entry.tp_name), "&" + entry.base.symbol if entry.base is not None else "nullptr",
         "true" if entry.mark == model.VALUE else "false", symbols.names.tp_new,
@@ -429,6 +492,13 @@ def standin(entries):
                 tags.append(RESULT_OUTS[member.shape.result])
             rows.append("entry<m%d, shape::%s%s>()" % (
                 member.index, member.shape.result, "".join(", shape::%s" % tag for tag in tags)))
+        indexer = entry.members.indexer
+        if indexer is not None:
+            number = len(rows)
+            out.append("const MemberInfo m%d = {&cls, %s, Role::Method, nullptr, nullptr};\n" % (
+                number, c_string(indexer.entry)))
+            rows.append("entry<m%d, shape::RStatus, shape::Self, shape::I32, shape::%s>()" % (
+                number, "ObjectOut" if indexer.result.kind == "object" else "ItemOut"))
         out.append("const EntryRegistrar registered(cls.binding, {\n    %s});\n}  // namespace %s\n" %
                    (",\n    ".join(rows), space))
     out.append("\n}  // namespace\n}  // namespace standin\n")

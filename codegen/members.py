@@ -15,8 +15,13 @@ MAX_PARAMETERS = 16
 MAX_OVERLOADS = 32
 
 # Scalar kinds: parameter and result alike.
-SCALARS = ("str", "bool", "int", "float", "char", "datetime", "object", "bytes", "stream", "color")
-RESULT_ONLY = ("enumerator", "arraylist")
+SCALARS = ("str", "bool", "int", "float", "char", "datetime", "object", "bytes", "stream", "color", "int16", "uint8",
+           "enumerator", "arraylist")
+RESULT_ONLY = ("int64", "float32")
+PARAM_ONLY = ("icollection",)
+# What an indexer's element may be: a wrapped object, or the object the
+# managed side builds.
+INDEXER_RESULTS = ("class", "struct", "object")
 BY_REF = ("int", "bool", "float")
 # The type and cast services that end every proxy.
 CLASS_SERVICES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs", "btp_IsAssignable")
@@ -288,8 +293,12 @@ def resolve_type(ref, module, catalogue, line, faults, role):
             faults.add(line.where, "'None' is a result only")
     elif text in RESULT_ONLY:
         ref.kind = text
-        if role == "param" or (role == "property" and text == "arraylist"):
+        if role == "param":
             faults.add(line.where, "'%s' is a result only" % text)
+    elif text in PARAM_ONLY:
+        ref.kind = text
+        if role != "param":
+            faults.add(line.where, "'%s' is a parameter only" % text)
     elif text.startswith("array:"):
         ref.kind = "array"
         ref.array = text[len("array:"):]
@@ -333,15 +342,8 @@ def check_type(entry, catalogue, faults):
         for param in members.indexer.params:
             resolve_type(param.type, module, catalogue, members.indexer.line, faults, "param")
         resolve_type(members.indexer.result, module, catalogue, members.indexer.line, faults, "result")
-    # Read and checked, but not emitted yet: their slots and descriptors come
-    # with the first types that have them.
-    for prop in members.properties:
-        if prop.static:
-            faults.add(prop.line.where, "static properties are not emitted by the class template yet")
-    if members.indexer is not None:
-        faults.add(members.indexer.line.where, "indexers are not emitted by the class template yet")
-    if entry.static_fields:  # the shell's initialiser is not written for a type with class tables
-        faults.add(entry.line.where, "static fields are not emitted by the class template yet")
+    check_static(entry, faults)
+    check_indexer(entry, faults)
     check_names(entry, faults)
     check_order(entry, faults)
     names = members.entry_names(interface)
@@ -351,9 +353,32 @@ def check_type(entry, catalogue, faults):
     for prop in members.properties:
         if prop.writable:
             needs_to_managed(prop.type, prop.line, faults)
+            if prop.type.kind in RESULT_ONLY:
+                faults.add(prop.line.where, "'%s' is a result only: the property cannot be 'rw'" % prop.type.text)
     for overload in list(members.ctors) + [o for method in members.methods for o in method.overloads]:
         for param in overload.params:
             needs_to_managed(param.type, overload.line, faults)
+
+
+def check_static(entry, faults):
+    """The static properties are the type line's static fields, in order."""
+    static = [prop.name for prop in entry.members.properties if prop.static]
+    if static != list(entry.static_fields):
+        faults.add(entry.line.where, "static_fields=%s, but the static properties are %s" %
+                   (",".join(entry.static_fields) or "(none)", ",".join(static) or "(none)"))
+
+
+def check_indexer(entry, faults):
+    indexer = entry.members.indexer
+    if indexer is None:
+        return
+    where = indexer.line.where
+    if [param.type.text for param in indexer.params] != ["int"]:
+        faults.add(where, "an indexer takes one 'int' index")
+    if indexer.result.kind not in INDEXER_RESULTS:
+        faults.add(where, "an indexer gives a class, struct or 'object' element")
+    if entry.members.collection:
+        faults.add(where, "a collection class has the list adapters' items; it has no indexer of its own")
 
 
 def needs_to_managed(ref, line, faults):
@@ -368,11 +393,14 @@ def check_names(entry, faults):
         taken.update((name, "a built-in") for name in DISPOSABLE_NAMES)
     if members.collection:
         taken.update((name, "a list method") for name in COLLECTION_NAMES)
-    for item in list(members.methods) + list(members.properties):
-        if item.name in taken:
-            faults.add(item.line.where, "'%s' is already %s of %s" % (item.name, taken[item.name], entry.name))
+    named = [(item.name, item) for item in list(members.methods) + list(members.properties)]
+    # A writable static property brings its setter method.
+    named += [("set_" + prop.name, prop) for prop in members.properties if prop.static and prop.writable]
+    for name, item in named:
+        if name in taken:
+            faults.add(item.line.where, "'%s' is already %s of %s" % (name, taken[name], entry.name))
         else:
-            taken[item.name] = item.line.where
+            taken[name] = item.line.where
     seen = {}
     overloads = list(members.ctors) + [o for method in members.methods for o in method.overloads]
     for overload in overloads:

@@ -226,6 +226,8 @@ void Bytes::decode(Call& call, const PyBytesArg* info) {
     }
     call.args.push_back(arg);
 }
+void I16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
+void Byte::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
 void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
 void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
 void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }
@@ -263,12 +265,22 @@ void DateOut::deliver(Call& call, ClrDateTimeResult* out) {
     out->offset = 0;
 }
 
+void ItemOut::deliver(Call& call, ClrHandle* out) { *out = call.status == 0 ? arg_to_handle(call.result) : nullptr; }
+void ObjectOut::deliver(Call& call, PyObject** out) {
+    *out = call.status == 0 && call.result.kind != Arg::Null ? arg_to_python(call.result) : nullptr;
+}
+
 bool RU8::give(Call& call) { return call.result.kind == Arg::Bool && call.result.integer != 0; }
 int32_t RI32::give(Call& call) { return call.result.kind == Arg::Int ? int32_t(call.result.integer) : 0; }
 double RF64::give(Call& call) { return call.result.kind == Arg::Float ? call.result.real : 0.0; }
 char16_t RU16::give(Call& call) { return call.result.kind == Arg::Char ? char16_t(call.result.integer) : 0; }
 PyObject* RObj::give(Call& call) { return call.failed ? nullptr : arg_to_python(call.result); }
 ClrHandle RPtr::give(Call& call) { return call.failed ? nullptr : arg_to_handle(call.result); }
+int16_t RI16::give(Call& call) { return call.result.kind == Arg::Int ? int16_t(call.result.integer) : 0; }
+uint8_t RByte::give(Call& call) { return call.result.kind == Arg::Int ? uint8_t(call.result.integer) : 0; }
+int64_t RI64::give(Call& call) { return call.result.kind == Arg::Int ? call.result.integer : 0; }
+float RF32::give(Call& call) { return call.result.kind == Arg::Float ? float(call.result.real) : 0.0f; }
+int32_t RStatus::give(Call& call) { return call.failed ? -1 : call.status; }
 
 }  // namespace shape
 

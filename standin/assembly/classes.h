@@ -75,6 +75,7 @@ struct Call {
     Arg result;
     std::vector<Arg> results;    // by-reference results, in parameter order
     size_t delivered = 0;        // the by-reference outputs written so far
+    int32_t status = 0;          // what an indexer answers: 0 the result is the element, 2 out of range
     bool failed = false;         // a managed exception is pending: nothing is delivered
 };
 
@@ -118,6 +119,8 @@ ZAVIZ_STANDIN_ARG(F64, double)
 ZAVIZ_STANDIN_ARG(U16, char16_t)
 ZAVIZ_STANDIN_ARG(U64, uint64_t)
 ZAVIZ_STANDIN_ARG(Ptr, ClrHandle)
+ZAVIZ_STANDIN_ARG(I16, int16_t)
+ZAVIZ_STANDIN_ARG(Byte, uint8_t)
 ZAVIZ_STANDIN_ARG(Str, const PyStringArg*)
 ZAVIZ_STANDIN_ARG(Var, const VariantArg*)  // any value
 ZAVIZ_STANDIN_ARG(Rec, const VariantArg*)  // a handle record: stream, array, struct, interface
@@ -148,6 +151,8 @@ ZAVIZ_STANDIN_OUT(ColorOut, ShlColorObject)
 ZAVIZ_STANDIN_OUT(IfaceOut, PyObjectOutArg)
 ZAVIZ_STANDIN_OUT(CollOut, PyCollectionArg)
 ZAVIZ_STANDIN_OUT(DateOut, ClrDateTimeResult)
+ZAVIZ_STANDIN_OUT(ItemOut, ClrHandle)   // an indexer's element, when its status is 0
+ZAVIZ_STANDIN_OUT(ObjectOut, PyObject*)
 #undef ZAVIZ_STANDIN_OUT
 
 // Result tags: the native return and how the call's result gives it.
@@ -166,6 +171,11 @@ ZAVIZ_STANDIN_RESULT(RF64, double)
 ZAVIZ_STANDIN_RESULT(RU16, char16_t)
 ZAVIZ_STANDIN_RESULT(RObj, PyObject*)
 ZAVIZ_STANDIN_RESULT(RPtr, ClrHandle)
+ZAVIZ_STANDIN_RESULT(RI16, int16_t)
+ZAVIZ_STANDIN_RESULT(RByte, uint8_t)
+ZAVIZ_STANDIN_RESULT(RI64, int64_t)
+ZAVIZ_STANDIN_RESULT(RF32, float)
+ZAVIZ_STANDIN_RESULT(RStatus, int32_t)  // an indexer's status; -1 after a managed exception
 #undef ZAVIZ_STANDIN_RESULT
 using RColor = RVoid;
 using RIface = RVoid;

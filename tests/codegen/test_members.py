@@ -50,7 +50,17 @@ class MemberFaultTests(unittest.TestCase):
             (beta("entries=12", "entries=10"), at + "2: entries=10, but the member lines give 12 entry points"),
             (beta("entries=12", ""), at + "2: a type line with members needs 'entries='"),
             (beta("(name: str)", "(name: text)"), at + "5: 'text' names no type, enumeration or kind known here"),
-            (beta("(name: str)", "(name: enumerator)"), at + "5: 'enumerator' is a result only"),
+            (beta("(name: str)", "(name: int64)"), at + "5: 'int64' is a result only"),
+            (beta("-> Alpha", "-> icollection"), at + "5: 'icollection' is a parameter only"),
+            (beta("Label: str  rw", "Label: float32  rw"), at + "10: 'float32' is a result only: the property"),
+            (beta("  property items", "  static property items"),
+             at + "2: static_fields=(none), but the static properties are items"),
+            (beta("  property label  Label: str  rw\n", "  property label  Label: str  rw\n"
+                  "  indexer btp_SqGetItem (index: str) -> Alpha\n"), at + "11: an indexer takes one 'int' index"),
+            (beta("  property label  Label: str  rw\n", "  property label  Label: str  rw\n"
+                  "  indexer btp_SqGetItem (index: int) -> int\n"), at + "11: an indexer gives a class, struct or"),
+            (beta("  method clear\n", "  static property clear  Clear: int  rw\n  method clear\n"),
+             at + "7: 'clear' is already"),
             (beta("found: ref bool", "found: ref str"), at + "6: 'ref str': by reference only int, bool"),
             (beta("(index: int, found", "(found: int, found"), at + "6: call_001_Find: keyword 'found' given twice"),
             (beta("call_001_Find", "call_000_Find"), at + "6: entry point 'call_000_Find' already bound"),
@@ -112,11 +122,11 @@ class ServicesOnlyTests(unittest.TestCase):
                 else:
                     self.assertTrue(any(expected in fault for fault in found), found)
 
-    def test_static_fields_wait_for_the_class_tables(self):
+    def test_static_fields_need_their_static_properties(self):
         gamma = "static_fields=first,second"
         changes = replace("zaviz/types.txt", gamma, gamma + "  entries=5")
         found = faults(changes)
-        self.assertTrue(any("types.txt:3: static fields are not emitted by the class template yet" in fault
+        self.assertTrue(any("types.txt:3: static_fields=first,second, but the static properties are (none)" in fault
                             for fault in found), found)
 
 
