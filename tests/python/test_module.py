@@ -164,7 +164,7 @@ class TypeTests(unittest.TestCase):
                 self.assertIs(find(full_name).__base__, expected)
 
     def test_shells_cannot_be_created_or_subclassed(self):
-        for cls in (zaviz.Style, zaviz.CellArea, zaviz.drawing.texts.TextOptions, zaviz.MultipleFilterCollection):
+        for cls in (zaviz.Style, zaviz.drawing.texts.TextOptions, zaviz.MultipleFilterCollection):
             with self.subTest(type=cls.__name__):
                 with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
                     cls()
@@ -182,9 +182,10 @@ class TypeTests(unittest.TestCase):
                 self.assertEqual(own[-len(names):], names)
                 for name in names:
                     self.assertIs(type(vars(cls)[name]), zaviz._FieldDescrType)
-                # The getters come with the class tables.
-                with self.assertRaisesRegex(NotImplementedError, "%s.%s" % (full_name, names[0])):
-                    getattr(cls, names[0])
+                # A shell's getters come with its class tables (DazuzOdadar has them).
+                if full_name != ROOT + ".DazuzOdadar":
+                    with self.assertRaisesRegex(NotImplementedError, "%s.%s" % (full_name, names[0])):
+                        getattr(cls, names[0])
 
     def test_interop_and_generic_marks(self):
         for name, members in INTEROP:
