@@ -115,7 +115,7 @@ Value object_value(ClrHandle handle, const char* user) {
     return object ? Value::of_object(object) : Value();
 }
 
-bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Value>& items);
+bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Value>& items, bool keep = false);
 
 // The argument form of one element into a value; false after raising.
 bool decode(const Instance& of, const void* element, Value* value) {
@@ -197,8 +197,10 @@ bool encode(const Instance& of, const Value& value, void* element) {
 }
 
 // The items of an array argument: kind 0 a managed array, 2 a Python list
-// and 3 a Python sequence read through the instantiation's readers.
-bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Value>& items) {
+// and 3 a Python sequence read through the instantiation's readers. A
+// reader's failure becomes a managed exception, or with `keep` stays the
+// Python error the reader left pending.
+bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Value>& items, bool keep) {
     if (kind == kHandleRefObject) {
         if (source == nullptr) return true;
         auto array = array_of(source, "array argument");
@@ -227,8 +229,9 @@ bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Valu
                  : reinterpret_cast<int32_t (*)(PyObject*, int32_t, PyObject**, void*)>(reader)(object, int32_t(i),
                                                                                              &held, element);
         if (status != 0) {
-            raise_python_failure(status == -2 ? "System.IndexOutOfRangeException" : "System.ArgumentException",
-                                 "unreadable item");
+            if (!keep)
+                raise_python_failure(status == -2 ? "System.IndexOutOfRangeException" : "System.ArgumentException",
+                                     "unreadable item");
             return false;
         }
         Value value;
@@ -624,6 +627,11 @@ int32_t get_enumerator(ClrHandle handle, PyObjectOutArg* out) {
 }
 
 }  // namespace
+
+bool read_generic_array(const std::string& id, int32_t kind, void* source, std::vector<Value>& items) {
+    return read_array(instance(id), kind, source, items, true);
+}
+
 }  // namespace standin
 
 // ------------------------------------------------------------------ control

@@ -222,6 +222,9 @@ PythonReference::~PythonReference() {
 Collection::Collection(CollectionKind kind, std::vector<Value> items)
     : Object(type_of(kind)), m_kind(kind), m_items(std::move(items)), m_capacity(int32_t(m_items.size())) {}
 
+Collection::Collection(const ManagedType* type, CollectionKind kind, std::vector<Value> items)
+    : Object(type), m_kind(kind), m_items(std::move(items)), m_capacity(int32_t(m_items.size())) {}
+
 const ManagedType* Collection::type_of(CollectionKind kind) {
     declare_interfaces();
     switch (kind) {

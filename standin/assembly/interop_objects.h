@@ -77,6 +77,9 @@ enum class CollectionKind { List, ArrayList, Array, CollectionBase, ReadOnlyColl
 class Collection : public Object {
 public:
     Collection(CollectionKind kind, std::vector<Value> items);
+    // A collection of a managed type of its own (a class of the API that the
+    // interop enumerable service enumerates as it enumerates a list).
+    Collection(const ManagedType* type, CollectionKind kind, std::vector<Value> items);
     static const ManagedType* type_of(CollectionKind kind);
     // "list", "arraylist", "array", "colbase", "rocolbase"; false for an
     // unknown name.

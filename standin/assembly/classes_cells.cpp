@@ -1,0 +1,550 @@
+// The real behaviours of the stand-in's cell store and of the static
+// helper class:
+//
+// - A worksheet's `Daror` is a store of cells, kept in row and column order.
+//   `get` (by indexes or an A1 name) and `get_cell` make a cell on first
+//   use; `check_cell` only finds one. The integer indexer reaches the n-th
+//   cell of the store and answers status 2 past the used range (negative
+//   indexes included); the interop enumerable service enumerates the cells
+//   as it enumerates a list. The counts and the row and column bounds are
+//   the store's.
+// - A cell holds one value: `put_value` (every overload) and `value` store
+//   it, `value` and the typed properties read it back.
+// - The imports read their arguments through the callbacks the module
+//   handed over: arrays through the array readers of their instantiation,
+//   collections and array lists as Python lists or sequences, streams
+//   through the stream callbacks. A file name is logged and passed over: the
+//   stand-in opens no file.
+// - `DazuzOdadar` keeps its seven settings for the process and converts
+//   between A1 names and indexes.
+// - A calculation monitor reads the iterator it is given to its end.
+//
+// Everything else these classes are asked is the property bag's.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "classes.h"
+#include "generic_arrays.h"
+#include "interop_objects.h"
+#include "pyclient.h"
+
+namespace standin {
+namespace {
+
+const char* const kDaror = "Vornal.Daror.Daror";
+const char* const kCell = "Vornal.Daror.Cell";
+const char* const kColumn = "Vornal.Daror.Column";
+
+// CellValueType values.
+enum CellValueType : int64_t { kIsBool = 0, kIsDateTime = 1, kIsNull = 3, kIsNumeric = 4, kIsString = 5, kIsUnknown = 6 };
+
+// ------------------------------------------------------------- A1 names
+std::string column_name(int64_t column) {
+    std::string name;
+    for (int64_t n = column + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), char('A' + (n - 1) % 26));
+    return name;
+}
+
+// "B3" into (2, 1); false for anything else ("$" marks are allowed).
+bool parse_name(const std::u16string& text, int64_t* row, int64_t* column) {
+    size_t i = 0;
+    int64_t letters = 0, digits = 0;
+    if (i < text.size() && text[i] == u'$') ++i;
+    const size_t first = i;
+    for (; i < text.size() && ((text[i] >= u'A' && text[i] <= u'Z') || (text[i] >= u'a' && text[i] <= u'z')); ++i) {
+        letters = letters * 26 + ((text[i] | 0x20) - u'a' + 1);
+        if (letters > 16384) return false;
+    }
+    if (i == first) return false;
+    if (i < text.size() && text[i] == u'$') ++i;
+    const size_t digits_at = i;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        digits = digits * 10 + (text[i] - u'0');
+        if (digits > 1048576) return false;
+    }
+    if (i == digits_at || i != text.size() || digits == 0) return false;
+    *row = digits - 1;
+    *column = letters - 1;
+    return true;
+}
+
+bool name_argument(const Arg& arg, int64_t* row, int64_t* column) {
+    if (arg.kind == Arg::Str && parse_name(arg.text, row, column)) return true;
+    raise_managed("Vornal.Daror.ZavizException",
+                  "Invalid cell name: " + (arg.kind == Arg::Str ? utf8(arg.text) : std::string("null")));
+    return false;
+}
+
+bool index_arguments(int64_t row, int64_t column) {
+    if (row >= 0 && row < 1048576 && column >= 0 && column < 16384) return true;
+    raise_managed("System.ArgumentOutOfRangeException", "The row or column index is out of the worksheet's range.");
+    return false;
+}
+
+// ------------------------------------------------------------ the store
+// The managed Daror type is enumerable; the catalogue declares the class
+// types without their interfaces, so the store's type gets this one here.
+const ManagedType* enumerable_type() {
+    static const ManagedType* type = [] {
+        auto* daror = const_cast<ManagedType*>(managed_type(kDaror));
+        const ManagedType* enumerable = managed_interface("System.Collections.IEnumerable");
+        if (!daror->is_assignable_to(enumerable)) daror->interfaces.push_back(enumerable);
+        return daror;
+    }();
+    return type;
+}
+
+// The cells of one worksheet as the list the interop enumerable service
+// enumerates, ordered by row, then column.
+class CellStore : public Collection {
+public:
+    CellStore() : Collection(enumerable_type(), CollectionKind::List, {}) {}
+
+    std::shared_ptr<Object> find(int64_t row, int64_t column) const {
+        auto found = m_cells.find({row, column});
+        return found == m_cells.end() ? nullptr : found->second;
+    }
+
+    std::shared_ptr<Object> get(int64_t row, int64_t column) {
+        if (auto cell = find(row, column)) return cell;
+        auto cell = new_instance(kCell);
+        bag_store(cell, "Row", Arg::of_int(row));
+        bag_store(cell, "Column", Arg::of_int(column));
+        auto placed = m_cells.emplace(std::make_pair(row, column), cell).first;
+        // Mostly appended; a cell before others moves them.
+        const size_t at = size_t(std::distance(m_cells.begin(), placed));
+        items().insert(items().begin() + std::ptrdiff_t(at), Value::of_object(cell));
+        changed();
+        return cell;
+    }
+
+    void clear() {
+        m_cells.clear();
+        items().clear();
+        changed();
+    }
+
+    // The bounds of the used range (-1 when the store is empty).
+    int64_t bound(bool row, bool maximum) const {
+        if (m_cells.empty()) return -1;
+        int64_t found = maximum ? -1 : INT64_MAX;
+        for (const auto& cell : m_cells) {
+            const int64_t value = row ? cell.first.first : cell.first.second;
+            found = maximum ? std::max(found, value) : std::min(found, value);
+        }
+        return found;
+    }
+
+private:
+    std::map<std::pair<int64_t, int64_t>, std::shared_ptr<Object>> m_cells;
+};
+
+std::shared_ptr<CellStore> store_of(Call& call) {
+    auto store = std::dynamic_pointer_cast<CellStore>(call.self);
+    if (!store) raise_managed("System.InvalidOperationException", "the stand-in's Daror is not a cell store");
+    return store;
+}
+
+// -------------------------------------------------------------- values
+Arg cell_value(const std::shared_ptr<Object>& cell) {
+    Arg* value = bag_find(cell, "Value");
+    return value != nullptr ? *value : Arg();
+}
+
+std::string number_text(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+std::u16string text_of(const Arg& value) {
+    switch (value.kind) {
+        case Arg::Str: return value.text;
+        case Arg::Int: return u16(std::to_string(value.integer));
+        case Arg::Float: return u16(number_text(value.real));
+        case Arg::Bool: return value.integer ? u"TRUE" : u"FALSE";
+        default: return u"";
+    }
+}
+
+int64_t value_type(const Arg& value) {
+    switch (value.kind) {
+        case Arg::Null: return kIsNull;
+        case Arg::Bool: return kIsBool;
+        case Arg::Int:
+        case Arg::Float: return kIsNumeric;
+        case Arg::Str: return kIsString;
+        case Arg::DateTime: return kIsDateTime;
+        default: return kIsUnknown;
+    }
+}
+
+// A string stored with conversion becomes the number it spells.
+Arg converted(const Arg& value) {
+    if (value.kind != Arg::Str || value.text.empty()) return value;
+    const std::string text = utf8(value.text);
+    char* end = nullptr;
+    const long long integer = std::strtoll(text.c_str(), &end, 10);
+    if (end != nullptr && *end == '\0') return Arg::of_int(integer);
+    const double real = std::strtod(text.c_str(), &end);
+    if (end == nullptr || *end != '\0') return value;
+    Arg number;
+    number.kind = Arg::Float;
+    number.real = real;
+    return number;
+}
+
+// The cell's value as the Python object the managed side builds: a
+// DateTime through the write table's DateTime builder.
+PyObject* value_object(const Arg& value) {
+    if (value.kind != Arg::DateTime) return arg_to_python(value);
+    const ClrDateTimeResult record{uint64_t(value.integer), 0};
+    return callback_entry<PyObject* (*)(const ClrDateTimeResult*)>(cbtab::kWrite, cbtab::kWriteDateTime)(&record);
+}
+
+Arg float_arg(double value) {
+    Arg arg;
+    arg.kind = Arg::Float;
+    arg.real = value;
+    return arg;
+}
+
+double number_of(const Arg& value) {
+    return value.kind == Arg::Float ? value.real : value.kind == Arg::Int || value.kind == Arg::Bool ? double(value.integer) : 0.0;
+}
+
+// ------------------------------------------------------------- imports
+// Stores values from (row, column) on, down a column or along a row.
+void put_values(const std::shared_ptr<CellStore>& store, const std::vector<Arg>& values, int64_t row, int64_t column,
+                bool vertical) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto cell = store->get(row + (vertical ? int64_t(i) : 0), column + (vertical ? 0 : int64_t(i)));
+        bag_store(cell, "Value", values[i]);
+    }
+}
+
+Arg arg_of(const Value& value) {
+    switch (value.kind) {
+        case Value::Null: return Arg();
+        case Value::Bool: return Arg::of_bool(value.integer != 0);
+        case Value::Int: return Arg::of_int(value.integer);
+        case Value::Float: return float_arg(value.real);
+        case Value::Str: return Arg::of_str(value.text);
+        case Value::Ref: return Arg::of_object(value.object);
+    }
+    return Arg();
+}
+
+// An array argument's items; false with the reader's Python error pending.
+bool array_items(Call& call, const char* id, const Arg& array, std::vector<Arg>& values) {
+    std::vector<Value> items;
+    bool read = true;
+    if (array.kind == Arg::Python) {
+        read = read_generic_array(id, int32_t(array.integer), array.python->get(), items);
+    } else if (array.kind == Arg::Object) {
+        const ClrHandle handle = handles().add(array.object);
+        read = read_generic_array(id, kHandleRefObject, handle, items);
+        handles().free(handle, "array argument");
+    }
+    if (!read) {
+        call.failed = true;
+        return false;
+    }
+    for (const Value& item : items) values.push_back(arg_of(item));
+    return true;
+}
+
+void import_array(Call& call, const char* id) {
+    auto store = store_of(call);
+    std::vector<Arg> values;
+    if (store && array_items(call, id, call.args.at(0), values))
+        put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
+}
+
+// The items of a Python list or sequence argument (kind 2 or 3), as the
+// Python objects they are, stored as any-value arguments would be.
+bool python_items(const Arg& source, std::vector<Arg>& values) {
+    if (source.kind != Arg::Python) return true;  // null, or a managed collection: nothing to read here
+    std::vector<PyObject*> items;
+    const bool list = source.integer == kHandlePyObject;
+    if (!(list ? read_python_list(source.python->get(), items) : read_python_sequence(source.python->get(), items)))
+        return false;
+    for (PyObject* item : items) {
+        Arg held;
+        held.kind = Arg::Variant;
+        held.python = std::make_shared<PythonReference>(item, !list);  // a sequence's items are new references
+        values.push_back(held);
+    }
+    return true;
+}
+
+void import_array_list(Call& call) {
+    auto store = store_of(call);
+    std::vector<Arg> values;
+    if (store && python_items(call.args.at(0), values))
+        put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
+}
+
+// One object per row: only the count of rows is the stand-in's to give.
+void import_custom_objects(Call& call) {
+    std::vector<Arg> values;
+    if (python_items(call.args.at(0), values)) call.result = Arg::of_int(int64_t(values.size()));
+}
+
+// CSV text from a stream: one row per line, split at the splitter.
+void import_csv_stream(Call& call) {
+    auto store = store_of(call);
+    const Arg& stream = call.args.at(0);
+    if (!store) return;
+    std::string data;
+    if (stream.kind == Arg::Python) {
+        uint8_t buffer[4096];
+        for (int32_t read; (read = read_python_stream(stream.python->get(), buffer, sizeof buffer)) != 0;) {
+            if (read < 0) return;
+            data.append(reinterpret_cast<char*>(buffer), size_t(read));
+        }
+    } else if (auto managed = std::dynamic_pointer_cast<Stream>(stream.object)) {
+        uint8_t buffer[4096];
+        for (int32_t read; (read = managed->read(buffer, sizeof buffer)) > 0;) data.append(reinterpret_cast<char*>(buffer), size_t(read));
+    } else {
+        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'stream')");
+        return;
+    }
+    const Arg& splitter = call.args.at(1);
+    const std::string split = splitter.kind == Arg::Str && !splitter.text.empty() ? utf8(splitter.text) : ",";
+    const bool numbers = call.args.at(2).integer != 0;
+    int64_t row = call.args.at(3).integer;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<Arg> fields;
+        for (size_t at = 0;;) {
+            const size_t next = line.find(split, at);
+            Arg field = Arg::of_str(u16(line.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+            fields.push_back(numbers ? converted(field) : field);
+            if (next == std::string::npos) break;
+            at = next + split.size();
+        }
+        put_values(store, fields, row++, call.args.at(4).integer, false);
+        start = end + 1;
+    }
+}
+
+// ---------------------------------------------------------- DazuzOdadar
+struct Settings {
+    std::mutex mutex;
+    std::map<std::string, Arg> values;
+};
+Settings& settings() {
+    static Settings* all = new Settings;  // process-wide, as the managed library's
+    return *all;
+}
+
+Arg setting_default(const std::string& name) {
+    if (name == "SignificantDigits") return Arg::of_int(17);
+    if (name == "DPI") return float_arg(96.0);
+    if (name == "IsCloudPlatform") return Arg::of_bool(false);
+    return Arg();
+}
+
+void add_setting(const std::string& name) {
+    add_behaviour("DazuzOdadar.getsa_" + name, [name](Call& call) {
+        Settings& all = settings();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        auto found = all.values.find(name);
+        call.result = found != all.values.end() ? found->second : setting_default(name);
+    });
+    add_behaviour("DazuzOdadar.setsa_" + name, [name](Call& call) {
+        Settings& all = settings();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        all.values[name] = call.args.at(0);
+    });
+}
+
+// A row name "7" into 6, a column name "C" into 2; -1 for anything else.
+int64_t row_number(const Arg& name) {
+    int64_t row = 0, column = 0;
+    return name.kind == Arg::Str && parse_name(u"A" + name.text, &row, &column) ? row : -1;
+}
+int64_t column_number(const Arg& name) {
+    int64_t row = 0, column = 0;
+    return name.kind == Arg::Str && parse_name(name.text + u"1", &row, &column) ? column : -1;
+}
+
+const bool registered = [] {
+    // The store behind a worksheet's `zaviz`, made on first read.
+    add_behaviour("Worksheet.get_Daror", [](Call& call) {
+        if (Arg* stored = bag_find(call.self, "Daror")) {
+            call.result = *stored;
+            return;
+        }
+        call.result = Arg::of_object(std::make_shared<CellStore>());
+        bag_store(call.self, "Daror", call.result);
+    });
+
+    // Cells by indexes, by name and by position.
+    const auto by_indexes = [](Call& call) {
+        auto store = store_of(call);
+        const int64_t row = call.args.at(0).integer, column = call.args.at(1).integer;
+        if (store && index_arguments(row, column)) call.result = Arg::of_object(store->get(row, column));
+    };
+    add_behaviour("Daror.call_000_Get", by_indexes);
+    add_behaviour("Daror.call_000_GetCell", by_indexes);
+    add_behaviour("Daror.call_001_Get", [](Call& call) {
+        auto store = store_of(call);
+        int64_t row = 0, column = 0;
+        if (store && name_argument(call.args.at(0), &row, &column)) call.result = Arg::of_object(store->get(row, column));
+    });
+    add_behaviour("Daror.call_000_CheckCell", [](Call& call) {
+        if (auto store = store_of(call))
+            call.result = Arg::of_object(store->find(call.args.at(0).integer, call.args.at(1).integer));
+    });
+    add_behaviour("Daror.btp_SqGetItem", [](Call& call) {
+        auto store = store_of(call);
+        if (!store) return;
+        const int64_t index = call.args.at(0).integer;
+        if (index < 0 || index >= int64_t(store->items().size())) {
+            call.status = 2;
+            return;
+        }
+        call.result = Arg::of_object(store->items()[size_t(index)].object);
+    });
+    add_behaviour("Daror.call_000_CheckColumn", [](Call& call) {
+        auto column = new_instance(kColumn);
+        bag_store(column, "Index", call.args.at(0));
+        call.result = Arg::of_object(column);
+    });
+    add_behaviour("Daror.call_000_Clear", [](Call& call) {
+        if (auto store = store_of(call)) store->clear();
+    });
+    const auto count = [](Call& call) {
+        if (auto store = store_of(call)) call.result = Arg::of_int(int64_t(store->items().size()));
+    };
+    add_behaviour("Daror.get_Count", count);
+    add_behaviour("Daror.get_CountLarge", count);
+    for (const char* data : {"", "Data"}) {
+        const std::string infix = data;
+        const struct {
+            const char* name;
+            bool row, maximum;
+        } bounds[] = {{"MinRow", true, false}, {"MaxRow", true, true}, {"MinColumn", false, false}, {"MaxColumn", false, true}};
+        for (const auto& bound : bounds) {
+            std::string name = bound.name;
+            name.insert(3, infix);  // MinRow, MinDataRow
+            const bool row = bound.row, maximum = bound.maximum;
+            add_behaviour("Daror.get_" + name, [row, maximum](Call& call) {
+                if (auto store = store_of(call)) call.result = Arg::of_int(store->bound(row, maximum));
+            });
+        }
+    }
+
+    // Imports.
+    add_behaviour("Daror.call_000_ImportArray", [](Call& call) { import_array(call, "CBE911FC"); });
+    add_behaviour("Daror.call_001_ImportArray", [](Call& call) { import_array(call, "A4A29720"); });
+    add_behaviour("Daror.call_002_ImportArray", [](Call& call) { import_array(call, "1BA766B5"); });
+    add_behaviour("Daror.call_000_ImportObjectArray", [](Call& call) { import_array(call, "F372CE9B"); });
+    add_behaviour("Daror.call_000_ImportArrayList", import_array_list);
+    add_behaviour("Daror.call_000_ImportCustomObjects", import_custom_objects);
+    add_behaviour("Daror.call_001_ImportCustomObjects", import_custom_objects);
+    add_behaviour("Daror.call_001_ImportCSV", import_csv_stream);
+
+    // A cell's value.
+    const auto store_value = [](Call& call) { bag_store(call.self, "Value", call.args.at(0)); };
+    for (const char* overload : {"000", "001", "002", "005", "006", "007"})
+        add_behaviour(std::string("Cell.call_") + overload + "_PutValue", store_value);
+    const auto store_text = [](Call& call) {
+        const Arg& text = call.args.at(0);
+        bag_store(call.self, "Value", call.args.at(1).integer != 0 ? converted(text) : text);
+    };
+    add_behaviour("Cell.call_003_PutValue", store_text);
+    add_behaviour("Cell.call_004_PutValue", store_text);
+    add_behaviour("Cell.set_Value", store_value);
+    add_behaviour("Cell.get_Value", [](Call& call) {
+        // Handed over as the object the write table builds.
+        PyObject* object = value_object(cell_value(call.self));
+        if (object == nullptr) {
+            call.failed = true;
+            return;
+        }
+        call.result.kind = Arg::Python;
+        call.result.python = std::make_shared<PythonReference>(object, true);
+    });
+    add_behaviour("Cell.get_StringValue", [](Call& call) { call.result = Arg::of_str(text_of(cell_value(call.self))); });
+    add_behaviour("Cell.get_Type", [](Call& call) { call.result = Arg::of_int(value_type(cell_value(call.self))); });
+    add_behaviour("Cell.get_IsNumericValue",
+                  [](Call& call) { call.result = Arg::of_bool(value_type(cell_value(call.self)) == kIsNumeric); });
+    add_behaviour("Cell.get_IntValue",
+                  [](Call& call) { call.result = Arg::of_int(int64_t(std::trunc(number_of(cell_value(call.self))))); });
+    add_behaviour("Cell.get_DoubleValue", [](Call& call) { call.result = float_arg(number_of(cell_value(call.self))); });
+    add_behaviour("Cell.get_FloatValue", [](Call& call) { call.result = float_arg(number_of(cell_value(call.self))); });
+    add_behaviour("Cell.get_BoolValue", [](Call& call) { call.result = Arg::of_bool(number_of(cell_value(call.self)) != 0); });
+    add_behaviour("Cell.get_DateTimeValue", [](Call& call) {
+        const Arg value = cell_value(call.self);
+        if (value.kind == Arg::DateTime) call.result = value;
+    });
+    add_behaviour("Cell.get_Name", [](Call& call) {
+        const Arg* row = bag_find(call.self, "Row");
+        const Arg* column = bag_find(call.self, "Column");
+        if (row != nullptr && column != nullptr)
+            call.result = Arg::of_str(u16(column_name(column->integer) + std::to_string(row->integer + 1)));
+    });
+
+    // DazuzOdadar.
+    for (const char* name : {"SignificantDigits", "DPI", "StartupPath", "AltStartPath", "LibraryPath",
+                             "CustomImplementationFactory", "IsCloudPlatform"})
+        add_setting(name);
+    add_behaviour("DazuzOdadar.call_000_CellNameToIndex", [](Call& call) {
+        int64_t row = 0, column = 0;
+        if (!name_argument(call.args.at(0), &row, &column)) return;
+        call.results = {Arg::of_int(row), Arg::of_int(column)};
+    });
+    add_behaviour("DazuzOdadar.call_000_CellIndexToName", [](Call& call) {
+        const int64_t row = call.args.at(0).integer, column = call.args.at(1).integer;
+        if (index_arguments(row, column)) call.result = Arg::of_str(u16(column_name(column) + std::to_string(row + 1)));
+    });
+    add_behaviour("DazuzOdadar.call_000_ColumnIndexToName", [](Call& call) {
+        const int64_t column = call.args.at(0).integer;
+        if (index_arguments(0, column)) call.result = Arg::of_str(u16(column_name(column)));
+    });
+    add_behaviour("DazuzOdadar.call_000_RowIndexToName", [](Call& call) {
+        const int64_t row = call.args.at(0).integer;
+        if (index_arguments(row, 0)) call.result = Arg::of_str(u16(std::to_string(row + 1)));
+    });
+    add_behaviour("DazuzOdadar.call_000_ColumnNameToIndex", [](Call& call) {
+        const int64_t column = column_number(call.args.at(0));
+        if (column < 0)
+            raise_managed("Vornal.Daror.ZavizException", "Invalid column name.");
+        else
+            call.result = Arg::of_int(column);
+    });
+    add_behaviour("DazuzOdadar.call_000_RowNameToIndex", [](Call& call) {
+        const int64_t row = row_number(call.args.at(0));
+        if (row < 0)
+            raise_managed("Vornal.Daror.ZavizException", "Invalid row name.");
+        else
+            call.result = Arg::of_int(row);
+    });
+
+    // A calculation monitor reads what the calculation hands it: the cells
+    // of a circular reference, to the end; it asks to go on.
+    add_behaviour("AbstractCalculationMonitor.call_000_OnCircular", [](Call& call) {
+        const Arg& cells = call.args.at(0);
+        if (cells.kind == Arg::Python) {
+            std::vector<PyObject*> items;
+            if (!read_python_iterable(cells.python->get(), items)) return;
+            for (PyObject* item : items) py_decref(item);
+        }
+        call.result = Arg::of_bool(true);
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace standin
