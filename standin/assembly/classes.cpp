@@ -144,7 +144,7 @@ std::string Arg::describe() const {
         case DateTime: return "DateTime(" + std::to_string(uint64_t(integer)) + ")";
         case Color: std::snprintf(buffer, sizeof buffer, "Color(0x%08x)", unsigned(integer)); return buffer;
         case Bytes: return "bytes(" + std::to_string(bytes.size()) + ")";
-        case Object: return "<" + object->type()->full_name + ">";
+        case Object: return "<" + object->type()->full_name + (integer != 0 ? " kind " + std::to_string(integer) : "") + ">";
         case Python: return "<py " + std::to_string(integer) + ">";
         case Variant: return "<variant " + std::to_string(integer) + ">";
     }
@@ -199,7 +199,10 @@ void Var::decode(Call& call, const VariantArg* record) {
         case Value::Int: arg = Arg::of_int(value.integer); break;
         case Value::Float: arg.kind = Arg::Float, arg.real = value.real; break;
         case Value::Str: arg = Arg::of_str(value.text); break;
-        case Value::Ref: arg = Arg::of_object(value.object); break;
+        case Value::Ref:
+            arg = Arg::of_object(value.object);
+            if (record->kind == kVariantStruct) arg.integer = kVariantStruct;  // logged with its kind
+            break;
     }
     call.args.push_back(arg);
 }
@@ -208,6 +211,7 @@ void Rec::decode(Call& call, const VariantArg* record) {
         call.args.push_back(python_arg(Arg::Python, record->kind, record->object));
     else
         call.args.push_back(object_arg(record->handle, call.member.member));
+    if (record->kind == kHandleStruct && call.args.back().kind == Arg::Object) call.args.back().integer = kHandleStruct;
 }
 void Color::decode(Call& call, const ShlColorObject* color) {
     Arg arg;

@@ -46,7 +46,7 @@ struct MemberInfo {
 struct Arg {
     enum Kind { Null, Bool, Int, Float, Str, Char, DateTime, Color, Bytes, Object, Python, Variant };
     Kind kind = Null;
-    int64_t integer = 0;  // Bool, Int, Char, DateTime, Color (argb), the record kind of Python and Variant
+    int64_t integer = 0;  // Bool, Int, Char, DateTime, Color (argb), the record kind of Python, Variant and a struct
     double real = 0;
     std::u16string text;
     std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color
@@ -59,8 +59,9 @@ struct Arg {
     static Arg of_object(std::shared_ptr<standin::Object> value);
     // Python-literal-like text for the logs: None, True, 5, 1.5, 'text',
     // u+002C, DateTime(<value>), Color(0xff00ff00), bytes(<length>),
-    // <Vornal.Daror.Workbook>, a Python object of a record kind <py 2>, of an
-    // any-value kind <variant 15>.
+    // <Vornal.Daror.Workbook>, a struct by its record kind
+    // <Vornal.Daror.CellArea kind 1>, a Python object of a record kind
+    // <py 2>, of an any-value kind <variant 15>.
     std::string describe() const;
 };
 

@@ -265,18 +265,22 @@ void import_array(Call& call, const char* id) {
         put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
 }
 
-// The items of a Python list or sequence argument (kind 2 or 3), as the
-// Python objects they are, stored as any-value arguments would be.
-bool python_items(const Arg& source, std::vector<Arg>& values) {
+// The items of a Python argument, as the Python objects they are (stored
+// as any-value arguments would be): an array list's list (kind 2) or
+// sequence (kind 3), or any collection (kind 2: an object with a length)
+// through the iterator callbacks.
+bool python_items(const Arg& source, bool collection, std::vector<Arg>& values) {
     if (source.kind != Arg::Python) return true;  // null, or a managed collection: nothing to read here
     std::vector<PyObject*> items;
-    const bool list = source.integer == kHandlePyObject;
-    if (!(list ? read_python_list(source.python->get(), items) : read_python_sequence(source.python->get(), items)))
+    PyObject* object = source.python->get();
+    const bool list = !collection && source.integer == kHandlePyObject;  // a list lends its items
+    if (!(collection ? read_python_iterable(object, items)
+                     : list ? read_python_list(object, items) : read_python_sequence(object, items)))
         return false;
     for (PyObject* item : items) {
         Arg held;
         held.kind = Arg::Variant;
-        held.python = std::make_shared<PythonReference>(item, !list);  // a sequence's items are new references
+        held.python = std::make_shared<PythonReference>(item, !list);
         values.push_back(held);
     }
     return true;
@@ -285,14 +289,14 @@ bool python_items(const Arg& source, std::vector<Arg>& values) {
 void import_array_list(Call& call) {
     auto store = store_of(call);
     std::vector<Arg> values;
-    if (store && python_items(call.args.at(0), values))
+    if (store && python_items(call.args.at(0), false, values))
         put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
 }
 
 // One object per row: only the count of rows is the stand-in's to give.
 void import_custom_objects(Call& call) {
     std::vector<Arg> values;
-    if (python_items(call.args.at(0), values)) call.result = Arg::of_int(int64_t(values.size()));
+    if (python_items(call.args.at(0), true, values)) call.result = Arg::of_int(int64_t(values.size()));
 }
 
 // CSV text from a stream: one row per line, split at the splitter.
@@ -494,6 +498,26 @@ const bool registered = [] {
         const Arg* column = bag_find(call.self, "Column");
         if (row != nullptr && column != nullptr)
             call.result = Arg::of_str(u16(column_name(column->integer) + std::to_string(row->integer + 1)));
+    });
+
+    // A cell area holds its four indexes.
+    const auto new_area = [](Call& call, int64_t start_row, int64_t start_column, int64_t end_row, int64_t end_column) {
+        auto area = new_instance("Vornal.Daror.CellArea");
+        bag_store(area, "StartRow", Arg::of_int(start_row));
+        bag_store(area, "StartColumn", Arg::of_int(start_column));
+        bag_store(area, "EndRow", Arg::of_int(end_row));
+        bag_store(area, "EndColumn", Arg::of_int(end_column));
+        call.result = Arg::of_object(area);
+    };
+    add_behaviour("CellArea.call_000_CreateCellArea", [new_area](Call& call) {
+        new_area(call, call.args.at(0).integer, call.args.at(1).integer, call.args.at(2).integer,
+                 call.args.at(3).integer);
+    });
+    add_behaviour("CellArea.call_001_CreateCellArea", [new_area](Call& call) {
+        int64_t start_row = 0, start_column = 0, end_row = 0, end_column = 0;
+        if (name_argument(call.args.at(0), &start_row, &start_column) &&
+            name_argument(call.args.at(1), &end_row, &end_column))
+            new_area(call, start_row, start_column, end_row, end_column);
     });
 
     // DazuzOdadar.

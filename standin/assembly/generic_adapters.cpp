@@ -575,7 +575,7 @@ const bool registered = [] {
         targets().push_back({row.binding, declare_class(row.name)});
         const bool record = std::strcmp(row.kind, "class") != 0;
         const bool interface = std::strcmp(row.kind, "interface") == 0;
-        add_services(generic_services::entries_of(next++), record, !interface, false, false);
+        add_services(generic_services::entries_of(next++), record, !interface, record, false);  // structs and interfaces cast records
     }
     for (const CatalogueArray& row : kCatalogueArrays) {
         Instance& of = instances()[row.id];
