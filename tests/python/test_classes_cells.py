@@ -199,6 +199,18 @@ class DarorTests(CellTestCase):
         self.assertEqual(self.calls(), [])
         del first, second
 
+    def test_a_null_handle_reaches_the_managed_side_as_null(self):
+        empty = z.Daror.__new__(z.Daror)
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.NullReferenceException\)"):
+            empty[0]
+        area = z.CellArea.__new__(z.CellArea)
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.NullReferenceException\)"):
+            area.start_row
+        self.cells.clear_range(area)  # a CellArea passes its (null) struct handle as it is
+        self.assertEqual(self.calls(), ["Daror.btp_SqGetItem(0)", "CellArea.get_StartRow()",
+                                        "Daror.call_000_ClearRange(None)"])
+        del empty, area
+
     def test_a_managed_failure_of_the_indexer(self):
         self.cells.get(0, 0)
         CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Zaviz_968CBA03", b"btp_SqGetItem",
