@@ -13,6 +13,7 @@ import unittest
 import uuid
 
 import _zaviz_probe as probe
+import expect_classes_cells as expect
 import vornal.zaviz as z
 from support import Control
 
@@ -298,6 +299,22 @@ class DarorTests(CellTestCase):
             None])
         self.assertIn("at most 1 argument", listed[6])
         del factory
+
+    def test_the_tables_in_their_order(self):
+        for cls, methods, properties in ((z.Daror, expect.DAROR_METHODS, expect.DAROR_PROPERTIES),
+                                         (z.Cell, expect.CELL_METHODS, expect.CELL_PROPERTIES)):
+            with self.subTest(cls=cls.__name__):
+                kinds = dict((name, type(value).__name__) for name, value in vars(cls).items())
+                self.assertEqual([name for name in vars(cls) if kinds[name] in ("method_descriptor",
+                                                                                "classmethod_descriptor")], methods)
+                self.assertEqual([name for name in vars(cls) if kinds[name] == "getset_descriptor"], properties)
+        cell = self.cells.get(0, 0)
+        CONTROL.clear_logs()
+        for method in (self.cells.clear, self.cells.get_row_enumerator, cell.to_json, cell.get_table):
+            with self.assertRaisesRegex(TypeError, "takes no arguments"):
+                method(1)
+        self.assertEqual(self.calls(), [])
+        del cell
 
     def test_disposal_and_construction(self):
         with self.cells as entered:
