@@ -86,6 +86,15 @@ bool index_arguments(int64_t row, int64_t column) {
 }
 
 // ------------------------------------------------------------ the store
+// A cell of a store: its place and its value (kept here, not in a property
+// bag, so that a value is stored in constant time).
+class CellObject : public Object {
+public:
+    CellObject(int64_t row, int64_t column) : Object(managed_type(kCell)), row(row), column(column) {}
+    const int64_t row, column;
+    Arg value;
+};
+
 // The managed Daror type is enumerable; the catalogue declares the class
 // types without their interfaces, so the store's type gets this one here.
 const ManagedType* enumerable_type() {
@@ -111,9 +120,7 @@ public:
 
     std::shared_ptr<Object> get(int64_t row, int64_t column) {
         if (auto cell = find(row, column)) return cell;
-        auto cell = new_instance(kCell);
-        bag_store(cell, "Row", Arg::of_int(row));
-        bag_store(cell, "Column", Arg::of_int(column));
+        std::shared_ptr<Object> cell = std::make_shared<CellObject>(row, column);
         auto placed = m_cells.emplace(std::make_pair(row, column), cell).first;
         // Mostly appended; a cell before others moves them.
         const size_t at = size_t(std::distance(m_cells.begin(), placed));
@@ -150,9 +157,19 @@ std::shared_ptr<CellStore> store_of(Call& call) {
 }
 
 // -------------------------------------------------------------- values
+// A cell's value: a store's cell keeps its own, any other cell object its
+// bag's.
 Arg cell_value(const std::shared_ptr<Object>& cell) {
+    if (auto own = std::dynamic_pointer_cast<CellObject>(cell)) return own->value;
     Arg* value = bag_find(cell, "Value");
     return value != nullptr ? *value : Arg();
+}
+
+void set_cell_value(const std::shared_ptr<Object>& cell, const Arg& value) {
+    if (auto own = std::dynamic_pointer_cast<CellObject>(cell))
+        own->value = value;
+    else
+        bag_store(cell, "Value", value);
 }
 
 std::string number_text(double value) {
@@ -222,8 +239,7 @@ double number_of(const Arg& value) {
 void put_values(const std::shared_ptr<CellStore>& store, const std::vector<Arg>& values, int64_t row, int64_t column,
                 bool vertical) {
     for (size_t i = 0; i < values.size(); ++i) {
-        auto cell = store->get(row + (vertical ? int64_t(i) : 0), column + (vertical ? 0 : int64_t(i)));
-        bag_store(cell, "Value", values[i]);
+        set_cell_value(store->get(row + (vertical ? int64_t(i) : 0), column + (vertical ? 0 : int64_t(i))), values[i]);
     }
 }
 
@@ -460,12 +476,12 @@ const bool registered = [] {
     add_behaviour("Daror.call_001_ImportCSV", import_csv_stream);
 
     // A cell's value.
-    const auto store_value = [](Call& call) { bag_store(call.self, "Value", call.args.at(0)); };
+    const auto store_value = [](Call& call) { set_cell_value(call.self, call.args.at(0)); };
     for (const char* overload : {"000", "001", "002", "005", "006", "007"})
         add_behaviour(std::string("Cell.call_") + overload + "_PutValue", store_value);
     const auto store_text = [](Call& call) {
         const Arg& text = call.args.at(0);
-        bag_store(call.self, "Value", call.args.at(1).integer != 0 ? converted(text) : text);
+        set_cell_value(call.self, call.args.at(1).integer != 0 ? converted(text) : text);
     };
     add_behaviour("Cell.call_003_PutValue", store_text);
     add_behaviour("Cell.call_004_PutValue", store_text);
@@ -493,11 +509,16 @@ const bool registered = [] {
         const Arg value = cell_value(call.self);
         if (value.kind == Arg::DateTime) call.result = value;
     });
+    // A store's cell knows its place.
+    add_behaviour("Cell.get_Row", [](Call& call) {
+        if (auto cell = std::dynamic_pointer_cast<CellObject>(call.self)) call.result = Arg::of_int(cell->row);
+    });
+    add_behaviour("Cell.get_Column", [](Call& call) {
+        if (auto cell = std::dynamic_pointer_cast<CellObject>(call.self)) call.result = Arg::of_int(cell->column);
+    });
     add_behaviour("Cell.get_Name", [](Call& call) {
-        const Arg* row = bag_find(call.self, "Row");
-        const Arg* column = bag_find(call.self, "Column");
-        if (row != nullptr && column != nullptr)
-            call.result = Arg::of_str(u16(column_name(column->integer) + std::to_string(row->integer + 1)));
+        if (auto cell = std::dynamic_pointer_cast<CellObject>(call.self))
+            call.result = Arg::of_str(u16(column_name(cell->column) + std::to_string(cell->row + 1)));
     });
 
     // A cell area holds its four indexes.
