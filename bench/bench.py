@@ -275,7 +275,10 @@ def report(results, rounds, build=None):
         "- Operations: `count_of_styles_in_pool`, `file_name`, `settings` and `file_name = ...` of a Workbook; "
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "
         "`Workbook.replace(str, str, ReplaceOptions)` (its ninth and last); `Workbook()`; `list[500]` and a whole "
-        "iteration of a managed WorksheetCollection of 1,000 worksheets.",
+        "iteration of a managed WorksheetCollection of 1,000 worksheets; the road users take most: "
+        "`Cell.put_value(7)` (its Int32 overload, the second of eight) and `Cell.value` on each of 10,000 cells "
+        "in one call, and a whole iteration of a Daror of those 10,000 cells (its enumerator's items are the cells "
+        "the managed side builds through the module's write table, for every way).",
         "- Import: counted by callgrind between two client requests around the import statement; the enumeration "
         "creators' share with collection switched on only inside `%s` (as they run in the import, the import of "
         "the enum module by the first of them included where the interpreter has not imported it at start-up; for "

@@ -42,10 +42,16 @@ OPERATIONS = [
     ("construct", "constructor", "o()", "Workbook", None),
     ("item", "item access", "o[x]", "list", 500),
     ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
+    ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
+    ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
+    ("iterate_cells", "iteration of a Daror, 10,000 cells", "for item in o: pass", "daror", None),
 ]
+# Operations whose one call runs over many items: few calls under callgrind.
+LONG = ("iterate", "put_value", "get_value", "iterate_cells")
 OPERATIONS_KEYS = [key for key, _, _, _, _ in OPERATIONS]
 WAYS = ("managed", "floor", "zaviz", "pybind11")
 LIST_LENGTH = 1000
+CELLS = 10000
 
 
 class StandIn(object):
@@ -79,22 +85,29 @@ class StandIn(object):
 
 def subjects(stand_in):
     """Per way, the objects the statements work on: one workbook, worksheet,
-    list and options of the stand-in, made through vornal.zaviz; the floor
+    list and options of the stand-in, and the worksheet's cell store with
+    its first CELLS cells (one column), made through vornal.zaviz; the floor
     and the peer hold the same handles."""
     book = zaviz.Workbook()
     book.file_name = "book.txt"
+    daror = book.worksheets[0].zaviz
     made = {
         "book": book,
         "sheet": book.worksheets[0],
         "list": stand_in.wrapped_list("Vornal.Daror.WorksheetCollection", LIST_LENGTH),
         "options": stand_in.wrapped_object("Vornal.Daror.ReplaceOptions"),
+        "daror": daror,
     }
+    cells = [daror.get(row, 0) for row in range(CELLS)]
     assert len(made["list"]) == LIST_LENGTH and type(made["options"]) is zaviz.ReplaceOptions
-    classes = {"book": "Workbook", "sheet": "Worksheet", "list": "WorksheetCollection", "options": "ReplaceOptions"}
-    ways = {"zaviz": dict(made, Workbook=zaviz.Workbook)}
+    assert daror.count == CELLS
+    classes = {"book": "Workbook", "sheet": "Worksheet", "list": "WorksheetCollection", "options": "ReplaceOptions",
+               "daror": "Daror"}
+    ways = {"zaviz": dict(made, Workbook=zaviz.Workbook, cells=cells)}
     for way, module in (("floor", floor), ("pybind11", peer)):
         ways[way] = {name: getattr(module, classes[name])(value) for name, value in made.items()}
         ways[way]["Workbook"] = module.Workbook
+        ways[way]["cells"] = [module.Cell(cell) for cell in cells]
     return ways
 
 
@@ -132,6 +145,8 @@ def check_the_ways_agree(ways):
         assert o["book"].file_name == "book.txt" and o["book"].count_of_styles_in_pool == 0
         assert o["book"].replace("a", "b") == 0 and o["book"].replace("a", "b", o["options"]) == 0
         assert len(list(o["list"])) == LIST_LENGTH and o["list"][-1] is not None
+        o["cells"][-1].put_value(5)
+        assert o["cells"][-1].value == 5 and len(list(o["daror"])) == CELLS
 
 
 def timed(run, n):
@@ -194,7 +209,7 @@ def instructions(table, stand_in, count):
             region("empty", way, n)
     for key in OPERATIONS_KEYS:
         for way in WAYS:
-            for n in (0, 3 if key == "iterate" else count):
+            for n in (0, 3 if key in LONG else count):
                 region(key, way, n)
 
 

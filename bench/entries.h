@@ -45,6 +45,13 @@ struct Entries {
     int32_t (*move_next)(ClrHandle, ClrHandle*);
     int32_t (*length)(ClrHandle);
     int32_t (*get_item)(ClrHandle, int32_t, ClrHandle*);
+    // Cell: put_value's Int32 overload and the value's getter.
+    void (*put_int)(ClrHandle, int32_t);
+    PyObject* (*get_value)(ClrHandle);
+    // A Daror's iteration: the interop enumerable service and its
+    // enumerator, whose items are the Python objects the managed side built.
+    int32_t (*cells_enumerator)(ClrHandle, PyObjectOutArg*);
+    int32_t (*cells_next)(ClrHandle, PyObject**);
 };
 
 // Binds every entry point; false with ImportError pending.
@@ -86,6 +93,10 @@ inline bool bind(Entries& e) {
         {"Vornal.Quelda.Generic.SiApiEnumerator_85366E53", "MoveNext", &e.move_next},
         {"Vornal.Quelda.Generic.SiApiCntCollection_85366E53", "SqLength", &e.length},
         {"Vornal.Quelda.Generic.SiApiCntList_85366E53", "SqGetItem", &e.get_item},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "call_001_PutValue", &e.put_int},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "get_Value", &e.get_value},
+        {"Vornal.Quelda.Interop.SiApiEnumerable", "GetEnumerator", &e.cells_enumerator},
+        {"Vornal.Quelda.Interop.SiApiEnumerator", "MoveNext", &e.cells_next},
     };
     for (const auto& row : table) {
         const int status = create("WrpInterop.Vornal.Daror", row.type, row.member, static_cast<void**>(row.target));

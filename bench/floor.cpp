@@ -86,6 +86,9 @@ PyTypeObject OptionsType = object_type("_bench_floor.ReplaceOptions");
 PyTypeObject SheetType = object_type("_bench_floor.Worksheet");
 PyTypeObject SheetsType = object_type("_bench_floor.WorksheetCollection");
 PyTypeObject IteratorType = object_type("_bench_floor.WorksheetIterator");
+PyTypeObject CellType = object_type("_bench_floor.Cell");
+PyTypeObject CellsType = object_type("_bench_floor.Daror");
+PyTypeObject CellsIteratorType = object_type("_bench_floor.CellIterator");
 
 PyObject* int_result(int32_t value) { return PyErr_Occurred() ? nullptr : PyLong_FromLong(value); }
 
@@ -239,15 +242,58 @@ PyObject* iterator_next(PyObject* self) {
     return nullptr;  // exhausted, or the error
 }
 
+// -------------------------------------------------------- Cell and Daror
+// put_value(int): the Int32 overload, the only one the floor knows.
+PyObject* put_value(PyObject* self, PyObject* number) {
+    int32_t value;
+    if (!bench::int32_arg(number, &value)) return nullptr;
+    E.put_int(handle(self), value);
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
+PyObject* cell_value(PyObject* self, void*) {
+    PyObject* value = E.get_value(handle(self));
+    if (PyErr_Occurred()) {
+        Py_XDECREF(value);
+        return nullptr;
+    }
+    if (value == nullptr) Py_RETURN_NONE;
+    return value;
+}
+
+PyMethodDef cell_methods[] = {{"put_value", put_value, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyGetSetDef cell_getset[] = {{const_cast<char*>("value"), cell_value, nullptr, nullptr, nullptr},
+                             {nullptr, nullptr, nullptr, nullptr, nullptr}};
+
+PyObject* cells_iter(PyObject* self) {
+    PyObjectOutArg out{nullptr, 0};
+    const int32_t status = E.cells_enumerator(handle(self), &out);
+    if (status < 0 && !PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
+    return wrap(&CellsIteratorType, out.handle);
+}
+
+PyObject* cells_next(PyObject* self) {
+    PyObject* item = nullptr;
+    const int32_t status = E.cells_next(handle(self), &item);
+    if (status == 0) return item;
+    Py_XDECREF(item);
+    if (status != 1 && !PyErr_Occurred()) PyErr_Format(PyExc_SystemError, "MoveNext answered %d", int(status));
+    return nullptr;  // exhausted, or the error
+}
+
 // ------------------------------------------------------ the managed share
 enum class Operation {
-    GetInt, GetStr, GetObject, SetStr, Method, FirstOverload, LastOverload, Construct, Item, Iterate, Nothing, Count
+    GetInt, GetStr, GetObject, SetStr, Method, FirstOverload, LastOverload, Construct, Item, Iterate, PutValue,
+    GetValue, IterateCells, Nothing, Count
 };
 const char* const kOperations[] = {"get_int", "get_str", "get_object", "set_str", "method", "first_overload",
-                                   "last_overload", "construct", "item", "iterate", "nothing"};
+                                   "last_overload", "construct", "item", "iterate", "put_value", "get_value",
+                                   "iterate_cells", "nothing"};
 
 bool is_ref(PyObject* object) {
-    for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType})
+    for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType,
+                               &CellType, &CellsType, &CellsIteratorType})
         if (Py_TYPE(object) == type) return true;
     return false;
 }
@@ -256,9 +302,25 @@ void release(ClrHandle result) {
     if (result != nullptr) E.free_instance(result);
 }
 
-// One run of an operation's entry points, its results released.
-void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, int32_t index, ClrHandle options) {
+// One run of an operation's entry points, its results released; the cell
+// operations run over every cell of `cells`.
+void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, int32_t index, ClrHandle options,
+              PyObject* cells) {
     switch (operation) {
+        case Operation::PutValue:
+            for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) E.put_int(handle(PyList_GET_ITEM(cells, i)), index);
+            break;
+        case Operation::GetValue:
+            for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) Py_XDECREF(E.get_value(handle(PyList_GET_ITEM(cells, i))));
+            break;
+        case Operation::IterateCells: {
+            PyObjectOutArg out{nullptr, 0};
+            if (E.cells_enumerator(subject, &out) < 0) break;
+            PyObject* item = nullptr;
+            while (E.cells_next(out.handle, &item) == 0) Py_XDECREF(item);
+            release(out.handle);
+            break;
+        }
         case Operation::GetInt: E.count_of_styles_in_pool(subject); break;
         case Operation::GetStr: Py_XDECREF(E.get_file_name(subject)); break;
         case Operation::GetObject: release(E.settings(subject)); break;
@@ -288,7 +350,8 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
 
 // managed(operation, n, subject=None, argument=None, options=None): the
 // subject is one of this module's objects (the workbook, a worksheet, the
-// list), the argument a str or an index, the options a ReplaceOptions.
+// list, the cell store) or a list of its cells, the argument a str or an
+// index (a cell's value), the options a ReplaceOptions.
 PyObject* managed(PyObject*, PyObject* args) {
     const char* name;
     Py_ssize_t n;
@@ -308,8 +371,18 @@ PyObject* managed(PyObject*, PyObject* args) {
     if (PyLong_Check(argument) && !bench::int32_arg(argument, &index)) return nullptr;
     const ClrHandle self = is_ref(subject) ? handle(subject) : nullptr;
     const ClrHandle options = is_ref(replace_options) ? handle(replace_options) : nullptr;
+    PyObject* cells = PyList_Check(subject) ? subject : nullptr;
+    if (which == int(Operation::PutValue) || which == int(Operation::GetValue)) {
+        bool all_cells = cells != nullptr;
+        for (Py_ssize_t i = 0; all_cells && i < PyList_GET_SIZE(cells); ++i)
+            all_cells = Py_TYPE(PyList_GET_ITEM(cells, i)) == &CellType;
+        if (!all_cells) {
+            PyErr_SetString(PyExc_TypeError, "the cell operations take a list of cells");
+            return nullptr;
+        }
+    }
     for (Py_ssize_t i = 0; i < n; ++i) {
-        run_once(Operation(which), self, text, index, options);
+        run_once(Operation(which), self, text, index, options, cells);
         if (PyErr_Occurred()) return nullptr;
     }
     Py_RETURN_NONE;
@@ -350,13 +423,19 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
     SheetsType.tp_iter = sheets_iter;
     IteratorType.tp_iter = PyObject_SelfIter;
     IteratorType.tp_iternext = iterator_next;
+    CellType.tp_methods = cell_methods;
+    CellType.tp_getset = cell_getset;
+    CellsType.tp_iter = cells_iter;
+    CellsIteratorType.tp_iter = PyObject_SelfIter;
+    CellsIteratorType.tp_iternext = cells_next;
     PyObject* module = PyModule_Create(&module_definition);
     if (module == nullptr) return nullptr;
     const struct {
         PyTypeObject* type;
         const char* name;
     } types[] = {{&WorkbookType, "Workbook"}, {&SettingsType, "WorkbookSettings"}, {&OptionsType, "ReplaceOptions"},
-                 {&SheetType, "Worksheet"}, {&SheetsType, "WorksheetCollection"}, {&IteratorType, "WorksheetIterator"}};
+                 {&SheetType, "Worksheet"}, {&SheetsType, "WorksheetCollection"}, {&IteratorType, "WorksheetIterator"},
+                 {&CellType, "Cell"}, {&CellsType, "Daror"}, {&CellsIteratorType, "CellIterator"}};
     for (const auto& entry : types) {
         PyObject* type = reinterpret_cast<PyObject*>(entry.type);
         Py_INCREF(type);

@@ -44,6 +44,9 @@ using ReplaceOptions = Ref<2>;
 using Worksheet = Ref<3>;
 using WorksheetCollection = Ref<4>;
 using WorksheetIterator = Ref<5>;
+using Cell = Ref<6>;
+using Daror = Ref<7>;
+using CellIterator = Ref<8>;
 
 // A result handle as a new object that owns it; None for null.
 template <typename T>
@@ -223,6 +226,41 @@ PYBIND11_MODULE(_bench_peer, m) {
             if (E.get_enumerator(self.handle, &out) < 0 && !PyErr_Occurred())
                 PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
             return result<WorksheetIterator>(out.handle);
+        });
+
+    py::class_<Cell>(m, "Cell")
+        .def(py::init<py::object>())
+        .def("put_value",
+             [](Cell& self, int32_t value) {
+                 E.put_int(self.handle, value);
+                 check();
+             })
+        .def_property_readonly("value", [](Cell& self) -> py::object {
+            PyObject* value = E.get_value(self.handle);
+            if (PyErr_Occurred()) {
+                Py_XDECREF(value);
+                throw py::error_already_set();
+            }
+            return value != nullptr ? py::reinterpret_steal<py::object>(value) : py::none();
+        });
+
+    py::class_<Daror>(m, "Daror").def(py::init<py::object>()).def("__iter__", [](Daror& self) {
+        PyObjectOutArg out{nullptr, 0};
+        if (E.cells_enumerator(self.handle, &out) < 0 && !PyErr_Occurred())
+            PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
+        return result<CellIterator>(out.handle);
+    });
+
+    py::class_<CellIterator>(m, "CellIterator")
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", [](CellIterator& self) -> py::object {
+            PyObject* item = nullptr;
+            const int32_t status = E.cells_next(self.handle, &item);
+            if (status == 0) return py::reinterpret_steal<py::object>(item);
+            Py_XDECREF(item);
+            check();
+            if (status == 1) throw py::stop_iteration();
+            throw py::value_error("MoveNext failed");
         });
 
     py::class_<WorksheetIterator>(m, "WorksheetIterator")
