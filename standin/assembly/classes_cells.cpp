@@ -447,6 +447,14 @@ const bool registered = [] {
     const auto count = [](Call& call) {
         if (auto store = store_of(call)) call.result = Arg::of_int(int64_t(store->items().size()));
     };
+    add_behaviour("Daror.get_FirstCell", [](Call& call) {
+        auto store = store_of(call);
+        if (store && !store->items().empty()) call.result = Arg::of_object(store->items().front().object);
+    });
+    add_behaviour("Daror.get_LastCell", [](Call& call) {
+        auto store = store_of(call);
+        if (store && !store->items().empty()) call.result = Arg::of_object(store->items().back().object);
+    });
     add_behaviour("Daror.get_Count", count);
     add_behaviour("Daror.get_CountLarge", count);
     for (const char* data : {"", "Data"}) {

@@ -220,7 +220,9 @@ class DarorTests(CellTestCase):
             self.cells[0]
 
     def test_iteration_takes_the_enumerator(self):
+        self.assertIsNone(self.cells.first_cell)
         made = [self.cells.get(1, 0), self.cells.get(0, 1), self.cells.get(0, 0)]
+        self.assertEqual((self.cells.first_cell, self.cells.last_cell), (made[2], made[0]))
         CONTROL.clear_logs()
         self.assertEqual(list(self.cells), [made[2], made[1], made[0]])  # in row, then column order
         self.assertFalse(any("SqGetItem" in line for line in self.calls()), self.calls())
