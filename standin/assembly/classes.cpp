@@ -7,9 +7,11 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "../common/drawing.h"
 #include "generic_lists.h"
+#include "pyclient.h"
 
 namespace standin {
 
@@ -70,9 +72,20 @@ std::map<std::string, Behaviour>& behaviours() {
     return all;
 }
 
+// The members whose arguments the call log does not show.
+std::set<std::string>& hidden() {
+    static std::set<std::string> all;
+    return all;
+}
+
 std::string describe_call(const Call& call) {
-    std::string text = std::string(call.member.cls->name) + "." + call.member.member + "(";
-    for (size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + call.args[i].describe();
+    const std::string key = std::string(call.member.cls->name) + "." + call.member.member;
+    const bool hide = hidden().count(key) != 0;
+    std::string text = key + "(";
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const Arg& arg = call.args[i];
+        text += (i ? ", " : "") + (hide && arg.kind != Arg::Null ? std::string("<hidden>") : arg.describe());
+    }
     return text + ")";
 }
 
@@ -291,6 +304,8 @@ int32_t RStatus::give(Call& call) { return call.failed ? -1 : call.status; }
 // ------------------------------------------------------------------ runs
 void add_behaviour(const std::string& key, Behaviour behaviour) { behaviours()[key] = std::move(behaviour); }
 
+void hide_arguments(const std::string& key) { hidden().insert(key); }
+
 void run(Call& call) {
     const MemberInfo& m = call.member;
     log_call(describe_call(call));
@@ -304,6 +319,46 @@ void run(Call& call) {
         found->second(call);
     else
         run_bag(call);
+}
+
+bool read_stream(const Arg& stream, std::string& data) {
+    uint8_t buffer[4096];
+    if (stream.kind == Arg::Python) {
+        for (;;) {
+            const int32_t read = read_python_stream(stream.python->get(), buffer, sizeof buffer);
+            if (read < 0) return false;
+            if (read == 0) return true;
+            data.append(reinterpret_cast<char*>(buffer), size_t(read));
+        }
+    }
+    auto managed = std::dynamic_pointer_cast<Stream>(stream.object);
+    if (!managed) {
+        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'stream')");
+        return false;
+    }
+    for (int32_t read; (read = managed->read(buffer, sizeof buffer)) > 0;) data.append(reinterpret_cast<char*>(buffer), size_t(read));
+    return true;
+}
+
+bool write_stream(const Arg& stream, const std::string& data) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    if (stream.kind == Arg::Python) return write_python_stream(stream.python->get(), bytes, int64_t(data.size()));
+    auto managed = std::dynamic_pointer_cast<Stream>(stream.object);
+    if (!managed) {
+        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'stream')");
+        return false;
+    }
+    managed->write(bytes, int32_t(data.size()));
+    return true;
+}
+
+bool file_path(const Arg& file_name, std::string& path) {
+    if (file_name.kind != Arg::Str) {
+        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'fileName')");
+        return false;
+    }
+    path = utf8(file_name.text);
+    return true;
 }
 
 void raise_native_error(const std::exception* error) {

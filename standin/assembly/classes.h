@@ -86,6 +86,17 @@ using Behaviour = std::function<void(Call&)>;
 void add_behaviour(const std::string& key, Behaviour behaviour);
 // Runs a call: the log, an injected exception, the behaviour.
 void run(Call& call);
+// A member whose arguments carry secrets (passwords, connection strings,
+// commands, formulas): the call log shows each of its arguments as
+// <hidden>, None as None, so that no such value is ever written down.
+void hide_arguments(const std::string& key);
+
+// Stream and file arguments of the real behaviours. A stream is read whole
+// (or written) during the call and nothing of it is kept; a null stream or
+// file name raises ArgumentNullException. False after raising.
+bool read_stream(const Arg& stream, std::string& data);
+bool write_stream(const Arg& stream, const std::string& data);
+bool file_path(const Arg& file_name, std::string& path);
 
 // The property bag of any managed object.
 Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property);

@@ -20,7 +20,6 @@
 
 #include "classes.h"
 #include "generic_lists.h"
-#include "pyclient.h"
 
 namespace standin {
 namespace {
@@ -115,51 +114,10 @@ void write_bag(std::ostringstream& out, const std::string& scope, const std::sha
 std::string serialize(const std::shared_ptr<Object>& workbook);
 bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook);
 
-// ------------------------------------------------------------- streams
-bool read_all(const Arg& stream, std::string& data) {
-    uint8_t buffer[4096];
-    if (stream.kind == Arg::Python) {
-        for (;;) {
-            const int32_t read = read_python_stream(stream.python->get(), buffer, sizeof buffer);
-            if (read < 0) return false;
-            if (read == 0) return true;
-            data.append(reinterpret_cast<char*>(buffer), size_t(read));
-        }
-    }
-    auto managed = std::dynamic_pointer_cast<Stream>(stream.object);
-    if (!managed) {
-        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'stream')");
-        return false;
-    }
-    for (int32_t read; (read = managed->read(buffer, sizeof buffer)) > 0;) data.append(reinterpret_cast<char*>(buffer), size_t(read));
-    return true;
-}
-
-bool write_all(const Arg& stream, const std::string& data) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-    if (stream.kind == Arg::Python) return write_python_stream(stream.python->get(), bytes, int64_t(data.size()));
-    auto managed = std::dynamic_pointer_cast<Stream>(stream.object);
-    if (!managed) {
-        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'stream')");
-        return false;
-    }
-    managed->write(bytes, int32_t(data.size()));
-    return true;
-}
-
-bool file_name(const Arg& arg, std::string& path) {
-    if (arg.kind != Arg::Str) {
-        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'fileName')");
-        return false;
-    }
-    path = utf8(arg.text);
-    return true;
-}
-
 // ---------------------------------------------------------- behaviours
 void open_file(Call& call) {
     std::string path;
-    if (!file_name(call.args.at(0), path)) return;
+    if (!file_path(call.args.at(0), path)) return;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
@@ -174,19 +132,19 @@ void open_file(Call& call) {
 void open_stream(Call& call) {
     std::string data;
     std::shared_ptr<Object> workbook;
-    if (read_all(call.args.at(0), data) && deserialize(data, workbook)) call.result = Arg::of_object(workbook);
+    if (read_stream(call.args.at(0), data) && deserialize(data, workbook)) call.result = Arg::of_object(workbook);
 }
 
 void save_file(Call& call) {
     std::string path;
-    if (!file_name(call.args.at(0), path)) return;
+    if (!file_path(call.args.at(0), path)) return;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     const std::string data = serialize(call.self);
     if (!file || !file.write(data.data(), std::streamsize(data.size())))
         raise_managed("System.IO.IOException", "Could not write the file '" + path + "'.");
 }
 
-void save_stream(Call& call) { write_all(call.args.at(0), serialize(call.self)); }
+void save_stream(Call& call) { write_stream(call.args.at(0), serialize(call.self)); }
 
 void sheet_by_index(Call& call) {
     auto sheets = std::dynamic_pointer_cast<GenericList>(call.self);

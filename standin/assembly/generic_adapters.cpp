@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "generic_arrays.h"
 #include "generic_lists.h"
 #include "generic_services.h"
 #include "interop_adapters.h"
@@ -627,6 +628,10 @@ int32_t get_enumerator(ClrHandle handle, PyObjectOutArg* out) {
 }
 
 }  // namespace
+
+std::shared_ptr<Object> new_generic_array(const std::string& id, std::vector<Value> items) {
+    return std::make_shared<GenericArray>(instance(id), std::move(items));
+}
 
 bool read_generic_array(const std::string& id, int32_t kind, void* source, std::vector<Value>& items) {
     return read_array(instance(id), kind, source, items, true);

@@ -1,8 +1,11 @@
-// The items of an array argument of a generic array instantiation, for the
-// real behaviours of the class entry points (classes_cells.cpp).
+// Managed arrays of the generic instantiations (generic_adapters.cpp), for
+// the real behaviours of the class entry points (classes_cells.cpp,
+// classes_connections.cpp): made from values, or read from an array
+// argument the way the array adapters read one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 
 namespace standin {
 
+// A new managed array of instantiation `id` holding `items`.
+std::shared_ptr<Object> new_generic_array(const std::string& id, std::vector<Value> items);
 // The record (kind, value) the module's array converter of instantiation
 // `id` made: a managed array (kind 0), a Python list (2) or sequence (3)
 // read through the instantiation's readers. False when a reader failed: its
