@@ -195,6 +195,13 @@ void Str::decode(Call& call, const PyStringArg* view) {
     call.args.push_back(view->length < 0 ? Arg() : Arg::of_str(widen(*view)));
 }
 void Var::decode(Call& call, const VariantArg* record) {
+    if (record->kind == kVariantBytes) {  // kept as the bytes it holds now
+        Arg arg;
+        arg.kind = Arg::Bytes;
+        if (!read_python_buffer(record->object, arg.bytes)) call.failed = true;
+        call.args.push_back(arg);
+        return;
+    }
     if (record->kind > kVariantFloat) {
         call.args.push_back(python_arg(Arg::Variant, record->kind, record->object));
         return;

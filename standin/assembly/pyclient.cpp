@@ -240,6 +240,19 @@ PyObject* make_python_list(const std::vector<PyObject*>& items) {
     return make_list<int32_t, FastListFn>(owned, cbtab::kUcolCreateFastList);
 }
 
+bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
+    if (!tables_ready()) return false;
+    std::vector<unsigned char> record(static_cast<size_t>(entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
+    void* view = record.data();
+    entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
+    PyBytesArg info{};
+    const int read = entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(object, view,
+                                                                                                        &info);
+    if (read) bytes.assign(static_cast<const uint8_t*>(info.data), static_cast<const uint8_t*>(info.data) + info.length);
+    if (info.acquired) entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
+    return read ? true : fail("System.ArgumentException");
+}
+
 int32_t read_python_stream(PyObject* stream, uint8_t* buffer, int32_t count) {
     const int32_t read = entry<BlockInFn>(cbtab::kRawIo, cbtab::kRawIoRead)(stream, buffer, count);
     return stream_failed(read) ? -1 : read;

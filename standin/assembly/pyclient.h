@@ -30,6 +30,10 @@ bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items);
 // the references are released then).
 PyObject* make_python_list(const std::vector<PyObject*>& items);
 
+// The bytes of a Python object with the buffer protocol, copied through the
+// buffer table; the view is released before it returns.
+bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes);
+
 // Blocks of a Python stream: the bytes read (0 at the end), or -1; all
 // bytes written, or false.
 int32_t read_python_stream(PyObject* stream, uint8_t* buffer, int32_t count);
