@@ -5,7 +5,12 @@ without the object host's own lines."""
 import ctypes
 
 import _zaviz_probe as probe
+import vornal.zaviz as z
 from support import control
+from vornal.zaviz import externalconnections as ec
+from vornal.zaviz import metadata as md
+from vornal.zaviz import querytables as qt
+from vornal.zaviz import saving as sv
 
 CONTROL = control()
 _lib = CONTROL._lib
@@ -35,3 +40,25 @@ def managed(cls, managed_name, **stored):
 
 def calls():
     return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
+
+
+def secret_holders():
+    """The objects with properties that carry secrets: (object, the name of
+    its class in the call log, those properties)."""
+    connections = z.Workbook().data_connections
+    formulas = z.Workbook().data_mashup.power_query_formulas
+    return [
+        (connections[0], "ExternalConnection", ["source_file", "sso_id", "odc_file", "connection_description"]),
+        (ec.DBConnection._cast_to(connections[0]).value, "DBConnection",
+         ["connection_info", "command", "sever_command"]),
+        (ec.WebQueryConnection._cast_to(connections[2]).value, "WebQueryConnection",
+         ["url", "post", "edit_web_page", "edit_page"]),
+        (collection("Vornal.Daror.ExternalConnections.ConnectionParameterCollection", 1)[0], "ConnectionParameter",
+         ["value", "prompt", "cell_reference"]),
+        (qt.PowerQueryFormulaFunction._cast_to(formulas[1]).value, "PowerQueryFormulaFunction", ["f"]),
+        (collection("Vornal.Daror.QueryTables.PowerQueryFormulaItemCollection", 1)[0], "PowerQueryFormulaItem",
+         ["value"]),
+        (qt.PowerQueryFormulaParameter(), "PowerQueryFormulaParameter", ["value"]),
+        (sv.SqlScriptSaveOptions(), "SqlScriptSaveOptions", ["table_name", "id_name"]),
+        (md.MetadataOptions(md.MetadataType.ENCRYPTION), "MetadataOptions", ["password"]),
+    ]
