@@ -215,6 +215,8 @@ class MetadataTests(CallCase):
         with open(target, "rb") as file:
             self.assertEqual(file.read(), self.CONTENT)
         self.assertEqual(sorted(os.listdir(self.folder)), ["again.meta", "book.meta"])
+        self.assertRefused(lambda: metadata.__init__(5, None), TypeError, None)
+        self.assertIs(type(metadata.options), md.MetadataOptions)  # the object it had
         self.assertRefused(lambda: metadata.save(None), RuntimeError, None, ["WorkbookMetadata.call_000_Save(None)"])
         self.assertRefused(lambda: metadata.save(5), TypeError,
                            ["can't build String from 'int'", "can't build Stream from 'int'"])
@@ -387,7 +389,11 @@ class OdsTests(CallCase):
         self.assertCalls(background.__init__, ["OdsPageBackground.ctor_000_OdsPageBackground()"])
         self.assertEqual(CONTROL.live_handles(), live)  # the earlier object was released
         self.assertEqual(background.type, ods.OdsPageBackgroundType.NONE)  # a new object's default
+        # An initialiser that does not parse keeps the object it had.
+        background.type = ods.OdsPageBackgroundType.GRAPHIC
         self.assertRefused(lambda: background.__init__(1), TypeError, None)
+        self.assertEqual(background.type, ods.OdsPageBackgroundType.GRAPHIC)
+        self.assertEqual(CONTROL.live_handles(), live)
         del background
 
     def test_page_background_values(self):
