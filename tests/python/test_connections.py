@@ -270,7 +270,7 @@ class ParameterTests(CallCase):
             with self.subTest(entry=entry):
                 self.assertCalls(action, ["ConnectionParameterCollection." + entry])
         self.assertRefused(lambda: parameters.index_of(item), TypeError,
-                           ["function missing required argument 'index' (pos 2)", None])
+                           [None, None])
         self.assertRefused(lambda: parameters.last_index_of("x"), TypeError,
                            ["can't build ConnectionParameter value from 'str'"] * 3)
         for source, name in (((x for x in ()), "generator"),

@@ -26,6 +26,12 @@ OPTIONS = "<Vornal.Daror.Utility.ExportRangeToJsonOptions>"
 RANGE = "<Vornal.Daror.Range>"
 
 
+def shown(value):
+    """A value as a subtest names it: a wrapper by its type, so that no
+    subtest keeps a managed object alive past its case."""
+    return value if isinstance(value, (type(None), bool, int, float, str, bytes)) else type(value).__name__
+
+
 class CallCase(BalancedCase):
     def setUp(self):
         super().setUp()
@@ -57,12 +63,12 @@ class CallCase(BalancedCase):
         refused: (property, value, error, text)."""
         prefix = type(item).__name__ + "."
         for name, value, entry, back in accepted:
-            with self.subTest(property=name, value=value):
+            with self.subTest(property=name, value=shown(value)):
                 self.assertCalls(lambda: setattr(item, name, value), [prefix + entry])
                 self.assertEqual(getattr(item, name), back)
                 self.assertIs(type(getattr(item, name)), type(back))
         for name, value, error, text in refused:
-            with self.subTest(property=name, refused=value):
+            with self.subTest(property=name, refused=shown(value)):
                 before = getattr(item, name)
                 self.assertRefused(lambda: setattr(item, name, value), error, text)
                 self.assertEqual(getattr(item, name), before)
