@@ -14,7 +14,7 @@ import unittest
 import vornal.skevane as skevane
 import vornal.zaviz as z
 from support import BalancedCase
-from support_connections import CONTROL, calls, collection, managed
+from support_connections import CONTROL, calls, managed
 from vornal.zaviz import metadata as md
 from vornal.zaviz import numbers as nb
 from vornal.zaviz import ods
@@ -292,12 +292,12 @@ class SavingTests(CallCase):
 
     def test_object_properties_give_a_new_object_each_read(self):
         options = sv.SqlScriptSaveOptions()
-        area = managed(z.CellArea, "Vornal.Daror.CellArea")
+        area = z.CellArea.create_cell_area(1, 2, 3, 4)
         mapping = sv.SqlScriptColumnTypeMap()
         cases = [
             ("column_type_map", mapping, "set_ColumnTypeMap(<Vornal.Daror.Saving.SqlScriptColumnTypeMap>)",
              sv.SqlScriptColumnTypeMap),
-            ("export_area", area, "set_ExportArea(<Vornal.Daror.CellArea>)", z.CellArea),
+            ("export_area", area, "set_ExportArea(<Vornal.Daror.CellArea kind 1>)", z.CellArea),
             ("sheet_indexes", [1, 2], "set_SheetIndexes(<py 2>)", z._quelda._generic._ArrayWrapper_A4A29720),
             ("sheet_indexes", (3,), "set_SheetIndexes(<py 3>)", z._quelda._generic._ArrayWrapper_A4A29720),
         ]
@@ -312,6 +312,9 @@ class SavingTests(CallCase):
                     self.assertEqual(list(first), list(value))
                 else:
                     self.assertEqual(first, value)
+                if name == "export_area":
+                    self.assertEqual((first.start_row, first.start_column, first.end_row, first.end_column),
+                                     (1, 2, 3, 4))
                 del first, second
         del options, area, mapping
 
@@ -358,13 +361,17 @@ class NumbersTests(CallCase):
 
 class OdsTests(CallCase):
     def test_cell_fields_are_added_and_read_as_a_list(self):
-        fields = collection("Vornal.Daror.Ods.OdsCellFieldCollection")
+        cells = managed(z.Daror, "Vornal.Daror.Daror")
+        fields = cells.ods_cell_fields
+        self.assertIs(type(fields), ods.OdsCellFieldCollection)
+        self.assertEqual(len(fields), 0)
         T = ods.OdsCellFieldType
         self.assertEqual(self.assertCalls(lambda: fields.add(1, 2, T.DATE, "x"),
                                           ["OdsCellFieldCollection.call_000_Add(1, 2, 0, 'x')"]), 0)
         self.assertEqual(self.assertCalls(lambda: fields.add(row=3, format=None, column=4, field_type=T.TITLE),
                                           ["OdsCellFieldCollection.call_000_Add(3, 4, 2, None)"]), 1)
         self.assertRefused(lambda: fields.add(1, 2, 0, "x"), TypeError, "can't build OdsCellFieldType value from 'int'")
+        self.assertEqual(len(cells.ods_cell_fields), 2)  # the cells' own list
         self.assertEqual([type(field) for field in fields], [ods.OdsCellField] * 2)
         self.assertEqual([(field.row, field.column, field.field_type, field.custom_format) for field in fields],
                          [(1, 2, T.DATE, "x"), (3, 4, T.TITLE, None)])
@@ -384,7 +391,7 @@ class OdsTests(CallCase):
         self.assertRefused(lambda: delattr(first, "row"), AttributeError, "can't delete attribute")
         for kind in (ods.OdsCellField, ods.OdsCellFieldCollection):
             self.assertRefused(kind, TypeError, "type has no available constructor")
-        del fields, first
+        del cells, fields, first
 
     def test_a_page_background_is_made_new_and_made_again(self):
         background = self.assertCalls(ods.OdsPageBackground, ["OdsPageBackground.ctor_000_OdsPageBackground()"])
