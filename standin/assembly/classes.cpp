@@ -286,7 +286,7 @@ void CollOut::deliver(Call& call, PyCollectionArg* out) {
 }
 void DateOut::deliver(Call& call, ClrDateTimeResult* out) {
     out->value = call.result.kind == Arg::DateTime ? uint64_t(call.result.integer) : 0;
-    out->offset = 0;
+    out->offset = call.result.kind == Arg::DateTime ? call.result.offset : 0;
 }
 
 void ItemOut::deliver(Call& call, ClrHandle* out) { *out = call.status == 0 ? arg_to_handle(call.result) : nullptr; }
@@ -454,4 +454,17 @@ extern "C" __attribute__((visibility("default"))) void standin_bag_store_int(Clr
                                                                            const char* property, int64_t value) {
     if (auto object = standin::handles().get(handle, "standin_bag_store_int"))
         standin::bag_store(object, property, standin::Arg::of_int(value));
+}
+
+// Test control: stores a DateTime value (ticks with the kind in the top two
+// bits) and the offset its result record carries under a property.
+extern "C" __attribute__((visibility("default"))) void standin_bag_store_datetime(ClrHandle handle,
+                                                                                const char* property,
+                                                                                uint64_t value, int64_t offset) {
+    if (auto object = standin::handles().get(handle, "standin_bag_store_datetime")) {
+        standin::Arg arg = standin::Arg::of_int(int64_t(value));
+        arg.kind = standin::Arg::DateTime;
+        arg.offset = offset;
+        standin::bag_store(object, property, arg);
+    }
 }

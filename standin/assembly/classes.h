@@ -52,6 +52,7 @@ struct Arg {
     std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color
     std::shared_ptr<standin::Object> object;
     std::shared_ptr<PythonReference> python;  // Python, Variant: the borrowed object, held when stored
+    int64_t offset = 0;                       // DateTime: the offset ticks a result record carries
 
     static Arg of_int(int64_t value);
     static Arg of_bool(bool value);
