@@ -3,8 +3,8 @@
 // - a worksheet's pivot tables are a real list; every `Add` overload appends
 //   a new table named by its `tableName` argument and returns its index. A
 //   new table has three base fields, "Field1" to "Field3", each holding three
-//   items, "Item1" to "Item3" (the stand-in reads no source data: it only
-//   keeps what it was given in the bag);
+//   items, "Item1" to "Item3"; a table made from an array of source strings
+//   names its fields after them instead (the stand-in reads no cells);
 // - a table's row, column, page and data fields are field collections of
 //   their own that `AddFieldToArea` (by name, base index or field) and the
 //   collections' `Add` and `AddByBaseIndex` append base fields to and
@@ -28,6 +28,7 @@
 #include <string>
 
 #include "classes.h"
+#include "generic_arrays.h"
 #include "generic_lists.h"
 
 namespace standin {
@@ -123,13 +124,30 @@ std::shared_ptr<PivotList> area(const std::shared_ptr<Object>& table, int64_t ty
     return nullptr;
 }
 
-std::shared_ptr<Object> new_table(const Arg& name) {
+// The strings of a source array argument (of the string-array
+// instantiation); false with the reader's Python error pending.
+bool source_names(const Arg& array, std::vector<std::string>& names) {
+    std::vector<Value> items;
+    bool read = true;
+    if (array.kind == Arg::Python) {
+        read = read_generic_array("CBE911FC", int32_t(array.integer), array.python->get(), items);
+    } else if (array.kind == Arg::Object) {
+        const ClrHandle handle = handles().add(array.object);
+        read = read_generic_array("CBE911FC", kHandleRefObject, handle, items);
+        handles().free(handle, "array argument");
+    }
+    for (const Value& item : items) names.push_back(item.kind == Value::Str ? utf8(item.text) : item.describe());
+    return read;
+}
+
+std::shared_ptr<Object> new_table(const Arg& name, std::vector<std::string> fields) {
     auto table = new_instance(kTable);
     if (name.kind == Arg::Str) bag_store(table, "Name", name);
     auto base = area(table, 0);
-    for (int field = 1; field <= 3; ++field) {
-        auto made = new_named(kField, "Field" + std::to_string(field));
-        bag_store(made, "BaseIndex", Arg::of_int(field - 1));
+    if (fields.empty()) fields = {"Field1", "Field2", "Field3"};
+    for (size_t field = 0; field < fields.size(); ++field) {
+        auto made = new_named(kField, fields[field]);
+        bag_store(made, "BaseIndex", Arg::of_int(int64_t(field)));
         for (int item = 1; item <= 3; ++item) add_item(made, "Item" + std::to_string(item));
         base->append(made);
     }
@@ -219,14 +237,19 @@ const bool registered = [] {
     const int names[] = {2, 2, 3, 3, 2, 3, 4, 5};
     for (int overload = 0; overload < 8; ++overload) {
         const int name = names[overload];
-        add_behaviour("PivotTableCollection.call_00" + std::to_string(overload) + "_Add", [name](Call& call) {
+        add_behaviour("PivotTableCollection.call_00" + std::to_string(overload) + "_Add", [name, overload](Call& call) {
             auto tables = std::dynamic_pointer_cast<GenericList>(call.self);
             if (!tables) {
                 raise_managed("System.InvalidCastException", "The pivot table collection holds no list.");
                 call.failed = true;
                 return;
             }
-            tables->items().push_back(new_table(call.args.at(size_t(name))));
+            std::vector<std::string> fields;
+            if (overload >= 6 && !source_names(call.args.at(0), fields)) {
+                call.failed = true;
+                return;
+            }
+            tables->items().push_back(new_table(call.args.at(size_t(name)), fields));
             call.result = Arg::of_int(int64_t(tables->items().size()) - 1);
         });
     }
