@@ -4,8 +4,8 @@ take and give, the strict converters, the seven list collections, and the
 roads a user takes: a sheet's table with its columns, totals and style, and
 a slicer and a timeline on a pivot table.
 
-Pivot tables and pivot fields are still shells: the tests make them through
-the control API."""
+The pivot table and the pivot field are made through the control API, as
+plain managed objects the slicers and timelines are handed."""
 import ctypes
 import gc
 import unittest
