@@ -1,7 +1,8 @@
 // The real behaviours of the stand-in's pivot tables:
 //
 // - a worksheet's pivot tables are a real list; every `Add` overload appends
-//   a new table named by its `tableName` argument and returns its index. A
+//   a new table named by its `tableName` argument and returns its index,
+//   `RemoveAt` takes one off (its `keepData` changes nothing here). A
 //   new table has three base fields, "Field1" to "Field3", each holding three
 //   items, "Item1" to "Item3"; a table made from an array of source strings
 //   names its fields after them instead (the stand-in reads no cells);
@@ -253,6 +254,17 @@ const bool registered = [] {
             call.result = Arg::of_int(int64_t(tables->items().size()) - 1);
         });
     }
+
+    add_behaviour("PivotTableCollection.call_000_RemoveAt", [](Call& call) {
+        auto tables = std::dynamic_pointer_cast<GenericList>(call.self);
+        const int64_t index = call.args.at(0).integer;
+        if (!tables || index < 0 || index >= int64_t(tables->items().size())) {
+            raise_managed("System.ArgumentOutOfRangeException", "The sheet has no pivot table " + std::to_string(index) + ".");
+            call.failed = true;
+            return;
+        }
+        tables->items().erase(tables->items().begin() + index);
+    });
 
     for (const Area& each : kAreas) {
         const int64_t type = each.type;

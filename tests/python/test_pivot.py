@@ -220,6 +220,62 @@ class ResultTests(PivotCase):
         del filters
 
 
+class CollectionGroupTests(PivotCase):
+    def test_list_collection_groups(self):
+        tables, table = self.tables, self.table
+        for args, expected in [((table,), "call_000_LastIndexOf(%s)" % TABLE),
+                               ((table, 0), "call_001_LastIndexOf(%s, 0)" % TABLE),
+                               ((None, 0, 1), "call_002_LastIndexOf(None, 0, 1)")]:
+            with self.subTest(expected=expected):
+                self.assertCalls(lambda: tables.last_index_of(*args), ["PivotTableCollection." + expected])
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError) as caught:
+            tables.last_index_of(table, 0, 1, 2)
+        self.assertEqual(len(caught.exception.args[0]), 3)
+        with self.assertRaises(TypeError) as caught:
+            tables.index_of(table)
+        self.assertEqual(len(caught.exception.args[0]), 2)
+        # A single method: the parser's own error, no list.
+        with self.assertRaises(TypeError) as caught:
+            tables.remove_at(0)
+        self.assertIsInstance(caught.exception.args[0], str)
+        self.assertEqual(self.calls(), [])
+        tables.add("A1:C4", "H3", "Other")
+        self.assertCalls(lambda: tables.remove_at(0, True), ["PivotTableCollection.call_000_RemoveAt(0, True)"])
+        self.assertEqual([t.name for t in tables], ["Other"])
+
+    def test_format_conditions_and_formats(self):
+        condition = new_wrapper(P.PivotFormatCondition, "Vornal.Daror.Pivot.PivotFormatCondition")
+        field, style = self.field, self.style
+        for action, expected in [
+                (lambda: condition.add_row_area_condition(None), "call_000_AddRowAreaCondition(None)"),
+                (lambda: condition.add_row_area_condition(row_field=field), "call_001_AddRowAreaCondition(%s)" % FIELD),
+                (lambda: condition.add_data_area_condition("Field3"), "call_000_AddDataAreaCondition('Field3')"),
+                (lambda: condition.add_column_area_condition(field), "call_001_AddColumnAreaCondition(%s)" % FIELD)]:
+            with self.subTest(expected=expected):
+                self.assertCalls(action, ["PivotFormatCondition." + expected])
+        self.assertRefused(lambda: condition.add_column_area_condition(1),
+                           [STRING % "int", "can't build PivotField value from 'int'"])
+        formats = self.table.pivot_formats
+        self.assertCalls(lambda: formats.format_area(
+            style=style, is_grand_column=False, is_grand_row=True, selection_type=P.PivotTableSelectionType.DATA_ONLY,
+            subtotal_type=P.PivotFieldSubtotalType.COUNT, field_position=2, axis_type=P.PivotFieldType.COLUMN),
+            ["PivotTableFormatCollection.call_000_FormatArea(2, 2, 4, %d, True, False, %s)" %
+             (P.PivotTableSelectionType.DATA_ONLY, STYLE)])
+        self.assertOwnError(lambda: formats.format_area(P.PivotFieldType.COLUMN, 2, 4, P.PivotTableSelectionType.DATA_ONLY,
+                                                        True, False, style),
+                            TypeError, "can't build PivotFieldSubtotalType value from 'int'")
+        del condition, formats
+
+    def test_null_strings_and_source_arrays(self):
+        table = self.table
+        self.assertCalls(lambda: setattr(table, "null_string", None), ["PivotTable.set_NullString(None)"])
+        self.assertIsNone(table.null_string)
+        self.assertCalls(lambda: setattr(table, "data_source", None), ["PivotTable.set_DataSource(None)"])
+        self.assertCalls(lambda: setattr(table, "data_source", ["A1:C4"]), ["PivotTable.set_DataSource(<py 2>)"])
+        self.assertCalls(lambda: table.change_data_source(("A1:C9",)), ["PivotTable.call_000_ChangeDataSource(<py 3>)"])
+
+
 class StrictnessTests(PivotCase):
     def test_enumeration_parameters_take_only_their_own_members(self):
         field, table = self.field, self.table
