@@ -116,6 +116,7 @@ union ArgSlot {
     uint64_t datetime;
     int16_t int16;
     uint8_t byte;
+    float single;
     ClrHandle handle;
     PyStringArg string;
     VariantArg variant;
@@ -164,6 +165,7 @@ ZAVIZ_SCALAR_TAG(U64, datetime, 0)
 ZAVIZ_SCALAR_TAG(Ptr, handle, nullptr)
 ZAVIZ_SCALAR_TAG(I16, int16, 0)
 ZAVIZ_SCALAR_TAG(Byte, byte, 0)
+ZAVIZ_SCALAR_TAG(F32, single, 0.0f)
 #undef ZAVIZ_SCALAR_TAG
 
 // Records passed by address.

@@ -31,6 +31,7 @@ SCALAR_PARAMS = {
     "color": ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color"),
     "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16"),
     "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8"),
+    "float32": ("F32", "F32", "float", "fn_conv_py_float_to_clr_float"),
     "enumerator": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter"),
     "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection"),
     "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist"),

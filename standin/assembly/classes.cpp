@@ -252,6 +252,7 @@ void Bytes::decode(Call& call, const PyBytesArg* info) {
 }
 void I16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
 void Byte::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
+void F32::decode(Call& call, float value) { F64::decode(call, double(value)); }
 void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
 void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
 void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }

@@ -134,6 +134,7 @@ ZAVIZ_STANDIN_ARG(U64, uint64_t)
 ZAVIZ_STANDIN_ARG(Ptr, ClrHandle)
 ZAVIZ_STANDIN_ARG(I16, int16_t)
 ZAVIZ_STANDIN_ARG(Byte, uint8_t)
+ZAVIZ_STANDIN_ARG(F32, float)  // a Single, logged as the double it widens to
 ZAVIZ_STANDIN_ARG(Str, const PyStringArg*)
 ZAVIZ_STANDIN_ARG(Var, const VariantArg*)  // any value
 ZAVIZ_STANDIN_ARG(Rec, const VariantArg*)  // a handle record: stream, array, struct, interface

@@ -52,7 +52,7 @@ class MemberFaultTests(unittest.TestCase):
             (beta("(name: str)", "(name: text)"), at + "5: 'text' names no type, enumeration or kind known here"),
             (beta("(name: str)", "(name: int64)"), at + "5: 'int64' is a result only"),
             (beta("-> Alpha", "-> icollection"), at + "5: 'icollection' is a parameter only"),
-            (beta("Label: str  rw", "Label: float32  rw"), at + "10: 'float32' is a result only: the property"),
+            (beta("Label: str  rw", "Label: int64  rw"), at + "10: 'int64' is a result only: the property"),
             (beta("  property items", "  static property items"),
              at + "2: static_fields=(none), but the static properties are items"),
             (beta("  property label  Label: str  rw\n", "  property label  Label: str  rw\n"
