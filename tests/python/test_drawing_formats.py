@@ -459,7 +459,15 @@ class TypeTests(DrawingCase):
         self.assertIs(type(line_format.solid_fill), D.SolidFill)
         self.assertCalls(setting(line_format, "weight", 2.0), ["LineFormat.set_Weight(2.0)"])
         self.assertEqual(str(D.LineFormat._type_of()), "<vornal.tolmerin.Type Vornal.Daror.Drawing.LineFormat>")
-        del line_format
+        # Its built-ins are its own: they ask its binding, not FillFormat's.
+        fill_format = new(D.FillFormat)
+        CONTROL.clear_logs()
+        D.LineFormat._is_assignable(fill_format)
+        line_format._cast_as(fill_format)
+        self.assertEqual([line for line in CONTROL.lines("call_log") if ".btp_" in line],
+                         ["WrpCs_LineForm_90A5D29F.btp_IsAssignable(<Vornal.Daror.Drawing.FillFormat>)",
+                          "WrpCs_LineForm_90A5D29F.btp_CastAs(<Vornal.Daror.Drawing.FillFormat>)"])
+        del line_format, fill_format
 
     def test_construction(self):
         for cls in (D.Fill, D.SolidFill, D.NoneFill, D.GradientFill, D.GradientStop, D.GradientStopCollection,
