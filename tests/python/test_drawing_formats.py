@@ -216,7 +216,8 @@ class ValueTests(DrawingCase):
                 self.assertCalls(setting(obj, "image_data", None), ["%s.set_ImageData(None)" % name])
                 self.assertIsNone(obj.image_data)
                 for value in (b"\x00\x01", bytearray(b"abc"), memoryview(b"wxyz")):
-                    self.assertCalls(setting(obj, "image_data", value), ["%s.set_ImageData(bytes(%d))" % (name, len(value))])
+                    self.assertCalls(setting(obj, "image_data", value),
+                                     ["%s.set_ImageData(bytes(%d))" % (name, len(value))])
                     read = obj.image_data
                     self.assertIs(type(read), bytearray)
                     self.assertEqual(read, bytes(value))
@@ -235,7 +236,8 @@ class ValueTests(DrawingCase):
         for obj, name, setter in ((fill, "zaviz_color", "SolidFill.set_ZavizColor"),
                                   (pattern, "foreground_zaviz_color", "PatternFill.set_ForegroundZavizColor"),
                                   (new(D.GlowEffect), "color", "GlowEffect.set_Color"),
-                                  (new(D.MsoFormatPicture), "transparent_color", "MsoFormatPicture.set_TransparentColor")):
+                                  (new(D.MsoFormatPicture), "transparent_color",
+                                   "MsoFormatPicture.set_TransparentColor")):
             with self.subTest(name=setter):
                 self.assertCalls(setting(obj, name, None), [setter + "(None)"])
                 self.assertIsNone(getattr(obj, name))
@@ -305,7 +307,8 @@ class OverloadTests(DrawingCase):
             owner = "GradientFill" if cls is D.GradientFill else "FillFormat"
             with self.subTest(cls=cls.__name__):
                 cases = [
-                    ((c1, c2, style, 1), {}, "call_000_SetTwoColorGradient(Color(0x00000001), Color(0x00000002), 2, 1)"),
+                    ((c1, c2, style, 1), {},
+                     "call_000_SetTwoColorGradient(Color(0x00000001), Color(0x00000002), 2, 1)"),
                     ((c1, 0.5, c2, 0.25, style, 1), {},
                      "call_001_SetTwoColorGradient(Color(0x00000001), 0.5, Color(0x00000002), 0.25, 2, 1)"),
                     ((), {"color1": c1, "color2": c2, "style": style, "variant": 3},
@@ -352,7 +355,8 @@ class OverloadTests(DrawingCase):
                                ((stop, 1), "call_001_LastIndexOf(%s, 1)" % STOP),
                                ((stop, 1, 2), "call_002_LastIndexOf(%s, 1, 2)" % STOP),
                                ((None, -1), "call_001_LastIndexOf(None, -1)")):
-            with self.subTest(args=args):
+            # No object in a subtest's parameters: 3.6 keeps them until after the cleanups.
+            with self.subTest(expected=expected):
                 self.assertEqual(self.assertCalls(lambda: stops.last_index_of(*args),
                                                   ["GradientStopCollection." + expected]), 0)
         self.assertRefused(lambda: stops.last_index_of(5), ["can't build GradientStop value from 'int'"] * 3)
@@ -360,7 +364,8 @@ class OverloadTests(DrawingCase):
         self.assertCalls(lambda: stops.index_of(stop, 0), ["GradientStopCollection.call_000_IndexOf(%s, 0)" % STOP])
         self.assertOwnError(lambda: stops.binary_search(1.0), TypeError, "can't build GradientStop value from 'float'")
         self.assertCalls(lambda: stops.copy_to(None), ["GradientStopCollection.call_000_CopyTo(None)"])
-        self.assertCalls(lambda: stops.copy_to(0, None, 0, 1), ["GradientStopCollection.call_001_CopyTo(0, None, 0, 1)"])
+        self.assertCalls(lambda: stops.copy_to(0, None, 0, 1),
+                         ["GradientStopCollection.call_001_CopyTo(0, None, 0, 1)"])
         self.assertIsNot(new(D.GradientFill).gradient_stops, new(D.GradientFill).gradient_stops)
         del stops, zaviz_color, copied, stop
 
