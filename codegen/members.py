@@ -337,8 +337,6 @@ def check_type(entry, catalogue, faults):
     for prop in members.properties:
         resolve_type(prop.type, module, catalogue, prop.line, faults, "property")
     if members.indexer is not None:
-        if interface:
-            faults.add(members.indexer.line.where, "an interface has no indexer")
         for param in members.indexer.params:
             resolve_type(param.type, module, catalogue, members.indexer.line, faults, "param")
         resolve_type(members.indexer.result, module, catalogue, members.indexer.line, faults, "result")
