@@ -182,8 +182,9 @@ class TypeTests(unittest.TestCase):
                 self.assertEqual(own[-len(names):], names)
                 for name in names:
                     self.assertIs(type(vars(cls)[name]), zaviz._FieldDescrType)
-                # A shell's getters come with its class tables (DazuzOdadar has them).
-                if full_name != ROOT + ".DazuzOdadar":
+                # A shell's getters come with its class tables (DazuzOdadar and
+                # FontConfigs have them).
+                if full_name not in (ROOT + ".DazuzOdadar", ROOT + ".FontConfigs"):
                     with self.assertRaisesRegex(NotImplementedError, "%s.%s" % (full_name, names[0])):
                         getattr(cls, names[0])
 
