@@ -281,6 +281,13 @@ void IfaceOut::deliver(Call& call, PyObjectOutArg* out) {
     out->type_key = call.result.object ? call.result.object->type()->key : 0;
 }
 void CollOut::deliver(Call& call, PyCollectionArg* out) {
+    if (call.result.kind == Arg::Python || call.result.kind == Arg::Variant) {
+        // A stored Python object (a stream) goes back as itself.
+        out->kind = kHandlePyObject;
+        out->out.handle = call.result.python->get();
+        out->out.type_key = 0;
+        return;
+    }
     out->kind = kHandleRefObject;
     out->out.handle = arg_to_handle(call.result);
     out->out.type_key = call.result.object ? call.result.object->type()->key : 0;
