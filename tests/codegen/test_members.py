@@ -88,6 +88,32 @@ class MemberFaultTests(unittest.TestCase):
                             for fault in found), found)
 
 
+class InterfaceMemberTests(unittest.TestCase):
+    """An interface line with methods, properties and the item-only indexer:
+    four services, no constructor."""
+
+    LINE = ("interface Beta  id=22222222  binding=WrpCs_Beta_BBBBBBBB  entries=%d\n"
+            "  method next\n    call_000_Next () -> bool\n"
+            "  property count  Count: int\n"
+            "  indexer btp_SqGetItem (index: int) -> object\n")
+
+    def test_the_indexer_counts_after_the_own_members(self):
+        at = "bindings/zaviz/types.txt:2: "
+        cases = [
+            (self.LINE % 7, None),
+            (self.LINE % 8, at + "entries=8, but the member lines give 7 entry points"),
+            ((self.LINE % 8).replace("  method next", "  ctor ctor_000_Beta ()\n  method next"),
+             "types.txt:3: an interface has no constructors"),
+        ]
+        for text, expected in cases:
+            with self.subTest(expected=expected):
+                found = faults(replace("zaviz/types.txt", BETA, text))
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(expected in fault for fault in found), found)
+
+
 class ServicesOnlyTests(unittest.TestCase):
     """A type line without members that states entries=: the type and cast
     services alone, counted as any other type's entry points."""
