@@ -18,8 +18,9 @@
 // - FileFormatUtil.detect_file_format reads the first bytes of the stream
 //   (through the stream callbacks for a Python stream) or of the file and
 //   tells the format by its magic bytes. Paths and passwords are taken as
-//   given and never put into a message; the stand-in walks and makes no
-//   folders and writes no file here.
+//   given and never put into a message (the members with a password log
+//   their arguments as <hidden>); the stand-in walks and makes no folders
+//   and writes no file here.
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -264,6 +265,9 @@ const bool registered = [] {
     add_behaviour("FileFormatUtil.call_001_DetectFileFormat", detect_stream);
     add_behaviour("FileFormatUtil.call_002_DetectFileFormat", detect_file);
     add_behaviour("FileFormatUtil.call_003_DetectFileFormat", detect_file);
+    for (const char* secret : {"FileFormatUtil.call_001_DetectFileFormat", "FileFormatUtil.call_003_DetectFileFormat",
+                               "FileFormatUtil.call_000_VerifyPassword", "HtmlSaveOptions.set_AttachedFilesUrlPrefix"})
+        hide_arguments(secret);
     return true;
 }();
 

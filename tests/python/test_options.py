@@ -275,8 +275,9 @@ class DetectionTests(OptionsCase):
             info = self.assertCalls(lambda: z.FileFormatUtil.detect_file_format(path),
                                     [util + "call_002_DetectFileFormat(%r)" % path])
             self.assertEqual((info.file_format_type, info.load_format), (z.FileFormatType.XLSX, z.LoadFormat.XLSX))
+            # A member with a password logs its arguments hidden.
             self.assertCalls(lambda: z.FileFormatUtil.detect_file_format(file_path=path, password="x"),
-                             [util + "call_003_DetectFileFormat(%r, 'x')" % path])
+                             [util + "call_003_DetectFileFormat(<hidden>, <hidden>)"])
             with open(path, "rb") as stream:
                 info = self.assertCalls(lambda: z.FileFormatUtil.detect_file_format(stream),
                                         [util + "call_000_DetectFileFormat(<py 2>)"])
@@ -286,7 +287,7 @@ class DetectionTests(OptionsCase):
                                 [util + "call_000_DetectFileFormat(<py 2>)"])
         self.assertIs(info.file_format_type, z.FileFormatType.EXCEL_97_TO_2003)
         info = self.assertCalls(lambda: z.FileFormatUtil.detect_file_format(io.BytesIO(b"plain"), None),
-                                [util + "call_001_DetectFileFormat(<py 2>, None)"])
+                                [util + "call_001_DetectFileFormat(<hidden>, None)"])
         self.assertIs(info.file_format_type, z.FileFormatType.UNKNOWN)
         with self.assertRaisesRegex(RuntimeError, "ArgumentNullException"):
             self.assertCalls(lambda: z.FileFormatUtil.detect_file_format(None), [])
@@ -368,14 +369,14 @@ class ValueKindTests(OptionsCase):
 
     def test_a_password_reaches_the_managed_side_and_nothing_else(self):
         options = z.LoadOptions()
-        self.assertCalls(lambda: setattr(options, "password", SENTINEL),
-                         ["LoadOptions.set_Password(%r)" % SENTINEL])
+        self.assertCalls(lambda: setattr(options, "password", SENTINEL), ["LoadOptions.set_Password(<hidden>)"])
         self.assertEqual(options.password, SENTINEL)
         self.assertNotIn(SENTINEL, repr(options))
         self.assertNotIn(SENTINEL, str(options))
         with self.assertRaises(RuntimeError) as caught:
             z.FileFormatUtil.detect_file_format(os.path.join("no", "such", SENTINEL), SENTINEL)
         self.assertNotIn(SENTINEL, str(caught.exception))
+        self.assertNotIn(SENTINEL, CONTROL.call_log().decode("utf-8", "replace"))
         del options
 
     def test_the_trace_shows_no_password(self):

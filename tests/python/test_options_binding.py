@@ -91,14 +91,18 @@ report({"own": outcome(z.FontSourceBase._type_of),
     def test_a_failed_interface_is_never_chained_and_still_takes_none(self):
         outcomes = fresh("""
 options = z.CalculationOptions()
+gc.collect()
+live = CONTROL.live_handles()
 held = outcome(lambda: options.custom_function)
+gc.collect()
+released = CONTROL.live_handles() == live
 def set_none():
     options.custom_function = None
 report({"type_of": outcome(z.ICustomFunction._type_of), "made": outcome(z.ICustomFunction),
         "assignable": outcome(lambda: z.ICustomFunction._is_assignable(None)),
         "reinterpret": outcome(lambda: z.ICustomFunction._reinterpret_obj(options)),
         "look_alike": outcome(lambda: setattr(options, "custom_function", 5)),
-        "held": held, "none": outcome(set_none),
+        "held": held, "released": released, "none": outcome(set_none),
         "calls": [line for line in CONTROL.lines("call_log") if "CustomFunction" in line]})
 """, fail="%s::call_000_CalculateCustomFunction=3" % expect.BINDINGS["ICustomFunction"])
         error = binding_error("ICustomFunction", "call_000_CalculateCustomFunction", 3)
@@ -108,10 +112,26 @@ report({"type_of": outcome(z.ICustomFunction._type_of), "made": outcome(z.ICusto
             "TypeError", "cannot convert from  'vornal.zaviz.CalculationOptions' to 'vornal.zaviz.ICustomFunction'"])
         self.assertEqual(outcomes["look_alike"][:2], ["TypeError", "can't build ICustomFunction value from 'int'"])
         self.assertIsNone(outcomes["none"])
-        # The getter ran; its result could not be wrapped, and its handle went
-        # back (the suite's handle balance holds it in the other cases).
+        # The getter ran; its result could not be wrapped, and its handle went back.
+        self.assertTrue(outcomes["released"])
         self.assertEqual(outcomes["calls"], ["CalculationOptions.get_CustomFunction()",
                                              "CalculationOptions.set_CustomFunction(None)"])
+
+    def test_a_failed_format_info_fails_only_the_wrapping_of_a_detection(self):
+        outcomes = fresh("""
+import io
+gc.collect()
+live = CONTROL.live_handles()
+detected = outcome(lambda: z.FileFormatUtil.detect_file_format(io.BytesIO(b"PK")))
+gc.collect()
+report({"detected": detected, "released": CONTROL.live_handles() == live,
+        "calls": [line for line in CONTROL.lines("call_log") if "DetectFileFormat" in line],
+        "util": outcome(z.FileFormatUtil._type_of)})
+""", fail="%s::get_LoadFormat=4" % expect.BINDINGS["FileFormatInfo"])
+        self.assertEqual(outcomes["detected"], binding_error("FileFormatInfo", "get_LoadFormat", 4))
+        self.assertEqual(outcomes["calls"], ["FileFormatUtil.call_000_DetectFileFormat(<py 2>)"])
+        self.assertTrue(outcomes["released"])
+        self.assertIsNone(outcomes["util"])
 
     def test_a_failed_table_option_list_adapter_fails_the_list_only(self):
         outcomes = fresh("""
