@@ -24,14 +24,24 @@ class OptionsCase(BalancedCase):
         return result
 
     def assertRefused(self, action, messages):
+        """No overload fits: the list of their messages (None: the argument
+        parser's own, whose wording the interpreters differ in), no call."""
+        CONTROL.clear_logs()
         with self.assertRaises(TypeError) as caught:
             action()
-        self.assertEqual(caught.exception.args, (messages,))
+        self.assertEqual(len(caught.exception.args), 1)
+        listed = caught.exception.args[0]
+        self.assertIsInstance(listed, list)
+        self.assertEqual(len(listed), len(messages))
+        for text, expected in zip(listed, messages):
+            if expected is not None:
+                self.assertEqual(text, expected)
+        self.assertEqual(CONTROL.lines("call_log"), [])
+        return listed
 
 
 class ConstructorTests(OptionsCase):
     def test_load_options_pick_their_constructor(self):
-        none_taken = "function takes at most 0 arguments (1 given)"
         cases = [
             ((), {}, "ctor_000_LoadOptions()", z.LoadFormat.AUTO),
             ((z.LoadFormat.CSV,), {}, "ctor_001_LoadOptions(1)", z.LoadFormat.CSV),
@@ -44,7 +54,7 @@ class ConstructorTests(OptionsCase):
         for value, name in ((5, "int"), (None, "NoneType")):
             with self.subTest(value=value):
                 self.assertRefused(lambda: z.LoadOptions(value),
-                                   [none_taken, "can't build LoadFormat value from '%s'" % name])
+                                   [None, "can't build LoadFormat value from '%s'" % name])
         # A second __init__ releases the old handle (the balance holds it).
         options = z.LoadOptions()
         options.__init__(z.LoadFormat.CSV)
@@ -52,12 +62,9 @@ class ConstructorTests(OptionsCase):
 
     def test_ods_load_options_take_the_keyword_type(self):
         self.assertIs(z.OdsLoadOptions(type=z.LoadFormat.ODS).load_format, z.LoadFormat.ODS)
-        with self.assertRaises(TypeError) as caught:
-            z.OdsLoadOptions(load_format=z.LoadFormat.ODS)
-        self.assertEqual(caught.exception.args[0][0], "function takes at most 0 keyword arguments (1 given)")
-        # The second overload misses its own keyword (the interpreter's wording varies).
-        self.assertIn("'type'", caught.exception.args[0][1])
-        self.assertEqual(len(caught.exception.args[0]), 2)
+        listed = self.assertRefused(lambda: z.OdsLoadOptions(load_format=z.LoadFormat.ODS), [None, None])
+        # The second overload misses its own keyword.
+        self.assertIn("'type'", listed[1])
 
     def test_stream_provider_options_try_the_two_argument_constructor_first(self):
         cls = "StreamProviderOptions."
@@ -69,11 +76,8 @@ class ConstructorTests(OptionsCase):
         self.assertCalls(lambda: z.StreamProviderOptions(loading_type=z.ResourceLoadingType.USER_PROVIDED,
                                                          default_path=None),
                          [cls + "ctor_000_StreamProviderOptions(2, None)"])
-        with self.assertRaises(TypeError) as caught:
-            z.StreamProviderOptions(1, "p")
-        messages = caught.exception.args[0]
-        self.assertEqual(messages[0], "can't build ResourceLoadingType value from 'int'")
-        self.assertEqual(len(messages), 2)
+        self.assertRefused(lambda: z.StreamProviderOptions(1, "p"),
+                           ["can't build ResourceLoadingType value from 'int'", None])
         with self.assertRaises(AttributeError):
             given.default_path = "q"
 
@@ -82,8 +86,7 @@ class ConstructorTests(OptionsCase):
         self.assertIs(z.TxtSaveOptions(z.SaveFormat.CSV).save_format, z.SaveFormat.CSV)
         for cls in (z.PptxSaveOptions, z.DocxSaveOptions):
             with self.subTest(cls=cls.__name__):
-                self.assertRefused(lambda: cls(1), ["function takes at most 0 arguments (1 given)",
-                                                    "can't build bool from 'int'"])
+                self.assertRefused(lambda: cls(1), [None, "can't build bool from 'int'"])
                 self.assertIsInstance(cls(save_as_image=True), z.PaginatedSaveOptions)
         with self.assertRaises(TypeError):
             z.DifSaveOptions(1)
@@ -119,17 +122,13 @@ class LoadOptionListTests(OptionsCase):
         self.assertCalls(lambda: tables.add(table_index=1, target_sheet_index=2, original_sheet_index=3),
                          [add % 2 + "(1, 2, 3)"])
         for call in (lambda: tables.add(1, 2, 3, 4), lambda: tables.add(table_index=1, original_sheet_index=3)):
-            with self.assertRaises(TypeError) as caught:
-                call()
-            self.assertEqual(len(caught.exception.args[0]), 3)
+            self.assertRefused(call, [None, None, None])
         del options, tables, option
 
     def test_load_filter_takes_flag_members_only(self):
         flags = z.LoadDataFilterOptions
         self.assertCalls(lambda: z.LoadFilter(flags.ALL), ["LoadFilter.ctor_001_LoadFilter(%d)" % int(flags.ALL)])
-        with self.assertRaises(TypeError) as caught:
-            z.LoadFilter(1)
-        self.assertEqual(caught.exception.args[0][1], "can't build LoadDataFilterOptions value from 'int'")
+        self.assertRefused(lambda: z.LoadFilter(1), [None, "can't build LoadDataFilterOptions value from 'int'"])
 
 
 class InterfaceTests(OptionsCase):
@@ -335,7 +334,7 @@ class ValueKindTests(OptionsCase):
         self.assertIs(source.type, z.FontSourceType.MEMORY_FONT)
         self.assertIsNone(z.MemoryFontSource(None).font_data)
         self.assertEqual(z.MemoryFontSource(memoryview(b"abc")).font_data, b"abc")
-        with self.assertRaisesRegex(BufferError, "not contiguous"):
+        with self.assertRaisesRegex(BufferError, "^buffer is not contiguous$"):
             z.MemoryFontSource(memoryview(b"abcdef")[::2])
         with self.assertRaisesRegex(TypeError, "^can't build byte\\[\\] from 'str'$"):
             z.MemoryFontSource("abc")
