@@ -140,6 +140,7 @@ __attribute__((always_inline)) inline PyObject* to_python(const ResultInfo& info
         case ResultKind::Class: return fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type);
         case ResultKind::Enum: return enum_member(*info.cls, r.int32);
         case ResultKind::Color: return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&r.color);
+        case ResultKind::Guid: return fn_conv_clr_guid_to_py_uuid(&r.guid);
         case ResultKind::Interface: return fn_conv_clr_ifcimpl_to_py_ifcimpl(&r.iface, info.type);
         case ResultKind::Enumerator: return fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(&r.collection, info.type);
         case ResultKind::ArrayList: return fn_conv_clr_btpobj_to_py_btpobj(&r.collection, &wrpPye_tyds_ArrListWrapper);

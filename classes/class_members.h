@@ -59,6 +59,7 @@ enum class ResultKind : uint8_t {
     Class,       // a handle wrapped in `type` (classes, structs, array types)
     Enum,        // the enumeration class `*cls` called with the value
     Color,
+    Guid,        // a 16-byte out record, as uuid.UUID(bytes_le=...)
     Interface,   // PyObjectOutArg, declared `type`
     Enumerator,  // PyCollectionArg, declared `type`
     ArrayList,   // PyCollectionArg, declared _ArrListWrapper
@@ -84,6 +85,7 @@ union NativeResult {
     PyObject* object;
     ClrHandle handle;
     ShlColorObject color;
+    ClrGuid guid;
     PyObjectOutArg iface;
     PyCollectionArg collection;
     ClrDateTimeResult datetime;
@@ -121,6 +123,7 @@ union ArgSlot {
     PyStringArg string;
     VariantArg variant;
     ShlColorObject color;
+    ClrGuid guid;
     PyBytesArgBuilder bytes;
     ByRefSlot byref;
 };
@@ -184,6 +187,7 @@ ZAVIZ_SCALAR_TAG(F32, single, 0.0f)
 ZAVIZ_RECORD_TAG(Str, string, PyStringArg{-1, 0, nullptr})
 ZAVIZ_RECORD_TAG(Var, variant, VariantArg{})
 ZAVIZ_RECORD_TAG(Color, color, ShlColorObject{})
+ZAVIZ_RECORD_TAG(Guid, guid, ClrGuid{})
 #undef ZAVIZ_RECORD_TAG
 
 struct Bytes {
@@ -242,6 +246,7 @@ struct NoOut {
         }                                                                    \
     };
 ZAVIZ_OUT_TAG(ColorOut, color)
+ZAVIZ_OUT_TAG(GuidOut, guid)
 ZAVIZ_OUT_TAG(IfaceOut, iface)
 ZAVIZ_OUT_TAG(CollOut, collection)
 ZAVIZ_OUT_TAG(DateOut, datetime)
@@ -273,6 +278,7 @@ ZAVIZ_RESULT_TAG(RU16, char16_t, NoOut, unit)
 ZAVIZ_RESULT_TAG(RObj, PyObject*, NoOut, object)
 ZAVIZ_RESULT_TAG(RPtr, ClrHandle, NoOut, handle)
 ZAVIZ_RESULT_TAG(RColor, void, ColorOut, none)
+ZAVIZ_RESULT_TAG(RGuid, void, GuidOut, none)
 ZAVIZ_RESULT_TAG(RIface, void, IfaceOut, none)
 ZAVIZ_RESULT_TAG(RColl, void, CollOut, none)
 ZAVIZ_RESULT_TAG(RDate, void, DateOut, none)

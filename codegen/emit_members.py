@@ -29,6 +29,7 @@ SCALAR_PARAMS = {
     "bytes": ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes"),
     "stream": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream"),
     "color": ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color"),
+    "guid": ("Guid", "Guid", "ClrGuid", "fn_conv_py_uuid_to_clr_guid"),
     "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16"),
     "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8"),
     "float32": ("F32", "F32", "float", "fn_conv_py_float_to_clr_float"),
@@ -50,6 +51,7 @@ SCALAR_RESULTS = {
     "bytes": ("RObj", "Object", None),
     "stream": ("RColl", "Stream", None),
     "color": ("RColor", "Color", None),
+    "guid": ("RGuid", "Guid", None),
     "enumerator": ("RColl", "Enumerator", "wrpPye_tyds_IterWrapper"),
     "arraylist": ("RColl", "ArrayList", None),
     "int16": ("RI16", "Int16", None),
@@ -68,7 +70,7 @@ BUILTINS = (("type_of", "METH_NOARGS | METH_CLASS", False, "class_type_of(%s::cl
 # The stand-in's natives of a by-reference parameter (its input, then the
 # address of its output) and of a result's out-parameter.
 REF_OUTS = set(REF_TAGS.values())
-RESULT_OUTS = {"RColor": "ColorOut", "RIface": "IfaceOut", "RColl": "CollOut", "RDate": "DateOut"}
+RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RIface": "IfaceOut", "RColl": "CollOut", "RDate": "DateOut"}
 ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Getter", "set": "Role::Setter"}
 
 

@@ -15,8 +15,8 @@ MAX_PARAMETERS = 16
 MAX_OVERLOADS = 32
 
 # Scalar kinds: parameter and result alike.
-SCALARS = ("str", "bool", "int", "float", "char", "datetime", "object", "bytes", "stream", "color", "int16", "uint8",
-           "float32", "enumerator", "arraylist")
+SCALARS = ("str", "bool", "int", "float", "char", "datetime", "object", "bytes", "stream", "color", "guid", "int16",
+           "uint8", "float32", "enumerator", "arraylist")
 RESULT_ONLY = ("int64",)
 PARAM_ONLY = ("icollection",)
 # What an indexer's element may be: a wrapped object, or the object the

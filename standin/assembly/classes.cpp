@@ -156,6 +156,14 @@ std::string Arg::describe() const {
         case Char: std::snprintf(buffer, sizeof buffer, "u+%04X", unsigned(integer)); return buffer;
         case DateTime: return "DateTime(" + std::to_string(uint64_t(integer)) + ")";
         case Color: std::snprintf(buffer, sizeof buffer, "Color(0x%08x)", unsigned(integer)); return buffer;
+        case Guid: {
+            std::string out = "Guid(";
+            for (uint8_t byte : bytes) {
+                std::snprintf(buffer, sizeof buffer, "%02x", unsigned(byte));
+                out += buffer;
+            }
+            return out + ")";
+        }
         case Bytes: return "bytes(" + std::to_string(bytes.size()) + ")";
         case Object: return "<" + object->type()->full_name + (integer != 0 ? " kind " + std::to_string(integer) : "") + ">";
         case Python: return "<py " + std::to_string(integer) + ">";
@@ -242,6 +250,12 @@ void Color::decode(Call& call, const ShlColorObject* color) {
     arg.integer = uint32_t(record.argb);
     call.args.push_back(arg);
 }
+void Guid::decode(Call& call, const ClrGuid* guid) {
+    Arg arg;
+    arg.kind = Arg::Guid;
+    arg.bytes.assign(guid->bytes, guid->bytes + sizeof guid->bytes);
+    call.args.push_back(arg);
+}
 void Bytes::decode(Call& call, const PyBytesArg* info) {
     Arg arg;
     if (info->length >= 0) {
@@ -275,6 +289,10 @@ template struct RefOut<double>;
 void ColorOut::deliver(Call& call, ShlColorObject* out) {
     *out = ShlColorObject{};
     if (call.result.kind == Arg::Color) std::memcpy(out->bytes, call.result.bytes.data(), sizeof out->bytes);
+}
+void GuidOut::deliver(Call& call, ClrGuid* out) {
+    *out = ClrGuid{};
+    if (call.result.kind == Arg::Guid) std::memcpy(out->bytes, call.result.bytes.data(), sizeof out->bytes);
 }
 void IfaceOut::deliver(Call& call, PyObjectOutArg* out) {
     out->handle = arg_to_handle(call.result);
@@ -446,7 +464,8 @@ PyObject* arg_to_python(const Arg& arg) {
         }
         case Arg::Char:
         case Arg::DateTime:
-        case Arg::Color: break;
+        case Arg::Color:
+        case Arg::Guid: break;
     }
     raise_managed("System.NotSupportedException", "the stand-in builds no object of this value: " + arg.describe());
     return nullptr;

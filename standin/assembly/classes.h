@@ -44,12 +44,12 @@ struct MemberInfo {
 
 // A decoded argument, and what a property holds.
 struct Arg {
-    enum Kind { Null, Bool, Int, Float, Str, Char, DateTime, Color, Bytes, Object, Python, Variant };
+    enum Kind { Null, Bool, Int, Float, Str, Char, DateTime, Color, Guid, Bytes, Object, Python, Variant };
     Kind kind = Null;
     int64_t integer = 0;  // Bool, Int, Char, DateTime, Color (argb), the record kind of Python, Variant and a struct
     double real = 0;
     std::u16string text;
-    std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color
+    std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color; the 16 bytes of a Guid
     std::shared_ptr<standin::Object> object;
     std::shared_ptr<PythonReference> python;  // Python, Variant: the borrowed object, held when stored
     int64_t offset = 0;                       // DateTime: the offset ticks a result record carries
@@ -59,7 +59,8 @@ struct Arg {
     static Arg of_str(const std::u16string& value);
     static Arg of_object(std::shared_ptr<standin::Object> value);
     // Python-literal-like text for the logs: None, True, 5, 1.5, 'text',
-    // u+002C, DateTime(<value>), Color(0xff00ff00), bytes(<length>),
+    // u+002C, DateTime(<value>), Color(0xff00ff00), Guid(<32 hex digits,
+    // the bytes in their order>), bytes(<length>),
     // <Vornal.Daror.Workbook>, a struct by its record kind
     // <Vornal.Daror.CellArea kind 1>, a Python object of a record kind
     // <py 2>, of an any-value kind <variant 15>.
@@ -139,6 +140,7 @@ ZAVIZ_STANDIN_ARG(Str, const PyStringArg*)
 ZAVIZ_STANDIN_ARG(Var, const VariantArg*)  // any value
 ZAVIZ_STANDIN_ARG(Rec, const VariantArg*)  // a handle record: stream, array, struct, interface
 ZAVIZ_STANDIN_ARG(Color, const ShlColorObject*)
+ZAVIZ_STANDIN_ARG(Guid, const ClrGuid*)
 ZAVIZ_STANDIN_ARG(Bytes, const PyBytesArg*)
 ZAVIZ_STANDIN_ARG(RefInI32, int32_t)
 ZAVIZ_STANDIN_ARG(RefInU8, bool)
@@ -162,6 +164,7 @@ using RefOutF64 = RefOut<double>;
         static void deliver(Call& call, type* out); \
     };
 ZAVIZ_STANDIN_OUT(ColorOut, ShlColorObject)
+ZAVIZ_STANDIN_OUT(GuidOut, ClrGuid)
 ZAVIZ_STANDIN_OUT(IfaceOut, PyObjectOutArg)
 ZAVIZ_STANDIN_OUT(CollOut, PyCollectionArg)
 ZAVIZ_STANDIN_OUT(DateOut, ClrDateTimeResult)
@@ -192,6 +195,7 @@ ZAVIZ_STANDIN_RESULT(RF32, float)
 ZAVIZ_STANDIN_RESULT(RStatus, int32_t)  // an indexer's status; -1 after a managed exception
 #undef ZAVIZ_STANDIN_RESULT
 using RColor = RVoid;
+using RGuid = RVoid;
 using RIface = RVoid;
 using RColl = RVoid;
 using RDate = RVoid;
