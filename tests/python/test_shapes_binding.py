@@ -1,0 +1,171 @@
+"""The host proxies of the shape types: how many entry points each binds, in
+which order, on first use; and what a failed bind does to the type and to
+the types that build on it. Binds happen once per process, so every
+scenario runs in a fresh interpreter."""
+import json
+import unittest
+
+import expect_shapes as expect
+from support import run_python
+
+ASSEMBLY = "WrpInterop.Vornal.Daror"
+REFERENCED = "one or more refereced type is not initialized"
+DRAWING = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Drawing."
+
+
+def message(binding, member, status):
+    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
+            "found (error=%d)" % (binding, ASSEMBLY, member, status))
+
+
+def fresh(code, fail=None):
+    """Runs code in a fresh interpreter (Control, vornal.zaviz as z, D for
+    its drawing module, outcome(call) and report(value) at hand) and returns
+    what it reported."""
+    prelude = """
+import gc, json
+from support import Control
+import vornal.zaviz as z
+D = z.drawing
+CONTROL = Control()
+def report(value):
+    print('REPORT ' + json.dumps(value))
+def outcome(call):
+    # The exception's type and text, and its cause's (None when it has none).
+    try:
+        call()
+    except Exception as error:
+        cause = error.__cause__
+        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
+                str(cause) if cause else None]
+    return None
+def bound(binding):
+    return [line.split("::")[1] for line in CONTROL.lines("bind_log") if line.startswith(binding + "::")]
+"""
+    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
+    status, out, err = run_python(prelude + code, extra_env=env)
+    if status != 0:
+        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
+    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
+
+
+class EntryPointTests(unittest.TestCase):
+    def test_each_type_binds_its_stated_count(self):
+        lines = fresh("""
+for name in %r:
+    getattr(D, name)._type_of()
+report(CONTROL.lines("bind_log"))
+""" % sorted(expect.TYPES))
+        by_binding = {}
+        for line in lines:
+            target, status = line.rsplit(" ", 1)
+            binding, member = target.split("::")
+            self.assertEqual(status, "0", line)
+            by_binding.setdefault(binding, []).append(member)
+        total = 0
+        for name, (binding, count) in sorted(expect.TYPES.items()):
+            with self.subTest(name=name):
+                members = by_binding.get(binding, [])
+                self.assertEqual(len(members), count)
+                self.assertEqual(len(set(members)), count)  # each bound once
+                self.assertEqual(members[-5:], expect.B)
+                if name in expect.ORDERS:
+                    self.assertEqual(members, expect.ORDERS[name])
+                if name in expect.SERVICES_ONLY:
+                    self.assertEqual(members, expect.B)
+                total += len(members)
+        self.assertEqual(total, expect.ENTRY_POINTS)
+        shape = by_binding[expect.TYPES["Shape"][0]]
+        self.assertEqual(shape[:6], expect.SHAPE_FIRST)
+        self.assertEqual(shape[-11:-5], expect.SHAPE_LAST)
+        ours = set(binding for binding, _ in expect.TYPES.values())
+        self.assertEqual(len(ours), len(expect.TYPES))
+
+    def test_a_subclass_binds_its_own_proxy_then_its_base(self):
+        lines = fresh("""
+CONTROL.clear_logs()
+D.RectangleShape._type_of()
+D.CustomGeometry._type_of()
+report(CONTROL.lines("bind_log"))
+""")
+        owners = []
+        for line in lines:
+            owner = line.split("::")[0]
+            if not owners or owners[-1] != owner:
+                owners.append(owner)
+        self.assertEqual(owners, [expect.TYPES[name][0] for name in
+                                  ("RectangleShape", "Shape", "CustomGeometry", "Geometry")])
+
+
+class FailedBindTests(unittest.TestCase):
+    def test_shape_fails_to_bind(self):
+        binding = expect.TYPES["Shape"][0]
+        outcomes = fresh("""
+book = z.Workbook()
+shapes = book.worksheets.get(0).shapes
+live = CONTROL.live_handles()
+made = outcome(lambda: shapes.add_rectangle(1, 0, 1, 0, 5, 5))
+gc.collect()
+report({"made": made, "released": CONTROL.live_handles() == live, "count": len(shapes),
+        "item": outcome(lambda: shapes[0]),
+        "shape": outcome(D.Shape), "type": outcome(D.Shape._type_of), "oval": outcome(D.Oval._type_of),
+        "guide": outcome(D.ShapeGuideCollection), "bound": bound(%r)})
+""" % binding, fail="%s::get_CreateId=-2146233069" % binding)
+        text = message(binding, "get_CreateId", -2146233069)
+        own = ["TypeError", text, None, None]
+        chained = ["TypeError", REFERENCED, "TypeError", text]
+        # The rectangle was made on the managed side; its wrapper could not be.
+        self.assertEqual(outcomes["made"], chained)
+        self.assertTrue(outcomes["released"])
+        self.assertEqual(outcomes["count"], 1)
+        self.assertEqual(outcomes["item"], own)
+        self.assertEqual(outcomes["shape"], own)
+        self.assertEqual(outcomes["type"], own)
+        self.assertEqual(outcomes["oval"], chained)
+        self.assertIsNone(outcomes["guide"])
+        # Binding stops at the failed member, the sixth from the end.
+        self.assertEqual(len(outcomes["bound"]), expect.TYPES["Shape"][1] - 6)
+        self.assertEqual(outcomes["bound"][-2:], ["get_Geometry 0", "get_CreateId -2146233069"])
+
+    def test_geometry_fails_to_bind(self):
+        binding = expect.TYPES["Geometry"][0]
+        outcomes = fresh("""
+report({"custom": outcome(D.CustomGeometry._type_of), "geometry": outcome(D.Geometry._type_of),
+        "paths": outcome(D.ShapePathCollection._type_of),
+        "bound": bound(%r), "custom_bound": bound(%r)})
+""" % (binding, expect.TYPES["CustomGeometry"][0]), fail="%s::get_ShapeAdjustValues=-2146233069" % binding)
+        text = message(binding, "get_ShapeAdjustValues", -2146233069)
+        self.assertEqual(outcomes["custom"], ["TypeError", REFERENCED, "TypeError", text])
+        self.assertEqual(outcomes["geometry"], ["TypeError", text, None, None])
+        self.assertIsNone(outcomes["paths"])
+        self.assertEqual(outcomes["bound"], ["get_ShapeAdjustValues -2146233069"])
+        # CustomGeometry's own proxy bound in full.
+        self.assertEqual(outcomes["custom_bound"], ["%s 0" % m for m in ["get_Paths"] + expect.B])
+
+    def test_the_segment_list_adapter_fails_to_bind(self):
+        binding = expect.TYPES["ShapeSegmentPathCollection"][0]
+        outcomes = fresh("""
+live = CONTROL.live_handles()
+made = outcome(D.ShapeSegmentPathCollection)
+gc.collect()
+report({"made": made, "released": CONTROL.live_handles() == live,
+        "type": outcome(D.ShapeSegmentPathCollection._type_of),
+        "segment": outcome(D.ShapeSegmentPath._type_of),
+        "points": outcome(lambda: len(D.ShapePathPointCollection())),
+        "bound": bound(%r), "adapter": bound(%r)})
+""" % (binding, expect.SEGMENT_LIST), fail="%s::SqGetItem=7" % expect.SEGMENT_LIST)
+        text = message(expect.SEGMENT_LIST, "SqGetItem", 7)
+        chained = ["TypeError", REFERENCED, "TypeError", text]
+        self.assertEqual(outcomes["made"], chained)
+        self.assertEqual(outcomes["type"], chained)
+        self.assertTrue(outcomes["released"])
+        self.assertIsNone(outcomes["segment"])
+        self.assertIsNone(outcomes["points"])
+        # The collection's own members bound although the type is unusable.
+        self.assertEqual(len(outcomes["bound"]), expect.TYPES["ShapeSegmentPathCollection"][1])
+        self.assertTrue(all(line.endswith(" 0") for line in outcomes["bound"]))
+        self.assertEqual(outcomes["adapter"][-1], "SqGetItem 7")
+
+
+if __name__ == "__main__":
+    unittest.main()
