@@ -345,6 +345,129 @@ class ValueTests(ShapesCase):
                 self.assertEqual(getattr(shape, name), value)
 
 
+class ConverterTests(ShapesCase):
+    """What the argument converters and setters take and refuse, a table of
+    cases per kind; each refusal makes no managed call."""
+
+    def setUp(self):
+        super(ConverterTests, self).setUp()
+        self.arc = self.shapes.add_arc(1, 0, 1, 0, 5, 5)
+        self.picture = self.shapes.add_picture(1, 2, 3, 4, io.BytesIO(b"png"))
+        self.boxes = self.sheet.check_boxes
+        self.boxes.add(1, 2, 3, 4)
+        self.list_box = self.shapes.add_list_box(1, 0, 1, 0, 5, 5)
+        self.line = D.SignatureLine()
+        self.web = new_wrapper(D.WebExtensionShape, "Vornal.Daror.Drawing.WebExtensionShape")
+        self.text_boxes = self.sheet.text_boxes
+        CONTROL.clear_logs()
+
+    def tearDown(self):
+        del self.arc, self.picture, self.boxes, self.list_box, self.line, self.web, self.text_boxes
+        super(ConverterTests, self).tearDown()
+
+    def test_refusals(self):
+        arc, picture, boxes, line = self.arc, self.picture, self.boxes, self.line
+        width = D.MsoArrowheadWidth.WIDE
+        cases = [
+            (lambda: self.shapes.delete_shape(1), "can't build Shape value from 'int'"),
+            (lambda: self.shapes.add_shape(1, 1, 0, 1, 0, 5, 5), "can't build MsoDrawingType value from 'int'"),
+            (lambda: self.shapes.delete_in_range(None), "can't build CellArea value from 'NoneType'"),
+            (lambda: setattr(arc, "begin_arrowhead_style", width), "can't build MsoArrowheadStyle value from "
+                                                                   "'MsoArrowheadWidth'"),
+            (lambda: setattr(arc, "begin_arrowhead_style", 1), "can't build MsoArrowheadStyle value from 'int'"),
+            (lambda: setattr(arc, "text_shape_type", D.MsoDrawingType.OVAL),
+             "can't build AutoShapeType value from 'MsoDrawingType'"),
+            (lambda: setattr(arc, "width_inch", 1), "can't build 'Double' from 'int'"),
+            (lambda: setattr(arc, "is_hidden", 1), "can't build bool from 'int'"),
+            (lambda: setattr(arc, "name", 1), "can't build String from 'int'"),
+            (lambda: setattr(arc, "font", "Arial"), "can't build Font value from 'str'"),
+            (lambda: arc.get_locked_property(1), "can't build ShapeLockType value from 'int'"),
+            (lambda: arc.is_same_setting(object()), "unknown variant type"),
+            (lambda: setattr(picture, "border_weight", 1), "can't build 'Double' from 'int'"),
+            (lambda: setattr(picture, "is_link", 1), "can't build bool from 'int'"),
+            (lambda: picture.copy(5, None), "can't build Picture value from 'int'"),
+            (lambda: 5 in boxes, "can't build CheckBox value from 'int'"),
+            (lambda: boxes.add(1.0, 2, 3, 4), INT32 % "float"),
+            (lambda: setattr(self.shapes, "capacity", 2.0), INT32 % "float"),
+            (lambda: setattr(self.shapes, "capacity", True), INT32 % "bool"),
+            (lambda: self.list_box.is_selected(True), INT32 % "bool"),
+            (lambda: setattr(self.list_box, "selection_type", 1), "can't build SelectionType value from 'int'"),
+            (lambda: D.ShapeSegmentPathCollection.add(D.ShapeSegmentPathCollection.__new__(
+                D.ShapeSegmentPathCollection), 1), "can't build ShapePathType value from 'int'"),
+            (lambda: setattr(line, "signer", 1), "can't build String from 'int'"),
+            (lambda: setattr(line, "is_line", 1), "can't build bool from 'int'"),
+            (lambda: setattr(self.web, "web_extension", 1), "can't build WebExtension value from 'int'"),
+            (lambda: self.text_boxes["a"], "list indices must be integers or slices, not str"),
+        ]
+        for action, text in cases:
+            with self.subTest(text=text):
+                self.assertOwnError(action, TypeError, text)
+        # A foreign wrapper is asked about before it is refused.
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError) as caught:
+            self.shapes.copy_comments_in_range(self.sheet, None, 1, 2)
+        self.assertEqual(caught.exception.args, ("can't build ShapeCollection value from 'vornal.zaviz.Worksheet'",))
+        with self.assertRaisesRegex(ValueError, "^custom sorting key is not supported$"):
+            boxes.sort(key=len)
+
+    def test_passes(self):
+        arc, picture, boxes, line = self.arc, self.picture, self.boxes, self.line
+        style = D.MsoArrowheadStyle.ARROW
+        cases = [
+            (lambda: self.shapes.delete_shape(None), "ShapeCollection.call_000_DeleteShape(None)"),
+            (lambda: self.shapes.delete_shape(arc), "ShapeCollection.call_000_DeleteShape(<Vornal.Daror.Drawing.ArcShape>)"),
+            (lambda: setattr(arc, "begin_arrowhead_style", style), "ArcShape.set_BeginArrowheadStyle(%d)" % style),
+            (lambda: setattr(arc, "name", None), "Shape.set_Name(None)"),
+            (lambda: setattr(picture, "border_weight", 1.0), "Picture.set_BorderWeight(1.0)"),
+            (lambda: picture.move(upper_left_column=2, upper_left_row=1), "Picture.call_000_Move(1, 2)"),
+            (lambda: arc.is_same_setting(5), "Shape.call_000_IsSameSetting(5)"),
+            (lambda: picture.is_same_setting(5), "Picture.call_000_IsSameSetting(5)"),
+            (lambda: boxes.last_index_of(boxes[0]), "CheckBoxCollection.call_000_LastIndexOf(<Vornal.Daror.Drawing.CheckBox>)"),
+            (lambda: boxes.index_of(None, 0), "CheckBoxCollection.call_000_IndexOf(None, 0)"),
+            (lambda: setattr(self.list_box, "selection_type", D.SelectionType.MULTI), "ListBox.set_SelectionType(%d)"
+             % D.SelectionType.MULTI),
+            (lambda: setattr(line, "signer", None), "SignatureLine.set_Signer(None)"),
+            (lambda: setattr(self.web, "web_extension", None), "WebExtensionShape.set_WebExtension(None)"),
+        ]
+        for action, call in cases:
+            with self.subTest(call=call):
+                self.assertCalls(action, [call])
+        self.assertIs(arc.begin_arrowhead_style, style)
+
+    def test_groups_that_fit_no_overload(self):
+        ole = self.shapes.add_ole_object(1, 0, 1, 0, 5, 5, b"ole")
+        CONTROL.clear_logs()
+        self.assertCalls(lambda: ole.set_embedded_object(True, b"d", "f", False, "l"),
+                         ["OleObject.call_000_SetEmbeddedObject(True, bytes(1), 'f', False, 'l')"])
+        self.assertCalls(lambda: ole.set_embedded_object(True, b"d", "f", False, "l", update_icon=True),
+                         ["OleObject.call_001_SetEmbeddedObject(True, bytes(1), 'f', False, 'l', True)"])
+        self.assertRefused(lambda: ole.set_embedded_object(True, b"d", "f", False), [None, None])
+        self.assertRefused(lambda: ole.set_embedded_object(1, b"d", "f", False, "l"),
+                           ["can't build bool from 'int'"] * 2)
+        self.assertRefused(lambda: self.boxes.index_of(self.boxes[0]), [None, None])
+        self.assertRefused(lambda: self.text_boxes.copy_to(5), ["can't build Array value from 'int'", None])
+        self.assertOwnError(lambda: setattr(ole, "file_format_type", 3), TypeError,
+                            "can't build FileFormatType value from 'int'")
+        ole.file_format_type = z.FileFormatType.XLSX
+        self.assertIs(ole.file_format_type, z.FileFormatType.XLSX)
+
+    def test_an_empty_collection_and_slices(self):
+        empty = self.book.worksheets.add()
+        shapes = self.book.worksheets.get(empty).shapes
+        with self.assertRaises(IndexError):
+            shapes[0]
+        self.shapes.add_oval(1, 0, 1, 0, 5, 5)
+        made = [self.shapes[-1], self.shapes[1:3], self.shapes + [], self.shapes * 1, self.shapes.copy()]
+        self.assertEqual(str(made[0]), "Vornal.Daror.Drawing.Oval")
+        self.assertEqual([str(item) for item in made[1]], ["Vornal.Daror.Drawing.Picture", "Vornal.Daror.Drawing.ListBox"])
+        for listed in made[1:]:
+            self.assertIsInstance(listed, list)
+            self.assertEqual([type(item) for item in listed], [D.Shape] * len(listed))
+        # The arc, picture and list box of setUp, and the oval.
+        self.assertEqual([len(listed) for listed in made[2:]], [4, 4, 4])
+        del made, shapes
+
+
 class RuleTests(ShapesCase):
     def test_strict_integers(self):
         shape = self.rectangle()
