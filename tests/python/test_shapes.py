@@ -238,6 +238,11 @@ class UserTests(ShapesCase):
         CONTROL.clear_logs()
         self.assertEqual([str(item) for item in group], [str(item) for item in items])
         self.assertEqual(self.calls(), ["GroupShape.btp_SqGetItem(%d)" % i for i in range(4)])
+        # A managed exception in the indexer is the error that stands.
+        CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Drawing.WrpCs_GroupSha_5D889B77", b"btp_SqGetItem",
+                                   b"System.InvalidOperationException", b"busy")
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.InvalidOperationException\)"):
+            group[0]
         for key in ("a", slice(0, 1)):
             with self.subTest(key=key), self.assertRaises(TypeError):
                 group[key]
