@@ -430,7 +430,20 @@ const ManagedType* managed_type(const std::string& name) {
     return type != nullptr ? type : declare_type(name);
 }
 
+namespace {
+std::map<std::string, std::function<std::shared_ptr<Object>()>>& instance_makers() {
+    static std::map<std::string, std::function<std::shared_ptr<Object>()>> makers;
+    return makers;
+}
+}  // namespace
+
+void add_instance_maker(const std::string& managed, std::function<std::shared_ptr<Object>()> maker) {
+    instance_makers()[managed] = std::move(maker);
+}
+
 std::shared_ptr<Object> new_instance(const std::string& managed) {
+    auto maker = instance_makers().find(managed);
+    if (maker != instance_makers().end()) return maker->second();
     const ManagedType* type = managed_type(managed);
     if (const GenericInstance* instance = generic_instance_of(managed))
         return std::make_shared<GenericList>(type, *instance, std::vector<std::shared_ptr<Object>>());

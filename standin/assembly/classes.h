@@ -105,8 +105,12 @@ Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property
 void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value);
 // A copy of what the bag holds, by property name.
 std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>& object);
-// A new object of a managed type (a generic list for a collection class).
+// A new object of a managed type (a generic list for a collection class,
+// what the type's maker makes where one is registered).
 std::shared_ptr<Object> new_instance(const std::string& managed);
+// Registers how new_instance makes the objects of a managed type that are
+// more than a property bag (a list the interop enumerable service enumerates).
+void add_instance_maker(const std::string& managed, std::function<std::shared_ptr<Object>()> maker);
 const ManagedType* managed_type(const std::string& name);
 
 // Results in their native forms.

@@ -199,7 +199,10 @@ PyObject* value_to_python(const Value& value) {
         case Value::Ref: break;
     }
     const ClrHandle handle = handles().add(value.object);
-    if (auto collection = std::dynamic_pointer_cast<Collection>(value.object)) {
+    // A system collection goes to the list writers; a collection of a type of
+    // the API's own (a row, a sheet's rows) is built by its managed type.
+    auto collection = std::dynamic_pointer_cast<Collection>(value.object);
+    if (collection && collection->type() == Collection::type_of(collection->kind())) {
         const CollectionKind kind = collection->kind();
         const int writer = kind == CollectionKind::ArrayList ? cbtab::kOlistWriteClrArrList
                            : kind == CollectionKind::Array   ? cbtab::kOlistWriteClrArray
