@@ -92,6 +92,57 @@ class OverloadTests(ContentCase):
                              "can't build Array value from 'CellBorderType'"],))
         del rng, zaviz_colour
 
+    def test_range_groups_try_their_forms_in_order(self):
+        rng, other = self.cells.create_range("A1:B2"), self.cells.create_range("C3")
+        style, options = made("Style"), made("PasteOptions")
+        RANGE, STYLE, OPTIONS = "<Vornal.Daror.Range>", "<Vornal.Daror.Style>", "<Vornal.Daror.PasteOptions>"
+        for action, expected in [
+                (lambda: rng.set_style(style), "call_001_SetStyle(%s)" % STYLE),
+                (lambda: rng.set_style(style, True), "call_000_SetStyle(%s, True)" % STYLE),
+                (lambda: rng.copy(other), "call_001_Copy(%s)" % RANGE),
+                (lambda: rng.copy(range=other, options=options), "call_000_Copy(%s, %s)" % (RANGE, OPTIONS)),
+                (lambda: rng.auto_fill(other), "call_000_AutoFill(%s)" % RANGE),
+                (lambda: rng.auto_fill(target=other, auto_fill_type=z.AutoFillType.COPY),
+                 "call_001_AutoFill(%s, 1)" % RANGE),
+                (lambda: rng.put_value(None, True, set_style=False), "call_000_PutValue(None, True, False)"),
+                (lambda: rng.set_outline_border(z.BorderType.LEFT_BORDER, z.CellBorderType.THIN, sk.Color(3)),
+                 "call_001_SetOutlineBorder(1, 1, Color(0x00000003))")]:
+            with self.subTest(expected=expected):
+                self.assertCalls(action, ["Range." + expected])
+        for action, count in [(lambda: rng.set_style(style, 1), 2), (lambda: rng.auto_fill(other, 1), 2),
+                              (lambda: rng.copy(other, 1), 2)]:
+            CONTROL.clear_logs()
+            with self.assertRaises(TypeError) as caught:
+                action()
+            self.assertEqual(len(caught.exception.args[0]), count)
+            self.assertEqual(calls(), [])
+        with self.assertRaises(TypeError):
+            len(rng)
+        with self.assertRaises(TypeError):
+            iter(rng)
+        del rng, other, style, options
+
+    def test_collection_groups(self):
+        comments, links = self.sheet.comments, made("ExternalLinkCollection")
+        names = made("NameCollection")
+        for action, expected in [
+                (lambda: comments.add(2, 3), "CommentCollection.call_000_Add(2, 3)"),
+                (lambda: comments.add(cell_name="D4"), "CommentCollection.call_001_Add('D4')"),
+                (lambda: comments.remove_at("D4"), "CommentCollection.call_000_RemoveAt('D4')"),
+                (lambda: comments.remove_at(2, 3), "CommentCollection.call_001_RemoveAt(2, 3)"),
+                (lambda: links.add("a.xlsx", ("S1",)), "ExternalLinkCollection.call_000_Add('a.xlsx', <py 3>)"),
+                (lambda: links.add(z.DirectoryType.UP_DIRECTORY, "b.xlsx", None),
+                 "ExternalLinkCollection.call_001_Add(3, 'b.xlsx', None)"),
+                (lambda: links.remove_at(1), "ExternalLinkCollection.call_000_RemoveAt(1)"),
+                (lambda: links.remove_at(0, True), "ExternalLinkCollection.call_001_RemoveAt(0, True)"),
+                (lambda: names.filter(type=z.NameScopeType.WORKSHEET, sheet_index=0),
+                 "NameCollection.call_000_Filter(2, 0)")]:
+            with self.subTest(expected=expected):
+                self.assertCalls(action, [expected])
+        self.assertEqual(links.count, 0)
+        self.assertRefused(lambda: names.filter(2, 0), TypeError, ("can't build NameScopeType value from 'int'",))
+        del comments, links, names
+
     def test_page_break_add(self):
         breaks = self.sheet.horizontal_page_breaks
         for args, expected in [((1, 2, 3), "call_000_Add(1, 2, 3)"), ((4,), "call_001_Add(4)"),
