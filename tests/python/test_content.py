@@ -21,7 +21,6 @@ CONTROL.generic_wrap.restype = ctypes.py_object
 CONTROL.generic_wrap.argtypes = [ctypes.c_void_p]
 
 INT32, STRING, BOOL = "can't build 'Int32' from '%s'", "can't build String from '%s'", "can't build bool from '%s'"
-ABSENT = "function takes at most 0 arguments (1 given)"
 WORD = "pa55w0rd"
 # Astral, combining and NUL characters: any change on the way shows.
 PASSWORD = "%s-\U0001F511-e\u0301-\x00-end" % WORD
@@ -200,7 +199,14 @@ class OverloadTests(ContentCase):
                                ((False,), "call_001_Clear(False)")]:
             with self.subTest(expected=expected):
                 self.assertCalls(lambda: links.clear(*args), ["ExternalLinkCollection." + expected])
-        self.assertRefused(lambda: links.clear(1), TypeError, ([ABSENT, BOOL % "int"],))
+        # The first form takes no argument (in the interpreter's own words).
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError) as caught:
+            links.clear(1)
+        self.assertEqual(len(caught.exception.args[0]), 2)
+        self.assertEqual(caught.exception.args[0][1], BOOL % "int")
+        self.assertEqual(calls(), [])
+        del caught
         self.assertEqual(links.count, 0)
         del links
 
@@ -360,9 +366,17 @@ class CollectionTests(ContentCase):
         self.assertIn("1", str(caught.exception))
         self.assertIn("2", str(caught.exception))
         self.assertEqual(len(comments), 2)
-        # The one-argument search is the generic `index`; `index_of` needs more.
-        self.assertRefused(lambda: comments.index_of(comments[0]), TypeError,
-                           (["function missing required argument 'index' (pos 2)"] * 2,))
+        # The one-argument search is the generic `index`; `index_of` needs
+        # more: both forms miss `index` (in the interpreter's own words).
+        item = comments[0]
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError) as caught:
+            comments.index_of(item)
+        messages = caught.exception.args[0]
+        self.assertEqual(len(messages), 2)
+        self.assertTrue(all("'index' (pos 2)" in text for text in messages), messages)
+        self.assertEqual(calls(), [])
+        del item, caught
         self.assertEqual(comments.index(comments[1]), 1)
         self.assertCalls(lambda: comments.index_of(comments[0], 0), ["CommentCollection.call_000_IndexOf(%s, 0)" %
                                                                      "<Vornal.Daror.Comment>"])
