@@ -149,6 +149,7 @@ __attribute__((always_inline)) inline PyObject* to_python(const ResultInfo& info
         case ResultKind::Byte: return PyLong_FromLong(r.byte);
         case ResultKind::Int64: return PyLong_FromLongLong(r.int64);
         case ResultKind::Float32: return PyFloat_FromDouble(r.single);
+        case ResultKind::Size: return wrpPyl_convcaps_clr_to_py_9AEB81BC_Size(&r.size);
     }
     PyErr_SetString(PyExc_SystemError, "unknown result kind");
     return nullptr;
@@ -201,7 +202,7 @@ PyObject* attempt(const MemberInfo& m, const Overload& o, PyObject* self, PyObje
     ArgFrame frame(o);
     *parsed = args == nullptr || parse(args, kwargs, o, frame.targets());
     if (!*parsed) return nullptr;
-    void* entry = entry_of(*m.cls, o.entry);
+    void* entry = entry_of(o.owner != nullptr ? *o.owner : *m.cls, o.entry);
     if (entry == nullptr) return nullptr;
     NativeResult result;
     std::memset(&result, 0, sizeof result);

@@ -68,6 +68,7 @@ enum class ResultKind : uint8_t {
     Byte,        // unsigned 8-bit
     Int64,
     Float32,     // widened to a Python float
+    Size,        // the vornal.skevane Size record, filled through an out-parameter
 };
 
 struct ResultInfo {
@@ -86,6 +87,7 @@ union NativeResult {
     ClrHandle handle;
     ShlColorObject color;
     ClrGuid guid;
+    ShlSizeObject size;
     PyObjectOutArg iface;
     PyCollectionArg collection;
     ClrDateTimeResult datetime;
@@ -119,6 +121,7 @@ union ArgSlot {
     int16_t int16;
     uint8_t byte;
     float single;
+    int64_t int64;
     ClrHandle handle;
     PyStringArg string;
     VariantArg variant;
@@ -169,6 +172,7 @@ ZAVIZ_SCALAR_TAG(Ptr, handle, nullptr)
 ZAVIZ_SCALAR_TAG(I16, int16, 0)
 ZAVIZ_SCALAR_TAG(Byte, byte, 0)
 ZAVIZ_SCALAR_TAG(F32, single, 0.0f)
+ZAVIZ_SCALAR_TAG(I64, int64, 0)
 #undef ZAVIZ_SCALAR_TAG
 
 // Records passed by address.
@@ -247,6 +251,7 @@ struct NoOut {
     };
 ZAVIZ_OUT_TAG(ColorOut, color)
 ZAVIZ_OUT_TAG(GuidOut, guid)
+ZAVIZ_OUT_TAG(SizeOut, size)
 ZAVIZ_OUT_TAG(IfaceOut, iface)
 ZAVIZ_OUT_TAG(CollOut, collection)
 ZAVIZ_OUT_TAG(DateOut, datetime)
@@ -279,6 +284,7 @@ ZAVIZ_RESULT_TAG(RObj, PyObject*, NoOut, object)
 ZAVIZ_RESULT_TAG(RPtr, ClrHandle, NoOut, handle)
 ZAVIZ_RESULT_TAG(RColor, void, ColorOut, none)
 ZAVIZ_RESULT_TAG(RGuid, void, GuidOut, none)
+ZAVIZ_RESULT_TAG(RSize, void, SizeOut, none)
 ZAVIZ_RESULT_TAG(RIface, void, IfaceOut, none)
 ZAVIZ_RESULT_TAG(RColl, void, CollOut, none)
 ZAVIZ_RESULT_TAG(RDate, void, DateOut, none)
@@ -378,6 +384,9 @@ struct Overload {
     int32_t count;
     const ShapeOps* shape;
     ResultInfo result;
+    // A base class whose entry point this overload calls, through that
+    // class's own proxy (null: the member's own class).
+    const ClassRuntime* owner = nullptr;
 };
 
 // A constructor set, method or method group: its overloads in try order.

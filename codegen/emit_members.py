@@ -33,6 +33,7 @@ SCALAR_PARAMS = {
     "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16"),
     "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8"),
     "float32": ("F32", "F32", "float", "fn_conv_py_float_to_clr_float"),
+    "int64": ("I64", "I64", "int64_t", "fn_conv_py_long_to_clr_int64"),
     "enumerator": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter"),
     "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection"),
     "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist"),
@@ -52,6 +53,7 @@ SCALAR_RESULTS = {
     "stream": ("RColl", "Stream", None),
     "color": ("RColor", "Color", None),
     "guid": ("RGuid", "Guid", None),
+    "size": ("RSize", "Size", None),
     "enumerator": ("RColl", "Enumerator", "wrpPye_tyds_IterWrapper"),
     "arraylist": ("RColl", "ArrayList", None),
     "int16": ("RI16", "Int16", None),
@@ -70,7 +72,8 @@ BUILTINS = (("type_of", "METH_NOARGS | METH_CLASS", False, "class_type_of(%s::cl
 # The stand-in's natives of a by-reference parameter (its input, then the
 # address of its output) and of a result's out-parameter.
 REF_OUTS = set(REF_TAGS.values())
-RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RIface": "IfaceOut", "RColl": "CollOut", "RDate": "DateOut"}
+RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
+               "RDate": "DateOut"}
 ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Getter", "set": "Role::Setter"}
 
 
@@ -225,7 +228,7 @@ def entry_members(entry):
 def members_of(entry):
     out = [("ctor", None, overload) for overload in entry.members.ctors]
     for method in entry.members.methods:
-        out += [("method", method, overload) for overload in method.overloads]
+        out += [("method", method, overload) for overload in method.overloads if overload.base is None]
     for prop in entry.members.properties:
         out.append(("get", prop, None))
         if prop.writable:
@@ -297,6 +300,7 @@ class Tables(object):
         self.out = out
         self.keywords = {}
         self.params = {}
+        self.owners = set()
 
     def keyword_list(self, overload):
         key = tuple(param.name for param in overload.params)
@@ -318,19 +322,34 @@ class Tables(object):
                 name, ", ".join("{%s, %s}" % pair for pair in key)))
         return self.params[key]
 
-    def overload(self, index, overload, shape, result):
-        return "{%d, %s, %s, %s, %d, &%s, %s}" % (
+    def overload(self, index, overload, shape, result, owner=None):
+        return "{%d, %s, %s, %s, %d, &%s, %s%s}" % (
             index, c_string("O&" * len(overload.params)), self.keyword_list(overload),
-            self.param_rows(overload.params), len(overload.params), shape.name, result)
+            self.param_rows(overload.params), len(overload.params), shape.name, result,
+            ", &" + owner if owner else "")
+
+    def owner(self, entry):
+        """The runtime of a base class whose entry point an overload calls."""
+        name = "owner_%s" % entry.id
+        if name not in self.owners:
+            self.owners.add(name)
+            descriptor = Names(entry).descriptor  # declared ahead of the namespace (type_source)
+            self.out.append("const ClassRuntime %s = {&ClassFrame<%s>::proxy, "
+                            "&ClassFrame<%s>::raise_step, &%s, %s};\n" % (
+                                name, descriptor, descriptor, entry.symbol, KINDS[entry.keyword]))
+        return name
 
 
 def type_source(entry):
     symbols = Symbols(entry)
     names = symbols.names
     interface = entry.keyword == "interface"
-    out = ["\n// %s\nextern const ClassDescriptor %s;\n\nnamespace %s {\n\n"
+    owners = sorted(set(Names(o.owner).descriptor for method in entry.members.methods for o in method.overloads
+                        if o.owner is not None))
+    out = ["\n// %s\n%s\nnamespace %s {\n\n"
            "using Frame = ClassFrame<%s>;\nconst ClassRuntime cls = {&Frame::proxy, &Frame::raise_step, &%s, %s};\n"
-           % (entry.tp_name, names.descriptor, symbols.space, names.descriptor, entry.symbol,
+           % (entry.tp_name, "".join("extern const ClassDescriptor %s;\n" % d for d in [names.descriptor] + owners),
+              symbols.space, names.descriptor, entry.symbol,
               KINDS[entry.keyword])]
     tables = Tables(out)
     index = {}
@@ -348,6 +367,11 @@ def type_source(entry):
     for number, method in enumerate(entry.members.methods):
         rows = []
         for o in method.overloads:
+            if o.base is not None:  # the base class's entry point, through its own proxy
+                member = dict((m.name, m) for m in entry_members(o.owner) if m.role == "method")[o.entry]
+                rows.append(tables.overload(member.index, o, member.shape, result_info(o.result),
+                                            tables.owner(o.owner)))
+                continue
             member = index[("method", o.entry)]
             rows.append(tables.overload(member.index, o, member.shape, result_info(o.result)))
         out.append("const Overload m%d_overloads[] = {\n    %s};\nconst MemberInfo m%d = {&cls, m%d_overloads, %d, %s};\n"

@@ -16,8 +16,8 @@ MAX_OVERLOADS = 32
 
 # Scalar kinds: parameter and result alike.
 SCALARS = ("str", "bool", "int", "float", "char", "datetime", "object", "bytes", "stream", "color", "guid", "int16",
-           "uint8", "float32", "enumerator", "arraylist")
-RESULT_ONLY = ("int64",)
+           "uint8", "int64", "float32", "enumerator", "arraylist")
+RESULT_ONLY = ("size",)
 PARAM_ONLY = ("icollection",)
 # What an indexer's element may be: a wrapped object, or the object the
 # managed side builds.
@@ -54,11 +54,13 @@ class Param(object):
 
 
 class Overload(object):
-    def __init__(self, entry, params, result, line):
+    def __init__(self, entry, params, result, line, base=None):
         self.entry = entry
         self.params = params
         self.result = result
         self.line = line
+        self.base = base         # written name of the base class whose entry point it calls
+        self.owner = None        # TypeEntry of that base, once resolved
 
 
 class Method(object):
@@ -109,7 +111,7 @@ class Members(object):
         """The host proxy's members in binding order."""
         names = [ctor.entry for ctor in self.ctors]
         for method in self.methods:
-            names += [overload.entry for overload in method.overloads]
+            names += [overload.entry for overload in method.overloads if overload.base is None]
         for prop in self.properties:
             names.append(prop.getter)
             if prop.writable:
@@ -228,7 +230,15 @@ def load_method(line, words, static, members, faults):
             continue
         for grandchild in child.children:
             faults.add(grandchild.where, "nothing stands under an overload line")
-        overload = overload_line(child, [child.keyword] + list(child.words), faults, "an overload line")
+        if child.keyword == "base":  # an overload served by a base class's entry point
+            if not child.words:
+                faults.add(child.where, "'base' needs the base class and its entry point")
+                continue
+            overload = overload_line(child, list(child.words[1:]), faults, "a 'base' overload line")
+            if overload is not None:
+                overload.base = child.words[0]
+        else:
+            overload = overload_line(child, [child.keyword] + list(child.words), faults, "an overload line")
         if overload is not None:
             method.overloads.append(overload)
     if not line.children:
@@ -340,6 +350,10 @@ def check_type(entry, catalogue, faults):
         for param in members.indexer.params:
             resolve_type(param.type, module, catalogue, members.indexer.line, faults, "param")
         resolve_type(members.indexer.result, module, catalogue, members.indexer.line, faults, "result")
+    for method in members.methods:
+        for overload in method.overloads:
+            if overload.base is not None:
+                check_base_overload(entry, method, overload, catalogue, faults)
     check_static(entry, faults)
     check_indexer(entry, faults)
     check_names(entry, faults)
@@ -356,6 +370,29 @@ def check_type(entry, catalogue, faults):
     for overload in list(members.ctors) + [o for method in members.methods for o in method.overloads]:
         for param in overload.params:
             needs_to_managed(param.type, overload.line, faults)
+
+
+def check_base_overload(entry, method, overload, catalogue, faults):
+    """A 'base' overload names an ancestor with members whose entry point of
+    that name is an overload of its own method of the same Python name."""
+    where = overload.line.where
+    full = overload.base if "." in overload.base else "%s.%s" % (entry.module.name, overload.base)
+    owner = catalogue.types.get(full)
+    ancestors = []
+    base = entry.base
+    while base is not None and getattr(base, "class_like", False):
+        ancestors.append(base)
+        base = base.base
+    if owner is None or owner not in ancestors:
+        faults.add(where, "'base %s': no base class of %s" % (overload.base, entry.name))
+        return
+    if owner.members is None or not any(
+            m.name == method.name and any(o.entry == overload.entry and o.base is None for o in m.overloads)
+            for m in owner.members.methods):
+        faults.add(where, "'base %s': %s has no overload %s of '%s'" % (
+            overload.base, owner.name, overload.entry, method.name))
+        return
+    overload.owner = owner
 
 
 def check_static(entry, faults):
@@ -400,7 +437,7 @@ def check_names(entry, faults):
         else:
             taken[name] = item.line.where
     seen = {}
-    overloads = list(members.ctors) + [o for method in members.methods for o in method.overloads]
+    overloads = list(members.ctors) + [o for method in members.methods for o in method.overloads if o.base is None]
     for overload in overloads:
         if overload.entry in seen:
             faults.add(overload.line.where, "entry point '%s' already bound at %s" % (overload.entry, seen[overload.entry]))

@@ -267,6 +267,7 @@ void Bytes::decode(Call& call, const PyBytesArg* info) {
 void I16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
 void Byte::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
 void F32::decode(Call& call, float value) { F64::decode(call, double(value)); }
+void I64::decode(Call& call, int64_t value) { call.args.push_back(Arg::of_int(value)); }
 void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
 void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
 void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }
@@ -293,6 +294,11 @@ void ColorOut::deliver(Call& call, ShlColorObject* out) {
 void GuidOut::deliver(Call& call, ClrGuid* out) {
     *out = ClrGuid{};
     if (call.result.kind == Arg::Guid) std::memcpy(out->bytes, call.result.bytes.data(), sizeof out->bytes);
+}
+void SizeOut::deliver(Call& call, ShlSizeObject* out) {
+    *out = ShlSizeObject{};
+    if (call.result.kind == Arg::Bytes && call.result.bytes.size() == sizeof out->bytes)
+        std::memcpy(out->bytes, call.result.bytes.data(), sizeof out->bytes);
 }
 void IfaceOut::deliver(Call& call, PyObjectOutArg* out) {
     out->handle = arg_to_handle(call.result);

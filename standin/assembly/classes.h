@@ -140,6 +140,7 @@ ZAVIZ_STANDIN_ARG(Ptr, ClrHandle)
 ZAVIZ_STANDIN_ARG(I16, int16_t)
 ZAVIZ_STANDIN_ARG(Byte, uint8_t)
 ZAVIZ_STANDIN_ARG(F32, float)  // a Single, logged as the double it widens to
+ZAVIZ_STANDIN_ARG(I64, int64_t)
 ZAVIZ_STANDIN_ARG(Str, const PyStringArg*)
 ZAVIZ_STANDIN_ARG(Var, const VariantArg*)  // any value
 ZAVIZ_STANDIN_ARG(Rec, const VariantArg*)  // a handle record: stream, array, struct, interface
@@ -169,6 +170,7 @@ using RefOutF64 = RefOut<double>;
     };
 ZAVIZ_STANDIN_OUT(ColorOut, ShlColorObject)
 ZAVIZ_STANDIN_OUT(GuidOut, ClrGuid)
+ZAVIZ_STANDIN_OUT(SizeOut, ShlSizeObject)  // from a result of the record's 8 bytes
 ZAVIZ_STANDIN_OUT(IfaceOut, PyObjectOutArg)
 ZAVIZ_STANDIN_OUT(CollOut, PyCollectionArg)
 ZAVIZ_STANDIN_OUT(DateOut, ClrDateTimeResult)
@@ -200,6 +202,7 @@ ZAVIZ_STANDIN_RESULT(RStatus, int32_t)  // an indexer's status; -1 after a manag
 #undef ZAVIZ_STANDIN_RESULT
 using RColor = RVoid;
 using RGuid = RVoid;
+using RSize = RVoid;
 using RIface = RVoid;
 using RColl = RVoid;
 using RDate = RVoid;

@@ -50,9 +50,11 @@ class MemberFaultTests(unittest.TestCase):
             (beta("entries=12", "entries=10"), at + "2: entries=10, but the member lines give 12 entry points"),
             (beta("entries=12", ""), at + "2: a type line with members needs 'entries='"),
             (beta("(name: str)", "(name: text)"), at + "5: 'text' names no type, enumeration or kind known here"),
-            (beta("(name: str)", "(name: int64)"), at + "5: 'int64' is a result only"),
+            (beta("(name: str)", "(name: size)"), at + "5: 'size' is a result only"),
+            (beta("Kind\n  method clear", "Kind\n    base Alpha call_000_Find (name: str) -> Alpha\n  method clear"),
+             at + "7: 'base Alpha': no base class of Beta"),
             (beta("-> Alpha", "-> icollection"), at + "5: 'icollection' is a parameter only"),
-            (beta("Label: str  rw", "Label: int64  rw"), at + "10: 'int64' is a result only: the property"),
+            (beta("Label: str  rw", "Label: size  rw"), at + "10: 'size' is a result only: the property"),
             (beta("  property items", "  static property items"),
              at + "2: static_fields=(none), but the static properties are items"),
             (beta("  property label  Label: str  rw\n", "  property label  Label: str  rw\n"
