@@ -146,9 +146,8 @@ report({"line_format": outcome(D.LineFormat._type_of), "fill_format": outcome(D.
         self.assertEqual(outcomes["fill_format"], plain(message("FillFormat", "get_Scale")))
 
     def test_line_fails_the_chart_classes_built_on_it(self):
-        # ErrorBar, Trendline and Floor are still shells in vornal.zaviz.charts:
-        # what they show is that their creation asks the exported query of
-        # their base in this module.
+        # ErrorBar, Trendline and Floor of vornal.zaviz.charts: their creation
+        # asks the exported query of their base in this module.
         outcomes = fresh("""
 C = z.charts
 made = {}

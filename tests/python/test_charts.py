@@ -1,0 +1,445 @@
+"""The chart classes of vornal.zaviz.charts: which overload a call of a method
+group selects (read off the stand-in's call log) and what refuses the others,
+the strict converters of their values (Int16, Int64, Single, enumerations),
+the names a derived frame re-declares against those it inherits, Title's
+overload served by ChartTextFrame, the chart points' own indexer, the list
+collections, construction, and the road a user takes: a chart on a sheet,
+rendered to a file and to a stream."""
+import gc
+import io
+import operator
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import _zaviz_probe as probe
+import vornal.skevane as sk
+import vornal.zaviz as z
+from support import BalancedCase, control, new_wrapper
+
+C, D = z.charts, z.drawing
+CONTROL = control()
+PNG = D.ImageType.PNG
+LEFT, RIGHT = z.PageLayoutAlignmentType.LEFT, z.PageLayoutAlignmentType.RIGHT
+NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"
+FAILED = r"^Proxy error\(System\.Exception\): refused$"
+BINDING = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Charts.WrpCs_"
+
+
+def handle(wrapper):
+    return probe.convert("refobj_handle", wrapper)
+
+
+def refuse_next(binding, member):
+    CONTROL.raise_on_next_call((BINDING + binding).encode(), member.encode(), b"System.Exception", b"refused")
+
+
+class ChartsCase(BalancedCase):
+    """A workbook's first sheet with one pie chart on it, and that chart's
+    first series; all released again at the end of the case."""
+
+    def setUp(self):
+        super(ChartsCase, self).setUp()
+        self.book = z.Workbook()
+        self.sheet = self.book.worksheets.get(0)
+        self.charts = self.sheet.charts
+        self.charts.add(C.ChartType.PIE, 1, 1, 10, 6)
+        self.chart = self.charts[0]
+        self.chart.n_series.add("A1:A4", True)
+        self.series = self.chart.n_series[0]
+        CONTROL.clear_logs()
+
+    def tearDown(self):
+        del self.book, self.sheet, self.charts, self.chart, self.series
+
+    def calls(self):
+        """The members called, without the object host, the generic adapters
+        and the assignability questions of the class converters."""
+        return [line for line in CONTROL.lines("call_log")
+                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
+
+    def assertCalls(self, action, expected):
+        CONTROL.clear_logs()
+        result = action()
+        self.assertEqual(self.calls(), expected)
+        return result
+
+    def assertOwnError(self, action, error, text):
+        """A single method or a setter refuses with its converter's error and
+        calls nothing."""
+        CONTROL.clear_logs()
+        with self.assertRaises(error) as caught:
+            action()
+        self.assertEqual(caught.exception.args, (text,))
+        self.assertEqual(self.calls(), [])
+
+    def assertRefused(self, action, messages):
+        """A method group none of whose overloads fits: TypeError carrying the
+        list of their messages (None: any text), and no managed call."""
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError) as caught:
+            action()
+        self.assertEqual(len(caught.exception.args), 1)
+        listed = caught.exception.args[0]
+        self.assertIsInstance(listed, list)
+        self.assertEqual(len(listed), len(messages))
+        for text, expected in zip(listed, messages):
+            if expected is not None:
+                self.assertEqual(text, expected)
+        self.assertEqual(self.calls(), [])
+        return listed
+
+
+def setting(obj, name, value):
+    return lambda: setattr(obj, name, value)
+
+
+class OverloadTests(ChartsCase):
+    def test_to_image_takes_the_first_overload_that_fits(self):
+        stream = io.BytesIO()
+        options = new_wrapper(z.rendering.ImageOrPrintOptions, "Vornal.Daror.Rendering.ImageOrPrintOptions")
+        cases = [
+            (("a.png",), {}, "call_000_ToImage('a.png')"),
+            (("a.png", PNG), {}, "call_001_ToImage('a.png', 6)"),
+            # A plain int is no ImageType member; Int64 takes it.
+            (("a.png", 80), {}, "call_002_ToImage('a.png', 80)"),
+            ((stream, 80), {}, "call_003_ToImage(<py 2>, 80)"),
+            # Int64 refuses an enumeration member, so the stream and the
+            # member reach the image-type overload, not the quality one.
+            ((stream, PNG), {}, "call_004_ToImage(<py 2>, 6)"),
+            ((), {"stream": stream, "image_type": PNG}, "call_004_ToImage(<py 2>, 6)"),
+            (("a.png", options), {}, "call_005_ToImage('a.png', <Vornal.Daror.Rendering.ImageOrPrintOptions>)"),
+            ((stream, options), {}, "call_006_ToImage(<py 2>, <Vornal.Daror.Rendering.ImageOrPrintOptions>)"),
+        ]
+        for args, kwargs, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertCalls(lambda: self.chart.to_image(*args, **kwargs), ["Chart." + expected])
+        not_str = "can't build String from '_io.BytesIO'"
+        self.assertRefused(lambda: self.chart.to_image(stream), [
+            not_str, not_str, not_str, "function missing required argument 'jpeg_quality' (pos 2)",
+            "function missing required argument 'image_type' (pos 2)", not_str,
+            "function missing required argument 'options' (pos 2)"])
+        # An Int64 out of range is one overload's message among the others.
+        listed = self.assertRefused(lambda: self.chart.to_image(stream, 2 ** 63), [None] * 7)
+        self.assertEqual(sum("too big to convert" in text for text in listed), 1)
+        self.assertCalls(lambda: self.chart.to_image(stream, 2 ** 63 - 1),
+                         ["Chart.call_003_ToImage(<py 2>, 9223372036854775807)"])
+        del options
+
+    def test_to_pdf_sizes_are_singles(self):
+        self.assertRefused(lambda: self.chart.to_pdf("a.pdf", 500, 400, LEFT, RIGHT), [
+            None, "can't build 'Single' from 'int'", None, None])
+        self.assertCalls(lambda: self.chart.to_pdf("a.pdf", 500.0, 400.1, LEFT, RIGHT),
+                         ["Chart.call_001_ToPdf('a.pdf', 500.0, 400.100006103516, 2, 3)"])
+        stream = io.BytesIO()
+        self.assertCalls(lambda: self.chart.to_pdf(stream), ["Chart.call_002_ToPdf(<py 2>)"])
+        self.assertCalls(lambda: self.chart.to_pdf(stream, 1.5, 2.5, LEFT, LEFT),
+                         ["Chart.call_003_ToPdf(<py 2>, 1.5, 2.5, 2, 2)"])
+
+    def test_chart_collection_add_and_get(self):
+        cases = [
+            ((C.ChartType.BAR, 1, 2, 3, 4), "call_000_Add(%d, 1, 2, 3, 4)" % C.ChartType.BAR),
+            ((C.ChartType.BAR, "A1:B2", 1, 2, 3, 4), "call_001_Add(%d, 'A1:B2', 1, 2, 3, 4)" % C.ChartType.BAR),
+            ((b"tpl", "A1:B2", True, 1, 2, 3, 4), "call_002_Add(bytes(3), 'A1:B2', True, 1, 2, 3, 4)"),
+            # The bytes overload refuses the member; the fourth takes it.
+            ((C.ChartType.BAR, "A1:B2", False, 1, 2, 3, 4),
+             "call_003_Add(%d, 'A1:B2', False, 1, 2, 3, 4)" % C.ChartType.BAR),
+        ]
+        for number, (args, expected) in enumerate(cases, 1):
+            with self.subTest(expected=expected):
+                index = self.assertCalls(lambda: self.charts.add(*args), ["ChartCollection." + expected])
+                self.assertEqual(index, number)
+        self.assertEqual(self.charts.add(upper_left_row=0, upper_left_column=0, lower_right_row=1,
+                                         lower_right_column=1, type=C.ChartType.LINE), 5)
+        self.assertRefused(lambda: self.charts.add(type=C.ChartType.LINE, data_range="A1", upper_left_row=0,
+                                                   upper_left_column=0, lower_right_row=1, lower_right_column=1),
+                           [None] * 4)
+        self.assertEqual(self.charts.add_floating_chart(C.ChartType.LINE, 0, 0, 100, 50), 6)
+        # What the collection appended, its list protocol sees.
+        self.assertEqual(len(self.charts), 7)
+        self.assertEqual(self.charts.length, 7)
+        self.assertEqual(self.charts[6].type, C.ChartType.LINE)
+        self.assertEqual(self.charts[3].type, 0)  # the template overload names no type
+        self.charts[1].name = "first"
+        self.charts[2].name = "second"
+        got = self.assertCalls(lambda: self.charts.get(1), ["ChartCollection.call_000_Get(1)"])
+        self.assertEqual(got.name, "first")
+        got = self.assertCalls(lambda: self.charts.get("second"), ["ChartCollection.call_001_Get('second')"])
+        self.assertEqual(got.name, "second")
+        self.assertRefused(lambda: self.charts.get(True),
+                           ["can't build 'Int32' from 'bool'", "can't build String from 'bool'"])
+        with self.assertRaises(TypeError):
+            self.charts["second"]
+        del got
+
+    def test_title_characters_runs_chart_text_frame_for_its_second_overload(self):
+        title = self.chart.title
+        own = self.assertCalls(title.characters, ["Title.call_000_Characters()"])
+        self.assertIsNone(own)  # a null array
+        for args, kwargs in (((0, 5), {}), ((), {"start_index": 0, "length": 5})):
+            self.assertCalls(lambda: title.characters(*args, **kwargs), ["ChartTextFrame.call_000_Characters(0, 5)"])
+        self.assertRefused(lambda: title.characters(0), [
+            "function takes at most 0 arguments (1 given)", "function missing required argument 'length' (pos 2)"])
+        # A managed raise in the own overload: the other is not tried.
+        refuse_next("Title_7AC57DE1", "call_000_Characters")
+        CONTROL.clear_logs()
+        with self.assertRaisesRegex(RuntimeError, FAILED):
+            title.characters()
+        self.assertEqual(self.calls(), ["Title.call_000_Characters()"])
+        # Legend has ChartTextFrame's single method: its own parse error.
+        legend = self.chart.legend
+        self.assertOwnError(legend.characters, TypeError, "function missing required argument 'start_index' (pos 1)")
+        self.assertCalls(lambda: legend.characters(1, 2), ["ChartTextFrame.call_000_Characters(1, 2)"])
+        del title, legend
+
+    def test_series_collection_and_trend_lines(self):
+        series = self.chart.n_series
+        self.assertCalls(lambda: series.add("B1:B4", False), ["SeriesCollection.call_000_Add('B1:B4', False)"])
+        self.assertCalls(lambda: series.add("C1:C4", True, check_labels=False),
+                         ["SeriesCollection.call_001_Add('C1:C4', True, False)"])
+        self.assertRefused(lambda: series.add("D1", 1), ["can't build bool from 'int'"] * 2)
+        self.assertEqual(len(series), 3)
+        lines = self.series.trend_lines
+        self.assertEqual(self.assertCalls(lambda: lines.add(C.TrendlineType.LINEAR),
+                                          ["TrendlineCollection.call_000_Add(%d)" % C.TrendlineType.LINEAR]), 0)
+        self.assertCalls(lambda: lines.add(C.TrendlineType.LINEAR, name=None),
+                         ["TrendlineCollection.call_001_Add(%d, None)" % C.TrendlineType.LINEAR])
+        self.assertRefused(lambda: lines.add(1), ["can't build TrendlineType value from 'int'"] * 2)
+        self.assertEqual([type(line) for line in lines], [C.Trendline, C.Trendline])
+        del series, lines
+
+
+class ValueTests(ChartsCase):
+    def test_int16_properties_are_range_checked(self):
+        for obj, name in ((self.chart, "perspective"), (self.series, "gap_width"), (self.series, "overlap")):
+            with self.subTest(name=name):
+                for value in (-32768, 32767, 150):
+                    setattr(obj, name, value)
+                    self.assertEqual(getattr(obj, name), value)
+                self.assertOwnError(setting(obj, name, 40000), OverflowError, "value too big to convert to 'Int16'")
+                self.assertOwnError(setting(obj, name, -32769), OverflowError, "value too small to convert to 'Int16'")
+                self.assertOwnError(setting(obj, name, True), TypeError, "can't build 'Int16' from 'bool'")
+                self.assertEqual(getattr(obj, name), 150)  # the refused values left it
+
+    def test_enumerations_take_their_own_members_only(self):
+        labels = self.series.data_labels
+        refused = [
+            (self.chart, "type", 5, "can't build ChartType value from 'int'"),
+            (labels, "separator", C.DataLabelsSeparatorType.COMMA,
+             "can't build DataLablesSeparatorType value from 'DataLabelsSeparatorType'"),
+            (labels, "separator_type", C.DataLablesSeparatorType.COMMA,
+             "can't build DataLabelsSeparatorType value from 'DataLablesSeparatorType'"),
+            (labels, "position", C.LegendPositionType.LEFT,
+             "can't build LabelPositionType value from 'LegendPositionType'"),
+            (labels, "position", 2, "can't build LabelPositionType value from 'int'"),
+            (self.chart.legend, "position", 4, "can't build LegendPositionType value from 'int'"),
+        ]
+        for obj, name, value, text in refused:
+            with self.subTest(name=name, value=value):
+                self.assertOwnError(setting(obj, name, value), TypeError, text)
+        accepted = [
+            (self.chart, "type", C.ChartType.PIE, "Chart.set_Type(%d)" % C.ChartType.PIE),
+            (labels, "separator", C.DataLablesSeparatorType.COMMA,
+             "DataLabels.set_Separator(%d)" % C.DataLablesSeparatorType.COMMA),
+            (labels, "separator_type", C.DataLabelsSeparatorType.COMMA,
+             "DataLabels.set_SeparatorType(%d)" % C.DataLabelsSeparatorType.COMMA),
+            (self.chart.legend, "position", C.LegendPositionType.LEFT, "Legend.set_Position(4)"),
+        ]
+        for obj, name, value, logged in accepted:
+            with self.subTest(name=name, value=value):
+                self.assertCalls(setting(obj, name, value), [logged])
+                self.assertIs(getattr(obj, name), value)
+        del labels
+
+    def test_other_kinds(self):
+        self.assertOwnError(setting(self.series, "smooth", 1), TypeError, "can't build bool from 'int'")
+        self.assertOwnError(setting(self.chart.category_axis, "major_unit", 5), TypeError,
+                            "can't build 'Double' from 'int'")
+        self.assertOwnError(setting(self.chart, "plot_by", 1), AttributeError,
+                            "attribute 'plot_by' of 'vornal.zaviz.charts.Chart' objects is not writable")
+        self.assertOwnError(lambda: delattr(self.chart, "perspective"), AttributeError, "can't delete attribute")
+        size = self.assertCalls(lambda: self.chart.actual_chart_size, ["Chart.get_ActualChartSize()"])
+        self.assertIsInstance(size, sk.Size)
+        self.assertEqual((size.width, size.height), (600, 400))
+        self.chart.has_axis(aixs_type=C.AxisType.VALUE, is_primary=True)
+        with self.assertRaises(TypeError):
+            self.chart.has_axis(axis_type=C.AxisType.VALUE, is_primary=True)
+        point = self.series.points[0]
+        self.assertIsInstance(point.start_angle, float)
+        self.assertOwnError(lambda: point.get_top_point_x_px(1.0), TypeError, "can't build 'Int32' from 'float'")
+        self.assertIsInstance(point.get_top_point_x_px(index=1), float)
+        del size, point
+
+    def test_change_template_releases_its_buffer(self):
+        data = bytearray(b"template")
+        self.assertCalls(lambda: self.chart.change_template(data), ["Chart.call_000_ChangeTemplate(bytes(8))"])
+        data.extend(b"-more")  # no buffer export is left behind
+        refuse_next("Chart_5EC83F3F", "call_000_ChangeTemplate")
+        with self.assertRaisesRegex(RuntimeError, FAILED):
+            self.chart.change_template(data)
+        data.extend(b"!")
+        self.assertEqual(data, bytearray(b"template-more!"))
+        for value, logged in ((b"x", "bytes(1)"), (memoryview(b"yz"), "bytes(2)"), (None, "None")):
+            self.assertCalls(lambda: self.chart.change_template(value), ["Chart.call_000_ChangeTemplate(%s)" % logged])
+        self.assertOwnError(lambda: self.chart.change_template("text"), TypeError, "can't build byte[] from 'str'")
+
+
+class NameTests(ChartsCase):
+    def test_derived_frames_call_their_own_or_the_base_entry_point(self):
+        area, plot, labels = self.chart.chart_area, self.chart.plot_area, self.series.data_labels
+        cases = [
+            (lambda: area.x, "ChartArea.get_X()"),
+            (lambda: C.ChartFrame.x.__get__(area), "ChartFrame.get_X()"),
+            (lambda: area.shadow, "ChartFrame.get_Shadow()"),
+            (lambda: area.set_position_auto(), "ChartFrame.call_000_SetPositionAuto()"),
+            (lambda: plot.set_position_auto(), "PlotArea.call_000_SetPositionAuto()"),
+            (lambda: labels.font, "DataLabels.get_Font()"),
+            (lambda: labels.text_font, "ChartFrame.get_TextFont()"),
+            (lambda: labels.text, "DataLabels.get_Text()"),
+            (lambda: labels.rotation_angle, "ChartTextFrame.get_RotationAngle()"),
+        ]
+        for action, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertCalls(action, [expected])
+        self.assertOwnError(lambda: area.set_position_auto(1), TypeError,
+                            "ChartFrame.set_position_auto() takes no arguments (1 given)"
+                            if sys.version_info >= (3, 10) else "set_position_auto() takes no arguments (1 given)")
+        self.assertTrue(hasattr(self.chart.title, "over_lay") and not hasattr(self.chart.title, "is_over_lay"))
+        self.assertTrue(hasattr(self.chart.legend, "is_over_lay") and not hasattr(self.chart.legend, "over_lay"))
+        del area, plot, labels
+
+    def test_drawing_bases_lend_their_members(self):
+        error_bar, floor = self.series.x_error_bar, self.chart.floor
+        self.series.trend_lines.add(C.TrendlineType.LINEAR)
+        trend = self.series.trend_lines[0]
+        cases = [
+            (lambda: setattr(error_bar, "transparency", 0.5), "Line.set_Transparency(0.5)"),
+            (lambda: setattr(error_bar, "type", C.ErrorBarType.FIXED_VALUE), "ErrorBar.set_Type(1)"),
+            (lambda: trend.dash_type, "Line.get_DashType()"),
+            (lambda: trend.name, "Trendline.get_Name()"),
+            (lambda: setattr(floor, "transparency", 0.25), "Area.set_Transparency(0.25)"),
+            (lambda: self.chart.walls.fill_format, "Chart.get_Walls()"),
+        ]
+        for action, expected in cases:
+            with self.subTest(expected=expected):
+                CONTROL.clear_logs()
+                action()
+                self.assertIn(expected, self.calls())
+        self.assertOwnError(setting(floor, "border", 5), TypeError, "can't build Line value from 'int'")
+        floor.border = error_bar
+        floor.border = None
+        self.assertOwnError(setting(error_bar, "amount", 5), TypeError, "can't build 'Double' from 'int'")
+        self.assertOwnError(setting(error_bar, "type", 1), TypeError, "can't build ErrorBarType value from 'int'")
+        self.assertOwnError(setting(error_bar, "display_type", C.ErrorBarType.FIXED_VALUE), TypeError,
+                            "can't build ErrorBarDisplayType value from 'ErrorBarType'")
+        del error_bar, floor, trend
+
+
+class PointTests(ChartsCase):
+    def test_the_indexer_is_the_only_sequence_entry(self):
+        points = self.series.points
+        count = points.count
+        self.assertEqual(count, 4)
+        CONTROL.clear_logs()
+        with self.assertRaisesRegex(IndexError, "^list index out of range$"):
+            points[count]
+        self.assertEqual(self.calls(), ["ChartPointCollection.btp_SqGetItem(4)"])
+        # No length: a negative index reaches the managed side as it is.
+        self.assertCalls(lambda: self.assertRaises(IndexError, points.__getitem__, -1),
+                         ["ChartPointCollection.btp_SqGetItem(-1)"])
+        for index in (2 ** 32, -2 ** 31 - 1, 2 ** 31):
+            with self.subTest(index=index):
+                CONTROL.clear_logs()
+                with self.assertRaisesRegex(IndexError, "^list index out of range$"):
+                    points[index]
+                self.assertEqual(self.calls(), [])
+        with self.assertRaises(TypeError):
+            len(points)
+        for action in (lambda: points["a"], lambda: points[0:1], lambda: operator.setitem(points, 0, None),
+                       lambda: operator.delitem(points, 0)):
+            with self.assertRaises(TypeError):
+                action()
+        first = points[0]
+        self.assertIsInstance(first, C.ChartPoint)
+        first.explosion = 7
+        self.assertEqual(points[0].explosion, 7)  # each index keeps its point
+        listed = self.assertCalls(lambda: list(points), ["ChartPointCollection.btp_SqGetItem(%d)" % i
+                                                         for i in range(5)])
+        self.assertEqual(len(listed), 4)
+        points.remove_at(0)
+        self.assertEqual(len(list(points)), 3)
+        self.assertOwnError(lambda: points.remove_at(True), TypeError, "can't build 'Int32' from 'bool'")
+        del points, first, listed
+
+    def test_a_failed_item_raises_the_pending_error(self):
+        points = self.series.points
+        refuse_next("ChartPoi_1490A443", "btp_SqGetItem")
+        with self.assertRaisesRegex(RuntimeError, FAILED):
+            points[0]
+        del points
+
+
+class ConstructionTests(ChartsCase):
+    def test_a_failed_second_init_keeps_the_old_object(self):
+        for cls, binding in ((C.AxisBins, "AxisBins_3FCBAB6D"),
+                             (C.SeriesLayoutProperties, "SeriesLa_AAF5CC3B"),
+                             (C.ChartGlobalizationSettings, "ChartGlo_6E61A016")):
+            with self.subTest(cls=cls.__name__):
+                before = CONTROL.live_handles()
+                with self.assertRaises(TypeError):
+                    cls(1)
+                self.assertEqual(CONTROL.live_handles(), before)
+                obj = cls()
+                held = handle(obj)
+                obj.__init__()
+                self.assertNotEqual(handle(obj), held)
+                self.assertEqual(CONTROL.live_handles(), before + 1)  # the replaced object was released
+                held = handle(obj)
+                refuse_next(binding, "ctor_000_" + cls.__name__)
+                with self.assertRaisesRegex(RuntimeError, FAILED):
+                    obj.__init__()
+                self.assertEqual(handle(obj), held)
+                self.assertEqual(CONTROL.live_handles(), before + 1)
+                del obj
+
+    def test_objects_made_with_new_have_no_managed_object(self):
+        for cls, use in ((C.Chart, lambda o: o.name), (C.AxisBins, lambda o: o.width),
+                         (C.Title, lambda o: o.characters(0, 1)), (C.ChartPointCollection, lambda o: o[0])):
+            with self.subTest(cls=cls.__name__):
+                empty = cls.__new__(cls)
+                with self.assertRaisesRegex(RuntimeError, NULL_REF):
+                    use(empty)
+                del empty
+        with self.assertRaisesRegex(TypeError, "type has no available constructor"):
+            C.Chart()
+
+
+class UserTests(ChartsCase):
+    def test_a_chart_on_a_sheet_renders_to_a_file_and_a_stream(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        charts = self.book.worksheets.get(0).charts
+        index = charts.add(C.ChartType.COLUMN, "A1:B4", 0, 0, 12, 8)
+        chart = charts[index]
+        chart.title.text = "Sales"
+        chart.n_series.add("A1:B4", True)
+        path = os.path.join(folder, "chart \u00e9.png")
+        chart.to_image(path, PNG)
+        with open(path, "rb") as stream:
+            self.assertEqual(stream.read(), b"IMAGE call_001_ToImage(6)\n")
+        buffer = io.BytesIO()
+        chart.to_image(buffer, PNG)
+        self.assertEqual(buffer.getvalue(), b"IMAGE call_004_ToImage(6)\n")
+        pdf = io.BytesIO()
+        chart.to_pdf(pdf)
+        self.assertEqual(pdf.getvalue(), b"%PDF call_002_ToPdf()\n")
+        self.assertEqual(os.listdir(folder), ["chart \u00e9.png"])  # the one file it was given
+        self.assertEqual(chart.title.text, "Sales")
+        self.assertEqual(len(charts), 2)
+        del charts, chart
+
+
+if __name__ == "__main__":
+    unittest.main()
