@@ -416,6 +416,54 @@ class ConstructionTests(ChartsCase):
             C.Chart()
 
 
+class SparklineAndAxisTests(ChartsCase):
+    def test_sparkline_groups_and_their_sparklines(self):
+        groups = self.sheet.sparkline_groups
+        area = z.CellArea.create_cell_area(0, 5, 0, 5)
+        index = self.assertCalls(lambda: groups.add(C.SparklineType.LINE, "A1:E1", False, area),
+                                 ["SparklineGroupCollection.call_000_Add(%d, 'A1:E1', False, "
+                                  "<Vornal.Daror.CellArea kind 1>)" % C.SparklineType.LINE])
+        self.assertEqual((index, len(groups)), (0, 1))
+        self.assertOwnError(lambda: groups.add(0, "A1", False, area), TypeError,
+                            "can't build SparklineType value from 'int'")
+        self.assertOwnError(lambda: groups.add(C.SparklineType.LINE, "A1", False, None), TypeError,
+                            "can't build CellArea value from 'NoneType'")
+        group = groups[0]
+        self.assertOwnError(setting(group, "preset_style", 36), TypeError,
+                            "can't build SparklinePresetStyleType value from 'int'")
+        group.preset_style = C.SparklinePresetStyleType.CUSTOM
+        self.assertIs(group.preset_style, C.SparklinePresetStyleType.CUSTOM)
+        self.assertCalls(setting(group, "high_point_color", None), ["SparklineGroup.set_HighPointColor(None)"])
+        sparklines = group.sparklines
+        self.assertEqual(sparklines.add("A1:E1", 0, 5), 0)
+        self.assertOwnError(lambda: sparklines.add("A1:E1", 1.0, 5), TypeError, "can't build 'Int32' from 'float'")
+        sparkline = sparklines[0]
+        self.assertEqual((sparkline.data_range, sparkline.row, sparkline.column), ("A1:E1", 0, 5))
+        stream = io.BytesIO()
+        self.assertCalls(lambda: sparkline.to_image(stream, options=None), ["Sparkline.call_001_ToImage(<py 2>, None)"])
+        self.assertEqual(stream.getvalue(), b"SPARKLINE call_001_ToImage(None)\n")
+        del groups, area, group, sparklines, sparkline
+
+    def test_axis_values(self):
+        axis = self.chart.category_axis
+        # Any value: an int, a float, None, an enumeration member as its int.
+        for value, logged in ((5, "5"), (2.5, "2.5"), (None, "None"), (C.ChartType.PIE, "44")):
+            with self.subTest(value=value):
+                self.assertCalls(setting(axis, "min_value", value), ["Axis.set_MinValue(%s)" % logged])
+                self.assertEqual(axis.min_value, value)
+        axis.cust_unit = 3
+        self.assertEqual((axis.cust_unit, axis.custom_unit), (3, 0))
+        self.assertOwnError(setting(axis, "cust_unit", True), TypeError, "can't build 'Int32' from 'bool'")
+        self.assertOwnError(setting(axis, "major_tick_mark", 3), TypeError, "can't build TickMarkType value from 'int'")
+        self.assertCalls(setting(axis, "major_tick_mark", C.TickMarkType.OUTSIDE),
+                         ["Axis.set_MajorTickMark(%d)" % C.TickMarkType.OUTSIDE])
+        self.assertOwnError(setting(axis, "title", None), AttributeError,
+                            "attribute 'title' of 'vornal.zaviz.charts.Axis' objects is not writable")
+        self.assertIsNone(self.assertCalls(lambda: axis.axis_labels, ["Axis.get_AxisLabels()"]))
+        self.assertIsNone(self.chart.legend.legend_entries_labels)
+        del axis
+
+
 class UserTests(ChartsCase):
     def test_a_chart_on_a_sheet_renders_to_a_file_and_a_stream(self):
         folder = tempfile.mkdtemp()
