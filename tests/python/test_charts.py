@@ -49,7 +49,12 @@ class ChartsCase(BalancedCase):
         self.chart = self.charts[0]
         self.chart.n_series.add("A1:A4", True)
         self.series = self.chart.n_series[0]
+        self.folder = tempfile.mkdtemp()  # every file a case renders
+        self.addCleanup(shutil.rmtree, self.folder)
         CONTROL.clear_logs()
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
 
     def tearDown(self):
         del self.book, self.sheet, self.charts, self.chart, self.series
@@ -98,19 +103,19 @@ def setting(obj, name, value):
 
 class OverloadTests(ChartsCase):
     def test_to_image_takes_the_first_overload_that_fits(self):
-        stream = io.BytesIO()
+        stream, png = io.BytesIO(), self.path("a.png")
         options = new_wrapper(z.rendering.ImageOrPrintOptions, "Vornal.Daror.Rendering.ImageOrPrintOptions")
         cases = [
-            (("a.png",), {}, "call_000_ToImage('a.png')"),
-            (("a.png", PNG), {}, "call_001_ToImage('a.png', 6)"),
+            ((png,), {}, "call_000_ToImage('%s')" % png),
+            ((png, PNG), {}, "call_001_ToImage('%s', 6)" % png),
             # A plain int is no ImageType member; Int64 takes it.
-            (("a.png", 80), {}, "call_002_ToImage('a.png', 80)"),
+            ((png, 80), {}, "call_002_ToImage('%s', 80)" % png),
             ((stream, 80), {}, "call_003_ToImage(<py 2>, 80)"),
             # Int64 refuses an enumeration member, so the stream and the
             # member reach the image-type overload, not the quality one.
             ((stream, PNG), {}, "call_004_ToImage(<py 2>, 6)"),
             ((), {"stream": stream, "image_type": PNG}, "call_004_ToImage(<py 2>, 6)"),
-            (("a.png", options), {}, "call_005_ToImage('a.png', <Vornal.Daror.Rendering.ImageOrPrintOptions>)"),
+            ((png, options), {}, "call_005_ToImage('%s', <Vornal.Daror.Rendering.ImageOrPrintOptions>)" % png),
             ((stream, options), {}, "call_006_ToImage(<py 2>, <Vornal.Daror.Rendering.ImageOrPrintOptions>)"),
         ]
         for args, kwargs, expected in cases:
@@ -129,10 +134,13 @@ class OverloadTests(ChartsCase):
         del options
 
     def test_to_pdf_sizes_are_singles(self):
-        self.assertRefused(lambda: self.chart.to_pdf("a.pdf", 500, 400, LEFT, RIGHT), [
+        pdf = self.path("a.pdf")
+        self.assertRefused(lambda: self.chart.to_pdf(pdf, 500, 400, LEFT, RIGHT), [
             None, "can't build 'Single' from 'int'", None, None])
-        self.assertCalls(lambda: self.chart.to_pdf("a.pdf", 500.0, 400.1, LEFT, RIGHT),
-                         ["Chart.call_001_ToPdf('a.pdf', 500.0, 400.100006103516, 2, 3)"])
+        self.assertCalls(lambda: self.chart.to_pdf(pdf, 500.0, 400.1, LEFT, RIGHT),
+                         ["Chart.call_001_ToPdf('%s', 500.0, 400.100006103516, 2, 3)" % pdf])
+        with open(pdf, "rb") as written:
+            self.assertEqual(written.read(), b"%PDF call_001_ToPdf(500.0, 400.100006103516, 2, 3)\n")
         stream = io.BytesIO()
         self.assertCalls(lambda: self.chart.to_pdf(stream), ["Chart.call_002_ToPdf(<py 2>)"])
         self.assertCalls(lambda: self.chart.to_pdf(stream, 1.5, 2.5, LEFT, LEFT),
@@ -466,8 +474,7 @@ class SparklineAndAxisTests(ChartsCase):
 
 class UserTests(ChartsCase):
     def test_a_chart_on_a_sheet_renders_to_a_file_and_a_stream(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
+        folder = self.folder
         charts = self.book.worksheets.get(0).charts
         index = charts.add(C.ChartType.COLUMN, "A1:B4", 0, 0, 12, 8)
         chart = charts[index]
