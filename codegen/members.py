@@ -386,11 +386,15 @@ def check_base_overload(entry, method, overload, catalogue, faults):
     if owner is None or owner not in ancestors:
         faults.add(where, "'base %s': no base class of %s" % (overload.base, entry.name))
         return
-    if owner.members is None or not any(
-            m.name == method.name and any(o.entry == overload.entry and o.base is None for o in m.overloads)
-            for m in owner.members.methods):
+    found = [o for m in (owner.members.methods if owner.members is not None else []) if m.name == method.name
+             for o in m.overloads if o.entry == overload.entry and o.base is None]
+    if not found:
         faults.add(where, "'base %s': %s has no overload %s of '%s'" % (
             overload.base, owner.name, overload.entry, method.name))
+        return
+    signature = lambda o: ([(p.name, p.type.text) for p in o.params], o.result.text)  # noqa: E731
+    if signature(found[0]) != signature(overload):
+        faults.add(where, "'base %s': the signature differs from %s's %s" % (overload.base, owner.name, overload.entry))
         return
     overload.owner = owner
 
