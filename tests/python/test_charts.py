@@ -10,7 +10,6 @@ import io
 import operator
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 
@@ -122,10 +121,12 @@ class OverloadTests(ChartsCase):
             with self.subTest(expected=expected):
                 self.assertCalls(lambda: self.chart.to_image(*args, **kwargs), ["Chart." + expected])
         not_str = "can't build String from '_io.BytesIO'"
-        self.assertRefused(lambda: self.chart.to_image(stream), [
-            not_str, not_str, not_str, "function missing required argument 'jpeg_quality' (pos 2)",
-            "function missing required argument 'image_type' (pos 2)", not_str,
-            "function missing required argument 'options' (pos 2)"])
+        # The parser's own wording of a missing argument differs between
+        # interpreters: those three are matched by the keyword they name.
+        listed = self.assertRefused(lambda: self.chart.to_image(stream),
+                                    [not_str, not_str, not_str, None, None, not_str, None])
+        for place, keyword in ((3, "'jpeg_quality'"), (4, "'image_type'"), (6, "'options'")):
+            self.assertIn(keyword, listed[place])
         # An Int64 out of range is one overload's message among the others.
         listed = self.assertRefused(lambda: self.chart.to_image(stream, 2 ** 63), [None] * 7)
         self.assertEqual(sum("too big to convert" in text for text in listed), 1)
@@ -188,8 +189,9 @@ class OverloadTests(ChartsCase):
         self.assertIsNone(own)  # a null array
         for args, kwargs in (((0, 5), {}), ((), {"start_index": 0, "length": 5})):
             self.assertCalls(lambda: title.characters(*args, **kwargs), ["ChartTextFrame.call_000_Characters(0, 5)"])
-        self.assertRefused(lambda: title.characters(0), [
-            "function takes at most 0 arguments (1 given)", "function missing required argument 'length' (pos 2)"])
+        # Title's own overload first, then ChartTextFrame's.
+        listed = self.assertRefused(lambda: title.characters(0), ["function takes at most 0 arguments (1 given)", None])
+        self.assertIn("'length'", listed[1])
         # A managed raise in the own overload: the other is not tried.
         refuse_next("Title_7AC57DE1", "call_000_Characters")
         CONTROL.clear_logs()
@@ -198,7 +200,11 @@ class OverloadTests(ChartsCase):
         self.assertEqual(self.calls(), ["Title.call_000_Characters()"])
         # Legend has ChartTextFrame's single method: its own parse error.
         legend = self.chart.legend
-        self.assertOwnError(legend.characters, TypeError, "function missing required argument 'start_index' (pos 1)")
+        CONTROL.clear_logs()
+        with self.assertRaisesRegex(TypeError, "'start_index'") as caught:
+            legend.characters()
+        self.assertIsInstance(caught.exception.args[0], str)  # no list: a single method
+        self.assertEqual(self.calls(), [])
         self.assertCalls(lambda: legend.characters(1, 2), ["ChartTextFrame.call_000_Characters(1, 2)"])
         del title, legend
 
@@ -311,9 +317,8 @@ class NameTests(ChartsCase):
         for action, expected in cases:
             with self.subTest(expected=expected):
                 self.assertCalls(action, [expected])
-        self.assertOwnError(lambda: area.set_position_auto(1), TypeError,
-                            "ChartFrame.set_position_auto() takes no arguments (1 given)"
-                            if sys.version_info >= (3, 10) else "set_position_auto() takes no arguments (1 given)")
+        with self.assertRaisesRegex(TypeError, r"^(ChartFrame\.)?set_position_auto\(\) takes no arguments \(1 given\)$"):
+            area.set_position_auto(1)
         self.assertTrue(hasattr(self.chart.title, "over_lay") and not hasattr(self.chart.title, "is_over_lay"))
         self.assertTrue(hasattr(self.chart.legend, "is_over_lay") and not hasattr(self.chart.legend, "over_lay"))
         del area, plot, labels
