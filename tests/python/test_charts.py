@@ -286,6 +286,22 @@ class ValueTests(ChartsCase):
         self.assertIsInstance(point.get_top_point_x_px(index=1), float)
         del size, point
 
+    def test_records_handles_and_any_values(self):
+        marker = self.series.marker
+        colour = sk.Color(0x11223344)
+        self.assertCalls(setting(marker, "foreground_color", colour), ["Marker.set_ForegroundColor(Color(0x11223344))"])
+        self.assertEqual(marker.foreground_color, colour)
+        series = self.chart.n_series
+        self.assertOwnError(lambda: series.binary_search(marker), TypeError,
+                            "can't build Series value from 'vornal.zaviz.charts.Marker'")
+        point = self.series.points[1]
+        for value, logged in ((None, "None"), (3, "3"), (2.5, "2.5"), ("x", "'x'")):
+            with self.subTest(value=value):
+                self.assertCalls(setting(point, "x_value", value), ["ChartPoint.set_XValue(%s)" % logged])
+                self.assertEqual(point.x_value, value)
+        self.assertOwnError(setting(point, "x_value", object()), TypeError, "unknown variant type")
+        del marker, series, point
+
     def test_change_template_releases_its_buffer(self):
         data = bytearray(b"template")
         self.assertCalls(lambda: self.chart.change_template(data), ["Chart.call_000_ChangeTemplate(bytes(8))"])
