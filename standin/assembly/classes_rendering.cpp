@@ -151,8 +151,11 @@ void set_sub_entries(Call& call) {
         return;
     }
     std::vector<PyObject*> items;
-    const bool list = given.integer == kHandlePyObject;  // a list lends its items, a sequence gives them
-    if (!(list ? read_python_list(given.python->get(), items) : read_python_sequence(given.python->get(), items))) {
+    // A list lends its items; another sequence is walked by its iterator,
+    // which gives them (its records may hold a managed item's handle in
+    // place of the object, so only the iterator's own references are kept).
+    const bool list = given.integer == kHandlePyObject;
+    if (!(list ? read_python_list(given.python->get(), items) : read_python_iterable(given.python->get(), items))) {
         call.failed = true;
         return;
     }
