@@ -61,4 +61,5 @@ def secret_holders():
         (qt.PowerQueryFormulaParameter(), "PowerQueryFormulaParameter", ["value"]),
         (sv.SqlScriptSaveOptions(), "SqlScriptSaveOptions", ["table_name", "id_name"]),
         (md.MetadataOptions(md.MetadataType.ENCRYPTION), "MetadataOptions", ["password"]),
+        (z.rendering.pdfsecurity.PdfSecurityOptions(), "PdfSecurityOptions", ["user_password", "owner_password"]),
     ]
