@@ -182,11 +182,11 @@ class TypeTests(unittest.TestCase):
                 self.assertEqual(own[-len(names):], names)
                 for name in names:
                     self.assertIs(type(vars(cls)[name]), zaviz._FieldDescrType)
-                # A shell's getters come with its class tables (DazuzOdadar and
-                # FontConfigs have them).
-                if full_name not in (ROOT + ".DazuzOdadar", ROOT + ".FontConfigs"):
-                    with self.assertRaisesRegex(NotImplementedError, "%s.%s" % (full_name, names[0])):
-                        getattr(cls, names[0])
+                # Every type with static fields has its class tables now
+                # (DazuzOdadar, FontConfigs, SheetSet): the getters run; a
+                # shell's would raise NotImplementedError.
+                for name in names:
+                    getattr(cls, name)
 
     def test_interop_and_generic_marks(self):
         for name, members in INTEROP:
