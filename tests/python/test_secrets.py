@@ -61,6 +61,8 @@ class SecretTests(BalancedCase):
             lambda: ut.JsonUtility.export_range_to_json(SECRET, SECRET),
             lambda: ut.JsonUtility.import_data(SECRET, SECRET, 0, 0, None),
             lambda: z.Workbook().data_connections.index_of(SECRET, 0),
+            lambda: setattr(z.rendering.pdfsecurity.PdfSecurityOptions(), "print_permission", SECRET),
+            lambda: z.rendering.pdfsecurity.PdfSecurityOptions(SECRET),
         ]
         for number, action in enumerate(actions):
             with self.subTest(action=number):
