@@ -367,6 +367,8 @@ class SheetSetFieldTests(RenderingCase):
                 self.assertIsNot(getattr(R.SheetSet, name), getattr(R.SheetSet, name))
                 self.assertEqual(type(R.SheetSet.__dict__[name]).__name__, "_FieldDescrType")
                 self.assertFalse(hasattr(R.SheetSet, "set_" + name))
+                self.assertOwnError(setting(R.SheetSet, name, None), TypeError, None)
+                self.assertOwnError(setting(instance, name, None), AttributeError, None)
         self.options.sheet_set = R.SheetSet.visible
         self.assertEqual(self.calls()[-1], "ImageOrPrintOptions.set_SheetSet(<Vornal.Daror.Rendering.SheetSet>)")
         del instance, first, second
