@@ -13,6 +13,8 @@ ZAVIZ_EXTERN_C int fn_conv_py_color_to_clr_color(PyObject* object, ShlColorObjec
     return wrpPyl_convcaps_py_to_clr_52DA2AC5_Color(object, target) != 0 ? 1 : 0;
 }
 
+PyObject* shape::color_object(const ShlColorObject& color) { return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&color); }
+
 namespace {
 
 // The slots of one overload's arguments for the length of one attempt.

@@ -35,10 +35,12 @@ constexpr int32_t kMaxParameters = 16;
 constexpr int32_t kMaxOverloads = 32;
 
 // The "O&" converter of one parameter; a by-reference parameter also names
-// the converter of its value.
+// the converter of its value, and an enumeration's holder the converter
+// that makes its output a member.
 struct ParamInfo {
     PyArgConverter convert;
     PyArgConverter element;
+    PyObject* (*output)(int32_t) = nullptr;
 };
 
 template <typename T, int (*F)(PyObject*, T*)>
@@ -104,11 +106,13 @@ union ArgScalar {
     int32_t int32;
     bool boolean;
     double real;
+    ShlColorObject color;
 };
 struct ByRefSlot {
     PyParamByRef record;
     ArgScalar in;
     ArgScalar out;
+    PyObject* (*output)(int32_t);  // an enumeration's holder
 };
 union ArgSlot {
     ArgSlot() {}
@@ -229,10 +233,51 @@ using RefI32 = Ref<int32_t, &ArgScalar::int32, int32_object>;
 using RefU8 = Ref<bool, &ArgScalar::boolean, bool_object>;
 using RefF64 = Ref<double, &ArgScalar::real, double_object>;
 
+// A colour by reference: the address of the input record (all zero for an
+// empty list or None), then the address of the record the entry point
+// fills. The colour converter's success is any non-zero answer, as for a
+// colour argument (fn_conv_py_color_to_clr_color answers 1 for those).
+PyObject* color_object(const ShlColorObject& color);
+struct RefColor {
+    static void preset(ArgSlot& s, const ParamInfo& param, void** target) {
+        s.byref.in.color = ShlColorObject{};
+        s.byref.out.color = ShlColorObject{};
+        s.byref.record = PyParamByRef{nullptr, param.element, &s.byref.in.color};
+        *target = &s.byref.record;
+    }
+    static void release(ArgSlot&) {}
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return Next::run(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
+                         &s->byref.out.color);
+    }
+    static PyObject* output(ArgSlot& s) { return color_object(s.byref.out.color); }
+};
+
+// An enumeration by reference: an Int32 holder whose input is a member
+// (0 for an empty list or None) and whose output becomes a member through
+// the enumeration's own converter.
+struct RefEnum {
+    static void preset(ArgSlot& s, const ParamInfo& param, void** target) {
+        RefI32::preset(s, param, target);
+        s.byref.output = param.output;
+    }
+    static void release(ArgSlot&) {}
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return RefI32::push<Next>(e, s, r, n...);
+    }
+    static PyObject* output(ArgSlot& s) { return s.byref.output(s.byref.out.int32); }
+};
+
 template <typename T>
 struct IsRef : std::false_type {};
 template <typename T, T ArgScalar::*F, PyObject* (*P)(T)>
 struct IsRef<Ref<T, F, P>> : std::true_type {};
+template <>
+struct IsRef<RefColor> : std::true_type {};
+template <>
+struct IsRef<RefEnum> : std::true_type {};
 
 // Result tags: Return is what the entry point returns; Out is the tag of
 // its out-parameter (NoOut: none); store keeps a returned value.

@@ -38,7 +38,7 @@ SCALAR_PARAMS = {
     "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection"),
     "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist"),
 }
-REF_TAGS = {"int": "RefI32", "bool": "RefU8", "float": "RefF64"}
+REF_TAGS = {"int": "RefI32", "bool": "RefU8", "float": "RefF64", "color": "RefColor", "enum": "RefEnum"}
 # Result kinds: the module's result tag, its ResultKind and declared type.
 SCALAR_RESULTS = {
     "none": ("RVoid", "None", None),
@@ -71,7 +71,7 @@ BUILTINS = (("type_of", "METH_NOARGS | METH_CLASS", False, "class_type_of(%s::cl
             ("is_assignable", "METH_O | METH_CLASS", True, "class_is_assignable(%s::cls, v)"))
 # The stand-in's natives of a by-reference parameter (its input, then the
 # address of its output) and of a result's out-parameter.
-REF_OUTS = set(REF_TAGS.values())
+REF_OUTS = set(REF_TAGS.values()) - {"RefEnum"}  # an enumeration's holder is an Int32 one there
 RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
                "RDate": "DateOut"}
 ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Getter", "set": "Role::Setter"}
@@ -122,6 +122,11 @@ def param_kind(ref):
     """(module tag, stand-in tag, converter, element converter)."""
     if ref.kind == "ref":
         tag = REF_TAGS[ref.inner.kind]
+        if ref.inner.kind == "enum":
+            # The stand-in receives an Int32 holder; the member comes back
+            # through the enumeration's own converter (ParamInfo::output).
+            return (tag, "RefI32", "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
+                    "arg_converter<int32_t, %s>, &%s" % (ref.inner.enum.to_managed, ref.inner.enum.to_python))
         _, _, target, function = SCALAR_PARAMS[ref.inner.kind]
         return (tag, tag, "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
                 "arg_converter<%s, %s>" % (target, function))

@@ -23,6 +23,9 @@ PARAM_ONLY = ("icollection",)
 # managed side builds.
 INDEXER_RESULTS = ("class", "struct", "object")
 BY_REF = ("int", "bool", "float")
+# By reference besides those: a colour and an enumeration (one with both
+# converters: members in, a member out).
+BY_REF_KINDS = BY_REF + ("color", "enum")
 # The type and cast services that end every proxy.
 CLASS_SERVICES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs", "btp_IsAssignable")
 INTERFACE_SERVICES = ("btp_TypeOf", "btp_CastTo", "btp_CastAs", "btp_IsAssignable")
@@ -289,11 +292,16 @@ def resolve_type(ref, module, catalogue, line, faults, role):
     """Resolves ref in place; role is "param", "result" or "property"."""
     text = ref.text
     if ref.inner is not None:  # only parameters are written by reference
-        if ref.inner.text not in BY_REF:
-            faults.add(line.where, "'%s': by reference only %s" % (text, ", ".join(BY_REF)))
+        inner = ref.inner
+        resolve_type(inner, module, catalogue, line, faults, role)
+        if inner.kind is None:
+            return  # already reported
+        if inner.kind not in BY_REF_KINDS:
+            faults.add(line.where, "'%s': by reference only %s, color or an enumeration" % (text, ", ".join(BY_REF)))
+        elif inner.kind == "enum" and (inner.enum.to_managed is None or inner.enum.to_python is None):
+            faults.add(line.where, "'%s': an enumeration by reference needs both converters" % text)
         else:
             ref.kind = "ref"
-            resolve_type(ref.inner, module, catalogue, line, faults, role)
         return
     if text in SCALARS:
         ref.kind = text

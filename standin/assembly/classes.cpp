@@ -271,6 +271,7 @@ void I64::decode(Call& call, int64_t value) { call.args.push_back(Arg::of_int(va
 void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
 void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
 void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }
+void RefInColor::decode(Call& call, const ShlColorObject* color) { Color::decode(call, color); }
 
 // By-reference outputs: the call's results where it made them, else the
 // kind's default.
@@ -280,12 +281,16 @@ void RefOut<T>::deliver(Call& call, T* out) {
     const Arg* made = index < call.results.size() ? &call.results[index] : nullptr;
     if constexpr (std::is_same<T, double>::value)
         *out = made != nullptr ? made->real : 0.0;
-    else
+    else if constexpr (std::is_same<T, ShlColorObject>::value) {
+        *out = ShlColorObject{};
+        if (made != nullptr && made->kind == Arg::Color) std::memcpy(out->bytes, made->bytes.data(), sizeof out->bytes);
+    } else
         *out = made != nullptr ? T(made->integer) : T();
 }
 template struct RefOut<int32_t>;
 template struct RefOut<bool>;
 template struct RefOut<double>;
+template struct RefOut<ShlColorObject>;
 
 void ColorOut::deliver(Call& call, ShlColorObject* out) {
     *out = ShlColorObject{};

@@ -150,6 +150,7 @@ ZAVIZ_STANDIN_ARG(Bytes, const PyBytesArg*)
 ZAVIZ_STANDIN_ARG(RefInI32, int32_t)
 ZAVIZ_STANDIN_ARG(RefInU8, bool)
 ZAVIZ_STANDIN_ARG(RefInF64, double)
+ZAVIZ_STANDIN_ARG(RefInColor, const ShlColorObject*)
 #undef ZAVIZ_STANDIN_ARG
 
 // By-reference outputs and result out-parameters.
@@ -162,6 +163,7 @@ struct RefOut {
 using RefOutI32 = RefOut<int32_t>;
 using RefOutU8 = RefOut<bool>;
 using RefOutF64 = RefOut<double>;
+using RefOutColor = RefOut<ShlColorObject>;
 #define ZAVIZ_STANDIN_OUT(Tag, type)               \
     struct Tag {                                   \
         using Native = type*;                      \
