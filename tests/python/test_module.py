@@ -164,7 +164,7 @@ class TypeTests(unittest.TestCase):
                 self.assertIs(find(full_name).__base__, expected)
 
     def test_shells_cannot_be_created_or_subclassed(self):
-        for cls in (zaviz.Style, zaviz.drawing.texts.TextOptions, zaviz.MultipleFilterCollection):
+        for cls in (zaviz.Range, zaviz.drawing.texts.TextOptions, zaviz.markup.SmartTagSetting):
             with self.subTest(type=cls.__name__):
                 with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
                     cls()
