@@ -1,0 +1,208 @@
+// The real behaviours of the stand-in's styles, conditional formats and
+// sorters:
+//
+// - a style's two-colour gradient reads back what SetTwoColorGradient set
+//   (zero colours, style 0 and variant 0 before that);
+// - a sheet's conditional formats are a real list that Add appends a new
+//   condition collection to; a condition collection keeps its conditions
+//   in order, AddCondition appends one (keeping its type, operator and
+//   formulas), RemoveCondition takes one out, Count tells how many there
+//   are and the indexer gives them (status 2 past the end, or the status
+//   the "format_condition_status" option names, without an exception);
+// - an icon collection's Add appends a new icon (type and index kept) or
+//   the icon given;
+// - a sorter's AddKey appends a key (key, order, sort-on type and custom
+//   list kept) to its Keys, Clear empties them;
+// - copy_to of the list collections reads the items of a Python list or
+//   sequence through the array readers of its element type (nothing is
+//   written back): an item the element converter refuses leaves its error
+//   pending;
+// - image data (icons, data bars) is the same fixed bytes every time.
+//
+// Everything else is the property bag's. Every behaviour runs under the
+// interpreter lock, so the side table below needs no lock of its own.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classes.h"
+#include "generic_arrays.h"
+#include "generic_lists.h"
+
+namespace standin {
+namespace {
+
+const char* const kConditions = "Vornal.Daror.FormatConditionCollection";
+const char* const kCondition = "Vornal.Daror.FormatCondition";
+const char* const kIcon = "Vornal.Daror.ConditionalFormattingIcon";
+const char* const kKeys = "Vornal.Daror.DataSorterKeyCollection";
+const char* const kKey = "Vornal.Daror.DataSorterKey";
+
+// The first bytes of a PNG file, as every image the stand-in gives.
+const uint8_t kImage[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+Arg image() {
+    Arg arg;
+    arg.kind = Arg::Bytes;
+    arg.bytes.assign(kImage, kImage + sizeof kImage);
+    return arg;
+}
+
+Arg zero_color() {
+    Arg arg;
+    arg.kind = Arg::Color;
+    arg.bytes.assign(8, 0);
+    return arg;
+}
+
+// The conditions of a condition collection, for as long as it lives.
+std::vector<std::shared_ptr<Object>>& conditions_of(const std::shared_ptr<Object>& collection) {
+    using Table = std::map<std::weak_ptr<Object>, std::vector<std::shared_ptr<Object>>,
+                           std::owner_less<std::weak_ptr<Object>>>;
+    static auto* all = new Table;  // outlives every object
+    for (auto it = all->begin(); it != all->end();) it = it->first.expired() ? all->erase(it) : std::next(it);
+    return (*all)[collection];
+}
+
+// The list a collection's member is called on; null, with
+// InvalidCastException raised, for an object that holds no list.
+std::shared_ptr<GenericList> list_of(Call& call) {
+    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
+    if (!list) {
+        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
+        call.failed = true;
+    }
+    return list;
+}
+
+// The list an object holds under a property, made on first use (as the
+// property bag makes the child of a read-only property).
+std::shared_ptr<GenericList> list_in(const std::shared_ptr<Object>& object, const char* property,
+                                     const char* managed) {
+    if (Arg* found = bag_find(object, property))
+        if (auto list = std::dynamic_pointer_cast<GenericList>(found->object)) return list;
+    auto list = std::dynamic_pointer_cast<GenericList>(new_instance(managed));
+    bag_store(object, property, Arg::of_object(list));
+    return list;
+}
+
+void append(Call& call, std::vector<std::shared_ptr<Object>>& items, std::shared_ptr<Object> item) {
+    items.push_back(std::move(item));
+    call.result = Arg::of_int(int64_t(items.size()) - 1);
+}
+
+// Reads the items of an array argument and drops them.
+void read_items(Call& call, const char* id, const Arg& array) {
+    if (array.kind != Arg::Python) return;  // null or a managed array: nothing to read here
+    std::vector<Value> items;
+    if (!read_generic_array(id, int32_t(array.integer), array.python->get(), items)) call.failed = true;
+}
+
+void add_key(Call& call, int order, int type) {
+    auto key = new_instance(kKey);
+    bag_store(key, "Key", call.args.at(0));
+    bag_store(key, "Order", call.args.at(size_t(order)));
+    if (type >= 0) bag_store(key, "Type", call.args.at(size_t(type)));
+    if (call.args.size() > size_t(order) + 1) bag_store(key, "CustomList", call.args.back());
+    auto keys = list_in(call.self, "Keys", kKeys);
+    append(call, keys->items(), key);
+    call.result = Arg();
+}
+
+const bool registered = [] {
+    // Style: the two-colour gradient.
+    static const char* const kGradient[] = {"Gradient.Color1", "Gradient.Color2", "Gradient.Style",
+                                            "Gradient.Variant"};
+    add_behaviour("Style.call_000_SetTwoColorGradient", [](Call& call) {
+        for (size_t i = 0; i < 4; ++i) bag_store(call.self, kGradient[i], call.args.at(i));
+    });
+    add_behaviour("Style.call_000_GetTwoColorGradient", [](Call& call) {
+        for (size_t i = 0; i < 4; ++i) {
+            Arg* stored = bag_find(call.self, kGradient[i]);
+            call.results.push_back(stored != nullptr ? *stored : i < 2 ? zero_color() : Arg::of_int(0));
+        }
+    });
+
+    // A sheet's conditional formats and their conditions.
+    add_behaviour("ConditionalFormattingCollection.call_000_Add", [](Call& call) {
+        if (auto list = list_of(call)) append(call, list->items(), new_instance(kConditions));
+    });
+    auto add_condition = [](Call& call) {
+        auto condition = new_instance(kCondition);
+        static const char* const kProperties[] = {"Type", "Operator", "Formula1", "Formula2"};
+        for (size_t i = 0; i < call.args.size(); ++i) bag_store(condition, kProperties[i], call.args[i]);
+        append(call, conditions_of(call.self), condition);
+    };
+    add_behaviour("FormatConditionCollection.call_000_AddCondition", add_condition);
+    add_behaviour("FormatConditionCollection.call_001_AddCondition", add_condition);
+    add_behaviour("FormatConditionCollection.call_000_RemoveCondition", [](Call& call) {
+        auto& items = conditions_of(call.self);
+        const int64_t index = call.args.at(0).integer;
+        if (index < 0 || index >= int64_t(items.size())) {
+            raise_managed("System.ArgumentOutOfRangeException", "Index was out of range.");
+            call.failed = true;
+            return;
+        }
+        items.erase(items.begin() + index);
+    });
+    add_behaviour("FormatConditionCollection.get_Count",
+                  [](Call& call) { call.result = Arg::of_int(int64_t(conditions_of(call.self).size())); });
+    add_behaviour("FormatConditionCollection.btp_SqGetItem", [](Call& call) {
+        auto& items = conditions_of(call.self);
+        const int64_t index = call.args.at(0).integer;
+        if (const long status = generic_option("format_condition_status")) {
+            call.status = int32_t(status);
+        } else if (index < 0 || index >= int64_t(items.size())) {
+            call.status = 2;
+        } else {
+            call.result = Arg::of_object(items[size_t(index)]);
+        }
+    });
+
+    // Icons.
+    add_behaviour("ConditionalFormattingIconCollection.call_000_Add", [](Call& call) {
+        auto list = list_of(call);
+        if (!list) return;
+        auto icon = new_instance(kIcon);
+        bag_store(icon, "Type", call.args.at(0));
+        bag_store(icon, "Index", call.args.at(1));
+        append(call, list->items(), icon);
+    });
+    add_behaviour("ConditionalFormattingIconCollection.call_001_Add", [](Call& call) {
+        if (auto list = list_of(call)) append(call, list->items(), call.args.at(0).object);
+    });
+    for (const char* member : {"ConditionalFormattingIcon.call_000_GetIconImageData",
+                               "ConditionalFormattingIcon.call_000_GetImageData",
+                               "ConditionalFormattingIcon.get_ImageData", "DataBar.call_000_ToImage"})
+        add_behaviour(member, [](Call& call) { call.result = image(); });
+
+    // The sorter's keys.
+    add_behaviour("DataSorter.call_000_AddKey", [](Call& call) { add_key(call, 1, -1); });
+    add_behaviour("DataSorter.call_001_AddKey", [](Call& call) { add_key(call, 1, -1); });
+    add_behaviour("DataSorter.call_002_AddKey", [](Call& call) { add_key(call, 2, 1); });
+    add_behaviour("DataSorter.call_003_AddKey", [](Call& call) { add_key(call, 1, -1); });
+    add_behaviour("DataSorter.call_000_Clear",
+                  [](Call& call) { list_in(call.self, "Keys", kKeys)->items().clear(); });
+
+    // copy_to reads what it is given.
+    static const std::pair<const char*, const char*> kCopyTo[] = {
+        {"DxfCollection", "1CFC247A"},
+        {"ConditionalFormattingCollection", "4DF6E4EF"},
+        {"ConditionalFormattingValueCollection", "11338BB2"},
+        {"ConditionalFormattingIconCollection", "B188DE31"},
+        {"DataSorterKeyCollection", "E932A1B5"},
+        {"CustomFilterCollection", "70B57623"},
+        {"FilterColumnCollection", "65F8090A"}};
+    for (const auto& copy : kCopyTo) {
+        const char* id = copy.second;
+        add_behaviour(std::string(copy.first) + ".call_000_CopyTo",
+                      [id](Call& call) { read_items(call, id, call.args.at(0)); });
+        add_behaviour(std::string(copy.first) + ".call_001_CopyTo",
+                      [id](Call& call) { read_items(call, id, call.args.at(1)); });
+    }
+    return true;
+}();
+
+}  // namespace
+}  // namespace standin
