@@ -11,8 +11,8 @@
 //   the "format_condition_status" option names, without an exception);
 // - an icon collection's Add appends a new icon (type and index kept) or
 //   the icon given;
-// - a sorter's AddKey appends a key (key, order, sort-on type and custom
-//   list kept) to its Keys, Clear empties them;
+// - a sorter's AddKey appends a key (its index, order, sort-on type and
+//   custom list kept) to its Keys, Clear empties them;
 // - copy_to of the list collections reads the items of a Python list or
 //   sequence through the array readers of its element type (nothing is
 //   written back): an item the element converter refuses leaves its error
@@ -101,7 +101,7 @@ void read_items(Call& call, const char* id, const Arg& array) {
 
 void add_key(Call& call, int order, int type) {
     auto key = new_instance(kKey);
-    bag_store(key, "Key", call.args.at(0));
+    bag_store(key, "Index", call.args.at(0));
     bag_store(key, "Order", call.args.at(size_t(order)));
     if (type >= 0) bag_store(key, "Type", call.args.at(size_t(type)));
     if (call.args.size() > size_t(order) + 1) bag_store(key, "CustomList", call.args.back());
