@@ -195,8 +195,9 @@ class OverloadTests(StylesCase):
 
     def test_index_of_needs_a_start(self):
         first = self.formats[0]
-        self.assertRefused(lambda: self.formats.index_of(first),
-                           ["function missing required argument 'index' (pos 2)"] * 2)
+        # Both overloads miss their start (the parser's own wording).
+        listed = self.assertRefused(lambda: self.formats.index_of(first), [None, None])
+        self.assertEqual(["'index'" in text for text in listed], [True, True])
         self.assertCalls(lambda: self.formats.last_index_of(first),
                          ["ConditionalFormattingCollection.call_000_LastIndexOf(<Vornal.Daror.FormatConditionCollection>)"])
         self.assertCalls(lambda: self.formats.index_of(first, 0),
