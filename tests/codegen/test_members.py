@@ -82,6 +82,22 @@ class MemberFaultTests(unittest.TestCase):
                 found = faults(changes)
                 self.assertTrue(any(expected in fault for fault in found), found)
 
+    def test_by_reference_a_colour_or_an_enumeration_with_both_converters(self):
+        at = "bindings/zaviz/types.txt:6: "
+        for written in ("ref color", "ref Kind", "ref float"):
+            with self.subTest(written=written):
+                self.assertEqual(faults(beta("found: ref bool", "found: " + written)), [])
+        found = faults(beta("found: ref bool", "found: ref Alpha"))
+        self.assertTrue(any(at + "'ref Alpha': by reference only int, bool, float, color or an enumeration" in fault
+                            for fault in found), found)
+        for conv in ("conv=to_python", "conv=to_managed"):
+            with self.subTest(conv=conv):
+                changes = beta("found: ref bool", "found: ref Kind")
+                changes["zaviz/enums.txt"] = GOOD["zaviz/enums.txt"].replace("conv=to_managed,to_python", conv)
+                found = faults(changes)
+                self.assertTrue(any(at + "'ref Kind': an enumeration by reference needs both converters" in fault
+                                    for fault in found), found)
+
     def test_an_enumeration_parameter_needs_its_converter(self):
         changes = beta()
         changes["zaviz/enums.txt"] = GOOD["zaviz/enums.txt"].replace("conv=to_managed,to_python", "conv=to_python")
