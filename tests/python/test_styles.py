@@ -457,12 +457,24 @@ class RoadTests(StylesCase):
         self.assertEqual((cast.code, cast.has_value), (0, False))
         del copy, paste, find, export, load
 
-    def test_font_members_run_on_a_text_options_object(self):
+    def test_inherited_members_run_on_the_shells_below_font_and_font_setting(self):
         options = new_wrapper(z.drawing.texts.TextOptions, "Vornal.Daror.Drawing.Texts.TextOptions")
         self.assertIsInstance(options, z.Font)
         self.assertCalls(lambda: setattr(options, "size", 12), ["Font.set_Size(12)"])
         self.assertEqual(options.size, 12)
-        del options
+        paragraph = new_wrapper(z.drawing.texts.TextParagraph, "Vornal.Daror.Drawing.Texts.TextParagraph")
+        self.assertIsInstance(paragraph, z.FontSetting)
+        self.assertCalls(lambda: paragraph.start_index, ["FontSetting.get_StartIndex()"])
+        # The text options of a font setting wrap into the shell type.
+        self.assertIs(type(paragraph.text_options), z.drawing.texts.TextOptions)
+        with self.assertRaises(AttributeError):
+            paragraph.length = 3
+        del options, paragraph
+
+    def test_a_font_setting_made_from_python(self):
+        setting = self.assertCalls(lambda: z.FontSetting(1, 2, None), ["FontSetting.ctor_000_FontSetting(1, 2, None)"])
+        self.assertOwnError(lambda: z.FontSetting(1, 2), TypeError, None)
+        del setting
 
 
 if __name__ == "__main__":
