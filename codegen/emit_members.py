@@ -74,6 +74,12 @@ BUILTINS = (("type_of", "METH_NOARGS | METH_CLASS", False, "class_type_of(%s::cl
 REF_OUTS = set(REF_TAGS.values()) - {"RefEnum"}  # an enumeration's holder is an Int32 one there
 RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
                "RDate": "DateOut"}
+# The slots of _ColBaseWrapper (interop/interop.h), which its generated
+# subclasses name again.
+COLBASE_SEQUENCE = ("icol_sq_length", "ilist_sq_concat", "ilist_sq_repeat", "ilist_sq_item", None,
+                    "ilist_sq_ssitem", None, "ilist_sq_contains", "ilist_sq_inplace_concat",
+                    "ilist_sq_inplace_repeat")
+COLBASE_MAPPING = ("icol_sq_length", "ilist_mp_subscript", "ilist_mp_ssubscript")
 ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Getter", "set": "Role::Setter"}
 
 
@@ -457,6 +463,13 @@ def static_property(symbols, number, prop, functions, setter_rows, records):
 def type_tables(entry, symbols, method_rows, property_rows, setter_rows=()):
     rows, props = [], []
     instance = entry.list_instance
+    colbase = entry.base is not None and entry.base.name == "_ColBaseWrapper"
+    if colbase:
+        # A class on the interop collection base lists the base's list
+        # methods, `length` and slots again in its own tables, in the base's
+        # order.
+        rows.append("WRPPYE_ILIST_METHOD_ROWS")
+        props.append("{const_cast<char*>(\"length\"), wrpPye_bltp_icol_length, nullptr, nullptr, nullptr}")
     if instance is not None:
         for name, function, flags in LIST_METHODS:
             rows.append("{%s, as_method(%s), %s, nullptr}" % (c_string(name), instance.function(function), flags))
@@ -476,7 +489,13 @@ def type_tables(entry, symbols, method_rows, property_rows, setter_rows=()):
     out.append("PyGetSetDef properties[] = {\n    %s{nullptr, nullptr, nullptr, nullptr, nullptr}};\n}  // namespace %s\n"
                % ("".join(row + ",\n    " for row in props), symbols.space))
     slots = ""
-    if instance is not None:
+    if colbase:
+        slot = lambda name: "wrpPye_bltp_" + name if name else "nullptr"
+        out.append("namespace %s {\nPySequenceMethods sequence = {%s};\nPyMappingMethods mapping = {%s};\n}\n" % (
+            symbols.space, ", ".join(slot(name) for name in COLBASE_SEQUENCE),
+            ", ".join(slot(name) for name in COLBASE_MAPPING)))
+        slots = ",\n    &%s::sequence, &%s::mapping, wrpPye_bltp_iterable_iter" % (symbols.space, symbols.space)
+    elif instance is not None:
         tables = TableNames(entry)
         slots = ",\n    &%s, &%s, %s" % (tables.sequence, tables.mapping, instance.function("iterable_iter"))
     else:
