@@ -14,11 +14,13 @@ import uuid
 import _zaviz_probe as probe
 import vornal.zaviz as z
 from support import BalancedCase, control
+from support_connections import collection
 from vornal.zaviz import digitalsignatures as ds
 from vornal.zaviz import markup as mk
 from vornal.zaviz import properties as pr
 from vornal.zaviz import revisions as rv
 from vornal.zaviz import vba
+from vornal.zaviz import webextensions as we
 
 CONTROL = control()
 CONTROL.bag_store_datetime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_int64]
@@ -377,6 +379,67 @@ class DesignerStorageTests(BalancedCase):
         self.assertEqual(calls(), [])
         view.release()
         del caught
+
+
+class StrictValueTests(BalancedCase):
+    def test_typed_properties_take_their_own_kind_only(self):
+        book = z.Workbook()
+        built_in = book.built_in_document_properties
+        pane = collection("Vornal.Daror.WebExtensions.WebExtensionTaskPaneCollection", 1)[0]
+        self.assertIs(type(pane), we.WebExtensionTaskPane)
+        cases = [  # (object, its name in the log, property, value, what the log shows or the error)
+            (built_in, "BuiltInDocumentPropertyCollection", "total_editing_time", 5, (TypeError, DOUBLE % "int")),
+            (built_in, "BuiltInDocumentPropertyCollection", "total_editing_time", 5.0, "set_TotalEditingTime(5.0)"),
+            (built_in, "BuiltInDocumentPropertyCollection", "pages", True, (TypeError, INT32 % "bool")),
+            (built_in, "BuiltInDocumentPropertyCollection", "pages", 2 ** 31,
+             (OverflowError, "value too big to convert to 'Int32'")),
+            (built_in, "BuiltInDocumentPropertyCollection", "scale_crop", 1, (TypeError, BOOL % "int")),
+            (built_in, "BuiltInDocumentPropertyCollection", "title", None, "set_Title(None)"),
+            (built_in, "BuiltInDocumentPropertyCollection", "bytes", 7, "set_Bytes(7)"),
+            (built_in, "BuiltInDocumentPropertyCollection", "created_time", datetime.date(2020, 1, 2),
+             "set_CreatedTime(DateTime(%d))" % day_ticks(datetime.date(2020, 1, 2))),
+            (pane, "WebExtensionTaskPane", "width", 250, (TypeError, DOUBLE % "int")),
+            (pane, "WebExtensionTaskPane", "width", 250.0, "set_Width(250.0)"),
+            (pane, "WebExtensionTaskPane", "row", 2 ** 31, (OverflowError, "value too big to convert to 'Int32'")),
+            (pane, "WebExtensionTaskPane", "row", -2 ** 31, "set_Row(-2147483648)"),
+        ]
+        for target, logged, name, value, expected in cases:
+            with self.subTest(name=name, value=repr(value)):
+                CONTROL.clear_logs()
+                if isinstance(expected, tuple):
+                    with self.assertRaises(expected[0]) as caught:
+                        setattr(target, name, value)
+                    self.assertEqual(str(caught.exception), expected[1])
+                    self.assertEqual(calls(), [])
+                else:
+                    setattr(target, name, value)
+                    self.assertEqual(calls(), ["%s.%s" % (logged, expected)])
+        self.assertEqual(built_in.bytes, 7)
+        del book, built_in, pane, caught
+
+    def test_keywords_and_constructors(self):
+        parts = z.Workbook().custom_xml_parts
+        self.assertEqual(parts.add(data=b"<a/>", shema_data=None), 0)
+        self.assertEqual(calls()[-1], "CustomXmlPartCollection.call_000_Add(bytes(4), None)")
+        CONTROL.clear_logs()
+        with self.assertRaises(TypeError):
+            parts.add(data=b"<a/>", schema_data=None)
+        with self.assertRaises(TypeError) as caught:
+            rv.HighlightChangesOptions(1, 0)
+        self.assertEqual(str(caught.exception), BOOL % "int")
+        self.assertEqual(calls(), [])
+        options = rv.HighlightChangesOptions(True, False)
+        self.assertEqual(calls(), ["HighlightChangesOptions.ctor_000_HighlightChangesOptions(True, False)"])
+        # A failed second initialisation keeps the object it had.
+        kept = pr.CustomProperty()
+        kept.name = "keep"
+        with self.assertRaises(TypeError):
+            kept.__init__(1)
+        self.assertEqual(kept.name, "keep")
+        with self.assertRaises(TypeError) as caught:
+            z.Workbook().vba_project.copy(z.Workbook())
+        self.assertEqual(str(caught.exception), "can't build VbaProject value from 'vornal.zaviz.Workbook'")
+        del parts, caught, options, kept
 
 
 class SecretTests(BalancedCase):
