@@ -7,13 +7,16 @@ show."""
 import ctypes
 import datetime
 import decimal
+import os
+import shutil
+import tempfile
 import traceback
 import unittest
 import uuid
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, control
+from support import BalancedCase, control, run_python
 from support_connections import collection
 from vornal.zaviz import digitalsignatures as ds
 from vornal.zaviz import markup as mk
@@ -472,6 +475,27 @@ class SecretTests(BalancedCase):
                 self.assertNotIn(WORD, text)
         self.assertNotIn(WORD, CONTROL.call_log().decode("utf-8", "replace"))
         del project, signature, caught
+
+
+    def test_the_host_trace_shows_no_password(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        events = os.path.join(folder, "events")
+        status, out, err = run_python("""
+import datetime
+import vornal.zaviz as z
+from vornal.zaviz import digitalsignatures as ds
+project = z.Workbook().vba_project
+project.protect(False, %r)
+assert project.validate_password(%r)
+project.sign(ds.DigitalSignature(b"raw", %r, "c", datetime.datetime(2024, 1, 1)))
+print("done")
+""" % (PASSWORD, PASSWORD, PASSWORD), extra_env={"COREHOST_TRACE": "1", "ZAVIZ_STANDIN_EVENTS": events})
+        self.assertEqual(status, 0, err)
+        self.assertIn("done", out.splitlines())
+        self.assertNotIn(WORD, out + err)
+        with open(events, "rb") as file:
+            self.assertNotIn(WORD.encode(), file.read())
 
 
 if __name__ == "__main__":
