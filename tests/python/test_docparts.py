@@ -294,6 +294,30 @@ class SmartTagSettingTests(BalancedCase):
         del setting, items
 
 
+class TableOrderTests(unittest.TestCase):
+    GENERIC = ["extend", "insert", "pop", "index", "count", "sort", "reverse", "copy", "append", "remove", "clear",
+               "contains"]
+    BUILTINS = ["get_type", "_type_of", "_cast_to", "_cast_from", "_reinterpret_obj", "_cast_as", "_is_assignable"]
+
+    def test_list_collections_list_the_generic_methods_then_their_own(self):
+        cases = [
+            (vba.VbaModuleCollection, ["add", "copy_to", "index_of", "last_index_of", "add_designer_storage",
+                                       "get_designer_storage", "binary_search"], ["length", "capacity"]),
+            (vba.VbaProjectReferenceCollection, ["copy_to", "index_of", "last_index_of", "add_registered_reference",
+                                                 "add_control_refrernce", "add_project_refrernce", "binary_search"],
+             ["length", "capacity"]),
+            (we.WebExtensionCollection, ["copy_to", "index_of", "last_index_of", "add", "add_web_video_player",
+                                         "binary_search"], ["length", "capacity"]),
+            (pr.BuiltInDocumentPropertyCollection, [], ["length", "language", "author", "bytes"]),
+        ]
+        for cls, own, properties in cases:
+            with self.subTest(cls=cls.__name__):
+                names = [name for name in vars(cls) if not name.startswith("__")]
+                methods = self.GENERIC + own + self.BUILTINS
+                self.assertEqual(names[:len(methods)], methods)
+                self.assertEqual(names[len(methods):len(methods) + len(properties)], properties)
+
+
 class RevisionTests(BalancedCase):
     def setUp(self):
         super().setUp()
