@@ -21,7 +21,9 @@
 //   and each kind's Type reads its own kind.
 //
 // Everything else is the property bag's. The control API adds
-// standin_bag_store_object: a test plants the object a getter then returns.
+// standin_bag_store_object (a test plants the object a getter then
+// returns); an integer planted under "SqGetItemStatus" is the status the
+// paragraphs' indexer answers next.
 // Every behaviour runs under the interpreter lock, so the side tables need
 // no lock of their own.
 #include <algorithm>
@@ -299,6 +301,14 @@ void add_text_behaviours() {
                   [](Call& call) { call.result = enumerator_over(paragraphs_of(call.self)); });
 
     add_behaviour("TextParagraphCollection.btp_SqGetItem", [](Call& call) {
+        // A status a test planted is answered once, with nothing raised.
+        if (Arg* planted = bag_find(call.self, "SqGetItemStatus")) {
+            if (planted->kind == Arg::Int) {
+                call.status = int32_t(planted->integer);
+                bag_store(call.self, "SqGetItemStatus", Arg());
+                return;
+            }
+        }
         const auto paragraphs = paragraphs_behind(call.self);
         const int64_t index = call.args.at(0).integer;
         if (index < 0 || index >= int64_t(paragraphs.size())) {
@@ -341,8 +351,13 @@ void add_text_behaviours() {
         call.result = Arg::of_object(new_instance(managed));
         bag_store(call.self, "BulletValue", call.result);
     });
-    for (int64_t kind = 0; kind < 4; ++kind)
-        add_behaviour(std::string(kinds[kind]) + ".get_Type", [kind](Call& call) { call.result = Arg::of_int(kind); });
+    // Each value reads its own kind, through BulletValue's Type too.
+    const auto kind_of = [](Call& call) {
+        for (int64_t kind = 0; kind < 4; ++kind)
+            if (call.self->type()->full_name == std::string(kTexts) + kinds[kind]) call.result = Arg::of_int(kind);
+    };
+    add_behaviour("BulletValue.get_Type", kind_of);
+    for (const char* kind : kinds) add_behaviour(std::string(kind) + ".get_Type", kind_of);
 }
 
 const bool registered = [] {
