@@ -180,6 +180,13 @@ class ControlMemberTests(DrawingCase):
                     getattr(A, name)()
         with self.assertRaises(TypeError):
             type("Derived", (A.ComboBoxActiveXControl,), {})
+        # __new__ alone gives an object without a managed object: the managed side refuses the null.
+        for cls, name in ((A.TextBoxActiveXControl, "text"), (E.FractionEquationNode, "fraction_type")):
+            with self.subTest(name=name):
+                empty = cls.__new__(cls)
+                with self.assertRaisesRegex(RuntimeError, NULL_REFERENCE):
+                    getattr(empty, name)
+                del empty
 
 
 class ControlValueTests(DrawingCase):
