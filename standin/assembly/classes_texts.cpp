@@ -18,7 +18,8 @@
 //   position and answers its index;
 // - a bullet's BulletValue is a value of the kind its Type names (none,
 //   character, picture, auto-numbered), made again when the type changes,
-//   and each kind's Type reads its own kind.
+//   and each kind's Type reads its own kind;
+// - a text box's text may be a password: the call log hides it.
 //
 // Everything else is the property bag's. The control API adds
 // standin_bag_store_object (a test plants the object a getter then
@@ -363,6 +364,7 @@ void add_text_behaviours() {
 const bool registered = [] {
     add_equation_behaviours();
     add_text_behaviours();
+    hide_arguments("TextBoxActiveXControl.set_Text");  // a password box's text
     return true;
 }();
 

@@ -9,10 +9,11 @@ No member returns a control, a bullet or a font-setting collection yet
 API, and wrap a control as a shape would hand it out (the result converter
 with the declared type ActiveXControl)."""
 import ctypes
-import gc
+import traceback
 import unittest
 
 import _zaviz_probe as probe
+import expect_controls_texts as expect
 import vornal.zaviz as z
 from support import BalancedCase, control, new_wrapper, run_python
 
@@ -257,34 +258,42 @@ class ControlValueTests(DrawingCase):
         del box
 
     def test_a_password_passes_unchanged_and_is_never_shown(self):
-        secret = "pa\u00dfw\u00f6rd \U0001F511"
+        word = "hunter2"
+        secret = "%s-\U0001F511-e\u0301-\x00-end" % word
         box = control_of(A.TextBoxActiveXControl)
         box.password_char = "*"
-        self.assertCalls(lambda: setattr(box, "text", secret), ["TextBoxActiveXControl.set_Text(%r)" % secret])
+        self.assertCalls(lambda: setattr(box, "text", secret), ["TextBoxActiveXControl.set_Text(<hidden>)"])
         self.assertEqual(box.text, secret)
-        for shown in (repr(box), str(box)):
-            self.assertNotIn("pa\u00dfw", shown)
-        # A refused value is named by its type alone.
-        self.assertOwnError(lambda: setattr(box, "password_char", secret), TypeError, ONE_UNIT)
-        self.assertOwnError(lambda: setattr(box, "text", secret.encode()), TypeError, "can't build String from 'bytes'")
+        self.assertNotIn(word, repr(box) + str(box))
+        # A refused value is named by its type alone, a managed failure by the managed side.
+        for action, text in ((lambda: setattr(box, "password_char", secret), ONE_UNIT),
+                             (lambda: setattr(box, "text", secret.encode()), "can't build String from 'bytes'")):
+            with self.assertRaises(TypeError) as caught:
+                action()
+            self.assertEqual(caught.exception.args, (text,))
+            self.assertNotIn(word, "".join(traceback.format_exception(
+                type(caught.exception), caught.exception, caught.exception.__traceback__)))
+        CONTROL.raise_on_next_call(expect.BINDINGS["TextBoxActiveXControl"].encode(), b"set_Text",
+                                   b"System.ArgumentException", b"refused")
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.ArgumentException\): refused$"):
+            box.text = secret
+        self.assertNotIn(word, CONTROL.call_log().decode("utf-8", "replace"))
         # Nor in the host's trace.
         status, out, err = run_python("""
-import gc
+import expect_controls_texts as expect
 import vornal.zaviz as z
 from support import new_wrapper
 box = new_wrapper(z.drawing.activexcontrols.TextBoxActiveXControl,
                   "Vornal.Daror.Drawing.ActiveXControls.TextBoxActiveXControl")
-box.text = "hunter2-secret"
-assert box.text == "hunter2-secret"
-del box
-gc.collect()
+box.text = %r
+assert box.text == %r
 print("done")
-""", extra_env={"COREHOST_TRACE": "1"})
+""" % (secret, secret), extra_env={"COREHOST_TRACE": "1"})
         self.assertEqual(status, 0, err)
-        self.assertIn("done", out)
-        self.assertIn("CLR host tracing enabled", out)
-        self.assertNotIn("hunter2", out + err)
-        del box
+        self.assertIn("CLR host tracing enabled", out + err)
+        self.assertIn("done", out.splitlines())
+        self.assertNotIn(word, out + err)
+        del box, caught
 
 
 class ControlCastTests(DrawingCase):
