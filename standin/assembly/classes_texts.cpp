@@ -22,9 +22,9 @@
 // - a text box's text may be a password: the call log hides it.
 //
 // Everything else is the property bag's. The control API adds
-// standin_bag_store_object (a test plants the object a getter then
-// returns); an integer planted under "SqGetItemStatus" is the status the
-// paragraphs' indexer answers next.
+// standin_bag_store_object (a test plants the object a getter then returns,
+// a shape's control of a kind); an integer planted under "SqGetItemStatus"
+// is the status the paragraphs' indexer answers next.
 // Every behaviour runs under the interpreter lock, so the side tables need
 // no lock of their own.
 #include <algorithm>

@@ -4,10 +4,11 @@ strict values they take, the node methods' overloads, the paragraphs'
 integer indexer, the declared types of results and the kinds reached by
 cast, and the constructible bullet values and tab-stop collection.
 
-No member returns a control, a bullet or a font-setting collection yet
-(shapes and FontSetting are shells): the tests make them through the control
-API, and wrap a control as a shape would hand it out (the result converter
-with the declared type ActiveXControl)."""
+A shape hands out its control and its text's runs; the control of a kind is
+planted in the shape through the control API. Controls of a class and
+bullets, which no member returns as such, are made through the control API
+too. FontSetting and Font are still shells: what the nodes, paragraphs and
+text options inherit from them cannot be reached yet."""
 import ctypes
 import traceback
 import unittest
@@ -21,8 +22,6 @@ A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
 CONTROL = control()
 CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 CONTROL.bag_store_object.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
-CONTROL.new_instance.restype = ctypes.c_void_p
-CONTROL.new_instance.argtypes = [ctypes.c_char_p]
 
 CONTROLS = "Vornal.Daror.Drawing.ActiveXControls."
 TEXTS = "Vornal.Daror.Drawing.Texts."
@@ -45,22 +44,6 @@ def control_of(cls):
     return new_wrapper(cls, CONTROLS + cls.__name__)
 
 
-def handed_out(kind):
-    """A managed control of the kind, wrapped as a shape hands it out: by the
-    result converter of its declared type ActiveXControl."""
-    return probe.core_convert_result("clsobj", 0, CONTROL.new_object((CONTROLS + kind).encode()), 0, A.ActiveXControl)
-
-
-def font_settings(text=None):
-    """A font-setting collection as the managed side makes one (a real list
-    of runs), holding the text."""
-    runs = T.FontSettingCollection.__new__(T.FontSettingCollection)
-    probe.attach_handle(runs, CONTROL.new_instance((TEXTS + "FontSettingCollection").encode()))
-    if text is not None:
-        runs.text = text
-    return runs
-
-
 def managed_name(wrapper):
     return CONTROL.type_name(handle(wrapper)).decode()
 
@@ -70,6 +53,33 @@ class OtherInt(int):
 
 
 class DrawingCase(BalancedCase):
+    """The shapes of a new workbook's first sheet, released at the end."""
+
+    def setUp(self):
+        super(DrawingCase, self).setUp()
+        self.book = z.Workbook()
+        self.shapes = self.book.worksheets.get(0).shapes
+        CONTROL.clear_logs()
+
+    def tearDown(self):
+        del self.book, self.shapes
+
+    def handed_out(self, kind):
+        """A managed control of the kind in a new shape, read back through the
+        shape's getter, which hands it out as its declared type."""
+        shape = self.shapes.add_active_x_control(A.ControlType.COMMAND_BUTTON, 0, 0, 0, 0, 40, 20)
+        planted = CONTROL.new_object((CONTROLS + kind).encode())
+        CONTROL.bag_store_object(handle(shape), b"ActiveXControl", planted)
+        CONTROL.free_handle(planted)
+        return shape.active_x_control
+
+    def text_body(self, text=None):
+        """The runs of a new text box's text (a real list), holding the text."""
+        runs = self.shapes.add_text_box(0, 0, 0, 0, 20, 40).text_body
+        if text is not None:
+            runs.text = text
+        return runs
+
     def calls(self):
         """The members called, without the object host, the generic adapters
         and the assignability questions of the class converters."""
@@ -142,7 +152,7 @@ class ControlMemberTests(DrawingCase):
         del radio, other, bar, spin
 
     def test_data_is_what_the_managed_side_built(self):
-        control, base = handed_out("CommandButtonActiveXControl"), control_of(A.ActiveXControlBase)
+        control, base = self.handed_out("CommandButtonActiveXControl"), control_of(A.ActiveXControlBase)
         planted = CONTROL.new_object((CONTROLS + "LabelActiveXControl").encode())
         CONTROL.bag_store_object(handle(control), b"Data", planted)
         CONTROL.free_handle(planted)
@@ -298,7 +308,7 @@ print("done")
 
 class ControlCastTests(DrawingCase):
     def test_a_handed_out_control_reads_as_its_declared_type(self):
-        control = handed_out("CommandButtonActiveXControl")
+        control = self.handed_out("CommandButtonActiveXControl")
         self.assertIs(type(control), A.ActiveXControl)
         self.assertFalse(hasattr(control, "caption"))
         for built_in in (A.CommandButtonActiveXControl._cast_to, A.CommandButtonActiveXControl._cast_as):
@@ -320,7 +330,7 @@ class ControlCastTests(DrawingCase):
         with self.assertRaisesRegex(TypeError, "^_reinterpret_obj\\(\\) expects a .Net Object argument, got a str"):
             A.ActiveXControl._reinterpret_obj("x")
         # A managed scroll bar cast to a spin button stays a spin button.
-        bar = handed_out("ScrollBarActiveXControl")
+        bar = self.handed_out("ScrollBarActiveXControl")
         self.assertIs(type(A.SpinButtonActiveXControl._cast_to(bar).value), A.SpinButtonActiveXControl)
         del control, bar
 
@@ -328,12 +338,12 @@ class ControlCastTests(DrawingCase):
 class EquationTests(DrawingCase):
     def setUp(self):
         super(EquationTests, self).setUp()
-        self.book = z.Workbook()
         self.root = E.EquationNode.create_node(E.EquationNodeType.EQUATION_PARAGRAPH, self.book, None)
         CONTROL.clear_logs()
 
     def tearDown(self):
-        del self.book, self.root
+        del self.root
+        super(EquationTests, self).tearDown()
 
     def test_create_node_is_static(self):
         node = self.assertCalls(lambda: E.EquationNode.create_node(E.EquationNodeType.FRACTION_EQUATION, self.book,
@@ -452,12 +462,13 @@ class EquationTests(DrawingCase):
 class ParagraphTests(DrawingCase):
     def setUp(self):
         super(ParagraphTests, self).setUp()
-        self.runs = font_settings("one\ntwo")
+        self.runs = self.text_body("one\ntwo")
         self.paragraphs = self.runs.text_paragraphs
         CONTROL.clear_logs()
 
     def tearDown(self):
         del self.runs, self.paragraphs
+        super(ParagraphTests, self).tearDown()
 
     def test_the_indexer(self):
         p = self.paragraphs
@@ -482,7 +493,7 @@ class ParagraphTests(DrawingCase):
         # A loop runs the item slot until status 2.
         self.assertEqual([type(item) for item in self.assertCalls(lambda: list(p), [
             "TextParagraphCollection.btp_SqGetItem(%d)" % i for i in range(3)])], [T.TextParagraph] * 2)
-        empty = font_settings().text_paragraphs
+        empty = self.text_body().text_paragraphs
         self.assertEqual(self.assertCalls(lambda: list(empty), ["TextParagraphCollection.btp_SqGetItem(0)"]), [])
         self.assertEqual(list(iter(p.get_enumerator())), list(p))
         del first, empty
