@@ -201,18 +201,18 @@ Py_ssize_t sheets_length(PyObject* self) {
     return PyErr_Occurred() ? -1 : length;
 }
 
+// The managed calls vornal.zaviz makes for an item: the length first (a
+// failing length is reported before the key is looked at), then the item.
 PyObject* sheets_item(PyObject* self, PyObject* key) {
+    const Py_ssize_t length = sheets_length(self);
+    if (length < 0) return nullptr;
     if (!PyLong_Check(key)) {
         PyErr_Format(PyExc_TypeError, "indices must be integers, not %.100s", Py_TYPE(key)->tp_name);
         return nullptr;
     }
     Py_ssize_t index = PyLong_AsSsize_t(key);
     if (index == -1 && PyErr_Occurred()) return nullptr;
-    if (index < 0) {
-        const Py_ssize_t length = sheets_length(self);
-        if (length < 0) return nullptr;
-        index += length;
-    }
+    if (index < 0) index += length;
     ClrHandle item = nullptr;
     const int32_t status = index < 0 || index > INT32_MAX ? 2 : E.get_item(handle(self), int32_t(index), &item);
     if (status == 0) return wrap(&SheetType, item);
@@ -331,6 +331,7 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
         case Operation::Construct: release(E.new_workbook()); break;
         case Operation::Item: {
             ClrHandle item = nullptr;
+            E.length(subject);
             E.get_item(subject, index, &item);
             release(item);
             break;

@@ -213,7 +213,9 @@ PYBIND11_MODULE(_bench_peer, m) {
         .def("__len__", [](WorksheetCollection& self) { return checked(E.length(self.handle)); })
         .def("__getitem__",
              [](WorksheetCollection& self, py::ssize_t index) {
-                 if (index < 0) index += checked(E.length(self.handle));
+                 // The length first, as vornal.zaviz asks it (bench/floor.cpp).
+                 const int32_t length = checked(E.length(self.handle));
+                 if (index < 0) index += length;
                  ClrHandle item = nullptr;
                  const int32_t status = index < 0 || index > INT32_MAX ? 2 : E.get_item(self.handle, int32_t(index), &item);
                  if (status == 0) return result<Worksheet>(item);
