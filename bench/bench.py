@@ -2,7 +2,7 @@
 figures to bench/results/binding-cost.md (tools/bench builds first, then
 runs this with the newest interpreter).
 
-    python bench/bench.py --build DIR [--python 3.11]... [--rounds 161]
+    python bench/bench.py --build DIR [--python 3.11]... [--rounds 161] [--out FILE]
 
 Per interpreter:
   1. under callgrind, every interpreter at once (instruction counts do not
@@ -298,6 +298,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--python", action="append", default=[], help="3.6 ... 3.11 (default: every one built)")
     parser.add_argument("--rounds", type=int, default=161)
+    parser.add_argument("--out", default=RESULTS, help="where the figures go (default %s)" % os.path.relpath(RESULTS, ROOT))
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     wanted = {"py" + version.replace(".", "") for version in args.python}
@@ -320,11 +321,12 @@ def main():
             results[interpreter.tag] = (wall_times(interpreter, args.rounds, enumerations), counts[interpreter.tag])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    if not os.path.isdir(os.path.dirname(RESULTS)):
-        os.makedirs(os.path.dirname(RESULTS))
-    with open(RESULTS, "w") as stream:
+    out = os.path.abspath(args.out)
+    if not os.path.isdir(os.path.dirname(out)):
+        os.makedirs(os.path.dirname(out))
+    with open(out, "w") as stream:
         stream.write(report(results, args.rounds, build_times(build, len(interpreters))) + "\n")
-    print("bench: figures written to %s" % os.path.relpath(RESULTS, ROOT))
+    print("bench: figures written to %s" % os.path.relpath(out, ROOT))
 
 
 if __name__ == "__main__":
