@@ -68,6 +68,14 @@ namespace class_frame {
 
 PyHostState compute_state(const PyHostClassProxy& proxy, const ClassDescriptor& descriptor);
 PyObject* create(PyTypeObject* type, PyObject* args, PyObject* kwargs, bool (*raise_step)());
+// A result handle in a new wrapper of the type, made as its creation slot
+// makes one (the raise step, then the instance), without the slot's call;
+// None for a null handle. When no wrapper can be made the handle is
+// released and null returned with the error.
+PyObject* wrap(ClrHandle handle, PyTypeObject* type, bool (*raise_step)());
+// The plain wrapper layout (generic allocation, the handle alone, no
+// collection, a static type), whose instances are allocated directly.
+bool plain_layout(PyTypeObject* type);
 int class_to_clr(const ClassDescriptor& descriptor, const PyHostClassProxy& (*proxy)(), bool (*raise_step)(),
                  PyObject* object, ClrHandle* target);
 int record_to_clr(const ClassDescriptor& descriptor, const PyHostClassProxy& (*proxy)(), bool (*raise_step)(),
@@ -85,8 +93,19 @@ struct ClassFrame {
         static const PyHostState state = class_frame::compute_state(proxy(), D);
         return state;
     }
-    // false when valid; true with the host-state TypeError pending.
-    static bool raise_step() { return raise_host_state(&state); }
+    // false when valid; true with the host-state TypeError pending. A valid
+    // state stays valid: once seen, it is not asked again.
+    static bool raise_step() {
+        static bool valid = false;
+        return valid ? false : check_state(valid);
+    }
+    __attribute__((noinline)) static bool check_state(bool& valid) {
+        return guarded(true, [&] {
+            const PyHostState& s = state();
+            valid = !s.not_valid;
+            return s.raise_if_not_valid();
+        });
+    }
     static bool is_not_valid(std::string& message) { return state_is_not_valid(state(), message); }
     static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
         return class_frame::create(type, args, kwargs, &raise_step);
@@ -100,6 +119,17 @@ struct ClassFrame {
     }
     // Classes and structs: the declared type itself; interfaces: the most
     // specific registered type that lists the interface as implicit.
-    static PyObject* to_py(ClrHandle handle) { return fn_conv_clr_clsobj_to_py_clsobj(handle, D.type); }
+    static PyObject* to_py(ClrHandle handle) {
+        // The common case in place: a valid type of the plain layout.
+        static const bool plain = class_frame::plain_layout(D.type);
+        if (handle != nullptr && plain && !raise_step()) {
+            if (PyObject* self = static_cast<PyObject*>(PyObject_Malloc(sizeof(PyClrObject)))) {
+                PyObject_Init(self, D.type);
+                clr_handle(self) = handle;
+                return self;
+            }
+        }
+        return class_frame::wrap(handle, D.type, &raise_step);
+    }
     static PyObject* to_py(const PyObjectOutArg* result) { return fn_conv_clr_ifcimpl_to_py_ifcimpl(result, D.type); }
 };

@@ -14,7 +14,7 @@ namespace {
 template <bool Struct>
 struct Family {
     static void release(ClrHandle handle) {
-        const ExchangeHost& host = ExchangeHost::get_instance();
+        static const ExchangeHost& host = ExchangeHost::get_instance();
         Struct ? host.free_struct(handle) : host.free_instance(handle);
     }
     static int32_t hash(ClrHandle handle) {
