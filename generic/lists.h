@@ -27,14 +27,20 @@ using ToPython = PyObject* (*)(void*);
 
 // The proxy, bound; null with TypeError (its binding message) pending when
 // it did not bind, or with the error of a construction that failed.
+// Once bound, the proxy is kept at hand (the interpreter lock guards it).
 template <typename Proxy>
-const Proxy* bound() {
-    return guarded<const Proxy*>(nullptr, []() -> const Proxy* {
+__attribute__((noinline)) const Proxy* bind_proxy(const Proxy*& kept) {
+    return guarded<const Proxy*>(nullptr, [&]() -> const Proxy* {
         const Proxy& proxy = Proxy::get_instance();
-        if (!proxy.is_not_valid()) return &proxy;
+        if (!proxy.is_not_valid()) return kept = &proxy;
         PyErr_SetString(PyExc_TypeError, proxy.error_msg().c_str());
         return nullptr;
     });
+}
+template <typename Proxy>
+inline const Proxy* bound() {
+    static const Proxy* kept = nullptr;
+    return kept != nullptr ? kept : bind_proxy<Proxy>(kept);
 }
 
 // What the list protocol calls by the managed names of the built-in

@@ -21,6 +21,11 @@
 
 #include <climits>
 
+#include "../runtime/py.h"
+#if PY_VERSION_HEX < 0x030B0000
+#include <longintrepr.h>
+#endif
+
 #include "../runtime/descriptors.h"
 #include "../runtime/sequence.h"
 #include "frame.h"
@@ -33,6 +38,19 @@ inline int32_t clamp32(Py_ssize_t value) {
     return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 inline bool fits32(Py_ssize_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+// The value of an exact int of at most one digit, read from the digit
+// itself: what PyNumber_AsSsize_t answers for it, without its calls.
+inline bool small_index(PyObject* key, Py_ssize_t* index) {
+    if (!PyLong_CheckExact(key)) return false;
+    const digit* digits = reinterpret_cast<PyLongObject*>(key)->ob_digit;
+    switch (Py_SIZE(key)) {
+        case 0: *index = 0; return true;
+        case 1: *index = static_cast<Py_ssize_t>(digits[0]); return true;
+        case -1: *index = -static_cast<Py_ssize_t>(digits[0]); return true;
+        default: return false;
+    }
+}
 
 // The interpreter's sequence check and a sequence length slot.
 inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object) && has_sequence_length(object); }
@@ -243,8 +261,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // An integer key, normalised once against the length; false with the
     // error pending (a key of the wrong kind included).
     static bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
-        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
-        if (*index == -1 && PyErr_Occurred()) return false;
+        if (!protocol::small_index(key, index)) {
+            *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+            if (*index == -1 && PyErr_Occurred()) return false;
+        }
         if (*index < 0) *index += length;
         return true;
     }
@@ -266,7 +286,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* mp_subscript(PyObject* self, PyObject* key) {
         const Py_ssize_t length = Base::sq_length(self);
         if (length < 0) return nullptr;
-        if (PyIndex_Check(key)) {
+        if (PyLong_CheckExact(key) || PyIndex_Check(key)) {
             Py_ssize_t index;
             return integer_key(key, length, &index) ? sq_item(self, index) : nullptr;
         }
