@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+
 #include "host/exchange_host.h"
 #include "runtime/capsules.h"
 #include "runtime/registry.h"
@@ -21,80 +22,249 @@ namespace {
 class ArgFrame {
 public:
     explicit ArgFrame(const Overload& overload) : m_overload(overload) {
-        overload.shape->preset(m_slots, overload.params, m_targets);
+        if (overload.shape->preset != nullptr) overload.shape->preset(m_slots, overload.params);
     }
-    ~ArgFrame() { m_overload.shape->release(m_slots); }
+    ~ArgFrame() {
+        if (m_overload.shape->release != nullptr) m_overload.shape->release(m_slots);
+    }
     ArgFrame(const ArgFrame&) = delete;
     ArgFrame& operator=(const ArgFrame&) = delete;
 
     ArgSlot* slots() { return m_slots; }
-    void** targets() { return m_targets; }
+    // The target of parameter i's converter.
+    void* target(int32_t i) { return &m_slots[i]; }
 
 private:
     const Overload& m_overload;
     ArgSlot m_slots[kMaxParameters];
-    void* m_targets[kMaxParameters];
 };
 
+// ------------------------------------------------------------- arguments
+// The arguments of one call in either calling form: the positional ones in
+// order, then the keywords (in the vector form a tuple of names whose
+// values follow the positional ones; in the tuple form a dict).
+struct Args {
+    PyObject* const* items = nullptr;
+    Py_ssize_t positional = 0;
+    Py_ssize_t keywords = 0;
+    PyObject* names = nullptr;   // vector form
+    PyObject* tuple = nullptr;   // tuple form
+    PyObject* kwargs = nullptr;  // tuple form
+
+    static Args of_tuple(PyObject* tuple, PyObject* kwargs) {
+        Args a;
+        a.items = reinterpret_cast<PyTupleObject*>(tuple)->ob_item;
+        a.positional = PyTuple_GET_SIZE(tuple);
+        a.keywords = kwargs != nullptr ? PyDict_Size(kwargs) : 0;
+        a.tuple = tuple;
+        a.kwargs = kwargs;
+        return a;
+    }
+    static Args of_vector(PyObject* const* items, Py_ssize_t count, PyObject* names) {
+        Args a;
+        a.items = items;
+        a.positional = count;
+        a.keywords = names != nullptr ? PyTuple_GET_SIZE(names) : 0;
+        a.names = names;
+        return a;
+    }
+};
+
+// The argument of each parameter, positional ones first, keywords by name:
+// false when the arguments cannot be the overload's (too many, one missing,
+// an unknown keyword or one naming a positional argument). The interpreter's
+// parse refuses exactly these before or besides any conversion.
+bool bind(const Overload& o, const Args& a, PyObject** argv) {
+    if (a.positional + a.keywords != o.count) return false;
+    for (Py_ssize_t i = 0; i < a.positional; ++i) argv[i] = a.items[i];
+    if (a.keywords == 0) return true;
+    for (int32_t i = int32_t(a.positional); i < o.count; ++i) argv[i] = nullptr;
+    const auto place = [&](PyObject* name, PyObject* value) {
+        if (!PyUnicode_Check(name)) return false;
+        for (int32_t i = int32_t(a.positional); i < o.count; ++i)
+            if (argv[i] == nullptr && PyUnicode_CompareWithASCIIString(name, o.keywords[i]) == 0) {
+                argv[i] = value;
+                return true;
+            }
+        return false;
+    };
+    if (a.names != nullptr) {
+        for (Py_ssize_t k = 0; k < a.keywords; ++k)
+            if (!place(PyTuple_GET_ITEM(a.names, k), a.items[a.positional + k])) return false;
+        return true;
+    }
+    Py_ssize_t position = 0;
+    PyObject *name, *value;
+    while (PyDict_Next(a.kwargs, &position, &name, &value))
+        if (!place(name, value)) return false;
+    return true;
+}
+
+// ------------------------------------------------------------- fit tests
+bool is_wrapper(PyObject* value) {
+    int32_t is_struct = 0;
+    return fn_is_this_module_clr_instance(value, &is_struct) || fn_is_instance_has_host_markattr(value, &is_struct);
+}
+
+bool has_buffer(PyObject* value) {
+    const PyBufferProcs* procs = Py_TYPE(value)->tp_as_buffer;
+    return procs != nullptr && procs->bf_getbuffer != nullptr;
+}
+
+// The fit test of a parameter kind: false when the parameter's converter
+// would refuse the value at once, with its own message and nothing else
+// done; true when it may take it.
+__attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject* value) {
+    switch (p.fit) {
+        case Fit::Any: return true;
+        case Fit::Str: return value == Py_None || PyUnicode_Check(value);
+        case Fit::Bool: return PyBool_Check(value);
+        case Fit::Int32:
+        case Fit::Int16:
+        case Fit::UInt8:
+        case Fit::Int64: return PyLong_CheckExact(value);
+        case Fit::Double:
+        case Fit::Float32: return PyFloat_Check(value);
+        case Fit::Char: return PyUnicode_Check(value);
+        case Fit::Bytes: return value == Py_None || has_buffer(value);
+        case Fit::ByRef: return PyList_CheckExact(value);
+        case Fit::Enum: return PyObject_TypeCheck(value, *static_cast<PyTypeObject* const*>(p.data));
+        case Fit::Class:
+            // Another class's wrapper goes to the managed side's test.
+            return value == Py_None || PyObject_TypeCheck(value, static_cast<PyTypeObject*>(const_cast<void*>(p.data))) ||
+                   fn_is_refobj_has_host_markattr(value);
+        case Fit::Record: return value == Py_None || is_wrapper(value);
+        case Fit::Array:
+            return value == Py_None || PyUnicode_Check(value) || PyList_Check(value) || PyTuple_Check(value) ||
+                   PySequence_Check(value) || is_wrapper(value);
+    }
+    return true;
+}
+
+// One argument into its parameter's target: 1 converted; -1 refused by the
+// converter, its error pending (or, for a converter without a message of
+// its own, none). The common values are converted here, as the converter
+// would convert them; the rest go to the converter.
+__attribute__((always_inline)) inline int convert_arg(const ParamInfo& p, PyObject* value, void* target) {
+    switch (p.fit) {
+        case Fit::Str:
+            if (value == Py_None) {
+                static_cast<PyStringArg*>(target)->length = -1;
+                return 1;
+            }
+            if (PyUnicode_Check(value)) return argument::string_view(value, static_cast<PyStringArg*>(target));
+            break;
+        case Fit::Bool:
+            if (!PyBool_Check(value)) break;
+            *static_cast<bool*>(target) = value == Py_True;
+            return 1;
+        case Fit::Int32: return argument::integer<int32_t>(p, value, target);
+        case Fit::Int16: return argument::integer<int16_t>(p, value, target);
+        case Fit::UInt8: return argument::integer<uint8_t>(p, value, target);
+        case Fit::Int64: return argument::integer<int64_t>(p, value, target);
+        case Fit::Double:
+            if (!PyFloat_Check(value)) break;
+            *static_cast<double*>(target) = PyFloat_AS_DOUBLE(value);
+            return 1;
+        case Fit::Class:
+            if (value == Py_None) {
+                *static_cast<ClrHandle*>(target) = nullptr;
+                return 1;
+            }
+            if (!PyObject_TypeCheck(value, static_cast<PyTypeObject*>(const_cast<void*>(p.data)))) break;
+            *static_cast<ClrHandle*>(target) = clr_handle(value);
+            return 1;
+        default: break;
+    }
+    return p.convert(value, target) == 1 ? 1 : -1;
+}
+
+// ---------------------------------------------------- the interpreter's parse
 // PyArg_ParseTupleAndKeywords with the overload's converter and target
 // pairs: the interpreter's own parse, and its own messages.
 template <int N>
 struct Parse {
     template <typename... Pairs>
-    static int run(PyObject* args, PyObject* kwargs, const Overload& o, void** targets, Pairs... pairs) {
-        return Parse<N - 1>::run(args, kwargs, o, targets, o.params[N - 1].convert, targets[N - 1], pairs...);
+    static int run(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, Pairs... pairs) {
+        return Parse<N - 1>::run(args, kwargs, o, slots, o.params[N - 1].convert, static_cast<void*>(&slots[N - 1]),
+                                 pairs...);
     }
 };
 template <>
 struct Parse<0> {
     template <typename... Pairs>
-    static int run(PyObject* args, PyObject* kwargs, const Overload& o, void**, Pairs... pairs) {
+    static int run(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, Pairs... pairs) {
         return PyArg_ParseTupleAndKeywords(args, kwargs, o.format, const_cast<char**>(o.keywords), pairs...);
     }
 };
 
 template <int... N>
 int parse_with(std::integer_sequence<int, N...>, PyObject* args, PyObject* kwargs, const Overload& o,
-               void** targets) {
-    using Runner = int (*)(PyObject*, PyObject*, const Overload&, void**);
+               ArgSlot* slots) {
+    using Runner = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*);
     static constexpr Runner runners[] = {&Parse<N>::template run<>...};
-    return runners[o.count](args, kwargs, o, targets);
+    return runners[o.count](args, kwargs, o, slots);
 }
 
-Py_ssize_t given(PyObject* args, PyObject* kwargs) {
-    return PyTuple_GET_SIZE(args) + (kwargs != nullptr ? PyDict_Size(kwargs) : 0);
-}
+// The argument tuple and keyword dict of the interpreter's parse: the
+// call's own in the tuple form, made on first need in the vector form.
+class ParseArgs {
+public:
+    explicit ParseArgs(const Args& a) : m_args(a), m_tuple(a.tuple), m_kwargs(a.kwargs) {}
+    ~ParseArgs() {
+        if (m_made) {
+            Py_XDECREF(m_tuple);
+            Py_XDECREF(m_kwargs);
+        }
+    }
+    ParseArgs(const ParseArgs&) = delete;
+    ParseArgs& operator=(const ParseArgs&) = delete;
 
-bool parse(PyObject* args, PyObject* kwargs, const Overload& o, void** targets) {
-    // No parameters and no arguments: the parse would succeed without
-    // reading anything.
-    if (o.count == 0 && given(args, kwargs) == 0) return true;
-    return parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), args, kwargs, o, targets) != 0;
-}
+    // 1 parsed, 0 refused (the parse's error pending), -1 with the error of
+    // making the arguments pending.
+    int parse(const Overload& o, ArgSlot* slots) {
+        if (m_tuple == nullptr && !make()) return -1;
+        return parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots) != 0
+                   ? 1
+                   : 0;
+    }
 
-// The message of an overload passed over for too many arguments: the
-// parse's own.
-PyObject* too_many_message(PyObject* args, PyObject* kwargs, const Overload& o) {
-    ArgFrame frame(o);
-    if (parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), args, kwargs, o, frame.targets()) != 0)
-        PyErr_SetString(PyExc_TypeError, "too many arguments");  // never: the count alone refuses it
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    Py_XDECREF(type);
-    Py_XDECREF(traceback);
-    return value;
-}
+private:
+    bool make() {
+        m_made = true;
+        m_tuple = PyTuple_New(m_args.positional);
+        if (m_tuple == nullptr) return false;
+        for (Py_ssize_t i = 0; i < m_args.positional; ++i)
+            PyTuple_SET_ITEM(m_tuple, i, Py_NewRef(m_args.items[i]));
+        if (m_args.keywords == 0) return true;
+        m_kwargs = PyDict_New();
+        if (m_kwargs == nullptr) return false;
+        for (Py_ssize_t k = 0; k < m_args.keywords; ++k)
+            if (PyDict_SetItem(m_kwargs, PyTuple_GET_ITEM(m_args.names, k), m_args.items[m_args.positional + k]) < 0)
+                return false;
+        return true;
+    }
 
-// The type's proxy and the entry point of one member; null with the error
-// pending when the proxy could not be made or did not bind that member.
-void* entry_of(const ClassRuntime& cls, int32_t index) {
+    const Args& m_args;
+    PyObject* m_tuple;
+    PyObject* m_kwargs;
+    bool m_made = false;
+};
+
+// ---------------------------------------------------------- entry points
+}  // namespace
+
+__attribute__((noinline)) void* class_find_entry(const ClassRuntime& cls, int32_t index, void*& kept) {
     const PyHostClassProxy* proxy =
         guarded<const PyHostClassProxy*>(nullptr, [&]() -> const PyHostClassProxy* { return &cls.proxy(); });
     if (proxy == nullptr) return nullptr;
     void* entry = proxy->entry(index);
     if (entry == nullptr) PyErr_SetString(PyExc_TypeError, proxy->error_msg().c_str());
+    kept = entry;
     return entry;
 }
+
+namespace {
 
 void release_handle(ClrHandle handle, bool is_struct) {
     if (handle == nullptr) return;
@@ -139,7 +309,8 @@ __attribute__((always_inline)) inline PyObject* to_python(const ResultInfo& info
             // A null string or object built without an error is None.
             if (r.object == nullptr) Py_RETURN_NONE;
             return r.object;
-        case ResultKind::Class: return fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type);
+        case ResultKind::Class:
+            return info.wrap != nullptr ? info.wrap(r.handle) : fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type);
         case ResultKind::Enum: return enum_member(*info.cls, r.int32);
         case ResultKind::Color: return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&r.color);
         case ResultKind::Guid: return fn_conv_clr_guid_to_py_uuid(&r.guid);
@@ -177,129 +348,315 @@ PyObject* write_back(const Overload& o, ArgSlot* slots, PyObject* result) {
     return result;
 }
 
-// What follows a managed call that left no error pending: the conversion
-// of a method's result, or the storing of a constructor's handle.
-PyObject* finish_method(PyObject*, const Overload& o, ArgSlot* slots, NativeResult& result) {
-    PyObject* converted = to_python(o.result, result);
-    if (converted == nullptr || o.shape->outputs == nullptr) return converted;
-    return write_back(o, slots, converted);
-}
+PyObject* finish_constructor(PyObject* self, NativeResult& result) { return class_construct(self, result.handle); }
 
-// The object takes the new managed object; the one it held is released.
-PyObject* finish_constructor(PyObject* self, const Overload&, ArgSlot*, NativeResult& result) {
-    ClrHandle& held = clr_handle(self);
-    // A struct wrapper holds a struct handle (its type's deallocation says so).
-    release_handle(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
-    held = result.handle;
-    Py_RETURN_NONE;
-}
+// ------------------------------------------------------------ resolution
+// Why an overload of a group did not take the call's arguments, kept until
+// it is known whether another one takes them: the messages are made only
+// when none does.
+struct Miss {
+    PyObject* error;  // the exception value a converter raised, owned; null: the interpreter's parse tells why
+};
 
-using Finish = PyObject* (*)(PyObject* self, const Overload& o, ArgSlot* slots, NativeResult& result);
-
-// One overload: parse (false in *parsed when the arguments do not fit it;
-// no parse at all for the no-arguments form, args null), call, finish. Null
-// with the error pending on every failure.
-PyObject* attempt(const MemberInfo& m, const Overload& o, PyObject* self, PyObject* args, PyObject* kwargs,
-                  Finish finish, bool* parsed) {
-    ArgFrame frame(o);
-    *parsed = args == nullptr || parse(args, kwargs, o, frame.targets());
-    if (!*parsed) return nullptr;
-    void* entry = entry_of(o.owner != nullptr ? *o.owner : *m.cls, o.entry);
+// The call through one overload once its arguments are converted: a
+// method's result, or the constructor's handle stored in the object.
+template <bool Constructor>
+__attribute__((always_inline)) inline PyObject* invoke(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                       ArgFrame& frame) {
+    void* entry = class_entry(*m.cls, o);
     if (entry == nullptr) return nullptr;
+    if (!Constructor && o.shape->run != nullptr)
+        return o.shape->run(entry, m.is_static ? nullptr : clr_handle(self), frame.slots(), o.result);
     NativeResult result;
     std::memset(&result, 0, sizeof result);
-    const bool instance = !m.is_static && finish == finish_method;
+    const bool instance = !m.is_static && !Constructor;
     o.shape->call(entry, instance ? clr_handle(self) : nullptr, frame.slots(), &result);
     if (PyErr_Occurred()) {
         discard(o.result, result);
         return nullptr;
     }
-    return finish(self, o, frame.slots(), result);
+    if (Constructor) return finish_constructor(self, result);
+    PyObject* converted = to_python(o.result, result);
+    if (converted == nullptr || o.shape->outputs == nullptr) return converted;
+    return write_back(o, frame.slots(), converted);
 }
 
-// The overloads in order: the first whose arguments all convert is final.
-// When none fits, TypeError with the list of every overload's message.
-PyObject* resolve(const MemberInfo& m, PyObject* self, PyObject* args, PyObject* kwargs, Finish finish) {
-    bool parsed = false;
-    if (m.count == 1) return attempt(m, m.overloads[0], self, args, kwargs, finish, &parsed);
-    // An overload with fewer parameters than the arguments given (its keyword
-    // list is exactly its parameters) would fail the parse's first test,
-    // before any converter runs: it is passed over unparsed, and its message
-    // is made only when no overload fits.
-    const Py_ssize_t count = args != nullptr ? given(args, kwargs) : 0;
-    PyObject* saved[kMaxOverloads];  // null: passed over
-    int32_t failed = 0;
-    PyObject* result = nullptr;
+// The interpreter's own parse of the arguments, for a single overload that
+// does not take them: it raises the interpreter's message (should it take
+// them after all, the call goes through with its conversions).
+template <bool Constructor>
+__attribute__((noinline)) PyObject* parse_and_invoke(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                     const Args& a) {
+    ArgFrame frame(o);
+    ParseArgs parse_args(a);
+    if (parse_args.parse(o, frame.slots()) != 1) return nullptr;
+    return invoke<Constructor>(m, o, self, frame);
+}
+
+// A single overload: its arguments converted in parameter order, each
+// refusal raising its converter's message, as the interpreter's parse
+// would; then the call.
+template <bool Constructor>
+__attribute__((always_inline)) inline PyObject* call_single(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                            const Args& a) {
+    PyObject* const* argv;
+    PyObject* bound[kMaxParameters];
+    if (a.keywords == 0 && a.positional == o.count) {
+        argv = a.items;
+    } else if (bind(o, a, bound)) {
+        argv = bound;
+    } else {
+        return parse_and_invoke<Constructor>(m, o, self, a);
+    }
+    if (const auto whole = Constructor ? o.shape->make : o.shape->apply) {
+        bool refused = false;
+        PyObject* result = whole(*m.cls, o, Constructor || !m.is_static ? self : nullptr, argv, &refused);
+        if (!refused || PyErr_Occurred()) return result;
+        return parse_and_invoke<Constructor>(m, o, self, a);  // a refusal without a message of its own
+    }
+    ArgFrame frame(o);
+    for (int32_t i = 0; i < o.count; ++i) {
+        if (convert_arg(o.params[i], argv[i], frame.target(i)) == 1) continue;
+        if (PyErr_Occurred()) return nullptr;
+        return parse_and_invoke<Constructor>(m, o, self, a);  // a refusal without a message of its own
+    }
+    return invoke<Constructor>(m, o, self, frame);
+}
+
+// A converter's refusal in a group: its error kept for the message (none:
+// the interpreter's parse makes it); an error without a value is raised
+// again as it is, and ends the resolution.
+PyObject* refusal(bool* missed, Miss* miss) {
+    if (!PyErr_Occurred()) return nullptr;
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (value == nullptr) {
+        PyErr_Restore(type, value, traceback);
+        *missed = false;
+        return nullptr;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(traceback);
+    miss->error = value;
+    return nullptr;
+}
+
+// One overload of a group: *missed true when the arguments do not fit it
+// (why in *miss; nothing pending), else the call went through it (the
+// result, or null with the error pending). The fit tests of all its
+// parameters come first, so that an overload that does not fit converts
+// nothing and raises nothing.
+template <bool Constructor>
+PyObject* call_overload(const MemberInfo& m, const Overload& o, PyObject* self, const Args& a, bool* missed,
+                        Miss* miss) {
+    *missed = true;
+    PyObject* const* argv;
+    PyObject* bound[kMaxParameters];
+    if (a.keywords == 0) {
+        argv = a.items;
+    } else if (bind(o, a, bound)) {
+        argv = bound;
+    } else {
+        return nullptr;
+    }
+    // Last parameter first: the overloads of a group mostly share their
+    // leading parameters and differ in the later ones.
+    for (int32_t i = o.count; i-- > 0;)
+        if (!may_fit(o.params[i], argv[i])) return nullptr;
+    if (const auto whole = Constructor ? o.shape->make : o.shape->apply) {
+        bool refused = false;
+        PyObject* result = whole(*m.cls, o, Constructor || !m.is_static ? self : nullptr, argv, &refused);
+        if (!refused) {
+            *missed = false;
+            return result;
+        }
+        return refusal(missed, miss);
+    }
+    ArgFrame frame(o);
+    for (int32_t i = 0; i < o.count; ++i)
+        if (convert_arg(o.params[i], argv[i], frame.target(i)) != 1) return refusal(missed, miss);
+    *missed = false;
+    return invoke<Constructor>(m, o, self, frame);
+}
+
+// The exception value the interpreter's parse raises for an overload's
+// arguments; null with the error pending when it cannot be made.
+PyObject* parse_message(const Overload& o, ParseArgs& parse_args) {
+    ArgFrame frame(o);
+    const int parsed = parse_args.parse(o, frame.slots());
+    if (parsed < 0) return nullptr;
+    if (parsed == 1) {
+        PyErr_SetString(PyExc_SystemError, "an overload refused arguments that it takes");
+        return nullptr;
+    }
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (value == nullptr) {
+        PyErr_Restore(type, value, traceback);
+        return nullptr;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(traceback);
+    return value;
+}
+
+// TypeError with the list of every overload's message, in overload order.
+__attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args& a, Miss* misses) {
+    ParseArgs parse_args(a);
+    PyObject* messages = PyList_New(m.count);
     for (int32_t i = 0; i < m.count; ++i) {
-        if (count > m.overloads[i].count) {
-            saved[failed++] = nullptr;
+        PyObject* error = misses[i].error;
+        misses[i].error = nullptr;
+        if (messages == nullptr) {
+            Py_XDECREF(error);
             continue;
         }
-        result = attempt(m, m.overloads[i], self, args, kwargs, finish, &parsed);
-        if (parsed) break;
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        if (value == nullptr) {
-            PyErr_Restore(type, value, traceback);
-            parsed = true;  // raised again as it is
-            break;
-        }
-        Py_XDECREF(type);
-        Py_XDECREF(traceback);
-        saved[failed++] = value;
+        if (error == nullptr) error = parse_message(m.overloads[i], parse_args);
+        PyObject* text = error != nullptr ? PyObject_Str(error) : nullptr;
+        Py_XDECREF(error);
+        if (text == nullptr)
+            Py_CLEAR(messages);
+        else
+            PyList_SET_ITEM(messages, i, text);
     }
-    if (!parsed) {
-        PyObject* messages = PyList_New(failed);
-        for (int32_t i = 0; messages != nullptr && i < failed; ++i) {
-            if (saved[i] == nullptr) saved[i] = too_many_message(args, kwargs, m.overloads[i]);
-            PyObject* text = saved[i] != nullptr ? PyObject_Str(saved[i]) : nullptr;
-            if (text == nullptr)
-                Py_CLEAR(messages);
-            else
-                PyList_SET_ITEM(messages, i, text);
-        }
-        if (messages != nullptr) {
-            PyErr_SetObject(PyExc_TypeError, messages);
-            Py_DECREF(messages);
-        }
+    if (messages != nullptr) {
+        PyErr_SetObject(PyExc_TypeError, messages);
+        Py_DECREF(messages);
     }
-    for (int32_t i = 0; i < failed; ++i) Py_XDECREF(saved[i]);
-    return result;
+    return nullptr;
+}
+
+// The overloads of a group in order: the first whose arguments all fit is
+// final. When none fits, TypeError with the list of every overload's
+// message.
+template <bool Constructor>
+__attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject* self, const Args& a) {
+    Miss misses[kMaxOverloads];
+    bool raised = false;  // a miss holds an error
+    const Overload* const overloads = m.overloads;
+    const int32_t count = m.count;
+    // Without keywords, an overload with another number of parameters is
+    // passed over at once.
+    const int32_t positional = a.keywords == 0 ? int32_t(a.positional) : -1;
+    for (int32_t i = 0; i < count; ++i) {
+        misses[i].error = nullptr;
+        if (positional >= 0 && positional != overloads[i].count) continue;
+        bool missed = false;
+        PyObject* result = call_overload<Constructor>(m, overloads[i], self, a, &missed, &misses[i]);
+        if (missed) {
+            if (misses[i].error != nullptr) raised = true;
+            continue;
+        }
+        for (int32_t k = 0; raised && k < i; ++k) Py_XDECREF(misses[k].error);
+        return result;
+    }
+    return no_overload(m, a, misses);
+}
+
+template <bool Constructor>
+__attribute__((always_inline)) inline PyObject* resolve(const MemberInfo& m, PyObject* self, const Args& a) {
+    if (m.count == 1) return call_single<Constructor>(m, m.overloads[0], self, a);
+    return resolve_group<Constructor>(m, self, a);
 }
 
 }  // namespace
 
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
-    PyObject* done = resolve(member, self, args, kwargs, finish_constructor);
+    // No arguments and a first constructor without parameters: that one,
+    // the first to fit.
+    const Overload& first = *member.overloads;
+    PyObject* done;
+    if (PyTuple_GET_SIZE(args) == 0 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && first.count == 0 &&
+        first.shape->make != nullptr) {
+        bool refused = false;
+        done = first.shape->make(*member.cls, first, self, nullptr, &refused);
+    } else {
+        done = resolve<true>(member, self, Args::of_tuple(args, kwargs));
+    }
     if (done == nullptr) return -1;
     Py_DECREF(done);
     return 0;
 }
 
-PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
+namespace {
+
+// A method's call but the plainest: one overload (with keywords, by-reference
+// outputs, or any other number of arguments) or a group.
+template <bool Group>
+__attribute__((noinline)) PyObject* call_method(const MemberInfo& member, PyObject* self, const Args& a) {
     if (member.is_static && member.cls->raise_step()) return nullptr;
-    return resolve(member, self, args, kwargs, finish_method);
+    if (Group) return resolve_group<false>(member, self, a);
+    return call_single<false>(member, member.overloads[0], self, a);
 }
+
+// A method's call: the plainest (one overload, its arguments all
+// positional, its shape converting them itself) goes straight to the shape.
+__attribute__((always_inline)) inline PyObject* call(const MemberInfo& member, PyObject* self, const Args& a) {
+    if (member.count != 1) return call_method<true>(member, self, a);
+    return call_method<false>(member, self, a);
+}
+
+}  // namespace
+
+PyObject* class_refused(const MemberInfo& m, PyObject* self, PyObject* const* argv, Py_ssize_t count,
+                        PyObject* form, PyObject* kwargs) {
+#if ZAVIZ_VECTOR_CALLS
+    (void)kwargs;
+    return parse_and_invoke<false>(m, *m.overloads, self, Args::of_vector(argv, count, form));
+#else
+    (void)argv;
+    (void)count;
+    return parse_and_invoke<false>(m, *m.overloads, self, Args::of_tuple(form, kwargs));
+#endif
+}
+
+#if ZAVIZ_VECTOR_CALLS
+PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
+                     const MemberInfo& member) {
+    const Overload& o = *member.overloads;
+    if (member.count == 1 && names == nullptr && count == o.count && !member.is_static && o.shape->plain != nullptr)
+        return o.shape->plain(member, self, args, count, nullptr, nullptr);
+    return call(member, self, Args::of_vector(args, count, names));
+}
+#else
+PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
+    const Overload& o = *member.overloads;
+    const Py_ssize_t count = PyTuple_GET_SIZE(args);
+    if (member.count == 1 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && count == o.count &&
+        !member.is_static && o.shape->plain != nullptr)
+        return o.shape->plain(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, count, args, kwargs);
+    return call(member, self, Args::of_tuple(args, kwargs));
+}
+#endif
 
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) {
     if (member.is_static && member.cls->raise_step()) return nullptr;
-    return resolve(member, self, nullptr, nullptr, finish_method);
+    return resolve<false>(member, self, Args());
 }
 
-// A getter: no parameters, no by-reference outputs; the road of attempt
-// without its frame.
-PyObject* class_get(PyObject* self, const PropertyInfo& property) {
-    const Overload& o = property.get;
-    void* entry = entry_of(*property.cls, o.entry);
-    if (entry == nullptr) return nullptr;
-    NativeResult result;
-    std::memset(&result, 0, sizeof result);
-    o.shape->call(entry, clr_handle(self), nullptr, &result);
+PyObject* class_construct(PyObject* self, ClrHandle handle) {
+    ClrHandle& held = clr_handle(self);
+    // A struct wrapper holds a struct handle (its type's deallocation says so).
+    release_handle(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
+    held = handle;
+    Py_RETURN_NONE;
+}
+
+PyObject* class_result(const ResultInfo& info, NativeResult& result) {
     if (PyErr_Occurred()) {
-        discard(o.result, result);
+        discard(info, result);
         return nullptr;
     }
-    return to_python(o.result, result);
+    return to_python(info, result);
+}
+
+// A getter: no parameters, no by-reference outputs; the whole call is its
+// shape's.
+PyObject* class_get(PyObject* self, const PropertyInfo& property) {
+    const Overload& o = property.get;
+    void* entry = class_entry(*property.cls, o);
+    if (entry == nullptr) return nullptr;
+    return o.shape->run(entry, clr_handle(self), nullptr, o.result);
 }
 
 int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
@@ -309,8 +666,8 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
     }
     const Overload& o = property.set;
     ArgFrame frame(o);
-    if (!o.params[0].convert(value, frame.targets()[0])) return -1;
-    void* entry = entry_of(*property.cls, o.entry);
+    if (!o.params[0].convert(value, frame.target(0))) return -1;
+    void* entry = class_entry(*property.cls, o);
     if (entry == nullptr) return -1;
     NativeResult result;
     std::memset(&result, 0, sizeof result);
@@ -440,24 +797,17 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
 PyObject* class_static_get(const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
     const Overload& o = property.get;
-    void* entry = entry_of(*property.cls, o.entry);
+    void* entry = class_entry(*property.cls, o);
     if (entry == nullptr) return nullptr;
-    NativeResult result;
-    std::memset(&result, 0, sizeof result);
-    o.shape->call(entry, nullptr, nullptr, &result);
-    if (PyErr_Occurred()) {
-        discard(o.result, result);
-        return nullptr;
-    }
-    return to_python(o.result, result);
+    return o.shape->run(entry, nullptr, nullptr, o.result);
 }
 
 PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
     const Overload& o = property.set;
     ArgFrame frame(o);
-    if (!o.params[0].convert(value, frame.targets()[0])) return nullptr;
-    void* entry = entry_of(*property.cls, o.entry);
+    if (!o.params[0].convert(value, frame.target(0))) return nullptr;
+    void* entry = class_entry(*property.cls, o);
     if (entry == nullptr) return nullptr;
     NativeResult result;
     std::memset(&result, 0, sizeof result);
@@ -481,7 +831,7 @@ PyObject* item_out_of_range() {
 
 PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer) {
     if (index < INT32_MIN || index > INT32_MAX) return item_out_of_range();
-    void* entry = entry_of(*indexer.cls, indexer.entry);
+    void* entry = indexer.bound != nullptr ? indexer.bound : class_find_entry(*indexer.cls, indexer.entry, indexer.bound);
     if (entry == nullptr) return nullptr;
     const auto position = static_cast<int32_t>(index);
     if (indexer.result.kind == ResultKind::Object) {
@@ -498,7 +848,10 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
     }
     ClrHandle item = nullptr;
     const int32_t status = reinterpret_cast<ItemHandleFn>(entry)(clr_handle(self), position, &item);
-    if (status == 0) return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
+    if (status == 0) {
+        if (indexer.result.wrap != nullptr) return indexer.result.wrap(item);
+        return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
+    }
     release_handle(item, false);  // nothing is handed over with a failure
     if (status == kItemOutOfRange) return item_out_of_range();
     ensure_error();

@@ -5,24 +5,28 @@
 //
 // What differs per member is data: an Overload names its entry point (its
 // index in the proxy's member list), its keyword list and argument format,
-// the "O&" converter of each parameter, its native shape and its result
-// kind. A shape (ShapeOps) is the native signature of an entry point: how
-// each argument slot is preset, what the entry point receives for it and
-// what it returns. Shapes are templates over small tags, instantiated once
-// per distinct signature in one generated source; everything else is the
-// shared code of classes/class_members.cpp, reached from one short named
-// function per member.
+// the "O&" converter and the fit test of each parameter, its native shape
+// and its result kind. A shape (ShapeOps) is the native signature of an
+// entry point: how each argument slot is preset, what the entry point
+// receives for it and what it returns. Shapes are templates over small
+// tags, instantiated once per distinct signature in one generated source;
+// everything else is the shared code of classes/class_members.cpp, reached
+// from one short named function per member.
 //
-// Calls follow one road: parse all positional and keyword arguments of an
-// overload at once with its converters (a method group tries its overloads
-// in order and keeps the raw error of each failed parse), call the entry
-// point through the proxy with the object's handle first, check for a
-// pending Python error, convert the result and write by-reference outputs
-// back into their lists. The interpreter lock is held throughout.
+// Calls follow one road: match the positional and keyword arguments to an
+// overload's parameters, convert each through its fit test (a method group
+// tries its overloads in order; an overload that does not fit raises
+// nothing, and the messages of all of them are made only when none fits),
+// call the entry point through the proxy with the object's handle first,
+// check for a pending Python error, convert the result and write
+// by-reference outputs back into their lists. The interpreter lock is held
+// throughout.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 
@@ -31,16 +35,51 @@
 #include "runtime/convert.h"
 #include "runtime/holders.h"
 
+#if PY_VERSION_HEX < 0x030B0000
+#include <longintrepr.h>
+#endif
+
 constexpr int32_t kMaxParameters = 16;
 constexpr int32_t kMaxOverloads = 32;
 
-// The "O&" converter of one parameter; a by-reference parameter also names
-// the converter of its value, and an enumeration's holder the converter
-// that makes its output a member.
+// The fit tests of the parameter kinds: what an argument must be for the
+// parameter's converter to take it, told without raising, so that an
+// overload that does not fit costs a few comparisons. A test converts the
+// argument itself where that is as quick as telling, hands it to the
+// converter where the converter must decide (a value out of range, another
+// class's wrapper that the managed side is asked about), and refuses it
+// only where the converter would refuse it at once and do nothing else, so
+// that the converter makes the same message later when it is needed.
+// Integer and floating kinds of other widths extend this list with a test
+// of their own range (classes/class_members.cpp, fit()).
+enum class Fit : uint8_t {
+    Any,     // no test: the converter decides
+    Str,     // None or a str
+    Bool,    // True or False
+    Int32,   // an exact int, read within the width's range (Int16, UInt8
+    Int16,   // and Int64 alike; another width adds its kind here, its
+    UInt8,   // reading in argument::integer and its tag's quick reading)
+    Int64,
+    Float32,  // a float (rounded by the converter)
+    Double,  // a float
+    Char,    // a str
+    Bytes,   // None or an object with the buffer interface
+    ByRef,   // a list
+    Enum,    // a member of the class (data: its PyTypeObject* const*)
+    Class,   // None or a wrapper of the class (data: its PyTypeObject) or of a subclass
+    Record,  // a struct or interface: None or a wrapper
+    Array,   // None, a wrapper or a sequence
+};
+
+// The "O&" converter and the fit test of one parameter; a by-reference
+// parameter also names the converter of its value, and an enumeration's
+// holder the converter that makes its output a member.
 struct ParamInfo {
     PyArgConverter convert;
     PyArgConverter element;
     PyObject* (*output)(int32_t) = nullptr;
+    Fit fit = Fit::Any;
+    const void* data = nullptr;
 };
 
 template <typename T, int (*F)(PyObject*, T*)>
@@ -77,6 +116,7 @@ struct ResultInfo {
     ResultKind kind;
     PyTypeObject* type;
     PyTypeObject* const* cls;
+    PyObject* (*wrap)(ClrHandle);  // Class: the class's own result converter, or null (array types)
 };
 
 // What an entry point returns, directly or through an out-parameter.
@@ -135,12 +175,18 @@ union ArgSlot {
     ByRefSlot byref;
 };
 
-// The native signature of an entry point.
+struct ClassRuntime;
+struct Overload;
+struct MemberInfo;
+
+// The native signature of an entry point. A converter's target is its
+// slot itself (every form of ArgSlot starts at the slot).
 struct ShapeOps {
-    // Presets the slots of an overload's parameters and names the targets
-    // of their converters.
-    void (*preset)(ArgSlot* slots, const ParamInfo* params, void** targets);
-    // Ends what preset began (held buffers), after a failed parse too.
+    // Presets the slots of an overload's parameters; null when every slot
+    // is a plain value that its conversion writes whole.
+    void (*preset)(ArgSlot* slots, const ParamInfo* params);
+    // Ends what preset began (held buffers), after a failed conversion too;
+    // null when there is nothing to end.
     void (*release)(ArgSlot* slots);
     // Calls the entry point: the object's handle first (instance members),
     // then each slot, then the out-parameter of the result.
@@ -149,44 +195,207 @@ struct ShapeOps {
     // parameter order: their count, or -1 with the error pending (nothing
     // made is kept).
     int32_t (*outputs)(ArgSlot* slots, PyObject** values, PyObject** lists);
+    // The whole call of a shape without by-reference outputs (a getter's
+    // with null slots): call, then the result as its Python object, or
+    // null with the error pending. Null for shapes with outputs.
+    PyObject* (*run)(void* entry, ClrHandle self, ArgSlot* slots, const ResultInfo& info);
+    // A method's whole call from its arguments, one per parameter: each
+    // converted (by the quick reading of its kind, else its converter), the
+    // entry point called with the handle of `self` (null: a static method),
+    // the result converted. The result, or null with the error pending;
+    // *refused true when an argument was refused and nothing called (the
+    // converter's error pending, or none when it gave no message). Null for
+    // shapes with outputs.
+    PyObject* (*apply)(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
+                       bool* refused);
+    // A single overload's whole call, as apply from the call's positional
+    // arguments, one per parameter; `form` and `kwargs` are the call as the
+    // interpreter made it (keyword names, or the argument tuple and keyword
+    // dict), for the interpreter's parse when a converter refuses an
+    // argument without a message of its own (class_refused).
+    PyObject* (*plain)(const MemberInfo& m, PyObject* self, PyObject* const* argv, Py_ssize_t count,
+                       PyObject* form, PyObject* kwargs);
+    // A constructor's whole call, as apply, the new object's handle then
+    // taken by `self` (class_construct): None, or null with the error
+    // pending. Null for shapes that are not a constructor's.
+    PyObject* (*make)(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
+                      bool* refused);
 };
+
+// `self` takes a constructor's new managed object; the one it held is
+// released. None.
+PyObject* class_construct(PyObject* self, ClrHandle handle);
+
+// What a managed call returned or wrote, as its Python object; null with
+// the error pending when the call left one (what the result owns is then
+// released) or the conversion failed.
+PyObject* class_result(const ResultInfo& info, NativeResult& result);
+
+// ------------------------------------------------------------- members
+// What the members of one type share: its proxy, its host-state check and
+// its type object.
+struct ClassRuntime {
+    const PyHostClassProxy& (*proxy)();
+    bool (*raise_step)();
+    PyTypeObject* type;
+    ClassKind kind;
+};
+
+struct Overload {
+    int32_t entry;                // the index of its entry point in the proxy
+    const char* format;           // "O&" per parameter
+    const char* const* keywords;  // null-terminated
+    const ParamInfo* params;
+    int32_t count;
+    const ShapeOps* shape;
+    ResultInfo result;
+    // A base class whose entry point this overload calls, through that
+    // class's own proxy (null: the member's own class).
+    const ClassRuntime* owner = nullptr;
+    mutable void* bound = nullptr;  // the entry point, once the proxy gave it
+};
+
+// A constructor set, method or method group: its overloads in try order.
+struct MemberInfo {
+    const ClassRuntime* cls;
+    const Overload* overloads;
+    int32_t count;
+    bool is_static;  // runs the host-state check first; no object handle
+};
+
+// The interpreter's parse of a single method's arguments after its shape's
+// converter refused one without a message of its own: the parse's message,
+// or, should it take them after all, the call.
+PyObject* class_refused(const MemberInfo& m, PyObject* self, PyObject* const* argv, Py_ssize_t count,
+                        PyObject* form, PyObject* kwargs);
+
+// The entry point of an overload: the one it keeps, else the proxy's, then
+// kept; null with the error pending when the proxy could not be made or
+// did not bind it.
+void* class_find_entry(const ClassRuntime& cls, int32_t index, void*& kept);
+inline void* class_entry(const ClassRuntime& cls, const Overload& o) {
+    void* entry = o.bound;
+    return entry != nullptr ? entry : class_find_entry(o.owner != nullptr ? *o.owner : cls, o.entry, o.bound);
+}
+
+// ---------------------------------------------------------- quick readers
+// The common argument values read as their converters read them, without
+// the converters' calls.
+namespace argument {
+
+// The value of an exact int when it is small enough to be read from its
+// digits (all interpreters here keep them so); false for any other.
+inline bool small_int(PyObject* value, long long* read) {
+    const Py_ssize_t size = Py_SIZE(value);
+    const digit* digits = reinterpret_cast<PyLongObject*>(value)->ob_digit;
+    switch (size) {
+        case 0: *read = 0; return true;
+        case 1: *read = static_cast<long long>(digits[0]); return true;
+        case -1: *read = -static_cast<long long>(digits[0]); return true;
+        default: return false;
+    }
+}
+
+// A str in its own storage: a ready string read here, any other through
+// the string converter's own reading.
+__attribute__((always_inline)) inline int string_view(PyObject* value, PyStringArg* target) {
+    if (PyUnicode_IS_READY(value) && PyUnicode_GET_LENGTH(value) <= INT32_MAX) {
+        target->data = PyUnicode_DATA(value);
+        target->char_size = static_cast<int32_t>(PyUnicode_KIND(value));
+        target->length = static_cast<int32_t>(PyUnicode_GET_LENGTH(value));
+        return 1;
+    }
+    return fn_conv_py_string_to_clr_string_value(value, target) == 1 ? 1 : -1;
+}
+
+// An integer kind: an exact int within the range of T is read here; an
+// enumeration member, an int subclass, a value out of range and anything
+// else go to the converter.
+template <typename T>
+__attribute__((always_inline)) inline int integer(const ParamInfo& p, PyObject* value, void* target) {
+    if (PyLong_CheckExact(value)) {
+        constexpr long long lowest = std::is_signed<T>::value ? static_cast<long long>(std::numeric_limits<T>::min()) : 0;
+        constexpr long long highest = sizeof(T) < sizeof(long long) || std::is_signed<T>::value
+                                          ? static_cast<long long>(std::numeric_limits<T>::max())
+                                          : std::numeric_limits<long long>::max();
+        long long read = 0;
+        bool known = small_int(value, &read);
+        if (!known) {
+            int overflow = 0;
+            read = PyLong_AsLongLongAndOverflow(value, &overflow);
+            known = overflow == 0 && !(read == -1 && PyErr_Occurred());
+        }
+        if (known && read >= lowest && read <= highest) {
+            *static_cast<T*>(target) = static_cast<T>(read);
+            return 1;
+        }
+    }
+    return p.convert(value, target) == 1 ? 1 : -1;
+}
+
+}  // namespace argument
 
 namespace shape {
 
 // Argument tags: Native is what the entry point receives; push appends it
 // (two values for a by-reference slot) and goes on with the next tag.
-#define ZAVIZ_SCALAR_TAG(Tag, field, initial)                                                      \
+// kPreset and kRelease tell whether the slot needs preset and release.
+// convert reads an argument into the slot: the quick reading of the
+// parameter's kind where it has one, else its converter.
+#define ZAVIZ_SCALAR_TAG(Tag, field, quick)                                                        \
     struct Tag {                                                                                   \
-        static void preset(ArgSlot& s, const ParamInfo&, void** target) {                          \
-            s.field = initial;                                                                     \
-            *target = &s.field;                                                                    \
-        }                                                                                          \
+        static constexpr bool kPreset = false, kRelease = false;                                   \
+        static void preset(ArgSlot&, const ParamInfo&) {}                                          \
         static void release(ArgSlot&) {}                                                           \
+        __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            quick;                                                                                 \
+            return p.convert(v, &s) == 1;                                                          \
+        }                                                                                          \
         template <typename Next, typename... N>                                                    \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
             return Next::run(e, s + 1, r, n..., s->field);                                         \
         }                                                                                          \
     };
-ZAVIZ_SCALAR_TAG(I32, int32, 0)
-ZAVIZ_SCALAR_TAG(U8, boolean, false)
-ZAVIZ_SCALAR_TAG(F64, real, 0.0)
-ZAVIZ_SCALAR_TAG(U16, unit, 0)
-ZAVIZ_SCALAR_TAG(U64, datetime, 0)
-ZAVIZ_SCALAR_TAG(Ptr, handle, nullptr)
-ZAVIZ_SCALAR_TAG(I16, int16, 0)
-ZAVIZ_SCALAR_TAG(Byte, byte, 0)
-ZAVIZ_SCALAR_TAG(F32, single, 0.0f)
-ZAVIZ_SCALAR_TAG(I64, int64, 0)
+ZAVIZ_SCALAR_TAG(I32, int32, if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
+ZAVIZ_SCALAR_TAG(U8, boolean, if (p.fit == Fit::Bool && PyBool_Check(v)) {
+    s.boolean = v == Py_True;
+    return true;
+})
+ZAVIZ_SCALAR_TAG(F64, real, if (p.fit == Fit::Double && PyFloat_Check(v)) {
+    s.real = PyFloat_AS_DOUBLE(v);
+    return true;
+})
+ZAVIZ_SCALAR_TAG(U16, unit, )
+ZAVIZ_SCALAR_TAG(U64, datetime, )
+ZAVIZ_SCALAR_TAG(I16, int16, if (p.fit == Fit::Int16) return argument::integer<int16_t>(p, v, &s.int16) == 1)
+ZAVIZ_SCALAR_TAG(Byte, byte, if (p.fit == Fit::UInt8) return argument::integer<uint8_t>(p, v, &s.byte) == 1)
+ZAVIZ_SCALAR_TAG(F32, single, )  // the converter's rounding to the nearest single
+ZAVIZ_SCALAR_TAG(I64, int64, if (p.fit == Fit::Int64) return argument::integer<int64_t>(p, v, &s.int64) == 1)
+ZAVIZ_SCALAR_TAG(Ptr, handle, if (p.fit == Fit::Class) {
+    if (v == Py_None) {
+        s.handle = nullptr;
+        return true;
+    }
+    if (PyObject_TypeCheck(v, static_cast<PyTypeObject*>(const_cast<void*>(p.data)))) {
+        s.handle = clr_handle(v);
+        return true;
+    }
+})
 #undef ZAVIZ_SCALAR_TAG
 
 // Records passed by address.
 #define ZAVIZ_RECORD_TAG(Tag, field, ...)                                                          \
     struct Tag {                                                                                   \
-        static void preset(ArgSlot& s, const ParamInfo&, void** target) {                          \
-            s.field = __VA_ARGS__;                                                                 \
-            *target = &s.field;                                                                    \
-        }                                                                                          \
+        static constexpr bool kPreset = true, kRelease = false;                                    \
+        static void preset(ArgSlot& s, const ParamInfo&) { s.field = __VA_ARGS__; }                \
         static void release(ArgSlot&) {}                                                           \
+        __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            if (std::is_same<decltype(s.field), PyStringArg>::value && p.fit == Fit::Str) {        \
+                if (v == Py_None) return true; /* the preset null string */                        \
+                if (PyUnicode_Check(v)) return argument::string_view(v, &s.string) == 1;           \
+            }                                                                                      \
+            return p.convert(v, &s) == 1;                                                          \
+        }                                                                                          \
         template <typename Next, typename... N>                                                    \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
             return Next::run(e, s + 1, r, n..., const_cast<const decltype(s->field)*>(&s->field)); \
@@ -199,10 +408,9 @@ ZAVIZ_RECORD_TAG(Guid, guid, ClrGuid{})
 #undef ZAVIZ_RECORD_TAG
 
 struct Bytes {
-    static void preset(ArgSlot& s, const ParamInfo&, void** target) {
-        new (&s.bytes) PyBytesArgBuilder();
-        *target = &s.bytes;
-    }
+    static constexpr bool kPreset = true, kRelease = true;
+    static void preset(ArgSlot& s, const ParamInfo&) { new (&s.bytes) PyBytesArgBuilder(); }
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     static void release(ArgSlot& s) { s.bytes.~PyBytesArgBuilder(); }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
@@ -213,11 +421,12 @@ struct Bytes {
 // By reference: the input value, then the address of the output.
 template <typename T, T ArgScalar::*Field, PyObject* (*ToPython)(T)>
 struct Ref {
-    static void preset(ArgSlot& s, const ParamInfo& param, void** target) {
+    static constexpr bool kPreset = true, kRelease = false;
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
+    static void preset(ArgSlot& s, const ParamInfo& param) {
         s.byref.in.*Field = T();
         s.byref.out.*Field = T();
         s.byref.record = PyParamByRef{nullptr, param.element, &(s.byref.in.*Field)};
-        *target = &s.byref.record;
     }
     static void release(ArgSlot&) {}
     template <typename Next, typename... N>
@@ -239,13 +448,14 @@ using RefF64 = Ref<double, &ArgScalar::real, double_object>;
 // colour argument (fn_conv_py_color_to_clr_color answers 1 for those).
 PyObject* color_object(const ShlColorObject& color);
 struct RefColor {
-    static void preset(ArgSlot& s, const ParamInfo& param, void** target) {
+    static constexpr bool kPreset = true, kRelease = false;
+    static void preset(ArgSlot& s, const ParamInfo& param) {
         s.byref.in.color = ShlColorObject{};
         s.byref.out.color = ShlColorObject{};
         s.byref.record = PyParamByRef{nullptr, param.element, &s.byref.in.color};
-        *target = &s.byref.record;
     }
     static void release(ArgSlot&) {}
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
         return Next::run(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
@@ -258,11 +468,13 @@ struct RefColor {
 // (0 for an empty list or None) and whose output becomes a member through
 // the enumeration's own converter.
 struct RefEnum {
-    static void preset(ArgSlot& s, const ParamInfo& param, void** target) {
-        RefI32::preset(s, param, target);
+    static constexpr bool kPreset = true, kRelease = false;
+    static void preset(ArgSlot& s, const ParamInfo& param) {
+        RefI32::preset(s, param);
         s.byref.output = param.output;
     }
     static void release(ArgSlot&) {}
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
         return RefI32::push<Next>(e, s, r, n...);
@@ -362,11 +574,10 @@ template <bool Self, typename Result, typename... Args>
 struct Shape {
     using Call = Invoke<typename Result::Return, Args..., typename Result::Out>;
 
-    static void preset(ArgSlot* slots, const ParamInfo* params, void** targets) {
+    static void preset(ArgSlot* slots, const ParamInfo* params) {
         int32_t i = 0;
         (void)params;
-        (void)targets;
-        ((Args::preset(slots[i], params[i], &targets[i]), ++i), ...);
+        ((Args::preset(slots[i], params[i]), ++i), ...);
     }
     static void release(ArgSlot* slots) {
         int32_t i = 0;
@@ -405,42 +616,86 @@ struct Shape {
         for (int32_t k = 0; k < count; ++k) Py_DECREF(values[k]);
         return -1;
     }
-    static constexpr ShapeOps ops = {preset, release, call,
-                                     (IsRef<Args>::value || ...) ? outputs : nullptr};
+    static PyObject* run(void* entry, ClrHandle self, ArgSlot* slots, const ResultInfo& info) {
+        NativeResult result;
+        // An out-parameter may be left unwritten by a call that fails.
+        if constexpr (!std::is_same<typename Result::Out, NoOut>::value) std::memset(&result, 0, sizeof result);
+        call(entry, self, slots, &result);
+        // The plain results in place; the others, and every result of a
+        // call that left an error, through class_result.
+        if constexpr (std::is_same<Result, RObj>::value) {
+            if (!PyErr_Occurred()) return result.object != nullptr ? result.object : Py_NewRef(Py_None);
+        } else if constexpr (std::is_same<Result, RU8>::value) {
+            if (!PyErr_Occurred()) return PyBool_FromLong(result.boolean);
+        } else if constexpr (std::is_same<Result, RF64>::value) {
+            if (!PyErr_Occurred()) return PyFloat_FromDouble(result.real);
+        } else if constexpr (std::is_same<Result, RI32>::value) {
+            if (info.kind == ResultKind::Int32 && !PyErr_Occurred()) return PyLong_FromLong(result.int32);
+        } else if constexpr (std::is_same<Result, RPtr>::value) {
+            if (info.wrap != nullptr && !PyErr_Occurred()) return info.wrap(result.handle);
+        } else if constexpr (std::is_same<Result, RVoid>::value) {
+            if (!PyErr_Occurred()) return Py_NewRef(Py_None);
+        }
+        return class_result(info, result);
+    }
+    static PyObject* apply(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
+                           bool* refused) {
+        return convert_and_run<false>(cls, o, self, argv, refused);
+    }
+    static PyObject* make(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
+                          bool* refused) {
+        return convert_and_run<true>(cls, o, self, argv, refused);
+    }
+    static PyObject* plain(const MemberInfo& m, PyObject* self, PyObject* const* argv, Py_ssize_t count,
+                           PyObject* form, PyObject* kwargs) {
+        bool refused = false;
+        PyObject* result = convert_and_run<false>(*m.cls, *m.overloads, self, argv, &refused);
+        if (!refused || PyErr_Occurred()) return result;
+        return class_refused(m, self, argv, count, form, kwargs);
+    }
+    template <bool Make>
+    __attribute__((always_inline)) static PyObject* convert_and_run(const ClassRuntime& cls, const Overload& o,
+                                                                    PyObject* self, PyObject* const* argv,
+                                                                    bool* refused) {
+        ArgSlot slots[sizeof...(Args) > 0 ? sizeof...(Args) : 1];
+        struct Held {
+            ArgSlot* slots;
+            ~Held() {
+                if constexpr ((Args::kRelease || ...)) release(slots);
+            }
+        } held{slots};
+        if constexpr ((Args::kPreset || ...)) preset(slots, o.params);
+        int32_t i = 0;
+        bool converted = true;
+        (void)argv;
+        ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]), ++i), ...);
+        if (!converted) {
+            *refused = true;
+            return nullptr;
+        }
+        void* entry = class_entry(cls, o);
+        if (entry == nullptr) return nullptr;
+        if constexpr (Make) {
+            NativeResult result;
+            call(entry, nullptr, slots, &result);
+            if (PyErr_Occurred()) return class_result(o.result, result);  // the handle released
+            return class_construct(self, result.handle);
+        } else {
+            return run(entry, self != nullptr ? clr_handle(self) : nullptr, slots, o.result);
+        }
+    }
+    static constexpr ShapeOps ops = {(Args::kPreset || ...) ? preset : nullptr,
+                                     (Args::kRelease || ...) ? release : nullptr, call,
+                                     (IsRef<Args>::value || ...) ? outputs : nullptr,
+                                     (IsRef<Args>::value || ...) ? nullptr : run,
+                                     (IsRef<Args>::value || ...) ? nullptr : apply,
+                                     (IsRef<Args>::value || ...) ? nullptr : plain,
+                                     !Self && std::is_same<Result, RPtr>::value && !(IsRef<Args>::value || ...)
+                                         ? make
+                                         : nullptr};
 };
 
 }  // namespace shape
-
-// ------------------------------------------------------------- members
-// What the members of one type share: its proxy, its host-state check and
-// its type object.
-struct ClassRuntime {
-    const PyHostClassProxy& (*proxy)();
-    bool (*raise_step)();
-    PyTypeObject* type;
-    ClassKind kind;
-};
-
-struct Overload {
-    int32_t entry;                // the index of its entry point in the proxy
-    const char* format;           // "O&" per parameter
-    const char* const* keywords;  // null-terminated
-    const ParamInfo* params;
-    int32_t count;
-    const ShapeOps* shape;
-    ResultInfo result;
-    // A base class whose entry point this overload calls, through that
-    // class's own proxy (null: the member's own class).
-    const ClassRuntime* owner = nullptr;
-};
-
-// A constructor set, method or method group: its overloads in try order.
-struct MemberInfo {
-    const ClassRuntime* cls;
-    const Overload* overloads;
-    int32_t count;
-    bool is_static;  // runs the host-state check first; no object handle
-};
 
 struct PropertyInfo {
     const ClassRuntime* cls;
@@ -448,11 +703,33 @@ struct PropertyInfo {
     Overload set;  // entry -1: read-only
 };
 
+// The calling form of the methods with parameters: the vector form where
+// the interpreter has it (METH_FASTCALL with keywords, from 3.7), the
+// argument tuple and keyword dict before. The generated functions are
+// written once for both:
+//   PyObject* f(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, m); }
+#if PY_VERSION_HEX >= 0x03070000
+#define ZAVIZ_VECTOR_CALLS 1
+#define ZAVIZ_CALL_FLAGS (METH_FASTCALL | METH_KEYWORDS)
+#define ZAVIZ_CALL_PARAMS PyObject* const* a, Py_ssize_t n, PyObject* k
+#define ZAVIZ_CALL_ARGS a, n, k
+#else
+#define ZAVIZ_VECTOR_CALLS 0
+#define ZAVIZ_CALL_FLAGS (METH_VARARGS | METH_KEYWORDS)
+#define ZAVIZ_CALL_PARAMS PyObject* a, PyObject* k
+#define ZAVIZ_CALL_ARGS a, k
+#endif
+
 // The initialiser of a type with constructors: 0, or -1 with the error
 // pending. A constructor that fails leaves the object's handle as it was.
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
 // A method with parameters (positional and keyword arguments).
+#if ZAVIZ_VECTOR_CALLS
+PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
+                     const MemberInfo& member);
+#else
 PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
+#endif
 // A method without parameters (the no-arguments calling form).
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member);
 PyObject* class_get(PyObject* self, const PropertyInfo& property);
@@ -476,6 +753,10 @@ struct IndexerInfo {
     const ClassRuntime* cls;
     int32_t entry;
     ResultInfo result;
+    // A base class whose entry point this overload calls, through that
+    // class's own proxy (null: the member's own class).
+    const ClassRuntime* owner = nullptr;
+    mutable void* bound = nullptr;  // the entry point, once the proxy gave it
 };
 PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer);
 

@@ -17,26 +17,26 @@ SHAPES_PER_FILE = 128
 
 # Parameter kinds: the shape tag of the module and of the stand-in (which
 # tells an any-value record from a handle record), the converter's target
-# type and the converter.
+# type, the converter and the fit test (classes/class_members.h, Fit).
 SCALAR_PARAMS = {
-    "str": ("Str", "Str", "PyStringArg", "fn_conv_py_string_to_clr_string"),
-    "bool": ("U8", "U8", "bool", "fn_conv_py_bool_to_clr_bool"),
-    "int": ("I32", "I32", "int32_t", "fn_conv_py_long_to_clr_int32"),
-    "float": ("F64", "F64", "double", "fn_conv_py_float_to_clr_double"),
-    "char": ("U16", "U16", "char16_t", "fn_conv_py_string_to_clr_char"),
-    "datetime": ("U64", "U64", "uint64_t", "fn_conv_py_datetime_to_clr_datetime"),
-    "object": ("Var", "Var", "VariantArg", "fn_conv_py_variant_to_clr_variant"),
-    "bytes": ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes"),
-    "stream": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream"),
-    "color": ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color"),
-    "guid": ("Guid", "Guid", "ClrGuid", "fn_conv_py_uuid_to_clr_guid"),
-    "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16"),
-    "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8"),
-    "float32": ("F32", "F32", "float", "fn_conv_py_float_to_clr_float"),
-    "int64": ("I64", "I64", "int64_t", "fn_conv_py_long_to_clr_int64"),
-    "enumerator": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter"),
-    "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection"),
-    "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist"),
+    "str": ("Str", "Str", "PyStringArg", "fn_conv_py_string_to_clr_string", "Str"),
+    "bool": ("U8", "U8", "bool", "fn_conv_py_bool_to_clr_bool", "Bool"),
+    "int": ("I32", "I32", "int32_t", "fn_conv_py_long_to_clr_int32", "Int32"),
+    "float": ("F64", "F64", "double", "fn_conv_py_float_to_clr_double", "Double"),
+    "char": ("U16", "U16", "char16_t", "fn_conv_py_string_to_clr_char", "Char"),
+    "datetime": ("U64", "U64", "uint64_t", "fn_conv_py_datetime_to_clr_datetime", "Any"),
+    "object": ("Var", "Var", "VariantArg", "fn_conv_py_variant_to_clr_variant", "Any"),
+    "bytes": ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes", "Bytes"),
+    "stream": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream", "Any"),
+    "color": ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color", "Any"),
+    "guid": ("Guid", "Guid", "ClrGuid", "fn_conv_py_uuid_to_clr_guid", "Any"),
+    "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16", "Int16"),
+    "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8", "UInt8"),
+    "float32": ("F32", "F32", "float", "fn_conv_py_float_to_clr_float", "Float32"),
+    "int64": ("I64", "I64", "int64_t", "fn_conv_py_long_to_clr_int64", "Int64"),
+    "enumerator": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter", "Any"),
+    "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection", "Any"),
+    "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist", "Any"),
 }
 REF_TAGS = {"int": "RefI32", "bool": "RefU8", "float": "RefF64", "color": "RefColor", "enum": "RefEnum"}
 # Result kinds: the module's result tag, its ResultKind and declared type.
@@ -125,28 +125,39 @@ class Symbols(object):
 
 # ------------------------------------------------------------------ kinds
 def param_kind(ref):
-    """(module tag, stand-in tag, converter, element converter)."""
+    """(module tag, stand-in tag, converter, element converter, output converter, fit test, fit data)."""
     if ref.kind == "ref":
         tag = REF_TAGS[ref.inner.kind]
         if ref.inner.kind == "enum":
             # The stand-in receives an Int32 holder; the member comes back
             # through the enumeration's own converter (ParamInfo::output).
             return (tag, "RefI32", "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
-                    "arg_converter<int32_t, %s>, &%s" % (ref.inner.enum.to_managed, ref.inner.enum.to_python))
-        _, _, target, function = SCALAR_PARAMS[ref.inner.kind]
+                    "arg_converter<int32_t, %s>" % ref.inner.enum.to_managed, "&" + ref.inner.enum.to_python,
+                    "ByRef", "nullptr")
+        target, function = SCALAR_PARAMS[ref.inner.kind][2:4]
         return (tag, tag, "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
-                "arg_converter<%s, %s>" % (target, function))
+                "arg_converter<%s, %s>" % (target, function), "nullptr", "ByRef", "nullptr")
+    data = "nullptr"
     if ref.kind in SCALAR_PARAMS:
-        tag, standin, target, function = SCALAR_PARAMS[ref.kind]
+        tag, standin, target, function, fit = SCALAR_PARAMS[ref.kind]
     elif ref.kind == "enum":
-        tag, standin, target, function = "I32", "I32", "int32_t", ref.enum.to_managed
+        tag, standin, target, function, fit = "I32", "I32", "int32_t", ref.enum.to_managed, "Enum"
+        data = "&" + ref.enum.class_pointer
     elif ref.kind == "class":
-        tag, standin, target, function = "Ptr", "Ptr", "ClrHandle", Names(ref.entry).to_clr
+        tag, standin, target, function, fit = "Ptr", "Ptr", "ClrHandle", Names(ref.entry).to_clr, "Class"
+        data = "&" + ref.entry.symbol
     elif ref.kind in ("struct", "interface"):
-        tag, standin, target, function = "Var", "Rec", "VariantArg", Names(ref.entry).to_clr
+        tag, standin, target, function, fit = "Var", "Rec", "VariantArg", Names(ref.entry).to_clr, "Record"
     else:  # an array
-        tag, standin, target, function = "Var", "Rec", "VariantArg", "wrpPygn_conv_py_to_clr_array_%s" % ref.array
-    return tag, standin, "arg_converter<%s, %s>" % (target, function), "nullptr"
+        tag, standin, target, function, fit = ("Var", "Rec", "VariantArg",
+                                               "wrpPygn_conv_py_to_clr_array_%s" % ref.array, "Array")
+    return tag, standin, "arg_converter<%s, %s>" % (target, function), "nullptr", "nullptr", fit, data
+
+
+def param_row(ref):
+    """The ParamInfo of a parameter."""
+    converter, element, output, fit, data = param_kind(ref)[2:]
+    return "{%s, %s, %s, Fit::%s, %s}" % (converter, element, output, fit, data)
 
 
 def result_kind(ref):
@@ -165,8 +176,9 @@ def result_kind(ref):
 
 def result_info(ref):
     _, kind, declared, cls = result_kind(ref)
-    return "{ResultKind::%s, %s, %s}" % (kind, "&" + declared if declared else "nullptr",
-                                         "&" + cls if cls else "nullptr")
+    wrap = Names(ref.entry).to_py if ref.kind in ("class", "struct") else None  # the class's own converter
+    return "{ResultKind::%s, %s, %s, %s}" % (kind, "&" + declared if declared else "nullptr",
+                                             "&" + cls if cls else "nullptr", wrap or "nullptr")
 
 
 class Shape(object):
@@ -229,7 +241,7 @@ def entry_members(entry):
                 shape = Shape(instance, result_kind(item.type)[0], [])
                 found.append(Member(index, item.getter, role, shape, [], item.type, item))
             else:
-                tag, standin, _, _ = param_kind(item.type)
+                tag, standin = param_kind(item.type)[:2]
                 found.append(Member(index, item.setter, role, Shape(instance, "RVoid", [tag]), [standin], None,
                                     item))
         index += 1
@@ -323,14 +335,13 @@ class Tables(object):
         return self.keywords[key]
 
     def param_rows(self, params):
-        key = tuple(param_kind(param.type)[2:] for param in params)
+        key = tuple(param_row(param.type) for param in params)
         if not key:
             return "nullptr"
         if key not in self.params:
             name = "p_%d" % len(self.params)
             self.params[key] = name
-            self.out.append("const ParamInfo %s[] = {%s};\n" % (
-                name, ", ".join("{%s, %s}" % pair for pair in key)))
+            self.out.append("const ParamInfo %s[] = {%s};\n" % (name, ", ".join(key)))
         return self.params[key]
 
     def overload(self, index, overload, shape, result, owner=None):
@@ -394,9 +405,9 @@ def type_source(entry):
                              (function, symbols.space, number))
             flags = "METH_NOARGS"
         else:
-            functions.append("PyObject* %s(PyObject* s, PyObject* a, PyObject* k) { return class_call(s, a, k, %s::m%d); }\n"
+            functions.append("PyObject* %s(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, %s::m%d); }\n"
                              % (function, symbols.space, number))
-            flags = "METH_VARARGS | METH_KEYWORDS"
+            flags = "ZAVIZ_CALL_FLAGS"
         if method.static:
             flags += " | METH_STATIC"
         method_rows.append("{%s, as_method(%s), %s, nullptr}" % (c_string(method.name), function, flags))
@@ -406,8 +417,7 @@ def type_source(entry):
         get = "{%d, nullptr, nullptr, nullptr, 0, &%s, %s}" % (getter.index, getter.shape.name, result_info(prop.type))
         if prop.writable:
             setter = index[("set", prop.setter)]
-            converter = param_kind(prop.type)[2:]
-            out.append("const ParamInfo v%d[] = {{%s, %s}};\n" % ((number,) + converter))
+            out.append("const ParamInfo v%d[] = {%s};\n" % (number, param_row(prop.type)))
             put = "{%d, nullptr, nullptr, v%d, 1, &%s, {ResultKind::None, nullptr, nullptr}}" % (
                 setter.index, number, setter.shape.name)
         else:

@@ -235,6 +235,58 @@ class OverloadTests(ClassTestCase):
         self.assertRefused(lambda: designer.process(1), [None, "can't build bool from 'int'", None])
         del designer
 
+    def test_an_overload_that_fails_late_passes_the_call_on(self):
+        # Earlier overloads take the leading arguments and refuse a later one
+        # (by its kind, by a keyword they do not have, or by their converter
+        # after the managed side's test); a later overload takes the call.
+        designer = z.WorkbookDesigner(None)
+        cases = [
+            (lambda: self.workbook.replace("a", "b", None), ["Workbook.call_008_Replace('a', 'b', None)"]),
+            (lambda: self.workbook.replace("a", new_value=1.5), ["Workbook.call_002_Replace('a', 1.5)"]),
+            (lambda: self.workbook.replace(place_holder="a", new_value="b", options=None),
+             ["Workbook.call_008_Replace('a', 'b', None)"]),
+            (lambda: self.workbook.replace(new_value=2, place_holder="a"), ["Workbook.call_001_Replace('a', 2)"]),
+            (lambda: self.sheet.auto_fit_row(1, 2, 3, 4), ["Worksheet.call_002_AutoFitRow(1, 2, 3, 4)"]),
+            (lambda: self.workbook.export_xml("map", io.BytesIO()), ["Workbook.call_001_ExportXml('map', <py 2>)"]),
+            (lambda: designer.set_data_source("v", self.workbook),
+             ["WrpCs_IZavizDa_39BC00DB.btp_IsAssignable(0, <Vornal.Daror.Workbook>)",
+              "WorkbookDesigner.call_001_SetDataSource('v', <Vornal.Daror.Workbook>)"]),
+        ]
+        for action, expected in cases:
+            with self.subTest(expected=expected[-1]):
+                self.assertCalls(action, expected)
+                self.assertNothingPending()
+        del designer
+
+    def test_int_arguments_at_their_bounds(self):
+        # One overload (move_to) and a group passed over by count (auto_fit_row).
+        for value, logged in ((0, "0"), (7, "7"), (-7, "-7"), (2 ** 30, "1073741824"), (-2 ** 30 - 5, "-1073741829"),
+                              (2 ** 31 - 1, "2147483647"), (-2 ** 31, "-2147483648")):
+            with self.subTest(value=value):
+                self.assertCalls(lambda: self.sheet.move_to(value), ["Worksheet.call_000_MoveTo(%s)" % logged])
+                self.assertCalls(lambda: self.sheet.auto_fit_row(value), ["Worksheet.call_003_AutoFitRow(%s)" % logged])
+        for value, message in ((2 ** 31, "value too big to convert to 'Int32'"),
+                               (-2 ** 31 - 1, "value too small to convert to 'Int32'"),
+                               (2 ** 64, "value too big to convert to 'Int32'"),
+                               (True, "can't build 'Int32' from 'bool'"), (1.0, "can't build 'Int32' from 'float'"),
+                               (z.SheetType.CHART, "can't build 'Int32' from 'SheetType'")):
+            with self.subTest(value=value):
+                CONTROL.clear_logs()
+                with self.assertRaises((OverflowError, TypeError)) as caught:
+                    self.sheet.move_to(value)
+                self.assertEqual(caught.exception.args, (message,))
+                self.assertEqual(self.assertRefused(lambda: self.sheet.auto_fit_row(value), [None] * 4)[3], message)
+
+    def test_str_arguments_of_every_width(self):
+        for text in ("", "plain", "caf\u00e9", "\u0100\u4e2d", "\U0001F600 and more"):
+            with self.subTest(text=text):
+                self.assertCalls(lambda: self.workbook.replace(text, "x"), ["Workbook.call_000_Replace(%r, 'x')" % text])
+        self.assertCalls(lambda: self.workbook.replace(None, None), ["Workbook.call_000_Replace(None, None)"])
+
+    def assertNothingPending(self):
+        ctypes.pythonapi.PyErr_Occurred.restype = ctypes.c_void_p
+        self.assertIsNone(ctypes.pythonapi.PyErr_Occurred())
+
     def test_a_call_that_parses_is_final(self):
         CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Workbook_8390C5AB", b"call_001_CalculateFormula",
                                    b"System.InvalidOperationException", b"no formulas")
@@ -264,6 +316,18 @@ class OverloadTests(ClassTestCase):
                          ["WorkbookSettings.call_000_GetThemeFont(0)"])
         with self.assertRaisesRegex(TypeError, "^can't build FontSchemeType value from 'int'$"):
             self.settings.get_theme_font(1)
+        # The interpreter's own messages for arguments that cannot be the method's.
+        CONTROL.clear_logs()
+        for call, text in ((lambda: self.settings.get_theme_font(kind=z.FontSchemeType(0)), "'type' (pos 1)"),
+                           (lambda: self.settings.get_theme_font(), "'type' (pos 1)"),
+                           (lambda: self.settings.get_theme_font(z.FontSchemeType(0), 1), "at most 1 argument (2 given)"),
+                           (lambda: self.settings.get_theme_font(z.FontSchemeType(0), type=1),
+                            "at most 1 argument (2 given)")):
+            with self.subTest(text=text):
+                with self.assertRaises(TypeError) as caught:
+                    call()
+                self.assertIn(text, str(caught.exception))
+        self.assertEqual(self.calls(), [])
 
 
 class ValueTests(ClassTestCase):
