@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 #include "host/exchange_host.h"
 #include "runtime/capsules.h"
 #include "runtime/registry.h"
@@ -251,9 +250,9 @@ private:
     bool m_made = false;
 };
 
-// ---------------------------------------------------------- entry points
 }  // namespace
 
+// ---------------------------------------------------------- entry points
 __attribute__((noinline)) void* class_find_entry(const ClassRuntime& cls, int32_t index, void*& kept) {
     const PyHostClassProxy* proxy =
         guarded<const PyHostClassProxy*>(nullptr, [&]() -> const PyHostClassProxy* { return &cls.proxy(); });
@@ -351,13 +350,6 @@ PyObject* write_back(const Overload& o, ArgSlot* slots, PyObject* result) {
 PyObject* finish_constructor(PyObject* self, NativeResult& result) { return class_construct(self, result.handle); }
 
 // ------------------------------------------------------------ resolution
-// Why an overload of a group did not take the call's arguments, kept until
-// it is known whether another one takes them: the messages are made only
-// when none does.
-struct Miss {
-    PyObject* error;  // the exception value a converter raised, owned; null: the interpreter's parse tells why
-};
-
 // The call through one overload once its arguments are converted: a
 // method's result, or the constructor's handle stored in the object.
 template <bool Constructor>
@@ -423,10 +415,10 @@ __attribute__((always_inline)) inline PyObject* call_single(const MemberInfo& m,
     return invoke<Constructor>(m, o, self, frame);
 }
 
-// A converter's refusal in a group: its error kept for the message (none:
-// the interpreter's parse makes it); an error without a value is raised
-// again as it is, and ends the resolution.
-PyObject* refusal(bool* missed, Miss* miss) {
+// A converter's refusal in a group: its error kept in *error for the
+// message (none: the interpreter's parse makes it); an error without a
+// value is raised again as it is, and ends the resolution (*missed false).
+PyObject* refusal(bool* missed, PyObject** error) {
     if (!PyErr_Occurred()) return nullptr;
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
@@ -437,32 +429,27 @@ PyObject* refusal(bool* missed, Miss* miss) {
     }
     Py_XDECREF(type);
     Py_XDECREF(traceback);
-    miss->error = value;
+    *error = value;
     return nullptr;
 }
 
-// One overload of a group: *missed true when the arguments do not fit it
-// (why in *miss; nothing pending), else the call went through it (the
-// result, or null with the error pending). The fit tests of all its
-// parameters come first, so that an overload that does not fit converts
-// nothing and raises nothing.
-template <bool Constructor>
-PyObject* call_overload(const MemberInfo& m, const Overload& o, PyObject* self, const Args& a, bool* missed,
-                        Miss* miss) {
-    *missed = true;
-    PyObject* const* argv;
-    PyObject* bound[kMaxParameters];
-    if (a.keywords == 0) {
-        argv = a.items;
-    } else if (bind(o, a, bound)) {
-        argv = bound;
-    } else {
-        return nullptr;
-    }
-    // Last parameter first: the overloads of a group mostly share their
-    // leading parameters and differ in the later ones.
+// The fit tests of an overload's parameters, last parameter first: the
+// overloads of a group mostly share their leading parameters and differ in
+// the later ones.
+__attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* const* argv) {
     for (int32_t i = o.count; i-- > 0;)
-        if (!may_fit(o.params[i], argv[i])) return nullptr;
+        if (!may_fit(o.params[i], argv[i])) return false;
+    return true;
+}
+
+// An overload of a group whose fit tests passed: its arguments converted
+// and the call made. *missed true when a converter refused an argument
+// (its error in *error, nothing pending), else the result, or null with
+// the error pending.
+template <bool Constructor>
+__attribute__((always_inline)) inline PyObject* call_overload(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                              PyObject* const* argv, bool* missed, PyObject** error) {
+    *missed = true;
     if (const auto whole = Constructor ? o.shape->make : o.shape->apply) {
         bool refused = false;
         PyObject* result = whole(*m.cls, o, Constructor || !m.is_static ? self : nullptr, argv, &refused);
@@ -470,11 +457,11 @@ PyObject* call_overload(const MemberInfo& m, const Overload& o, PyObject* self, 
             *missed = false;
             return result;
         }
-        return refusal(missed, miss);
+        return refusal(missed, error);
     }
     ArgFrame frame(o);
     for (int32_t i = 0; i < o.count; ++i)
-        if (convert_arg(o.params[i], argv[i], frame.target(i)) != 1) return refusal(missed, miss);
+        if (convert_arg(o.params[i], argv[i], frame.target(i)) != 1) return refusal(missed, error);
     *missed = false;
     return invoke<Constructor>(m, o, self, frame);
 }
@@ -500,13 +487,14 @@ PyObject* parse_message(const Overload& o, ParseArgs& parse_args) {
     return value;
 }
 
-// TypeError with the list of every overload's message, in overload order.
-__attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args& a, Miss* misses) {
+// TypeError with the list of every overload's message, in overload order:
+// the error a converter raised (errors[i], owned), else the interpreter's
+// parse's.
+__attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args& a, PyObject** errors) {
     ParseArgs parse_args(a);
     PyObject* messages = PyList_New(m.count);
     for (int32_t i = 0; i < m.count; ++i) {
-        PyObject* error = misses[i].error;
-        misses[i].error = nullptr;
+        PyObject* error = errors[i];
         if (messages == nullptr) {
             Py_XDECREF(error);
             continue;
@@ -527,30 +515,40 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
 }
 
 // The overloads of a group in order: the first whose arguments all fit is
-// final. When none fits, TypeError with the list of every overload's
+// final. An overload is passed over when the arguments cannot be its (by
+// their number, or its keywords) or one fails its parameter's fit test,
+// before anything is converted; when a converter refuses one, its error is
+// kept. When none fits, TypeError with the list of every overload's
 // message.
 template <bool Constructor>
 __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject* self, const Args& a) {
-    Miss misses[kMaxOverloads];
-    bool raised = false;  // a miss holds an error
-    const Overload* const overloads = m.overloads;
-    const int32_t count = m.count;
-    // Without keywords, an overload with another number of parameters is
-    // passed over at once.
-    const int32_t positional = a.keywords == 0 ? int32_t(a.positional) : -1;
-    for (int32_t i = 0; i < count; ++i) {
-        misses[i].error = nullptr;
-        if (positional >= 0 && positional != overloads[i].count) continue;
+    if (!Constructor && m.is_static && m.cls->raise_step()) return nullptr;
+    PyObject* errors[kMaxOverloads];
+    bool raised = false;  // errors holds one
+    const bool positional = a.keywords == 0;
+    const int32_t given = int32_t(a.positional);
+    for (int32_t i = 0; i < m.count; ++i) {
+        const Overload& o = m.overloads[i];
+        errors[i] = nullptr;
+        PyObject* const* argv = a.items;
+        PyObject* bound[kMaxParameters];
+        if (positional) {
+            if (o.count != given) continue;
+        } else {
+            if (!bind(o, a, bound)) continue;
+            argv = bound;
+        }
+        if (!fits(o, argv)) continue;
         bool missed = false;
-        PyObject* result = call_overload<Constructor>(m, overloads[i], self, a, &missed, &misses[i]);
+        PyObject* result = call_overload<Constructor>(m, o, self, argv, &missed, &errors[i]);
         if (missed) {
-            if (misses[i].error != nullptr) raised = true;
+            raised = raised || errors[i] != nullptr;
             continue;
         }
-        for (int32_t k = 0; raised && k < i; ++k) Py_XDECREF(misses[k].error);
+        for (int32_t k = 0; raised && k < i; ++k) Py_XDECREF(errors[k]);
         return result;
     }
-    return no_overload(m, a, misses);
+    return no_overload(m, a, errors);
 }
 
 template <bool Constructor>
@@ -582,18 +580,16 @@ namespace {
 
 // A method's call but the plainest: one overload (with keywords, by-reference
 // outputs, or any other number of arguments) or a group.
-template <bool Group>
 __attribute__((noinline)) PyObject* call_method(const MemberInfo& member, PyObject* self, const Args& a) {
     if (member.is_static && member.cls->raise_step()) return nullptr;
-    if (Group) return resolve_group<false>(member, self, a);
     return call_single<false>(member, member.overloads[0], self, a);
 }
 
 // A method's call: the plainest (one overload, its arguments all
 // positional, its shape converting them itself) goes straight to the shape.
 __attribute__((always_inline)) inline PyObject* call(const MemberInfo& member, PyObject* self, const Args& a) {
-    if (member.count != 1) return call_method<true>(member, self, a);
-    return call_method<false>(member, self, a);
+    if (member.count != 1) return resolve_group<false>(member, self, a);  // its host-state check included
+    return call_method(member, self, a);
 }
 
 }  // namespace
