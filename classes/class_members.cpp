@@ -520,14 +520,21 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
 // before anything is converted; when a converter refuses one, its error is
 // kept. When none fits, TypeError with the list of every overload's
 // message.
+//
+// `from` and `kept` resume a resolution begun elsewhere (group_positional):
+// the overloads before `from` were passed over, the last of them with the
+// error `kept` (owned) when it is not null.
 template <bool Constructor>
-__attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject* self, const Args& a) {
-    if (!Constructor && m.is_static && m.cls->raise_step()) return nullptr;
+__attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject* self, const Args& a,
+                                                  int32_t from = 0, PyObject* kept = nullptr) {
+    if (from == 0 && !Constructor && m.is_static && m.cls->raise_step()) return nullptr;
     PyObject* errors[kMaxOverloads];
-    bool raised = false;  // errors holds one
+    for (int32_t k = 0; k < from; ++k) errors[k] = nullptr;
+    bool raised = kept != nullptr;  // errors holds one
+    if (raised) errors[from - 1] = kept;
     const bool positional = a.keywords == 0;
     const int32_t given = int32_t(a.positional);
-    for (int32_t i = 0; i < m.count; ++i) {
+    for (int32_t i = from; i < m.count; ++i) {
         const Overload& o = m.overloads[i];
         errors[i] = nullptr;
         PyObject* const* argv = a.items;
@@ -592,6 +599,43 @@ __attribute__((always_inline)) inline PyObject* call(const MemberInfo& member, P
     return call_method(member, self, a);
 }
 
+// A group's resolution from overload `from` on, after group_positional:
+// overload `from - 1` refused an argument when `refused` (its converter's
+// error pending, or none when it gave no message).
+__attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* self, const Args& a, int32_t from,
+                                                 bool refused) {
+    PyObject* kept = nullptr;
+    if (refused) {
+        bool missed = true;
+        refusal(&missed, &kept);
+        if (!missed) return nullptr;  // an error without a value, raised as it is
+    }
+    return resolve_group<false>(m, self, a, from, kept);
+}
+
+// A group called with positional arguments alone: the overloads in order,
+// passed over by their number of parameters or by their fit tests, the
+// first to fit called through its shape. A converter's refusal, an
+// overload without a whole call in its shape, or no overload to fit goes
+// on in resolve_group from there, which keeps the errors and makes the
+// messages.
+template <typename MakeArgs>
+__attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
+                                                                 PyObject* const* argv, Py_ssize_t count,
+                                                                 MakeArgs make_args) {
+    const int32_t n = m.count;
+    for (int32_t i = 0; i < n; ++i) {
+        const Overload& o = m.overloads[i];
+        if (o.count != count || !fits(o, argv)) continue;
+        if (o.shape->apply == nullptr) return resume_group(m, self, make_args(), i, false);
+        bool refused = false;
+        PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
+        if (!refused) return result;
+        return resume_group(m, self, make_args(), i + 1, true);
+    }
+    return resume_group(m, self, make_args(), n, false);
+}
+
 }  // namespace
 
 PyObject* class_refused(const MemberInfo& m, PyObject* self, PyObject* const* argv, Py_ssize_t count,
@@ -607,21 +651,48 @@ PyObject* class_refused(const MemberInfo& m, PyObject* self, PyObject* const* ar
 }
 
 #if ZAVIZ_VECTOR_CALLS
+namespace {
+
+// Every call but a single method's plainest: a group's with positional
+// arguments alone, then the others.
+__attribute__((noinline)) PyObject* call_other(PyObject* self, PyObject* const* args, Py_ssize_t count,
+                                               PyObject* names, const MemberInfo& member) {
+    if (names == nullptr && !member.is_static && member.count > 1)
+        return group_positional(member, self, args, count, [&] { return Args::of_vector(args, count, nullptr); });
+    return call(member, self, Args::of_vector(args, count, names));
+}
+
+}  // namespace
+
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     const Overload& o = *member.overloads;
-    if (member.count == 1 && names == nullptr && count == o.count && !member.is_static && o.shape->plain != nullptr)
+    if (names == nullptr && !member.is_static && member.count == 1 && count == o.count && o.shape->plain != nullptr)
         return o.shape->plain(member, self, args, count, nullptr, nullptr);
-    return call(member, self, Args::of_vector(args, count, names));
+    return call_other(self, args, count, names, member);
 }
 #else
+namespace {
+
+// Every call but a single method's plainest: a group's with positional
+// arguments alone, then the others.
+__attribute__((noinline)) PyObject* call_other(PyObject* self, PyObject* args, PyObject* kwargs,
+                                               const MemberInfo& member) {
+    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count > 1)
+        return group_positional(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, PyTuple_GET_SIZE(args),
+                                [&] { return Args::of_tuple(args, kwargs); });
+    return call(member, self, Args::of_tuple(args, kwargs));
+}
+
+}  // namespace
+
 PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
     const Overload& o = *member.overloads;
     const Py_ssize_t count = PyTuple_GET_SIZE(args);
-    if (member.count == 1 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && count == o.count &&
-        !member.is_static && o.shape->plain != nullptr)
+    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count == 1 &&
+        count == o.count && o.shape->plain != nullptr)
         return o.shape->plain(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, count, args, kwargs);
-    return call(member, self, Args::of_tuple(args, kwargs));
+    return call_other(self, args, kwargs, member);
 }
 #endif
 
