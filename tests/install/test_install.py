@@ -17,8 +17,8 @@ import unittest
 
 BUILD = os.environ["ZAVIZ_BUILD"]
 TAG = os.environ["ZAVIZ_INSTALL_TAG"]
-CMAKE = os.environ.get("ZAVIZ_CMAKE", "cmake")
-READELF = os.environ.get("ZAVIZ_READELF", "readelf")
+CMAKE = os.environ.get("ZAVIZ_CMAKE") or "cmake"
+READELF = os.environ.get("ZAVIZ_READELF") or "readelf"
 STAGE = os.path.join(BUILD, "stage")
 MODULE_NAME = "zaviz" + sysconfig.get_config_var("EXT_SUFFIX")
 BUILT_MODULE = os.path.join(STAGE, "py", TAG, "site", "vornal", MODULE_NAME)
