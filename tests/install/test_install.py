@@ -71,6 +71,12 @@ def fresh_interpreter(site_folder, platform=True, siblings=True):
     one, which -c puts first)."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "PYTHONNOUSERSITE": "1", "PYTHONDONTWRITEBYTECODE": "1",
            "PYTHONPATH": os.pathsep.join([site_folder] + ([SIBLINGS] if siblings else []))}
+    preload = os.path.join(BUILD, "sanitizer-preload")
+    if os.path.exists(preload):  # a sanitizer build, as tools/zaviz-env runs it
+        with open(preload) as f:
+            env["LD_PRELOAD"] = f.read().strip()
+        env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:strict_init_order=1"
+        env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1"
     if platform:
         env["NETCORE_WRAPPER_NETCORE_DIR_vornal"] = os.path.join(STAGE, "platform", "dotnet")
         env["NETCORE_WRAPPER_ASSEMBLY_DIR_vornal"] = os.path.join(STAGE, "platform", "assemblies")
@@ -95,12 +101,15 @@ class InstallTest(unittest.TestCase):
         prefix = os.path.join(self.root, "prefix")
         install("--prefix", prefix)
         first = files_under(prefix)
-        install("--prefix", prefix)
-        self.assertEqual(files_under(prefix), first, "a second install must replace, not add")
-
         site_folder = self.site_under(prefix)
         installed = os.path.join(site_folder, "vornal", MODULE_NAME)
         self.assertEqual(first, [os.path.relpath(installed, prefix)])
+
+        # An older module in its place is replaced, and nothing is added.
+        with open(installed, "wb") as f:
+            f.write(b"an older build")
+        install("--prefix", prefix)
+        self.assertEqual(files_under(prefix), first)
         self.assertTrue(filecmp.cmp(installed, BUILT_MODULE, shallow=False), "installed as built")
 
         result = fresh_interpreter(site_folder)
