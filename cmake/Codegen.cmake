@@ -26,10 +26,13 @@ message(STATUS "${_codegen_output}")
 
 file(STRINGS ${ZAVIZ_CODEGEN_OUT}/sources.txt ZAVIZ_GENERATED_CORE_SOURCES)
 file(STRINGS ${ZAVIZ_CODEGEN_OUT}/standin_sources.txt _codegen_standin_sources)
-target_sources(standin_assembly PRIVATE ${_codegen_standin_sources})
 set(ZAVIZ_GENERATED_MODULE_SOURCES "")
 set(ZAVIZ_GENERATED_INCLUDE ${ZAVIZ_CODEGEN_OUT})
 
 # The stand-in assembly reads the generated catalogue of the class-like types
-# and the generic adapters (standin_catalogue.h).
-target_include_directories(standin_assembly PRIVATE ${ZAVIZ_CODEGEN_OUT})
+# and the generic adapters (standin_catalogue.h). A module-only build has no
+# stand-ins.
+if(TARGET standin_assembly)
+  target_sources(standin_assembly PRIVATE ${_codegen_standin_sources})
+  target_include_directories(standin_assembly PRIVATE ${ZAVIZ_CODEGEN_OUT})
+endif()

@@ -29,7 +29,9 @@ foreach(_tag IN LISTS ZAVIZ_PY_TAGS)
     zaviz_python_extension(zaviz_${_tag} ${_tag} zaviz ${ZAVIZ_PY_${_tag}_SITE}
       ${ZAVIZ_MODULE_SOURCES} ${ZAVIZ_GENERATED_MODULE_SOURCES})
     target_link_libraries(zaviz_${_tag} PRIVATE zaviz_core_${_tag} zaviz_host)
-    add_dependencies(zaviz_${_tag} standin_platform)
+    if(TARGET standin_platform)
+      add_dependencies(zaviz_${_tag} standin_platform)
+    endif()
   endif()
 
   if(ZAVIZ_TESTS AND ZAVIZ_PROBE_SOURCES)
