@@ -21,12 +21,15 @@
 //
 // Everything else these classes are asked is the property bag's.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
+#include "behaviours.h"
 #include "classes.h"
 #include "generic_arrays.h"
 #include "interop_objects.h"
@@ -95,36 +98,39 @@ public:
     Arg value;
 };
 
-// The managed Daror type is enumerable; the catalogue declares the class
-// types without their interfaces, so the store's type gets this one here.
-const ManagedType* enumerable_type() {
-    static const ManagedType* type = [] {
-        auto* daror = const_cast<ManagedType*>(managed_type(kDaror));
-        const ManagedType* enumerable = managed_interface("System.Collections.IEnumerable");
-        if (!daror->is_assignable_to(enumerable)) daror->interfaces.push_back(enumerable);
-        return daror;
-    }();
-    return type;
-}
-
 // The cells of one worksheet as the list the interop enumerable service
-// enumerates, ordered by row, then column.
-class CellStore : public Collection {
+// enumerates, ordered by row, then column. A cell is found through a hash
+// of its place; a new one is appended, and the list is put back in order
+// only when it is read in order after a cell went in before others (a
+// sort of the newcomers and one merge), so that each new cell costs the
+// same whatever the store holds. The bounds of the used range are kept as
+// cells are made.
+class CellStore : public EnumerableList {
 public:
-    CellStore() : Collection(enumerable_type(), CollectionKind::List, {}) {}
+    CellStore() : EnumerableList(kDaror) {}
 
     std::shared_ptr<Object> find(int64_t row, int64_t column) const {
-        auto found = m_cells.find({row, column});
+        auto found = m_cells.find(key(row, column));
         return found == m_cells.end() ? nullptr : found->second;
     }
 
     std::shared_ptr<Object> get(int64_t row, int64_t column) {
-        if (auto cell = find(row, column)) return cell;
-        std::shared_ptr<Object> cell = std::make_shared<CellObject>(row, column);
-        auto placed = m_cells.emplace(std::make_pair(row, column), cell).first;
-        // Mostly appended; a cell before others moves them.
-        const size_t at = size_t(std::distance(m_cells.begin(), placed));
-        items().insert(items().begin() + std::ptrdiff_t(at), Value::of_object(cell));
+        auto placed = m_cells.emplace(key(row, column), nullptr);
+        if (!placed.second) return placed.first->second;
+        auto cell = std::make_shared<CellObject>(row, column);
+        placed.first->second = cell;
+        const bool in_order =
+            m_ordered == items().size() && (items().empty() || key(row, column) > key_of(items().back()));
+        items().push_back(Value::of_object(cell));
+        if (in_order) m_ordered = items().size();
+        if (m_cells.size() == 1) {
+            m_bounds = {row, row, column, column};
+        } else {
+            m_bounds[0] = std::min(m_bounds[0], row);
+            m_bounds[1] = std::max(m_bounds[1], row);
+            m_bounds[2] = std::min(m_bounds[2], column);
+            m_bounds[3] = std::max(m_bounds[3], column);
+        }
         changed();
         return cell;
     }
@@ -132,22 +138,36 @@ public:
     void clear() {
         m_cells.clear();
         items().clear();
+        m_ordered = 0;
         changed();
+    }
+
+    // The items in row and column order.
+    void settle() override {
+        if (m_ordered == items().size()) return;
+        const auto by_place = [](const Value& a, const Value& b) { return key_of(a) < key_of(b); };
+        const auto middle = items().begin() + std::ptrdiff_t(m_ordered);
+        std::sort(middle, items().end(), by_place);
+        std::inplace_merge(items().begin(), middle, items().end(), by_place);
+        m_ordered = items().size();
     }
 
     // The bounds of the used range (-1 when the store is empty).
     int64_t bound(bool row, bool maximum) const {
         if (m_cells.empty()) return -1;
-        int64_t found = maximum ? -1 : INT64_MAX;
-        for (const auto& cell : m_cells) {
-            const int64_t value = row ? cell.first.first : cell.first.second;
-            found = maximum ? std::max(found, value) : std::min(found, value);
-        }
-        return found;
+        return m_bounds[(row ? 0 : 2) + (maximum ? 1 : 0)];
     }
 
 private:
-    std::map<std::pair<int64_t, int64_t>, std::shared_ptr<Object>> m_cells;
+    static int64_t key(int64_t row, int64_t column) { return row * 16384 + column; }
+    static int64_t key_of(const Value& item) {
+        const auto& cell = static_cast<const CellObject&>(*item.object);
+        return key(cell.row, cell.column);
+    }
+
+    std::unordered_map<int64_t, std::shared_ptr<Object>> m_cells;
+    size_t m_ordered = 0;               // the leading items known to be in order
+    std::array<int64_t, 4> m_bounds{};  // first and last row, first and last column
 };
 
 std::shared_ptr<CellStore> store_of(Call& call) {
@@ -198,6 +218,34 @@ int64_t value_type(const Arg& value) {
         case Arg::DateTime: return kIsDateTime;
         default: return kIsUnknown;
     }
+}
+
+// A value given as any value, as the managed side holds it once read: a
+// datetime, date or time is read as a DateTime (an aware one at its UTC
+// instant, with the UTC kind, as the DateTime parameter takes it), so that
+// `value` and `put_value` store the same thing; every other value is kept
+// as given. False with the reader's Python error pending.
+bool managed_value(const Arg& given, Arg& value) {
+    value = given;
+    if (given.kind != Arg::Variant ||
+        (given.integer != kVariantDateTime && given.integer != kVariantDate && given.integer != kVariantTime))
+        return true;
+    PyObject* object = given.python->get();
+    int64_t words[2] = {0, 0};
+    int32_t code = 0;
+    if (given.integer == kVariantDate) {
+        uint64_t ticks = 0;
+        code = callback_entry<int (*)(PyObject*, uint64_t*)>(cbtab::kRead, cbtab::kReadVersDate)(object, &ticks);
+        words[0] = int64_t(ticks);
+    } else {
+        code = callback_entry<int32_t (*)(PyObject*, int64_t*)>(
+            cbtab::kRead, given.integer == kVariantDateTime ? cbtab::kReadVersDateTime : cbtab::kReadVersTime)(object, words);
+        if (code == 2) words[0] = int64_t(uint64_t(words[0] - words[1]) | (uint64_t(1) << 62));  // DateTimeOffset
+    }
+    if (code != 1 && code != 2) return false;
+    value = Arg::of_int(words[0]);
+    value.kind = Arg::DateTime;
+    return true;
 }
 
 // A string stored with conversion becomes the number it spells.
@@ -426,16 +474,7 @@ const bool registered = [] {
         if (auto store = store_of(call))
             call.result = Arg::of_object(store->find(call.args.at(0).integer, call.args.at(1).integer));
     });
-    add_behaviour("Daror.btp_SqGetItem", [](Call& call) {
-        auto store = store_of(call);
-        if (!store) return;
-        const int64_t index = call.args.at(0).integer;
-        if (index < 0 || index >= int64_t(store->items().size())) {
-            call.status = 2;
-            return;
-        }
-        call.result = Arg::of_object(store->items()[size_t(index)].object);
-    });
+    add_behaviour("Daror.btp_SqGetItem", item_at);
     add_behaviour("Daror.call_000_CheckColumn", [](Call& call) {
         auto column = new_instance(kColumn);
         bag_store(column, "Index", call.args.at(0));
@@ -444,16 +483,13 @@ const bool registered = [] {
     add_behaviour("Daror.call_000_Clear", [](Call& call) {
         if (auto store = store_of(call)) store->clear();
     });
-    const auto count = [](Call& call) {
-        if (auto store = store_of(call)) call.result = Arg::of_int(int64_t(store->items().size()));
-    };
     add_behaviour("Daror.get_FirstCell", [](Call& call) {
-        auto store = store_of(call);
-        if (store && !store->items().empty()) call.result = Arg::of_object(store->items().front().object);
+        Elements cells = list_of(call);
+        if (cells && cells.count() > 0) call.result = Arg::of_object(cells.at(0));
     });
     add_behaviour("Daror.get_LastCell", [](Call& call) {
-        auto store = store_of(call);
-        if (store && !store->items().empty()) call.result = Arg::of_object(store->items().back().object);
+        Elements cells = list_of(call);
+        if (cells && cells.count() > 0) call.result = Arg::of_object(cells.at(cells.count() - 1));
     });
     add_behaviour("Daror.get_Count", count);
     add_behaviour("Daror.get_CountLarge", count);
@@ -484,7 +520,13 @@ const bool registered = [] {
     add_behaviour("Daror.call_001_ImportCSV", import_csv_stream);
 
     // A cell's value.
-    const auto store_value = [](Call& call) { set_cell_value(call.self, call.args.at(0)); };
+    const auto store_value = [](Call& call) {
+        Arg value;
+        if (managed_value(call.args.at(0), value))
+            set_cell_value(call.self, value);
+        else
+            call.failed = true;
+    };
     for (const char* overload : {"000", "001", "002", "005", "006", "007"})
         add_behaviour(std::string("Cell.call_") + overload + "_PutValue", store_value);
     const auto store_text = [](Call& call) {

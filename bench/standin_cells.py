@@ -1,0 +1,99 @@
+"""What a new cell costs on the stand-in, by how many cells the sheet
+already holds: creating 100,000 cells by index against creating 10,000, per
+cell, in one run (row by row, which appends, and column by column, which
+puts each new cell before others), and reading the used range's bounds
+after each new cell. Writes the ratios to bench/results/standin-cells.md.
+
+    python bench/standin_cells.py --build DIR [--python 3.11] [--out FILE]
+
+A ratio near 1 says the cost per cell does not grow with the store; the
+goal is within 2."""
+import argparse
+import datetime
+import json
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+RESULTS = os.path.join(HERE, "results", "standin-cells.md")
+SMALL, LARGE = 10000, 100000
+COLUMNS = 100  # cells per row, row by row; rows per column, column by column
+ROUNDS = 3
+
+
+def by_rows(cells, count):
+    for n in range(count):
+        cells.get(n // COLUMNS, n % COLUMNS)
+
+
+def by_columns(cells, count):
+    for n in range(count):
+        cells.get(n % (count // COLUMNS), n // (count // COLUMNS))
+    cells.first_cell  # the store read in order once
+
+
+def with_bounds(cells, count):
+    for n in range(count):
+        cells.get(n // COLUMNS, n % COLUMNS)
+        cells.max_row, cells.max_column
+
+
+ORDERS = [("by index, row by row", by_rows), ("by index, column by column", by_columns),
+          ("by index, with the used range read after each", with_bounds)]
+
+
+def per_cell(fill, count):
+    """The best seconds per cell of a few rounds, each on a fresh sheet."""
+    import vornal.zaviz as z
+    best = None
+    for _ in range(ROUNDS):
+        workbook = z.Workbook()
+        cells = workbook.worksheets.get(0).zaviz
+        start = time.perf_counter()
+        fill(cells, count)
+        seconds = time.perf_counter() - start
+        assert cells.count == count
+        best = seconds if best is None else min(best, seconds)
+        del cells, workbook
+    return best / count
+
+
+def measure():
+    rows = []
+    for name, fill in ORDERS:
+        small, large = per_cell(fill, SMALL), per_cell(fill, LARGE)
+        rows.append({"order": name, "small": small, "large": large, "ratio": large / small})
+    print(json.dumps({"python": sys.version.split()[0], "rows": rows}))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--python", default="3.11")
+    parser.add_argument("--out", default=RESULTS)
+    parser.add_argument("--measure", action="store_true", help=argparse.SUPPRESS)
+    options = parser.parse_args()
+    if options.measure:
+        return measure()
+    command = [os.path.join(ROOT, "tools", "zaviz-env"), "--build", os.path.abspath(options.build), "--python",
+               options.python, "--", "python", os.path.abspath(__file__), "--build", options.build, "--measure"]
+    done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, universal_newlines=True, check=True)
+    figures = json.loads(done.stdout.strip().splitlines()[-1])
+    lines = ["# What a new cell costs on the stand-in", "",
+             "Written by bench/standin_cells.py on %s (Python %s): the best of %d rounds, each on a fresh sheet."
+             % (datetime.date.today().isoformat(), figures["python"], ROUNDS), "",
+             "| cells created | per cell, %d cells | per cell, %d cells | ratio (goal: within 2) |" % (SMALL, LARGE),
+             "|---|---:|---:|---:|"]
+    for row in figures["rows"]:
+        lines.append("| %s | %.2f µs | %.2f µs | %.2f |" % (row["order"], row["small"] * 1e6, row["large"] * 1e6,
+                                                            row["ratio"]))
+    with open(options.out, "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
