@@ -110,6 +110,13 @@ std::shared_ptr<Object> append_new(Call& call, const std::string& managed) {
     return element;
 }
 
+std::shared_ptr<Object> append_new(Call& call, const std::string& managed, const std::vector<const char*>& kept) {
+    auto element = append_new(call, managed);
+    for (size_t i = 0; element && i < kept.size() && i < call.args.size(); ++i)
+        if (*kept[i] != '\0') bag_store(element, kept[i], call.args[i]);
+    return element;
+}
+
 // -------------------------------------------------------------- members
 bool out_of_range(Call& call, int64_t index, int64_t count) {
     if (index >= 0 && index < count) return false;
@@ -120,8 +127,10 @@ bool out_of_range(Call& call, int64_t index, int64_t count) {
 }
 
 void item_at(Call& call) {
-    Elements list = list_of(call);
-    if (!list) return;
+    if (Elements list = list_of(call)) item_in(call, list);
+}
+
+void item_in(Call& call, const Elements& list) {
     const int64_t index = call.args.at(0).integer;
     if (index < 0 || index >= int64_t(list.count())) {
         call.status = 2;

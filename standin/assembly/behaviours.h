@@ -74,11 +74,16 @@ void append_to(Call& call, Elements& list, std::shared_ptr<Object> element);
 // Appends a new object of a managed type (the list's element class when
 // `managed` is empty); null when the object holds no list.
 std::shared_ptr<Object> append_new(Call& call, const std::string& managed = std::string());
+// The same, the new element keeping the call's arguments under the
+// properties named in parameter order (an empty name keeps none).
+std::shared_ptr<Object> append_new(Call& call, const std::string& managed, const std::vector<const char*>& kept);
 
 // The members every list answers alike.
 // An integer indexer: the element at the first argument, status 2 outside
 // the count.
 void item_at(Call& call);
+// The same over a list the object keeps elsewhere (status 2 for none).
+void item_in(Call& call, const Elements& list);
 // The count as the call's result.
 void count(Call& call);
 // The element at the first argument; ArgumentOutOfRangeException outside
