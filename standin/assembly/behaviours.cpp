@@ -97,6 +97,13 @@ Elements list_in(const std::shared_ptr<Object>& object, const char* property, co
     return Elements(made);
 }
 
+Elements elements_kept(const std::shared_ptr<Object>& object, const char* key) {
+    if (Arg* found = bag_find(object, key)) return Elements(found->object);
+    auto made = std::make_shared<Collection>(CollectionKind::List, std::vector<Value>());
+    bag_store(object, key, Arg::of_object(made));
+    return Elements(made);
+}
+
 void append_to(Call& call, Elements& list, std::shared_ptr<Object> element) {
     list.append(std::move(element));
     call.result = Arg::of_int(int64_t(list.count()) - 1);

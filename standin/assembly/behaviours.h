@@ -69,6 +69,10 @@ Elements list_of(Call& call);
 // The list an object keeps under a property, made on first use (as the
 // property bag makes the child of a read-only property).
 Elements list_in(const std::shared_ptr<Object>& object, const char* property, const std::string& managed);
+// The elements an object keeps of its own beside its properties (a managed
+// list under the bag key, made on first use): for an object whose class is
+// no list but that answers an indexer over what it holds.
+Elements elements_kept(const std::shared_ptr<Object>& object, const char* key);
 // Appends an element to the call's list; the call's result is its index.
 void append_to(Call& call, Elements& list, std::shared_ptr<Object> element);
 // Appends a new object of a managed type (the list's element class when

@@ -143,14 +143,13 @@ void group(Call& call) {
     auto made = append_new(call, drawing("GroupShape"));
     if (!made) return;
     bag_store(made, "IsGroup", Arg::of_bool(true));
-    auto kept = std::make_shared<Collection>(CollectionKind::List, std::vector<Value>());
+    Elements kept = elements_kept(made, kGroupItems);
     for (const auto& item : items) {
-        Elements(kept).append(item);
+        kept.append(item);
         if (!item) continue;
         bag_store(item, "IsInGroup", Arg::of_bool(true));
         bag_store(item, "Group", Arg::of_object(made));
     }
-    bag_store(made, kGroupItems, Arg::of_object(kept));
     call.result = Arg::of_object(made);
 }
 
