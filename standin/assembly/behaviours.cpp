@@ -137,13 +137,16 @@ void item_at(Call& call) {
     if (Elements list = list_of(call)) item_in(call, list);
 }
 
-void item_in(Call& call, const Elements& list) {
+int64_t indexed(Call& call, int64_t count) {
     const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= int64_t(list.count())) {
-        call.status = 2;
-        return;
-    }
-    call.result = Arg::of_object(list.at(size_t(index)));
+    if (index >= 0 && index < count) return index;
+    call.status = 2;
+    return -1;
+}
+
+void item_in(Call& call, const Elements& list) {
+    const int64_t index = indexed(call, int64_t(list.count()));
+    if (index >= 0) call.result = Arg::of_object(list.at(size_t(index)));
 }
 
 void count(Call& call) {

@@ -83,6 +83,9 @@ std::shared_ptr<Object> append_new(Call& call, const std::string& managed = std:
 std::shared_ptr<Object> append_new(Call& call, const std::string& managed, const std::vector<const char*>& kept);
 
 // The members every list answers alike.
+// The index an integer indexer is given (its first argument) when it lies
+// in [0, count); else -1, with the indexer's status 2 (out of range) set.
+int64_t indexed(Call& call, int64_t count);
 // An integer indexer: the element at the first argument, status 2 outside
 // the count.
 void item_at(Call& call);

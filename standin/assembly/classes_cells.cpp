@@ -30,7 +30,6 @@
 #include <unordered_map>
 
 #include "behaviours.h"
-#include "classes.h"
 #include "generic_arrays.h"
 #include "interop_objects.h"
 #include "pyclient.h"

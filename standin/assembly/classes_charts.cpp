@@ -47,11 +47,8 @@ int64_t point_count(const std::shared_ptr<Object>& points) {
 }
 
 void point_at(Call& call) {
-    const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= point_count(call.self)) {
-        call.status = 2;
-        return;
-    }
+    const int64_t index = indexed(call, point_count(call.self));
+    if (index < 0) return;
     const std::string key = "Point" + std::to_string(index);
     if (Arg* stored = bag_find(call.self, key)) {
         call.result = *stored;

@@ -26,7 +26,7 @@
 #include <map>
 #include <mutex>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
 #include "pyclient.h"
 
@@ -122,12 +122,8 @@ void new_table(Call& call) {
 }
 
 void table_item(Call& call) {
-    const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= count_of(call.self)) {
-        call.status = 2;
-        return;
-    }
-    call.result = *bag_find(call.self, "Item" + std::to_string(index));
+    const int64_t index = indexed(call, count_of(call.self));
+    if (index >= 0) call.result = *bag_find(call.self, "Item" + std::to_string(index));
 }
 
 void table_next(Call& call) {
