@@ -3,6 +3,9 @@
 #include "behaviours.h"
 
 #include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 
 namespace standin {
 
@@ -180,6 +183,39 @@ void remove_at(Call& call) {
 
 void clear(Call& call) {
     if (Elements list = list_of(call)) list.clear();
+}
+
+// ----------------------------------------------------------- other state
+void add_static_setting(const std::string& cls, const std::string& name, Arg initial) {
+    struct Settings {
+        std::mutex mutex;
+        std::map<std::string, Arg> values;
+    };
+    static Settings* all = new Settings;  // process-wide, as the managed library's
+    const std::string key = cls + "." + name;
+    add_behaviour(cls + ".getsa_" + name, [key, initial](Call& call) {
+        std::lock_guard<std::mutex> lock(all->mutex);
+        auto found = all->values.find(key);
+        call.result = found != all->values.end() ? found->second : initial;
+    });
+    add_behaviour(cls + ".setsa_" + name, [key](Call& call) {
+        std::lock_guard<std::mutex> lock(all->mutex);
+        all->values[key] = call.args.at(0);
+    });
+}
+
+bool read_file(const Arg& file_name, std::string& data) {
+    std::string path;
+    if (!file_path(file_name, path)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    data = text.str();
+    return true;
 }
 
 }  // namespace standin

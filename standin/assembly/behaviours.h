@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,5 +107,39 @@ void clear(Call& call);
 // True, with ArgumentOutOfRangeException raised (the call failed), when the
 // index lies outside [0, count).
 bool out_of_range(Call& call, int64_t index, int64_t count);
+
+// ----------------------------------------------------------- other state
+// What the stand-in keeps beside objects, for as long as each object lives
+// (the entries of objects gone are dropped now and then, so that a table
+// stays as small as the live objects it serves). A behaviour runs under the
+// interpreter lock, so a table needs no lock of its own.
+template <typename T>
+class SideTable {
+public:
+    T& of(const std::shared_ptr<Object>& object) {
+        if (m_of.size() >= m_sweep_at) {
+            for (auto it = m_of.begin(); it != m_of.end();) it = it->first.expired() ? m_of.erase(it) : std::next(it);
+            m_sweep_at = 2 * m_of.size() + 16;
+        }
+        return m_of[object];
+    }
+    T* find(const std::shared_ptr<Object>& object) {
+        auto found = object ? m_of.find(object) : m_of.end();
+        return found == m_of.end() || found->first.expired() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<std::weak_ptr<Object>, T, std::owner_less<std::weak_ptr<Object>>> m_of;
+    size_t m_sweep_at = 16;
+};
+
+// Registers the static property `name` of a class (its "getsa_" and
+// "setsa_" members) over one value kept for the process, as the managed
+// library keeps its static settings; `initial` until it is set.
+void add_static_setting(const std::string& cls, const std::string& name, Arg initial);
+
+// A file argument read whole; ArgumentNullException for no name,
+// FileNotFoundException for a file that cannot be read. False after raising.
+bool read_file(const Arg& file_name, std::string& data);
 
 }  // namespace standin

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <unordered_map>
 
 #include "behaviours.h"
@@ -405,34 +404,11 @@ void import_csv_stream(Call& call) {
 }
 
 // ---------------------------------------------------------- DazuzOdadar
-struct Settings {
-    std::mutex mutex;
-    std::map<std::string, Arg> values;
-};
-Settings& settings() {
-    static Settings* all = new Settings;  // process-wide, as the managed library's
-    return *all;
-}
-
 Arg setting_default(const std::string& name) {
     if (name == "SignificantDigits") return Arg::of_int(17);
     if (name == "DPI") return float_arg(96.0);
     if (name == "IsCloudPlatform") return Arg::of_bool(false);
     return Arg();
-}
-
-void add_setting(const std::string& name) {
-    add_behaviour("DazuzOdadar.getsa_" + name, [name](Call& call) {
-        Settings& all = settings();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        auto found = all.values.find(name);
-        call.result = found != all.values.end() ? found->second : setting_default(name);
-    });
-    add_behaviour("DazuzOdadar.setsa_" + name, [name](Call& call) {
-        Settings& all = settings();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        all.values[name] = call.args.at(0);
-    });
 }
 
 // A row name "7" into 6, a column name "C" into 2; -1 for anything else.
@@ -593,7 +569,7 @@ const bool registered = [] {
     // DazuzOdadar.
     for (const char* name : {"SignificantDigits", "DPI", "StartupPath", "AltStartPath", "LibraryPath",
                              "CustomImplementationFactory", "IsCloudPlatform"})
-        add_setting(name);
+        add_static_setting("DazuzOdadar", name, setting_default(name));
     add_behaviour("DazuzOdadar.call_000_CellNameToIndex", [](Call& call) {
         int64_t row = 0, column = 0;
         if (!name_argument(call.args.at(0), &row, &column)) return;

@@ -135,16 +135,8 @@ void open_metadata(Call& call, const std::string& text) {
 }
 
 void metadata_from_file(Call& call) {
-    std::string path;
-    if (!file_path(call.args.at(0), path)) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
-        return;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    open_metadata(call, text.str());
+    std::string text;
+    if (read_file(call.args.at(0), text)) open_metadata(call, text);
 }
 
 void metadata_from_stream(Call& call) {

@@ -64,8 +64,7 @@ std::shared_ptr<Object> new_row(int64_t index) {
 
 // The row of a sheet index: found, or made and placed in index order when
 // `make` is set; null (and nothing raised) when it is not there.
-std::shared_ptr<Object> row_of(Call& call, bool make) {
-    Elements rows = list_of(call);
+std::shared_ptr<Object> row_of(Call& call, Elements rows, bool make) {
     if (!rows) return nullptr;
     const int64_t index = call.args.at(0).integer;
     if (make && out_of_range(call, index, 1048576)) return nullptr;
@@ -94,30 +93,14 @@ const bool registered = [] {
 
     // Rows: the sheet's `rows` is the child its bag makes through the maker
     // above; the sheet finds its rows there.
-    const auto rows_of_sheet = [](Call& call) -> std::shared_ptr<Object> {
-        Arg* stored = bag_find(call.self, "Rows");
-        if (stored == nullptr) {
-            bag_store(call.self, "Rows", Arg::of_object(new_instance(kRows)));
-            stored = bag_find(call.self, "Rows");
-        }
-        return stored->object;
-    };
-    add_behaviour("Daror.call_000_GetRow", [rows_of_sheet](Call& call) {
-        Call inner(call.member);
-        inner.self = rows_of_sheet(call);
-        inner.args = call.args;
-        call.result = Arg::of_object(row_of(inner, true));
-        call.failed = inner.failed;
+    add_behaviour("Daror.call_000_GetRow", [](Call& call) {
+        call.result = Arg::of_object(row_of(call, list_in(call.self, "Rows", kRows), true));
     });
-    add_behaviour("Daror.call_000_CheckRow", [rows_of_sheet](Call& call) {
-        Call inner(call.member);
-        inner.self = rows_of_sheet(call);
-        inner.args = call.args;
-        call.result = Arg::of_object(row_of(inner, false));
-        call.failed = inner.failed;
+    add_behaviour("Daror.call_000_CheckRow", [](Call& call) {
+        call.result = Arg::of_object(row_of(call, list_in(call.self, "Rows", kRows), false));
     });
     add_behaviour("RowCollection.call_000_GetRowByIndex",
-                  [](Call& call) { call.result = Arg::of_object(row_of(call, true)); });
+                  [](Call& call) { call.result = Arg::of_object(row_of(call, list_of(call), true)); });
     add_behaviour("RowCollection.btp_SqGetItem", item_at);
     add_behaviour("RowCollection.get_Count", count);
     add_behaviour("RowCollection.call_000_RemoveAt", remove_at);

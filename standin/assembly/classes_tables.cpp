@@ -43,27 +43,10 @@ const char* const kTableStyle = "Vornal.Daror.Tables.TableStyle";
 const char* const kElement = "Vornal.Daror.Tables.TableStyleElement";
 const char* const kCellStyle = "Vornal.Daror.Style";
 
-// What the stand-in keeps beside an object, for as long as the object lives.
-template <typename T>
-class Side {
-public:
-    T& of(const std::shared_ptr<Object>& object) {
-        for (auto it = m_of.begin(); it != m_of.end();) it = it->first.expired() ? m_of.erase(it) : std::next(it);
-        return m_of[object];
-    }
-    T* find(const std::shared_ptr<Object>& object) {
-        auto found = m_of.find(object);
-        return found == m_of.end() ? nullptr : &found->second;
-    }
-
-private:
-    std::map<std::weak_ptr<Object>, T, std::owner_less<std::weak_ptr<Object>>> m_of;
-};
-
 // Who holds an object: a sheet's collection -> the sheet, an element -> its
 // list. Weak, so that no object keeps its holder alive.
-Side<std::weak_ptr<Object>>& owners() {
-    static auto* all = new Side<std::weak_ptr<Object>>;  // outlives every object
+SideTable<std::weak_ptr<Object>>& owners() {
+    static auto* all = new SideTable<std::weak_ptr<Object>>;  // outlives every object
     return *all;
 }
 
@@ -78,14 +61,14 @@ struct Cell {
     bool formula = false;
 };
 using Cells = std::map<std::pair<int64_t, int64_t>, Cell>;
-Side<Cells>& cells() {
-    static auto* all = new Side<Cells>;
+SideTable<Cells>& cells() {
+    static auto* all = new SideTable<Cells>;
     return *all;
 }
 
 // The built-in styles of a workbook's table styles, by value.
-Side<std::map<int64_t, std::shared_ptr<Object>>>& builtin_styles() {
-    static auto* all = new Side<std::map<int64_t, std::shared_ptr<Object>>>;
+SideTable<std::map<int64_t, std::shared_ptr<Object>>>& builtin_styles() {
+    static auto* all = new SideTable<std::map<int64_t, std::shared_ptr<Object>>>;
     return *all;
 }
 

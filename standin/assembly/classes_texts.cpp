@@ -41,29 +41,13 @@ namespace {
 const char* const kEquations = "Vornal.Daror.Drawing.Equations.";
 const char* const kTexts = "Vornal.Daror.Drawing.Texts.";
 
-template <typename T>
-class Side {
-public:
-    T& of(const std::shared_ptr<Object>& object) {
-        for (auto it = m_of.begin(); it != m_of.end();) it = it->first.expired() ? m_of.erase(it) : std::next(it);
-        return m_of[object];
-    }
-    T* find(const std::shared_ptr<Object>& object) {
-        auto found = object ? m_of.find(object) : m_of.end();
-        return found == m_of.end() ? nullptr : &found->second;
-    }
-
-private:
-    std::map<std::weak_ptr<Object>, T, std::owner_less<std::weak_ptr<Object>>> m_of;
-};
-
 // ------------------------------------------------------------- equations
 struct Node {
     std::weak_ptr<Object> parent;
     std::vector<std::shared_ptr<Object>> children;
 };
-Side<Node>& nodes() {
-    static auto* all = new Side<Node>;  // outlives every object
+SideTable<Node>& nodes() {
+    static auto* all = new SideTable<Node>;  // outlives every object
     return *all;
 }
 
@@ -227,8 +211,8 @@ void set_text(Call& call, const std::u16string& text) {
 }
 
 // The collection the paragraphs collection was read from.
-Side<std::weak_ptr<Object>>& paragraph_owners() {
-    static auto* all = new Side<std::weak_ptr<Object>>;
+SideTable<std::weak_ptr<Object>>& paragraph_owners() {
+    static auto* all = new SideTable<std::weak_ptr<Object>>;
     return *all;
 }
 

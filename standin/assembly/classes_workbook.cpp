@@ -116,17 +116,9 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook);
 
 // ---------------------------------------------------------- behaviours
 void open_file(Call& call) {
-    std::string path;
-    if (!file_path(call.args.at(0), path)) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
-        return;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
+    std::string text;
     std::shared_ptr<Object> workbook;
-    if (deserialize(text.str(), workbook)) call.result = Arg::of_object(workbook);
+    if (read_file(call.args.at(0), text) && deserialize(text, workbook)) call.result = Arg::of_object(workbook);
 }
 
 void open_stream(Call& call) {
