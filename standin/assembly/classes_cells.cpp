@@ -29,6 +29,7 @@
 #include <unordered_map>
 
 #include "behaviours.h"
+#include "cell_store.h"
 #include "generic_arrays.h"
 #include "interop_objects.h"
 #include "pyclient.h"
@@ -167,6 +168,15 @@ private:
     size_t m_ordered = 0;               // the leading items known to be in order
     std::array<int64_t, 4> m_bounds{};  // first and last row, first and last column
 };
+
+// The store behind a sheet's `zaviz`, made on first use.
+std::shared_ptr<CellStore> sheet_store(const std::shared_ptr<Object>& sheet) {
+    if (Arg* stored = bag_find(sheet, "Daror"))
+        if (auto store = std::dynamic_pointer_cast<CellStore>(stored->object)) return store;
+    auto store = std::make_shared<CellStore>();
+    bag_store(sheet, "Daror", Arg::of_object(store));
+    return store;
+}
 
 std::shared_ptr<CellStore> store_of(Call& call) {
     auto store = std::dynamic_pointer_cast<CellStore>(call.self);
@@ -423,14 +433,7 @@ int64_t column_number(const Arg& name) {
 
 const bool registered = [] {
     // The store behind a worksheet's `zaviz`, made on first read.
-    add_behaviour("Worksheet.get_Daror", [](Call& call) {
-        if (Arg* stored = bag_find(call.self, "Daror")) {
-            call.result = *stored;
-            return;
-        }
-        call.result = Arg::of_object(std::make_shared<CellStore>());
-        bag_store(call.self, "Daror", call.result);
-    });
+    add_behaviour("Worksheet.get_Daror", [](Call& call) { call.result = Arg::of_object(sheet_store(call.self)); });
 
     // Cells by indexes, by name and by position.
     const auto by_indexes = [](Call& call) {
@@ -617,4 +620,23 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet) {
+    std::vector<CellValue> cells;
+    Arg* stored = bag_find(sheet, "Daror");
+    auto store = stored != nullptr ? std::dynamic_pointer_cast<CellStore>(stored->object) : nullptr;
+    if (!store) return cells;
+    store->settle();
+    for (const Value& item : store->items()) {
+        const auto& cell = static_cast<const CellObject&>(*item.object);
+        if (cell.value.kind != Arg::Null) cells.push_back({cell.row, cell.column, cell.value});
+    }
+    return cells;
+}
+
+void put_sheet_cells(const std::shared_ptr<Object>& sheet, const std::vector<CellValue>& cells) {
+    auto store = sheet_store(sheet);
+    for (const CellValue& cell : cells) set_cell_value(store->get(cell.row, cell.column), cell.value);
+}
+
 }  // namespace standin

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "behaviours.h"
+#include "cell_store.h"
 
 namespace standin {
 namespace {
@@ -92,23 +93,26 @@ std::string unescape(const std::string& text) {
     return out;
 }
 
+// "<scope> <key> <kind>:<value>" for a value of a kind the file keeps
+// (bool, int, float, str, DateTime ticks); nothing for the others.
+void write_value(std::ostringstream& out, const std::string& scope, const std::string& key, const Arg& value) {
+    char number[40];
+    switch (value.kind) {
+        case Arg::Bool: out << scope << ' ' << key << " b:" << value.integer << '\n'; break;
+        case Arg::Int: out << scope << ' ' << key << " i:" << value.integer << '\n'; break;
+        case Arg::Float:
+            std::snprintf(number, sizeof number, "%.17g", value.real);
+            out << scope << ' ' << key << " f:" << number << '\n';
+            break;
+        case Arg::Str: out << scope << ' ' << key << " s:" << escape(utf8(value.text)) << '\n'; break;
+        case Arg::DateTime: out << scope << ' ' << key << " d:" << uint64_t(value.integer) << '\n'; break;
+        default: break;
+    }
+}
+
 // The simple properties an object's bag holds, one line each.
 void write_bag(std::ostringstream& out, const std::string& scope, const std::shared_ptr<Object>& object) {
-    for (const auto& item : bag_items(object)) {
-        const std::string& key = item.first;
-        const Arg* value = &item.second;
-        char number[40];
-        switch (value->kind) {
-            case Arg::Bool: out << scope << ' ' << key << " b:" << value->integer << '\n'; break;
-            case Arg::Int: out << scope << ' ' << key << " i:" << value->integer << '\n'; break;
-            case Arg::Float:
-                std::snprintf(number, sizeof number, "%.17g", value->real);
-                out << scope << ' ' << key << " f:" << number << '\n';
-                break;
-            case Arg::Str: out << scope << ' ' << key << " s:" << escape(utf8(value->text)) << '\n'; break;
-            default: break;
-        }
-    }
+    for (const auto& item : bag_items(object)) write_value(out, scope, item.first, item.second);
 }
 
 std::string serialize(const std::shared_ptr<Object>& workbook);
@@ -216,6 +220,8 @@ std::string serialize(const std::shared_ptr<Object>& workbook) {
     for (const auto& sheet : sheets_of(workbook).all()) {
         out << "sheet\n";
         write_bag(out, "sheet", sheet);
+        for (const CellValue& cell : sheet_cells(sheet))
+            write_value(out, "cell", std::to_string(cell.row) + ":" + std::to_string(cell.column), cell.value);
     }
     return out.str();
 }
@@ -232,6 +238,10 @@ bool parse_value(const std::string& text, Arg& value) {
             value.real = std::strtod(body.c_str(), nullptr);
             return true;
         case 's': value = Arg::of_str(u16(unescape(body))); return true;
+        case 'd':
+            value = Arg::of_int(int64_t(std::strtoull(body.c_str(), nullptr, 10)));
+            value.kind = Arg::DateTime;
+            return true;
         default: return false;
     }
 }
@@ -268,6 +278,10 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
             bag_store(settings, key, value);
         } else if (scope == "sheet" && sheets.count() > 0) {
             bag_store(sheets.at(sheets.count() - 1), key, value);
+        } else if (scope == "cell" && sheets.count() > 0 && key.find(':') != std::string::npos) {
+            const int64_t row = std::strtoll(key.c_str(), nullptr, 10);
+            const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
+            put_sheet_cells(sheets.at(sheets.count() - 1), {{row, column, value}});
         } else {
             raise_managed("Vornal.Daror.ZavizException", "Unreadable line in the workbook: " + line);
             return false;
