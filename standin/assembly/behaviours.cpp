@@ -185,6 +185,22 @@ void clear(Call& call) {
     if (Elements list = list_of(call)) list.clear();
 }
 
+namespace {
+// Children deeper than a few levels (or an object that holds one of its
+// holders) are shared, not copied.
+std::shared_ptr<Object> copy_within(const std::shared_ptr<Object>& object, int depth) {
+    if (!object || depth == 0) return object;
+    auto copy = new_instance(object->type()->full_name);
+    for (auto& item : bag_items(object)) {
+        if (item.second.kind == Arg::Object) item.second.object = copy_within(item.second.object, depth - 1);
+        bag_store(copy, item.first, std::move(item.second));
+    }
+    return copy;
+}
+}  // namespace
+
+std::shared_ptr<Object> copy_of(const std::shared_ptr<Object>& object) { return copy_within(object, 4); }
+
 // ----------------------------------------------------------- other state
 void add_static_setting(const std::string& cls, const std::string& name, Arg initial) {
     struct Settings {

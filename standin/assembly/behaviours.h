@@ -108,6 +108,11 @@ void clear(Call& call);
 // index lies outside [0, count).
 bool out_of_range(Call& call, int64_t index, int64_t count);
 
+// A new object of the same managed type holding what the object's bag
+// holds, its child objects copied the same way: what a member gives that
+// hands out a copy of settings (a style read from a cell).
+std::shared_ptr<Object> copy_of(const std::shared_ptr<Object>& object);
+
 // ----------------------------------------------------------- other state
 // What the stand-in keeps beside objects, for as long as each object lives
 // (the entries of objects gone are dropped now and then, so that a table

@@ -40,6 +40,8 @@ namespace {
 const char* const kDaror = "Vornal.Daror.Daror";
 const char* const kCell = "Vornal.Daror.Cell";
 const char* const kColumn = "Vornal.Daror.Column";
+const char* const kStyleType = "Vornal.Daror.Style";
+const char* const kStyle = "standin:Style";  // the bag key of a cell's style settings
 
 // CellValueType values.
 enum CellValueType : int64_t { kIsBool = 0, kIsDateTime = 1, kIsNull = 3, kIsNumeric = 4, kIsString = 5, kIsUnknown = 6 };
@@ -537,6 +539,23 @@ const bool registered = [] {
         const Arg value = cell_value(call.self);
         if (value.kind == Arg::DateTime) call.result = value;
     });
+    // A cell's style: `set_style` keeps a copy of the style's settings,
+    // `get_style` gives a copy of them (a new style each time: changing it
+    // changes the cell only when it is set again); a cell never styled
+    // gives a style of the defaults.
+    const auto set_style = [](Call& call) {
+        if (call.args.at(0).kind == Arg::Object) bag_store(call.self, kStyle, Arg::of_object(copy_of(call.args[0].object)));
+    };
+    for (const char* overload : {"000", "001", "002"}) add_behaviour(std::string("Cell.call_") + overload + "_SetStyle", set_style);
+    const auto get_style = [](Call& call) {
+        Arg* kept = bag_find(call.self, kStyle);
+        call.result = Arg::of_object(kept != nullptr ? copy_of(kept->object) : new_instance(kStyleType));
+    };
+    for (const char* overload : {"000", "001"}) {
+        add_behaviour(std::string("Cell.call_") + overload + "_GetStyle", get_style);
+        add_behaviour(std::string("Cell.call_") + overload + "_GetDisplayStyle", get_style);
+    }
+
     // A store's cell knows its place.
     add_behaviour("Cell.get_Row", [](Call& call) {
         if (auto cell = std::dynamic_pointer_cast<CellObject>(call.self)) call.result = Arg::of_int(cell->row);

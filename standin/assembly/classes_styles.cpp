@@ -75,6 +75,10 @@ void add_key(Call& call, int order, int type) {
 }
 
 const bool registered = [] {
+    // A new style of the defaults.
+    for (const char* maker : {"Workbook.call_000_CreateStyle", "ZavizFactory.call_000_CreateStyle"})
+        add_behaviour(maker, [](Call& call) { call.result = Arg::of_object(new_instance("Vornal.Daror.Style")); });
+
     // Style: the two-colour gradient.
     static const char* const kGradient[] = {"Gradient.Color1", "Gradient.Color2", "Gradient.Style",
                                             "Gradient.Variant"};
