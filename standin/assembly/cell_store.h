@@ -19,6 +19,8 @@ struct CellValue {
 // The cells of the sheet's store that hold a value (none when the sheet's
 // cells were never asked for).
 std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet);
+// The value of one cell of the sheet's store (null when it holds none).
+Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column);
 // Gives the sheet a store holding the values, each in its cell.
 void put_sheet_cells(const std::shared_ptr<Object>& sheet, const std::vector<CellValue>& cells);
 

@@ -653,6 +653,13 @@ std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet) {
     return cells;
 }
 
+Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column) {
+    Arg* stored = sheet ? bag_find(sheet, "Daror") : nullptr;
+    auto store = stored != nullptr ? std::dynamic_pointer_cast<CellStore>(stored->object) : nullptr;
+    auto cell = store ? store->find(row, column) : nullptr;
+    return cell ? cell_value(cell) : Arg();
+}
+
 void put_sheet_cells(const std::shared_ptr<Object>& sheet, const std::vector<CellValue>& cells) {
     auto store = sheet_store(sheet);
     for (const CellValue& cell : cells) set_cell_value(store->get(cell.row, cell.column), cell.value);

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "behaviours.h"
+#include "cell_store.h"
 
 namespace standin {
 namespace {
@@ -174,6 +175,13 @@ void add_table(Call& call, std::vector<Arg> bounds) {
     auto table = new_instance(kTable);
     if (!tables || !set_bounds(table, bounds)) return;
     bag_store(table, "DisplayName", Arg::of_str(free_name(tables, "DisplayName", "Table", 1)));
+    // A header row names the columns after the sheet's cells that hold text.
+    auto sheet = owner_of(call.self);
+    Elements columns = columns_of(table);
+    for (size_t i = 0; sheet && flag_of(table, "ShowHeaderRow") && i < columns.count(); ++i) {
+        const Arg header = sheet_cell_value(sheet, bounds.at(0).integer, bounds.at(1).integer + int64_t(i));
+        if (header.kind == Arg::Str && !header.text.empty()) bag_store(columns.at(i), "Name", header);
+    }
     owners().of(table) = call.self;
     append_to(call, tables, table);
 }
