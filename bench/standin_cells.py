@@ -21,7 +21,7 @@ ROOT = os.path.dirname(HERE)
 RESULTS = os.path.join(HERE, "results", "standin-cells.md")
 SMALL, LARGE = 10000, 100000
 COLUMNS = 100  # cells per row, row by row; rows per column, column by column
-ROUNDS = 3
+ROUNDS = {SMALL: 9, LARGE: 3}  # the same cells made in all, about
 
 
 def by_rows(cells, count):
@@ -46,10 +46,16 @@ ORDERS = [("by index, row by row", by_rows), ("by index, column by column", by_c
 
 
 def per_cell(fill, count):
-    """The best seconds per cell of a few rounds, each on a fresh sheet."""
+    """The best seconds per cell of a few rounds, each on a fresh sheet with
+    the stand-in's call log emptied, as in a process of its own."""
+    import ctypes
+    import gc
     import vornal.zaviz as z
+    clear_logs = ctypes.PyDLL(os.environ["ZAVIZ_STANDIN_ASSEMBLY"]).standin_clear_logs
     best = None
-    for _ in range(ROUNDS):
+    for _ in range(ROUNDS[count]):
+        gc.collect()
+        clear_logs()
         workbook = z.Workbook()
         cells = workbook.worksheets.get(0).zaviz
         start = time.perf_counter()
@@ -63,6 +69,7 @@ def per_cell(fill, count):
 
 def measure():
     rows = []
+    per_cell(by_rows, SMALL)  # warm-up
     for name, fill in ORDERS:
         small, large = per_cell(fill, SMALL), per_cell(fill, LARGE)
         rows.append({"order": name, "small": small, "large": large, "ratio": large / small})
@@ -83,8 +90,9 @@ def main():
     done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, universal_newlines=True, check=True)
     figures = json.loads(done.stdout.strip().splitlines()[-1])
     lines = ["# What a new cell costs on the stand-in", "",
-             "Written by bench/standin_cells.py on %s (Python %s): the best of %d rounds, each on a fresh sheet."
-             % (datetime.date.today().isoformat(), figures["python"], ROUNDS), "",
+             "Written by bench/standin_cells.py on %s (Python %s): per cell, the best of %d rounds of %d cells "
+             "and of %d rounds of %d, each on a fresh sheet." % (datetime.date.today().isoformat(), figures["python"],
+                                                                 ROUNDS[SMALL], SMALL, ROUNDS[LARGE], LARGE), "",
              "| cells created | per cell, %d cells | per cell, %d cells | ratio (goal: within 2) |" % (SMALL, LARGE),
              "|---|---:|---:|---:|"]
     for row in figures["rows"]:
