@@ -45,34 +45,39 @@ ORDERS = [("by index, row by row", by_rows), ("by index, column by column", by_c
           ("by index, with the used range read after each", with_bounds)]
 
 
-def per_cell(fill, count):
-    """The best seconds per cell of a few rounds, each on a fresh sheet with
-    the stand-in's call log emptied, as in a process of its own."""
-    import ctypes
+def seconds(fill, count):
+    """The seconds of one round on a fresh sheet, with the stand-in's call
+    log emptied first, as in a process of its own."""
     import gc
     import vornal.zaviz as z
-    clear_logs = ctypes.PyDLL(os.environ["ZAVIZ_STANDIN_ASSEMBLY"]).standin_clear_logs
-    best = None
-    for _ in range(ROUNDS[count]):
-        gc.collect()
-        clear_logs()
-        workbook = z.Workbook()
-        cells = workbook.worksheets.get(0).zaviz
-        start = time.perf_counter()
-        fill(cells, count)
-        seconds = time.perf_counter() - start
-        assert cells.count == count
-        best = seconds if best is None else min(best, seconds)
-        del cells, workbook
-    return best / count
+    gc.collect()
+    CLEAR_LOGS[0]()
+    workbook = z.Workbook()
+    cells = workbook.worksheets.get(0).zaviz
+    start = time.perf_counter()
+    fill(cells, count)
+    elapsed = time.perf_counter() - start
+    assert cells.count == count
+    return elapsed
+
+
+CLEAR_LOGS = []
 
 
 def measure():
+    import ctypes
+    CLEAR_LOGS.append(ctypes.PyDLL(os.environ["ZAVIZ_STANDIN_ASSEMBLY"]).standin_clear_logs)
+    seconds(by_rows, SMALL)  # warm-up
     rows = []
-    per_cell(by_rows, SMALL)  # warm-up
     for name, fill in ORDERS:
-        small, large = per_cell(fill, SMALL), per_cell(fill, LARGE)
-        rows.append({"order": name, "small": small, "large": large, "ratio": large / small})
+        # Rounds of both sizes in turn, so that both meet the same load of
+        # the machine; the best of each.
+        best = {SMALL: None, LARGE: None}
+        for _ in range(ROUNDS[LARGE]):
+            for count in [SMALL] * (ROUNDS[SMALL] // ROUNDS[LARGE]) + [LARGE]:
+                taken = seconds(fill, count) / count
+                best[count] = taken if best[count] is None else min(best[count], taken)
+        rows.append({"order": name, "small": best[SMALL], "large": best[LARGE], "ratio": best[LARGE] / best[SMALL]})
     print(json.dumps({"python": sys.version.split()[0], "rows": rows}))
 
 
