@@ -48,13 +48,11 @@ const char* const kDocumentProperty = "Vornal.Daror.Properties.DocumentProperty"
 const char* const kDigest = "standin:PasswordDigest";   // the bag key of a password's digest
 const char* const kStorage = "standin:DesignerStorage:";  // the bag key prefix of designer storage
 
-// A collection class the interop services handle as a managed collection:
-// the catalogue declares it without its base or interfaces.
-const ManagedType* collection_type(const char* name, const ManagedType* base, const char* interface) {
+// A collection class the interop services handle as a collection base:
+// the catalogue declares it without its base.
+const ManagedType* collection_base_type(const char* name) {
     auto* type = const_cast<ManagedType*>(managed_type(name));
-    if (base != nullptr) type->base = base;
-    const ManagedType* extra = interface ? managed_interface(interface) : nullptr;
-    if (extra != nullptr && !type->is_assignable_to(extra)) type->interfaces.push_back(extra);
+    type->base = Collection::type_of(CollectionKind::CollectionBase);
     return type;
 }
 
@@ -89,11 +87,7 @@ Arg digest(const Arg& secret) {
 }
 
 // ------------------------------------------------------------ signatures
-std::shared_ptr<Object> new_signatures() {
-    return std::make_shared<Collection>(
-        collection_type(kSignatures, nullptr, "System.Collections.IEnumerable"), CollectionKind::List,
-        std::vector<Value>());
-}
+std::shared_ptr<Object> new_signatures() { return std::make_shared<EnumerableList>(kSignatures); }
 
 std::shared_ptr<Object> empty_signatures(Call&) { return new_signatures(); }
 
@@ -112,7 +106,7 @@ void add_signatures(Call& call) {
 // ------------------------------------------------------------ smart tags
 std::shared_ptr<Object> new_smart_tag_setting(Call&) {
     return std::make_shared<Collection>(
-        collection_type(kSmartTagSetting, Collection::type_of(CollectionKind::CollectionBase), nullptr),
+        collection_base_type(kSmartTagSetting),
         CollectionKind::CollectionBase, std::vector<Value>());
 }
 
