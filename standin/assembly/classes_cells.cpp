@@ -9,7 +9,10 @@
 //   as it enumerates a list. The counts and the row and column bounds are
 //   the store's.
 // - A cell holds one value: `put_value` (every overload) and `value` store
-//   it, `value` and the typed properties read it back.
+//   it as the managed side holds it, `value` and the typed properties read
+//   it back. A cell keeps a copy of the style settings `set_style` gives it;
+//   `get_style` gives a copy of them.
+// - The workbook's file reads and writes the stores' values (cell_store.h).
 // - The imports read their arguments through the callbacks the module
 //   handed over: arrays through the array readers of their instantiation,
 //   collections and array lists as Python lists or sequences, streams
@@ -233,14 +236,25 @@ int64_t value_type(const Arg& value) {
 // A value given as any value, as the managed side holds it once read: a
 // datetime, date or time is read as a DateTime (an aware one at its UTC
 // instant, with the UTC kind, as the DateTime parameter takes it), so that
-// `value` and `put_value` store the same thing; every other value is kept
-// as given. False with the reader's Python error pending.
+// `value` and `put_value` store the same thing; a decimal tuple is read as
+// the decimal it spells (and reads back as a Decimal); every other value is
+// kept as given. False with the reader's Python error pending.
 bool managed_value(const Arg& given, Arg& value) {
     value = given;
-    if (given.kind != Arg::Variant ||
-        (given.integer != kVariantDateTime && given.integer != kVariantDate && given.integer != kVariantTime))
-        return true;
+    if (given.kind != Arg::Variant) return true;
     PyObject* object = given.python->get();
+    if (given.integer == kVariantDecimalTuple) {
+        ClrDecimal record{};
+        if (!callback_entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimalTuple)(object, &record))
+            return false;
+        PyObject* decimal = callback_entry<PyObject* (*)(ClrDecimal*)>(cbtab::kWrite, cbtab::kWriteDecimal)(&record);
+        if (decimal == nullptr) return false;
+        value.integer = kVariantDecimal;
+        value.python = std::make_shared<PythonReference>(decimal, true);
+        return true;
+    }
+    if (given.integer != kVariantDateTime && given.integer != kVariantDate && given.integer != kVariantTime)
+        return true;
     int64_t words[2] = {0, 0};
     int32_t code = 0;
     if (given.integer == kVariantDate) {

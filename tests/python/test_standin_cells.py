@@ -4,6 +4,7 @@ enumeration and used range whatever order the cells are made in, cell
 values kept across a save, styles set on and read from cells, a table named
 by its header cells, and the demo that walks that road."""
 import datetime
+import decimal
 import os
 import random
 import subprocess
@@ -30,7 +31,7 @@ class CellCase(BalancedCase):
 
 
 class ValueRoadTests(CellCase):
-    # given, what reads back, the cell's value type
+    # given, what reads back, the cell's value type (None: not checked)
     CASES = [
         (datetime.date(2020, 1, 2), datetime.datetime(2020, 1, 2), z.CellValueType.IS_DATE_TIME),
         (datetime.datetime(2021, 3, 4, 5, 6, 7, 800), datetime.datetime(2021, 3, 4, 5, 6, 7, 800),
@@ -43,20 +44,22 @@ class ValueRoadTests(CellCase):
         ("text", "text", z.CellValueType.IS_STRING),
         (True, True, z.CellValueType.IS_BOOL),
         (None, None, z.CellValueType.IS_NULL),
+        (decimal.Decimal("1.25"), decimal.Decimal("1.25"), None),  # its value type is not the stand-in's to say
+        (decimal.Decimal("1.25").as_tuple(), decimal.Decimal("1.25"), None),
     ]
 
-    def read(self, cell):
+    def read(self, cell, kind):
         value = cell.value
-        return value, type(value), getattr(value, "tzinfo", None), cell.type
+        return value, type(value), getattr(value, "tzinfo", None), cell.type if kind is not None else None
 
     def test_both_roads_read_back_what_the_managed_side_holds(self):
         cell = self.cells.get("C3")
         for given, expected, kind in self.CASES:
             with self.subTest(given=given):
                 cell.put_value(given)
-                by_method = self.read(cell)
+                by_method = self.read(cell, kind)
                 cell.value = given
-                by_property = self.read(cell)
+                by_property = self.read(cell, kind)
                 self.assertEqual(by_method, (expected, type(expected), getattr(expected, "tzinfo", None), kind))
                 self.assertEqual(by_property, by_method)
 
