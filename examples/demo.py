@@ -1,6 +1,17 @@
-"""A first look at vornal.zaviz on the stand-in platform: a workbook is
-created, given worksheets and settings, saved to a file and opened again."""
+"""A first look at vornal.zaviz on the stand-in platform, along the road a
+user takes: cells written and read by index and by name, a style made and
+applied, a chart added to a sheet and drawn to an image file, a table over
+a range, the workbook saved to a file and opened again.
+
+The stand-in platform is a test double: it keeps what it is given and
+calculates nothing, and its "image" is a short placeholder that names the
+call, not a picture. Its workbook file keeps the sheets, their names, the
+workbook's settings and the cells' values; charts, tables and styles are
+not kept across the save, so the reopened workbook is only asked for what
+the file holds."""
+import datetime
 import os
+import shutil
 import sys
 import tempfile
 
@@ -8,29 +19,66 @@ print("Python", sys.version.split()[0])
 
 import vornal.zaviz as zaviz
 
+ChartType = zaviz.charts.ChartType
 print("%s %s" % (zaviz.__name__, zaviz.VERSION))
+folder = tempfile.mkdtemp()
 
 workbook = zaviz.Workbook()
-sheets = workbook.worksheets
-sheets[0].name = "Summary"
-sheets.add("Data").is_selected = True
-sheets.add("Notes")
-settings = workbook.settings
-settings.author = "Demo"
-settings.calc_mode = zaviz.CalcModeType.MANUAL
-settings.max_change = 0.001
+sheet = workbook.worksheets[0]
+sheet.name = "Sales"
+workbook.settings.author = "Demo"
 
-folder = tempfile.mkdtemp()
+# Cells by index and by name.
+cells = sheet.zaviz
+for column, header in enumerate(["Month", "Units", "Price"]):
+    cells.get(0, column).put_value(header)
+rows = [("Jan", 120, 2.5), ("Feb", 95, 2.75), ("Mar", 143, 2.5)]
+for row, (month, units, price) in enumerate(rows, start=1):
+    cells.get(row, 0).put_value(month)
+    cells.get(row, 1).put_value(units)
+    cells.get(row, 2).value = price
+cells.get("E1").put_value("Updated")
+cells.get("E2").value = datetime.date(2024, 4, 1)
+print("cells: %d, rows %d to %d, columns %d to %d" % (cells.count, cells.min_row, cells.max_row,
+                                                    cells.min_column, cells.max_column))
+print("  B3 = %r (by name), row 2 column 1 = %r (by index)" % (cells.get("B3").value, cells.get(2, 1).value))
+print("  E2 = %r (a date reads back as the datetime the cell holds)" % (cells.get("E2").value,))
+
+# A style made by the workbook and applied to the header cells.
+bold = workbook.create_style()
+bold.font.is_bold = True
+bold.number = 3
+for column in range(3):
+    cells.get(0, column).set_style(bold)
+style = cells.get("A1").get_style()
+print("style of A1: bold %s, number format %d" % (style.font.is_bold, style.number))
+
+# A chart over the data, drawn to an image file.
+index = sheet.charts.add(ChartType.COLUMN, 5, 0, 20, 6)
+chart = sheet.charts[index]
+chart.n_series.add("B2:B4", True)
+image = os.path.join(folder, "units.png")
+chart.to_image(image)
+print("chart %d with %d series, drawn to %s (%d bytes of placeholder)" % (index, len(chart.n_series),
+                                                                         os.path.basename(image),
+                                                                         os.path.getsize(image)))
+
+# A table over the range of the data, its columns named by the header row.
+table = sheet.list_objects[sheet.list_objects.add(0, 0, 3, 2, True)]
+names = [table.list_columns[i].name for i in range(len(table.list_columns))]
+print("table %s over rows %d to %d: columns %s" % (table.display_name, table.start_row, table.end_row,
+                                                   ", ".join(names)))
+
+# Saved and opened again.
 path = os.path.join(folder, "demo-book.txt")
 workbook.save(path)
-print("saved %d worksheets to %s" % (len(sheets), path))
-
+print("saved to %s" % os.path.basename(path))
 opened = zaviz.Workbook(path)
-print("opened again:")
-for sheet in [opened.worksheets[i] for i in range(len(opened.worksheets))]:
-    print("  sheet %d: %s%s" % (sheet.index, sheet.name, " (selected)" if sheet.is_selected else ""))
-settings = opened.settings
-print("  author %r, calculation %s, max change %s" % (settings.author, settings.calc_mode.name, settings.max_change))
+again = opened.worksheets[0]
+kept = again.zaviz
+print("opened again: sheet %r by %r, %d cells" % (again.name, opened.settings.author, kept.count))
+for row in range(kept.max_row + 1):
+    print("  " + " | ".join("%s" % kept.get(row, column).value for column in range(3)))
+print("  E2 = %r" % (kept.get("E2").value,))
 
-os.remove(path)
-os.rmdir(folder)
+shutil.rmtree(folder)

@@ -9,7 +9,10 @@
 //   as it enumerates a list. The counts and the row and column bounds are
 //   the store's.
 // - A cell holds one value: `put_value` (every overload) and `value` store
-//   it, `value` and the typed properties read it back.
+//   it as the managed side holds it, `value` and the typed properties read
+//   it back. A cell keeps a copy of the style settings `set_style` gives it;
+//   `get_style` gives a copy of them.
+// - The workbook's file reads and writes the stores' values (cell_store.h).
 // - The imports read their arguments through the callbacks the module
 //   handed over: arrays through the array readers of their instantiation,
 //   collections and array lists as Python lists or sequences, streams
@@ -21,13 +24,15 @@
 //
 // Everything else these classes are asked is the property bag's.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <mutex>
+#include <unordered_map>
 
-#include "classes.h"
+#include "behaviours.h"
+#include "cell_store.h"
 #include "generic_arrays.h"
 #include "interop_objects.h"
 #include "pyclient.h"
@@ -38,6 +43,8 @@ namespace {
 const char* const kDaror = "Vornal.Daror.Daror";
 const char* const kCell = "Vornal.Daror.Cell";
 const char* const kColumn = "Vornal.Daror.Column";
+const char* const kStyleType = "Vornal.Daror.Style";
+const char* const kStyle = "standin:Style";  // the bag key of a cell's style settings
 
 // CellValueType values.
 enum CellValueType : int64_t { kIsBool = 0, kIsDateTime = 1, kIsNull = 3, kIsNumeric = 4, kIsString = 5, kIsUnknown = 6 };
@@ -95,36 +102,39 @@ public:
     Arg value;
 };
 
-// The managed Daror type is enumerable; the catalogue declares the class
-// types without their interfaces, so the store's type gets this one here.
-const ManagedType* enumerable_type() {
-    static const ManagedType* type = [] {
-        auto* daror = const_cast<ManagedType*>(managed_type(kDaror));
-        const ManagedType* enumerable = managed_interface("System.Collections.IEnumerable");
-        if (!daror->is_assignable_to(enumerable)) daror->interfaces.push_back(enumerable);
-        return daror;
-    }();
-    return type;
-}
-
 // The cells of one worksheet as the list the interop enumerable service
-// enumerates, ordered by row, then column.
-class CellStore : public Collection {
+// enumerates, ordered by row, then column. A cell is found through a hash
+// of its place; a new one is appended, and the list is put back in order
+// only when it is read in order after a cell went in before others (a
+// sort of the newcomers and one merge), so that each new cell costs the
+// same whatever the store holds. The bounds of the used range are kept as
+// cells are made.
+class CellStore : public EnumerableList {
 public:
-    CellStore() : Collection(enumerable_type(), CollectionKind::List, {}) {}
+    CellStore() : EnumerableList(kDaror) {}
 
     std::shared_ptr<Object> find(int64_t row, int64_t column) const {
-        auto found = m_cells.find({row, column});
+        auto found = m_cells.find(key(row, column));
         return found == m_cells.end() ? nullptr : found->second;
     }
 
     std::shared_ptr<Object> get(int64_t row, int64_t column) {
-        if (auto cell = find(row, column)) return cell;
-        std::shared_ptr<Object> cell = std::make_shared<CellObject>(row, column);
-        auto placed = m_cells.emplace(std::make_pair(row, column), cell).first;
-        // Mostly appended; a cell before others moves them.
-        const size_t at = size_t(std::distance(m_cells.begin(), placed));
-        items().insert(items().begin() + std::ptrdiff_t(at), Value::of_object(cell));
+        auto placed = m_cells.emplace(key(row, column), nullptr);
+        if (!placed.second) return placed.first->second;
+        auto cell = std::make_shared<CellObject>(row, column);
+        placed.first->second = cell;
+        const bool in_order =
+            m_ordered == items().size() && (items().empty() || key(row, column) > key_of(items().back()));
+        items().push_back(Value::of_object(cell));
+        if (in_order) m_ordered = items().size();
+        if (m_cells.size() == 1) {
+            m_bounds = {row, row, column, column};
+        } else {
+            m_bounds[0] = std::min(m_bounds[0], row);
+            m_bounds[1] = std::max(m_bounds[1], row);
+            m_bounds[2] = std::min(m_bounds[2], column);
+            m_bounds[3] = std::max(m_bounds[3], column);
+        }
         changed();
         return cell;
     }
@@ -132,23 +142,46 @@ public:
     void clear() {
         m_cells.clear();
         items().clear();
+        m_ordered = 0;
         changed();
+    }
+
+    // The items in row and column order.
+    void settle() override {
+        if (m_ordered == items().size()) return;
+        const auto by_place = [](const Value& a, const Value& b) { return key_of(a) < key_of(b); };
+        const auto middle = items().begin() + std::ptrdiff_t(m_ordered);
+        std::sort(middle, items().end(), by_place);
+        std::inplace_merge(items().begin(), middle, items().end(), by_place);
+        m_ordered = items().size();
     }
 
     // The bounds of the used range (-1 when the store is empty).
     int64_t bound(bool row, bool maximum) const {
         if (m_cells.empty()) return -1;
-        int64_t found = maximum ? -1 : INT64_MAX;
-        for (const auto& cell : m_cells) {
-            const int64_t value = row ? cell.first.first : cell.first.second;
-            found = maximum ? std::max(found, value) : std::min(found, value);
-        }
-        return found;
+        return m_bounds[(row ? 0 : 2) + (maximum ? 1 : 0)];
     }
 
 private:
-    std::map<std::pair<int64_t, int64_t>, std::shared_ptr<Object>> m_cells;
+    static int64_t key(int64_t row, int64_t column) { return row * 16384 + column; }
+    static int64_t key_of(const Value& item) {
+        const auto& cell = static_cast<const CellObject&>(*item.object);
+        return key(cell.row, cell.column);
+    }
+
+    std::unordered_map<int64_t, std::shared_ptr<Object>> m_cells;
+    size_t m_ordered = 0;               // the leading items known to be in order
+    std::array<int64_t, 4> m_bounds{};  // first and last row, first and last column
 };
+
+// The store behind a sheet's `zaviz`, made on first use.
+std::shared_ptr<CellStore> sheet_store(const std::shared_ptr<Object>& sheet) {
+    if (Arg* stored = bag_find(sheet, "Daror"))
+        if (auto store = std::dynamic_pointer_cast<CellStore>(stored->object)) return store;
+    auto store = std::make_shared<CellStore>();
+    bag_store(sheet, "Daror", Arg::of_object(store));
+    return store;
+}
 
 std::shared_ptr<CellStore> store_of(Call& call) {
     auto store = std::dynamic_pointer_cast<CellStore>(call.self);
@@ -198,6 +231,45 @@ int64_t value_type(const Arg& value) {
         case Arg::DateTime: return kIsDateTime;
         default: return kIsUnknown;
     }
+}
+
+// A value given as any value, as the managed side holds it once read: a
+// datetime, date or time is read as a DateTime (an aware one at its UTC
+// instant, with the UTC kind, as the DateTime parameter takes it), so that
+// `value` and `put_value` store the same thing; a decimal tuple is read as
+// the decimal it spells (and reads back as a Decimal); every other value is
+// kept as given. False with the reader's Python error pending.
+bool managed_value(const Arg& given, Arg& value) {
+    value = given;
+    if (given.kind != Arg::Variant) return true;
+    PyObject* object = given.python->get();
+    if (given.integer == kVariantDecimalTuple) {
+        ClrDecimal record{};
+        if (!callback_entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimalTuple)(object, &record))
+            return false;
+        PyObject* decimal = callback_entry<PyObject* (*)(ClrDecimal*)>(cbtab::kWrite, cbtab::kWriteDecimal)(&record);
+        if (decimal == nullptr) return false;
+        value.integer = kVariantDecimal;
+        value.python = std::make_shared<PythonReference>(decimal, true);
+        return true;
+    }
+    if (given.integer != kVariantDateTime && given.integer != kVariantDate && given.integer != kVariantTime)
+        return true;
+    int64_t words[2] = {0, 0};
+    int32_t code = 0;
+    if (given.integer == kVariantDate) {
+        uint64_t ticks = 0;
+        code = callback_entry<int (*)(PyObject*, uint64_t*)>(cbtab::kRead, cbtab::kReadVersDate)(object, &ticks);
+        words[0] = int64_t(ticks);
+    } else {
+        code = callback_entry<int32_t (*)(PyObject*, int64_t*)>(
+            cbtab::kRead, given.integer == kVariantDateTime ? cbtab::kReadVersDateTime : cbtab::kReadVersTime)(object, words);
+        if (code == 2) words[0] = int64_t(uint64_t(words[0] - words[1]) | (uint64_t(1) << 62));  // DateTimeOffset
+    }
+    if (code != 1 && code != 2) return false;
+    value = Arg::of_int(words[0]);
+    value.kind = Arg::DateTime;
+    return true;
 }
 
 // A string stored with conversion becomes the number it spells.
@@ -358,34 +430,11 @@ void import_csv_stream(Call& call) {
 }
 
 // ---------------------------------------------------------- DazuzOdadar
-struct Settings {
-    std::mutex mutex;
-    std::map<std::string, Arg> values;
-};
-Settings& settings() {
-    static Settings* all = new Settings;  // process-wide, as the managed library's
-    return *all;
-}
-
 Arg setting_default(const std::string& name) {
     if (name == "SignificantDigits") return Arg::of_int(17);
     if (name == "DPI") return float_arg(96.0);
     if (name == "IsCloudPlatform") return Arg::of_bool(false);
     return Arg();
-}
-
-void add_setting(const std::string& name) {
-    add_behaviour("DazuzOdadar.getsa_" + name, [name](Call& call) {
-        Settings& all = settings();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        auto found = all.values.find(name);
-        call.result = found != all.values.end() ? found->second : setting_default(name);
-    });
-    add_behaviour("DazuzOdadar.setsa_" + name, [name](Call& call) {
-        Settings& all = settings();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        all.values[name] = call.args.at(0);
-    });
 }
 
 // A row name "7" into 6, a column name "C" into 2; -1 for anything else.
@@ -400,14 +449,7 @@ int64_t column_number(const Arg& name) {
 
 const bool registered = [] {
     // The store behind a worksheet's `zaviz`, made on first read.
-    add_behaviour("Worksheet.get_Daror", [](Call& call) {
-        if (Arg* stored = bag_find(call.self, "Daror")) {
-            call.result = *stored;
-            return;
-        }
-        call.result = Arg::of_object(std::make_shared<CellStore>());
-        bag_store(call.self, "Daror", call.result);
-    });
+    add_behaviour("Worksheet.get_Daror", [](Call& call) { call.result = Arg::of_object(sheet_store(call.self)); });
 
     // Cells by indexes, by name and by position.
     const auto by_indexes = [](Call& call) {
@@ -426,16 +468,7 @@ const bool registered = [] {
         if (auto store = store_of(call))
             call.result = Arg::of_object(store->find(call.args.at(0).integer, call.args.at(1).integer));
     });
-    add_behaviour("Daror.btp_SqGetItem", [](Call& call) {
-        auto store = store_of(call);
-        if (!store) return;
-        const int64_t index = call.args.at(0).integer;
-        if (index < 0 || index >= int64_t(store->items().size())) {
-            call.status = 2;
-            return;
-        }
-        call.result = Arg::of_object(store->items()[size_t(index)].object);
-    });
+    add_behaviour("Daror.btp_SqGetItem", item_at);
     add_behaviour("Daror.call_000_CheckColumn", [](Call& call) {
         auto column = new_instance(kColumn);
         bag_store(column, "Index", call.args.at(0));
@@ -444,16 +477,13 @@ const bool registered = [] {
     add_behaviour("Daror.call_000_Clear", [](Call& call) {
         if (auto store = store_of(call)) store->clear();
     });
-    const auto count = [](Call& call) {
-        if (auto store = store_of(call)) call.result = Arg::of_int(int64_t(store->items().size()));
-    };
     add_behaviour("Daror.get_FirstCell", [](Call& call) {
-        auto store = store_of(call);
-        if (store && !store->items().empty()) call.result = Arg::of_object(store->items().front().object);
+        Elements cells = list_of(call);
+        if (cells && cells.count() > 0) call.result = Arg::of_object(cells.at(0));
     });
     add_behaviour("Daror.get_LastCell", [](Call& call) {
-        auto store = store_of(call);
-        if (store && !store->items().empty()) call.result = Arg::of_object(store->items().back().object);
+        Elements cells = list_of(call);
+        if (cells && cells.count() > 0) call.result = Arg::of_object(cells.at(cells.count() - 1));
     });
     add_behaviour("Daror.get_Count", count);
     add_behaviour("Daror.get_CountLarge", count);
@@ -484,7 +514,13 @@ const bool registered = [] {
     add_behaviour("Daror.call_001_ImportCSV", import_csv_stream);
 
     // A cell's value.
-    const auto store_value = [](Call& call) { set_cell_value(call.self, call.args.at(0)); };
+    const auto store_value = [](Call& call) {
+        Arg value;
+        if (managed_value(call.args.at(0), value))
+            set_cell_value(call.self, value);
+        else
+            call.failed = true;
+    };
     for (const char* overload : {"000", "001", "002", "005", "006", "007"})
         add_behaviour(std::string("Cell.call_") + overload + "_PutValue", store_value);
     const auto store_text = [](Call& call) {
@@ -517,6 +553,23 @@ const bool registered = [] {
         const Arg value = cell_value(call.self);
         if (value.kind == Arg::DateTime) call.result = value;
     });
+    // A cell's style: `set_style` keeps a copy of the style's settings,
+    // `get_style` gives a copy of them (a new style each time: changing it
+    // changes the cell only when it is set again); a cell never styled
+    // gives a style of the defaults.
+    const auto set_style = [](Call& call) {
+        if (call.args.at(0).kind == Arg::Object) bag_store(call.self, kStyle, Arg::of_object(copy_of(call.args[0].object)));
+    };
+    for (const char* overload : {"000", "001", "002"}) add_behaviour(std::string("Cell.call_") + overload + "_SetStyle", set_style);
+    const auto get_style = [](Call& call) {
+        Arg* kept = bag_find(call.self, kStyle);
+        call.result = Arg::of_object(kept != nullptr ? copy_of(kept->object) : new_instance(kStyleType));
+    };
+    for (const char* overload : {"000", "001"}) {
+        add_behaviour(std::string("Cell.call_") + overload + "_GetStyle", get_style);
+        add_behaviour(std::string("Cell.call_") + overload + "_GetDisplayStyle", get_style);
+    }
+
     // A store's cell knows its place.
     add_behaviour("Cell.get_Row", [](Call& call) {
         if (auto cell = std::dynamic_pointer_cast<CellObject>(call.self)) call.result = Arg::of_int(cell->row);
@@ -552,7 +605,7 @@ const bool registered = [] {
     // DazuzOdadar.
     for (const char* name : {"SignificantDigits", "DPI", "StartupPath", "AltStartPath", "LibraryPath",
                              "CustomImplementationFactory", "IsCloudPlatform"})
-        add_setting(name);
+        add_static_setting("DazuzOdadar", name, setting_default(name));
     add_behaviour("DazuzOdadar.call_000_CellNameToIndex", [](Call& call) {
         int64_t row = 0, column = 0;
         if (!name_argument(call.args.at(0), &row, &column)) return;
@@ -600,4 +653,30 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet) {
+    std::vector<CellValue> cells;
+    Arg* stored = bag_find(sheet, "Daror");
+    auto store = stored != nullptr ? std::dynamic_pointer_cast<CellStore>(stored->object) : nullptr;
+    if (!store) return cells;
+    store->settle();
+    for (const Value& item : store->items()) {
+        const auto& cell = static_cast<const CellObject&>(*item.object);
+        if (cell.value.kind != Arg::Null) cells.push_back({cell.row, cell.column, cell.value});
+    }
+    return cells;
+}
+
+Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column) {
+    Arg* stored = sheet ? bag_find(sheet, "Daror") : nullptr;
+    auto store = stored != nullptr ? std::dynamic_pointer_cast<CellStore>(stored->object) : nullptr;
+    auto cell = store ? store->find(row, column) : nullptr;
+    return cell ? cell_value(cell) : Arg();
+}
+
+void put_sheet_cells(const std::shared_ptr<Object>& sheet, const std::vector<CellValue>& cells) {
+    auto store = sheet_store(sheet);
+    for (const CellValue& cell : cells) set_cell_value(store->get(cell.row, cell.column), cell.value);
+}
+
 }  // namespace standin

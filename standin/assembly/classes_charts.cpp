@@ -22,8 +22,7 @@
 #include <string>
 
 #include "../common/drawing.h"
-#include "classes.h"
-#include "generic_lists.h"
+#include "behaviours.h"
 
 namespace standin {
 namespace {
@@ -36,53 +35,9 @@ const char* const kSparklineGroup = "Vornal.Daror.Charts.SparklineGroup";
 const char* const kPoint = "Vornal.Daror.Charts.ChartPoint";
 constexpr int64_t kPoints = 4;
 
-std::shared_ptr<GenericList> list_of(Call& call) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (!list) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-    }
-    return list;
-}
-
-// Appends a new element; the call's result is its index.
-std::shared_ptr<Object> append_new(Call& call, const char* managed) {
-    auto list = list_of(call);
-    if (!list) return nullptr;
-    auto element = new_instance(managed);
-    list->items().push_back(element);
-    call.result = Arg::of_int(int64_t(list->items().size()) - 1);
-    return element;
-}
-
 void add_chart(Call& call) {
     auto chart = append_new(call, kChart);
     if (chart && call.args.at(0).kind == Arg::Int) bag_store(chart, "Type", call.args.at(0));
-}
-
-void chart_by_index(Call& call) {
-    auto list = list_of(call);
-    if (!list) return;
-    const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= int64_t(list->items().size())) {
-        raise_managed("System.ArgumentOutOfRangeException",
-                      "Index was out of range. Must be non-negative and less than the size of the collection.");
-        call.failed = true;
-        return;
-    }
-    call.result = Arg::of_object(list->items()[size_t(index)]);
-}
-
-void chart_by_name(Call& call) {
-    auto list = list_of(call);
-    if (!list) return;
-    for (const auto& item : list->items()) {
-        Arg* name = item ? bag_find(item, "Name") : nullptr;
-        if (name != nullptr && name->kind == Arg::Str && name->text == call.args.at(0).text) {
-            call.result = Arg::of_object(item);
-            return;
-        }
-    }
 }
 
 // ------------------------------------------------------------ points
@@ -92,11 +47,8 @@ int64_t point_count(const std::shared_ptr<Object>& points) {
 }
 
 void point_at(Call& call) {
-    const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= point_count(call.self)) {
-        call.status = 2;
-        return;
-    }
+    const int64_t index = indexed(call, point_count(call.self));
+    if (index < 0) return;
     const std::string key = "Point" + std::to_string(index);
     if (Arg* stored = bag_find(call.self, key)) {
         call.result = *stored;
@@ -108,12 +60,7 @@ void point_at(Call& call) {
 
 void remove_point(Call& call) {
     const int64_t index = call.args.at(0).integer, count = point_count(call.self);
-    if (index < 0 || index >= count) {
-        raise_managed("System.ArgumentOutOfRangeException",
-                      "Index was out of range. Must be non-negative and less than the size of the collection.");
-        call.failed = true;
-        return;
-    }
+    if (out_of_range(call, index, count)) return;
     for (int64_t i = index; i + 1 < count; ++i)  // the later points move down
         if (Arg* next = bag_find(call.self, "Point" + std::to_string(i + 1)))
             bag_store(call.self, "Point" + std::to_string(i), *next);
@@ -156,8 +103,8 @@ const bool registered = [] {
                                "ChartCollection.call_002_Add", "ChartCollection.call_003_Add",
                                "ChartCollection.call_000_AddFloatingChart"})
         add_behaviour(member, add_chart);
-    add_behaviour("ChartCollection.call_000_Get", chart_by_index);
-    add_behaviour("ChartCollection.call_001_Get", chart_by_name);
+    add_behaviour("ChartCollection.call_000_Get", element_at);
+    add_behaviour("ChartCollection.call_001_Get", [](Call& call) { element_named(call, "Name"); });
     for (const char* member : {"SeriesCollection.call_000_Add", "SeriesCollection.call_001_Add",
                                "SeriesCollection.call_000_AddR1C1"})
         add_behaviour(member, [](Call& call) {

@@ -28,9 +28,8 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
-#include "generic_lists.h"
 
 namespace standin {
 namespace {
@@ -59,12 +58,12 @@ void once(Call& call, const char* property, const std::function<std::shared_ptr<
 }
 
 std::shared_ptr<Object> data_connections() {
-    auto list = std::dynamic_pointer_cast<GenericList>(new_instance(kConnections));
+    auto list = new_instance(kConnections);
     const char* const kinds[] = {"DBConnection", "DataModelConnection", "WebQueryConnection"};
     const char* const names[] = {"Orders", "Model", "Prices"};
     const int64_t types[] = {1, 102, 4};  // ODBC_BASED_SOURCE, WORKSHEET_DATA_MODEL, WEB_QUERY
     for (int i = 0; i < 3; ++i)
-        list->items().push_back(with_properties(
+        Elements(list).append(with_properties(
             ("Vornal.Daror.ExternalConnections." + std::string(kinds[i])).c_str(),
             {{"Id", Arg::of_int(i + 1)}, {"ConnectionId", Arg::of_int(i + 1)}, {"Name", Arg::of_str(u16(names[i]))},
              {"Type", Arg::of_int(types[i])}}));
@@ -72,16 +71,15 @@ std::shared_ptr<Object> data_connections() {
 }
 
 std::shared_ptr<Object> formulas() {
-    auto list = std::dynamic_pointer_cast<GenericList>(new_instance(kFormulas));
-    list->items().push_back(with_properties("Vornal.Daror.QueryTables.PowerQueryFormula", {{"Name", Arg::of_str(u"Query1")}}));
-    list->items().push_back(
+    auto list = new_instance(kFormulas);
+    Elements(list).append(with_properties("Vornal.Daror.QueryTables.PowerQueryFormula", {{"Name", Arg::of_str(u"Query1")}}));
+    Elements(list).append(
         with_properties("Vornal.Daror.QueryTables.PowerQueryFormulaFunction", {{"Name", Arg::of_str(u"Function1")}}));
     return list;
 }
 
 void connection_by_id(Call& call) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    for (const auto& item : list ? list->items() : std::vector<std::shared_ptr<Object>>()) {
+    for (const auto& item : Elements(call.self).all()) {
         Arg* id = item ? bag_find(item, "Id") : nullptr;
         if (id != nullptr && id->kind == Arg::Int && id->integer == call.args.at(0).integer) {
             call.result = Arg::of_object(item);
@@ -137,16 +135,8 @@ void open_metadata(Call& call, const std::string& text) {
 }
 
 void metadata_from_file(Call& call) {
-    std::string path;
-    if (!file_path(call.args.at(0), path)) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
-        return;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    open_metadata(call, text.str());
+    std::string text;
+    if (read_file(call.args.at(0), text)) open_metadata(call, text);
 }
 
 void metadata_from_stream(Call& call) {
@@ -170,16 +160,7 @@ void save_metadata_file(Call& call) {
 
 // ---------------------------------------------------------- ODS, saving
 void add_cell_field(Call& call) {
-    auto fields = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (!fields) {
-        raise_managed("System.InvalidCastException", "not a list of cell fields");
-        return;
-    }
-    fields->items().push_back(with_properties(kCellField, {{"Row", call.args.at(0)},
-                                                           {"Column", call.args.at(1)},
-                                                           {"FieldType", call.args.at(2)},
-                                                           {"CustomFormat", call.args.at(3)}}));
-    call.result = Arg::of_int(int64_t(fields->items().size()) - 1);
+    append_new(call, kCellField, {"Row", "Column", "FieldType", "CustomFormat"});
 }
 
 // A Python list or sequence becomes a managed int array; a managed array

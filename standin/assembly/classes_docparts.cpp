@@ -31,8 +31,7 @@
 #include <string>
 #include <utility>
 
-#include "classes.h"
-#include "generic_lists.h"
+#include "behaviours.h"
 
 namespace standin {
 namespace {
@@ -49,13 +48,11 @@ const char* const kDocumentProperty = "Vornal.Daror.Properties.DocumentProperty"
 const char* const kDigest = "standin:PasswordDigest";   // the bag key of a password's digest
 const char* const kStorage = "standin:DesignerStorage:";  // the bag key prefix of designer storage
 
-// A collection class the interop services handle as a managed collection:
-// the catalogue declares it without its base or interfaces.
-const ManagedType* collection_type(const char* name, const ManagedType* base, const char* interface) {
+// A collection class the interop services handle as a collection base:
+// the catalogue declares it without its base.
+const ManagedType* collection_base_type(const char* name) {
     auto* type = const_cast<ManagedType*>(managed_type(name));
-    if (base != nullptr) type->base = base;
-    const ManagedType* extra = interface ? managed_interface(interface) : nullptr;
-    if (extra != nullptr && !type->is_assignable_to(extra)) type->interfaces.push_back(extra);
+    type->base = Collection::type_of(CollectionKind::CollectionBase);
     return type;
 }
 
@@ -89,59 +86,32 @@ Arg digest(const Arg& secret) {
     return secret.kind == Arg::Null ? Arg() : Arg::of_int(int64_t(hash));
 }
 
-template <typename T>
-std::shared_ptr<T> self_as(Call& call) {
-    auto typed = std::dynamic_pointer_cast<T>(call.self);
-    if (!typed) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-    }
-    return typed;
-}
-
-Value value_of(const Arg& arg) {
-    return arg.kind == Arg::Object && arg.object ? Value::of_object(arg.object) : Value();
-}
-
 // ------------------------------------------------------------ signatures
-std::shared_ptr<Object> new_signatures() {
-    return std::make_shared<Collection>(
-        collection_type(kSignatures, nullptr, "System.Collections.IEnumerable"), CollectionKind::List,
-        std::vector<Value>());
-}
+std::shared_ptr<Object> new_signatures() { return std::make_shared<EnumerableList>(kSignatures); }
 
 std::shared_ptr<Object> empty_signatures(Call&) { return new_signatures(); }
 
 void add_signature(Call& call) {
-    if (auto list = self_as<Collection>(call)) {
-        list->items().push_back(value_of(call.args.at(0)));
-        list->changed();
-    }
+    if (Elements list = list_of(call)) list.append(call.args.at(0).object);
 }
 
 void add_signatures(Call& call) {
     once(call, "DigitalSignature", empty_signatures);
-    auto kept = std::dynamic_pointer_cast<Collection>(call.result.object);
-    auto given = std::dynamic_pointer_cast<Collection>(call.args.at(0).object);
+    Elements kept(call.result.object), given(call.args.at(0).object);
     call.result = Arg();
-    if (!kept || !given || kept == given) return;
-    for (const Value& item : given->items()) kept->items().push_back(item);
-    kept->changed();
+    if (!kept || !given || kept.object() == given.object()) return;
+    for (const auto& item : given.all()) kept.append(item);
 }
 
 // ------------------------------------------------------------ smart tags
 std::shared_ptr<Object> new_smart_tag_setting(Call&) {
     return std::make_shared<Collection>(
-        collection_type(kSmartTagSetting, Collection::type_of(CollectionKind::CollectionBase), nullptr),
+        collection_base_type(kSmartTagSetting),
         CollectionKind::CollectionBase, std::vector<Value>());
 }
 
 void add_smart_tags(Call& call, std::initializer_list<std::pair<const char*, Arg>> place) {
-    auto setting = self_as<Collection>(call);
-    if (!setting) return;
-    setting->items().push_back(Value::of_object(with_properties(new_instance(kSmartTags), place)));
-    setting->changed();
-    call.result = Arg::of_int(int64_t(setting->items().size()) - 1);
+    if (Elements setting = list_of(call)) append_to(call, setting, with_properties(new_instance(kSmartTags), place));
 }
 
 // ------------------------------------------------------------- revisions
@@ -155,24 +125,24 @@ std::shared_ptr<Object> revision(const char* kind, int64_t type, int64_t id, con
 
 std::shared_ptr<Object> revision_logs(Call& call) {
     std::shared_ptr<Object> sheet;
-    if (auto sheets = std::dynamic_pointer_cast<GenericList>(call.self))
-        if (!sheets->items().empty()) sheet = sheets->items().front();
+    Elements sheets(call.self);
+    if (sheets.count() > 0) sheet = sheets.at(0);
     Arg guid;
     guid.kind = Arg::Guid;
     for (int i = 0; i < 16; ++i) guid.bytes.push_back(uint8_t(0x10 + i));
-    auto revisions = std::dynamic_pointer_cast<GenericList>(new_instance(kRevisions));
-    revisions->items() = {
+    auto revisions = new_instance(kRevisions);
+    for (const auto& made : {
         revision("RevisionCellChange", 2, 1, sheet,
                  {{"Row", Arg::of_int(0)}, {"Column", Arg::of_int(1)}, {"CellName", Arg::of_str(u"B1")},
                   {"OldValue", Arg::of_int(1)}, {"NewValue", Arg::of_str(u"two")}}),
         revision("RevisionInsertDelete", 11, 2, sheet, {{"ActionType", Arg::of_int(0)}}),
         revision("RevisionCellComment", 5, 3, sheet, {{"CellName", Arg::of_str(u"A1")}}),
         revision("RevisionCustomView", 0, 4, sheet, {{"Guid", guid}}),
-        revision("RevisionMergeConflict", 4, 5, sheet, {}),
-    };
+        revision("RevisionMergeConflict", 4, 5, sheet, {})})
+        Elements(revisions).append(made);
     auto log = with_properties(new_instance(kLog), {{"Revisions", Arg::of_object(revisions)}});
-    auto logs = std::dynamic_pointer_cast<GenericList>(new_instance(kLogs));
-    logs->items().push_back(log);
+    auto logs = new_instance(kLogs);
+    Elements(logs).append(log);
     return logs;
 }
 
@@ -180,11 +150,8 @@ std::shared_ptr<Object> revision_logs(Call& call) {
 std::string storage_key(const Arg& name) { return kStorage + utf8(name.text); }
 
 void add_module(Call& call, const Arg& type, const Arg& name) {
-    auto modules = self_as<GenericList>(call);
-    if (!modules) return;
-    auto module = with_properties(new_instance(kModule), {{"Type", type}, {"Name", name}});
-    modules->items().push_back(module);
-    call.result = Arg::of_int(int64_t(modules->items().size()) - 1);
+    if (Elements modules = list_of(call))
+        append_to(call, modules, with_properties(new_instance(kModule), {{"Type", type}, {"Name", name}}));
 }
 
 void protect(Call& call) {
@@ -248,12 +215,8 @@ const bool registered = [] {
                             "CustomDocumentPropertyCollection.call_002_Add", "CustomDocumentPropertyCollection.call_003_Add",
                             "CustomDocumentPropertyCollection.call_004_Add"})
         add_behaviour(add, [](Call& call) {
-            auto properties = self_as<GenericList>(call);
-            if (!properties) return;
-            auto property = with_properties(new_instance(kDocumentProperty),
-                                            {{"Name", call.args.at(0)}, {"Value", call.args.at(1)}});
-            properties->items().push_back(property);
-            call.result = Arg::of_object(property);
+            if (auto property = append_new(call, kDocumentProperty, {"Name", "Value"}))
+                call.result = Arg::of_object(property);
         });
     for (const char* secret : {"DigitalSignature.ctor_001_DigitalSignature", "VbaProject.call_000_Protect",
                                "VbaProject.call_000_ValidatePassword"})

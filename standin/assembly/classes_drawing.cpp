@@ -16,8 +16,7 @@
 // property one child made on first read.
 #include <string>
 
-#include "classes.h"
-#include "generic_lists.h"
+#include "behaviours.h"
 
 #include "../common/drawing.h"
 
@@ -49,20 +48,13 @@ void to_ole_color(Call& call) {
 }
 
 void add_stop(Call& call, bool zaviz_color) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (!list) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-        return;
-    }
-    auto stop = new_instance(kGradientStop);
-    bag_store(stop, "Position", call.args.at(0));
-    if (zaviz_color) bag_store(stop, "ZavizColor", call.args.at(1));
+    auto stop = append_new(call, kGradientStop, {"Position", zaviz_color ? "ZavizColor" : ""});
+    if (!stop) return;
+    call.result = Arg();
     Arg transparency;
     transparency.kind = Arg::Float;
     transparency.real = 1.0 - double(call.args.at(2).integer) / 255.0;
     bag_store(stop, "Transparency", transparency);
-    list->items().push_back(stop);
 }
 
 const bool registered = [] {

@@ -23,10 +23,8 @@
 //   and writes no file here.
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <mutex>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
 #include "pyclient.h"
 
@@ -66,29 +64,6 @@ void add_keeping_ctor(const std::string& key, const std::string& managed,
 }
 
 // ------------------------------------------------------------ FontConfigs
-struct FontSettings {
-    std::mutex mutex;
-    std::map<std::string, Arg> values;
-};
-FontSettings& font_settings() {
-    static FontSettings* all = new FontSettings;  // process-wide, as the managed library's
-    return *all;
-}
-
-void add_font_setting(const std::string& name, Arg initial) {
-    add_behaviour("FontConfigs.getsa_" + name, [name, initial](Call& call) {
-        FontSettings& all = font_settings();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        auto found = all.values.find(name);
-        call.result = found != all.values.end() ? found->second : initial;
-    });
-    add_behaviour("FontConfigs.setsa_" + name, [name](Call& call) {
-        FontSettings& all = font_settings();
-        std::lock_guard<std::mutex> lock(all.mutex);
-        all.values[name] = call.args.at(0);
-    });
-}
-
 // ------------------------------------------------------------- data table
 const char* const kTable = "Vornal.Daror.Standin.ZavizDataTable";
 
@@ -122,12 +97,8 @@ void new_table(Call& call) {
 }
 
 void table_item(Call& call) {
-    const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= count_of(call.self)) {
-        call.status = 2;
-        return;
-    }
-    call.result = *bag_find(call.self, "Item" + std::to_string(index));
+    const int64_t index = indexed(call, count_of(call.self));
+    if (index >= 0) call.result = *bag_find(call.self, "Item" + std::to_string(index));
 }
 
 void table_next(Call& call) {
@@ -251,8 +222,8 @@ const bool registered = [] {
     add_keeping_ctor("MemoryFontSource.ctor_000_MemoryFontSource", "Vornal.Daror.MemoryFontSource", {"FontData"},
                      {{"Type", Arg::of_int(2)}});
 
-    add_font_setting("DefaultFontName", Arg::of_str(u"Calibri"));
-    add_font_setting("PreferSystemFontSubstitutes", Arg::of_bool(false));
+    add_static_setting("FontConfigs", "DefaultFontName", Arg::of_str(u"Calibri"));
+    add_static_setting("FontConfigs", "PreferSystemFontSubstitutes", Arg::of_bool(false));
 
     add_behaviour("ZavizDataTableFactory.call_001_GetInstance", new_table);
     add_behaviour("IZavizDataTable.btp_SqGetItem", table_item);

@@ -28,9 +28,8 @@
 #include <memory>
 #include <string>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
-#include "generic_lists.h"
 
 namespace standin {
 namespace {
@@ -41,46 +40,14 @@ const char* const kField = "Vornal.Daror.Pivot.PivotField";
 const char* const kItems = "Vornal.Daror.Pivot.PivotItemCollection";
 const char* const kItem = "Vornal.Daror.Pivot.PivotItem";
 
-// The pivot collection types are enumerable; the catalogue declares the
-// class types without their interfaces, so they get this one here.
-const ManagedType* enumerable(const char* name) {
-    auto* type = const_cast<ManagedType*>(managed_type(name));
-    const ManagedType* interface = managed_interface("System.Collections.IEnumerable");
-    if (!type->is_assignable_to(interface)) type->interfaces.push_back(interface);
-    return type;
-}
-
-// A field or item collection: a list the interop enumerable service
-// enumerates, of the collection's own managed type.
-class PivotList : public Collection {
+// A field or item collection: an enumerable list that knows its area's
+// field type and, for a field collection, its table.
+class FieldList : public EnumerableList {
 public:
-    explicit PivotList(const char* managed, int64_t field_type = 0)
-        : Collection(enumerable(managed), CollectionKind::List, {}), m_field_type(field_type) {}
-    int64_t field_type() const { return m_field_type; }
-    std::weak_ptr<Object> table;  // a field collection's table
-
-    void append(const std::shared_ptr<Object>& element) {
-        items().push_back(Value::of_object(element));
-        changed();
-    }
-    int64_t index_of(const std::shared_ptr<Object>& element) const {
-        for (size_t i = 0; i < items().size(); ++i)
-            if (items()[i].object == element) return int64_t(i);
-        return -1;
-    }
-
-private:
-    int64_t m_field_type;
+    FieldList(const char* managed, int64_t field_type) : EnumerableList(managed), field_type(field_type) {}
+    const int64_t field_type;
+    std::weak_ptr<Object> table;
 };
-
-std::shared_ptr<PivotList> list_of(Call& call) {
-    auto list = std::dynamic_pointer_cast<PivotList>(call.self);
-    if (!list) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-    }
-    return list;
-}
 
 std::u16string name_of(const std::shared_ptr<Object>& object) {
     Arg* value = object ? bag_find(object, "Name") : nullptr;
@@ -88,14 +55,13 @@ std::u16string name_of(const std::shared_ptr<Object>& object) {
 }
 
 // The list an object keeps under a property, made on first use.
-std::shared_ptr<PivotList> kept(const std::shared_ptr<Object>& object, const char* property, const char* managed,
-                                int64_t field_type = 0) {
+Elements kept(const std::shared_ptr<Object>& object, const char* property, const char* managed, int64_t field_type) {
     if (Arg* found = bag_find(object, property))
-        if (auto list = std::dynamic_pointer_cast<PivotList>(found->object)) return list;
-    auto list = std::make_shared<PivotList>(managed, field_type);
+        if (std::dynamic_pointer_cast<FieldList>(found->object)) return Elements(found->object);
+    auto list = std::make_shared<FieldList>(managed, field_type);
     if (field_type >= 0) list->table = object;
     bag_store(object, property, Arg::of_object(list));
-    return list;
+    return Elements(list);
 }
 
 std::shared_ptr<Object> new_named(const char* managed, const std::string& name) {
@@ -104,12 +70,12 @@ std::shared_ptr<Object> new_named(const char* managed, const std::string& name) 
     return object;
 }
 
-std::shared_ptr<PivotList> items_of(const std::shared_ptr<Object>& field) {
+Elements items_of(const std::shared_ptr<Object>& field) {
     return kept(field, "PivotItems", kItems, -1);
 }
 
 void add_item(const std::shared_ptr<Object>& field, const std::string& name) {
-    items_of(field)->append(new_named(kItem, name));
+    items_of(field).append(new_named(kItem, name));
 }
 
 // The collections of a table by field type (0 the base fields).
@@ -118,11 +84,11 @@ const struct Area {
     const char* property;
 } kAreas[] = {{0, "BaseFields"}, {1, "RowFields"}, {2, "ColumnFields"}, {4, "PageFields"}, {8, "DataFields"}};
 
-std::shared_ptr<PivotList> area(const std::shared_ptr<Object>& table, int64_t type) {
+Elements area(const std::shared_ptr<Object>& table, int64_t type) {
     for (const Area& each : kAreas)
         if (each.type == type) return kept(table, each.property, kFields, type);
     raise_managed("System.ArgumentException", "The field type " + std::to_string(type) + " names no area.");
-    return nullptr;
+    return Elements();
 }
 
 // The strings of a source array argument (of the string-array
@@ -144,13 +110,13 @@ bool source_names(const Arg& array, std::vector<std::string>& names) {
 std::shared_ptr<Object> new_table(const Arg& name, std::vector<std::string> fields) {
     auto table = new_instance(kTable);
     if (name.kind == Arg::Str) bag_store(table, "Name", name);
-    auto base = area(table, 0);
+    Elements base = area(table, 0);
     if (fields.empty()) fields = {"Field1", "Field2", "Field3"};
     for (size_t field = 0; field < fields.size(); ++field) {
         auto made = new_named(kField, fields[field]);
         bag_store(made, "BaseIndex", Arg::of_int(int64_t(field)));
         for (int item = 1; item <= 3; ++item) add_item(made, "Item" + std::to_string(item));
-        base->append(made);
+        base.append(made);
     }
     return table;
 }
@@ -159,74 +125,54 @@ std::shared_ptr<Object> new_table(const Arg& name, std::vector<std::string> fiel
 // base index or the field itself. Null, with an exception raised, when the
 // table has none.
 std::shared_ptr<Object> base_field(const std::shared_ptr<Object>& table, const Arg& which) {
-    auto base = area(table, 0);
+    Elements base = area(table, 0);
     if (!base) return nullptr;
-    for (const auto& item : base->items()) {
-        if ((which.kind == Arg::Str && name_of(item.object) == which.text) ||
-            (which.kind == Arg::Object && which.object == item.object))
-            return item.object;
+    for (const auto& item : base.all()) {
+        if ((which.kind == Arg::Str && name_of(item) == which.text) || (which.kind == Arg::Object && which.object == item))
+            return item;
     }
-    if (which.kind == Arg::Int && which.integer >= 0 && which.integer < int64_t(base->items().size()))
-        return base->items()[size_t(which.integer)].object;
+    if (which.kind == Arg::Int && which.integer >= 0 && which.integer < int64_t(base.count()))
+        return base.at(size_t(which.integer));
     raise_managed("System.ArgumentException", "The pivot table has no such field: " + which.describe());
     return nullptr;
 }
 
 void add_to_area(Call& call) {
-    auto list = area(call.self, call.args.at(0).integer);
+    Elements list = area(call.self, call.args.at(0).integer);
     auto field = list ? base_field(call.self, call.args.at(1)) : nullptr;
     if (!field) {
         call.failed = true;
         return;
     }
-    if (list->index_of(field) < 0) list->append(field);
-    call.result = Arg::of_int(list->index_of(field));
+    if (list.index_of(field) < 0) list.append(field);
+    call.result = Arg::of_int(list.index_of(field));
 }
 
 void remove_from_area(Call& call) {
-    auto list = area(call.self, call.args.at(0).integer);
+    Elements list = area(call.self, call.args.at(0).integer);
     auto field = list ? base_field(call.self, call.args.at(1)) : nullptr;
     if (!field) {
         call.failed = true;
         return;
     }
-    const int64_t at = list->index_of(field);
-    if (at >= 0) {
-        list->items().erase(list->items().begin() + at);
-        list->changed();
-    }
+    const int64_t at = list.index_of(field);
+    if (at >= 0) list.erase(size_t(at));
 }
 
 void add_calculated_field(Call& call) {
-    auto base = area(call.self, 0);
+    Elements base = area(call.self, 0);
     auto field = new_named(kField, utf8(call.args.at(0).text));
     bag_store(field, "IsCalculatedField", Arg::of_bool(true));
     bag_store(field, "Formula", call.args.at(1));
-    bag_store(field, "BaseIndex", Arg::of_int(int64_t(base->items().size())));
-    base->append(field);
-    if (call.args.size() > 2 && call.args[2].integer != 0) area(call.self, 8)->append(field);
-}
-
-// The integer indexer of both collections.
-void item_at(Call& call) {
-    auto list = list_of(call);
-    if (!list) return;
-    const int64_t index = call.args.at(0).integer;
-    if (index < 0 || index >= int64_t(list->items().size())) {
-        call.status = 2;
-        return;
-    }
-    call.result = Arg::of_object(list->items()[size_t(index)].object);
-}
-
-void count(Call& call) {
-    if (auto list = list_of(call)) call.result = Arg::of_int(int64_t(list->items().size()));
+    bag_store(field, "BaseIndex", Arg::of_int(int64_t(base.count())));
+    base.append(field);
+    if (call.args.size() > 2 && call.args[2].integer != 0) area(call.self, 8).append(field);
 }
 
 // An item of a field by index, with ArgumentOutOfRangeException outside.
 std::shared_ptr<Object> item_of(Call& call, int64_t index) {
-    auto items = items_of(call.self);
-    if (index >= 0 && index < int64_t(items->items().size())) return items->items()[size_t(index)].object;
+    Elements items = items_of(call.self);
+    if (index >= 0 && index < int64_t(items.count())) return items.at(size_t(index));
     raise_managed("System.ArgumentOutOfRangeException", "The field has no item " + std::to_string(index) + ".");
     call.failed = true;
     return nullptr;
@@ -239,41 +185,27 @@ const bool registered = [] {
     for (int overload = 0; overload < 8; ++overload) {
         const int name = names[overload];
         add_behaviour("PivotTableCollection.call_00" + std::to_string(overload) + "_Add", [name, overload](Call& call) {
-            auto tables = std::dynamic_pointer_cast<GenericList>(call.self);
-            if (!tables) {
-                raise_managed("System.InvalidCastException", "The pivot table collection holds no list.");
-                call.failed = true;
-                return;
-            }
+            Elements tables = list_of(call);
+            if (!tables) return;
             std::vector<std::string> fields;
             if (overload >= 6 && !source_names(call.args.at(0), fields)) {
                 call.failed = true;
                 return;
             }
-            tables->items().push_back(new_table(call.args.at(size_t(name)), fields));
-            call.result = Arg::of_int(int64_t(tables->items().size()) - 1);
+            append_to(call, tables, new_table(call.args.at(size_t(name)), fields));
         });
     }
 
-    add_behaviour("PivotTableCollection.call_000_RemoveAt", [](Call& call) {
-        auto tables = std::dynamic_pointer_cast<GenericList>(call.self);
-        const int64_t index = call.args.at(0).integer;
-        if (!tables || index < 0 || index >= int64_t(tables->items().size())) {
-            raise_managed("System.ArgumentOutOfRangeException", "The sheet has no pivot table " + std::to_string(index) + ".");
-            call.failed = true;
-            return;
-        }
-        tables->items().erase(tables->items().begin() + index);
-    });
+    add_behaviour("PivotTableCollection.call_000_RemoveAt", remove_at);
 
     for (const Area& each : kAreas) {
         const int64_t type = each.type;
         add_behaviour(std::string("PivotTable.get_") + each.property,
-                      [type](Call& call) { call.result = Arg::of_object(area(call.self, type)); });
+                      [type](Call& call) { call.result = Arg::of_object(area(call.self, type).object()); });
     }
     add_behaviour("PivotTable.call_000_Fields", [](Call& call) {
-        if (auto list = area(call.self, call.args.at(0).integer))
-            call.result = Arg::of_object(list);
+        if (Elements list = area(call.self, call.args.at(0).integer))
+            call.result = Arg::of_object(list.object());
         else
             call.failed = true;
     });
@@ -288,50 +220,45 @@ const bool registered = [] {
     add_behaviour("PivotFieldCollection.btp_SqGetItem", item_at);
     add_behaviour("PivotFieldCollection.get_Count", count);
     add_behaviour("PivotFieldCollection.get_Type", [](Call& call) {
-        if (auto list = list_of(call)) call.result = Arg::of_int(list->field_type());
+        if (auto list = std::dynamic_pointer_cast<FieldList>(call.self)) call.result = Arg::of_int(list->field_type);
     });
     add_behaviour("PivotFieldCollection.call_000_Add", [](Call& call) {
-        auto list = list_of(call);
+        Elements list = list_of(call);
         if (!list) return;
         if (call.args.at(0).kind != Arg::Object) {
             raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'pivotField')");
             call.failed = true;
             return;
         }
-        list->append(call.args[0].object);
-        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        append_to(call, list, call.args[0].object);
     });
     add_behaviour("PivotFieldCollection.call_000_AddByBaseIndex", [](Call& call) {
-        auto list = list_of(call);
-        auto table = list ? list->table.lock() : nullptr;
+        Elements list = list_of(call);
+        auto fields = std::dynamic_pointer_cast<FieldList>(call.self);
+        auto table = fields ? fields->table.lock() : nullptr;
         auto field = table ? base_field(table, call.args.at(0)) : nullptr;
         if (!field) {
             if (list && !table) raise_managed("System.InvalidOperationException", "The fields belong to no table.");
             call.failed = true;
             return;
         }
-        list->append(field);
-        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        append_to(call, list, field);
     });
-    add_behaviour("PivotFieldCollection.call_000_Clear", [](Call& call) {
-        if (auto list = list_of(call)) {
-            list->items().clear();
-            list->changed();
-        }
-    });
+    add_behaviour("PivotFieldCollection.call_000_Clear", clear);
 
     // Fields and their items.
-    add_behaviour("PivotField.get_PivotItems", [](Call& call) { call.result = Arg::of_object(items_of(call.self)); });
+    add_behaviour("PivotField.get_PivotItems",
+                  [](Call& call) { call.result = Arg::of_object(items_of(call.self).object()); });
     add_behaviour("PivotField.get_ItemCount",
-                  [](Call& call) { call.result = Arg::of_int(int64_t(items_of(call.self)->items().size())); });
+                  [](Call& call) { call.result = Arg::of_int(int64_t(items_of(call.self).count())); });
     add_behaviour("PivotField.call_000_HideItem", [](Call& call) {
         if (auto item = item_of(call, call.args.at(0).integer)) bag_store(item, "IsHidden", call.args.at(1));
     });
     add_behaviour("PivotField.call_001_HideItem", [](Call& call) {
         // An item name that names no item hides nothing.
-        for (const auto& item : items_of(call.self)->items())
-            if (call.args.at(0).kind == Arg::Str && name_of(item.object) == call.args[0].text)
-                bag_store(item.object, "IsHidden", call.args.at(1));
+        for (const auto& item : items_of(call.self).all())
+            if (call.args.at(0).kind == Arg::Str && name_of(item) == call.args[0].text)
+                bag_store(item, "IsHidden", call.args.at(1));
     });
     add_behaviour("PivotField.call_000_IsHiddenItem", [](Call& call) {
         auto item = item_of(call, call.args.at(0).integer);
@@ -341,7 +268,7 @@ const bool registered = [] {
     add_behaviour("PivotField.call_000_AddCalculatedItem", [](Call& call) {
         auto item = new_named(kItem, utf8(call.args.at(0).text));
         bag_store(item, "Formula", call.args.at(1));
-        items_of(call.self)->append(item);
+        items_of(call.self).append(item);
     });
     add_behaviour("PivotField.call_000_GetCalculatedFieldFormula", [](Call& call) {
         Arg* formula = bag_find(call.self, "Formula");
@@ -351,19 +278,13 @@ const bool registered = [] {
     add_behaviour("PivotItemCollection.btp_SqGetItem", item_at);
     add_behaviour("PivotItemCollection.get_Count", count);
     add_behaviour("PivotItemCollection.call_000_ChangeitemsOrder", [](Call& call) {
-        auto list = list_of(call);
-        if (!list) return;
-        auto& items = list->items();
+        Elements list = list_of(call);
         const int64_t from = call.args.at(0).integer, to = call.args.at(1).integer;
-        if (from < 0 || to < 0 || from >= int64_t(items.size()) || to >= int64_t(items.size())) {
-            raise_managed("System.ArgumentOutOfRangeException", "The items have no such index.");
-            call.failed = true;
+        if (!list || out_of_range(call, from, int64_t(list.count())) || out_of_range(call, to, int64_t(list.count())))
             return;
-        }
-        Value moved = items[size_t(from)];
-        items.erase(items.begin() + from);
-        items.insert(items.begin() + to, moved);
-        list->changed();
+        auto moved = list.at(size_t(from));
+        list.erase(size_t(from));
+        list.insert(size_t(to), moved);
     });
     const auto name = [](Call& call) {
         Arg* value = bag_find(call.self, "Name");

@@ -29,9 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
-#include "generic_lists.h"
 #include "pyclient.h"
 
 namespace standin {
@@ -43,11 +42,6 @@ const char* const kPageSize = "FCB07591";      // Single[]
 const char* const kPng = "\x89PNG\r\n\x1a\n";
 const char* const kTiff = "II*\0";
 
-std::shared_ptr<GenericList> sheets_of(const Arg& workbook) {
-    Arg* found = workbook.kind == Arg::Object ? bag_find(workbook.object, "Worksheets") : nullptr;
-    return found != nullptr ? std::dynamic_pointer_cast<GenericList>(found->object) : nullptr;
-}
-
 std::string sheet_name(const std::shared_ptr<Object>& sheet) {
     Arg* name = sheet ? bag_find(sheet, "Name") : nullptr;
     return name != nullptr && name->kind == Arg::Str ? utf8(name->text) : std::string("?");
@@ -57,7 +51,8 @@ std::string sheet_name(const std::shared_ptr<Object>& sheet) {
 std::vector<std::shared_ptr<Object>> pages_of(const std::shared_ptr<Object>& render) {
     std::vector<std::shared_ptr<Object>> pages;
     if (Arg* workbook = bag_find(render, "Workbook")) {
-        if (auto sheets = sheets_of(*workbook)) pages = sheets->items();
+        Arg* sheets = workbook->kind == Arg::Object ? bag_find(workbook->object, "Worksheets") : nullptr;
+        if (sheets != nullptr) pages = Elements(sheets->object).all();
     } else if (Arg* sheet = bag_find(render, "Worksheet")) {
         if (sheet->kind == Arg::Object) pages.push_back(sheet->object);
     }

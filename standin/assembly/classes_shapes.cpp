@@ -26,9 +26,8 @@
 #include <string>
 #include <utility>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
-#include "generic_lists.h"
 
 namespace standin {
 namespace {
@@ -38,24 +37,7 @@ const char* const kShapeArray = "225A181B";  // the instantiation id of Shape
 
 std::string drawing(const char* name) { return std::string(kNs) + name; }
 
-// The items of each group, in their order.
-std::map<std::weak_ptr<Object>, std::vector<std::shared_ptr<Object>>, std::owner_less<std::weak_ptr<Object>>>&
-groups() {
-    static auto* all = new std::map<std::weak_ptr<Object>, std::vector<std::shared_ptr<Object>>,
-                                    std::owner_less<std::weak_ptr<Object>>>;  // outlives every object
-    return *all;
-}
-
-// The list a collection's member is called on; null, with
-// InvalidCastException raised, for an object that is no list.
-std::shared_ptr<GenericList> list_of(Call& call) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (!list) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-    }
-    return list;
-}
+const char* const kGroupItems = "standin:GroupItems";  // the bag key of a group's items, in their order
 
 // The managed kind of a drawing type (MsoDrawingType) where the stand-in
 // has one, else a plain shape.
@@ -106,29 +88,16 @@ void to_image_file(Call& call) {
 using Keep = std::vector<const char*>;
 const Keep kCells = {"UpperLeftRow", "Top", "UpperLeftColumn", "Left", "Height", "Width"};
 
-std::shared_ptr<Object> append(Call& call, const std::string& kind, const Keep& keep) {
-    auto list = list_of(call);
-    if (!list) return nullptr;
-    auto element = new_instance(kind);
-    for (size_t i = 0; i < keep.size() && i < call.args.size(); ++i)
-        if (keep[i][0] != '\0') bag_store(element, keep[i], call.args[i]);
-    list->items().push_back(element);
-    return element;
-}
-
 // A factory of the shape collection: the new shape is the result.
 void factory(Call& call, const std::string& kind, const Keep& keep) {
-    if (auto shape = append(call, kind, keep)) call.result = Arg::of_object(shape);
+    if (auto shape = append_new(call, kind, keep)) call.result = Arg::of_object(shape);
 }
 
 // A factory whose first argument is the drawing type.
 void typed_factory(Call& call, const Keep& keep) { factory(call, kind_of_drawing(call.args.at(0).integer), keep); }
 
 // An `Add` of a list collection: the index of the new element is the result.
-void add_element(Call& call, const std::string& kind, const Keep& keep) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (append(call, kind, keep)) call.result = Arg::of_int(int64_t(list->items().size()) - 1);
-}
+void add_element(Call& call, const std::string& kind, const Keep& keep) { append_new(call, kind, keep); }
 
 // A picture `Add` from a stream: the picture keeps the stream's bytes.
 void add_picture_stream(Call& call, size_t stream, bool collection, const Keep& keep) {
@@ -137,14 +106,13 @@ void add_picture_stream(Call& call, size_t stream, bool collection, const Keep& 
         call.failed = true;
         return;
     }
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    auto picture = append(call, drawing("Picture"), keep);
+    auto picture = append_new(call, drawing("Picture"), keep);
     if (!picture) return;
     Arg bytes;
     bytes.kind = Arg::Bytes;
     bytes.bytes.assign(data.begin(), data.end());
     bag_store(picture, "Data", bytes);
-    call.result = collection ? Arg::of_int(int64_t(list->items().size()) - 1) : Arg::of_object(picture);
+    if (!collection) call.result = Arg::of_object(picture);
 }
 
 // ------------------------------------------------------------- groups
@@ -172,38 +140,30 @@ bool shapes_of(Call& call, const Arg& array, std::vector<std::shared_ptr<Object>
 void group(Call& call) {
     std::vector<std::shared_ptr<Object>> items;
     if (!shapes_of(call, call.args.at(0), items)) return;
-    auto made = append(call, drawing("GroupShape"), {});
+    auto made = append_new(call, drawing("GroupShape"));
     if (!made) return;
     bag_store(made, "IsGroup", Arg::of_bool(true));
+    Elements kept = elements_kept(made, kGroupItems);
     for (const auto& item : items) {
+        kept.append(item);
         if (!item) continue;
         bag_store(item, "IsInGroup", Arg::of_bool(true));
         bag_store(item, "Group", Arg::of_object(made));
     }
-    groups()[made] = std::move(items);
     call.result = Arg::of_object(made);
 }
 
-const std::vector<std::shared_ptr<Object>>* items_of(const std::shared_ptr<Object>& group) {
-    auto found = groups().find(group);
-    return found == groups().end() ? nullptr : &found->second;
-}
-
-void group_item(Call& call) {
-    const auto* items = items_of(call.self);
-    const int64_t index = call.args.at(0).integer;
-    if (items == nullptr || index < 0 || index >= int64_t(items->size())) {
-        call.status = 2;
-        return;
-    }
-    call.result = Arg::of_object((*items)[size_t(index)]);
+// A group's items; empty for a group the stand-in did not make.
+Elements items_of(const std::shared_ptr<Object>& group) {
+    Arg* kept = bag_find(group, kGroupItems);
+    return kept != nullptr ? Elements(kept->object) : Elements();
 }
 
 void grouped_shapes(Call& call) {
-    const auto* items = items_of(call.self);
-    if (items == nullptr) return;  // a group the stand-in did not make: no array
+    Elements items = items_of(call.self);
+    if (!items) return;  // no array
     std::vector<Value> values;
-    for (const auto& item : *items) values.push_back(Value::of_object(item));
+    for (const auto& item : items.all()) values.push_back(Value::of_object(item));
     call.result = Arg::of_object(new_generic_array(kShapeArray, std::move(values)));
 }
 
@@ -263,7 +223,7 @@ const bool registered = [] {
     add_behaviour(collection + "call_000_AddPictureInChart",
                   [](Call& call) { add_picture_stream(call, 2, false, {"Top", "Left", "", "WidthScale", "HeightScale"}); });
     add_behaviour(collection + "call_000_Group", group);
-    add_behaviour("GroupShape.btp_SqGetItem", group_item);
+    add_behaviour("GroupShape.btp_SqGetItem", [](Call& call) { item_in(call, items_of(call.self)); });
     add_behaviour("GroupShape.call_000_GetGroupedShapes", grouped_shapes);
 
     // The `Add` of the list collections.

@@ -26,9 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "classes.h"
+#include "behaviours.h"
 #include "generic_arrays.h"
-#include "generic_lists.h"
 
 namespace standin {
 namespace {
@@ -56,41 +55,7 @@ Arg zero_color() {
     return arg;
 }
 
-// The conditions of a condition collection, for as long as it lives.
-std::vector<std::shared_ptr<Object>>& conditions_of(const std::shared_ptr<Object>& collection) {
-    using Table = std::map<std::weak_ptr<Object>, std::vector<std::shared_ptr<Object>>,
-                           std::owner_less<std::weak_ptr<Object>>>;
-    static auto* all = new Table;  // outlives every object
-    for (auto it = all->begin(); it != all->end();) it = it->first.expired() ? all->erase(it) : std::next(it);
-    return (*all)[collection];
-}
-
-// The list a collection's member is called on; null, with
-// InvalidCastException raised, for an object that holds no list.
-std::shared_ptr<GenericList> list_of(Call& call) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (!list) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-    }
-    return list;
-}
-
-// The list an object holds under a property, made on first use (as the
-// property bag makes the child of a read-only property).
-std::shared_ptr<GenericList> list_in(const std::shared_ptr<Object>& object, const char* property,
-                                     const char* managed) {
-    if (Arg* found = bag_find(object, property))
-        if (auto list = std::dynamic_pointer_cast<GenericList>(found->object)) return list;
-    auto list = std::dynamic_pointer_cast<GenericList>(new_instance(managed));
-    bag_store(object, property, Arg::of_object(list));
-    return list;
-}
-
-void append(Call& call, std::vector<std::shared_ptr<Object>>& items, std::shared_ptr<Object> item) {
-    items.push_back(std::move(item));
-    call.result = Arg::of_int(int64_t(items.size()) - 1);
-}
+const char* const kKept = "standin:Conditions";  // the bag key of a condition collection's conditions
 
 // Reads the items of an array argument and drops them.
 void read_items(Call& call, const char* id, const Arg& array) {
@@ -105,12 +70,15 @@ void add_key(Call& call, int order, int type) {
     bag_store(key, "Order", call.args.at(size_t(order)));
     if (type >= 0) bag_store(key, "Type", call.args.at(size_t(type)));
     if (call.args.size() > size_t(order) + 1) bag_store(key, "CustomList", call.args.back());
-    auto keys = list_in(call.self, "Keys", kKeys);
-    append(call, keys->items(), key);
-    call.result = Arg();
+    Elements keys = list_in(call.self, "Keys", kKeys);
+    keys.append(key);
 }
 
 const bool registered = [] {
+    // A new style of the defaults.
+    for (const char* maker : {"Workbook.call_000_CreateStyle", "ZavizFactory.call_000_CreateStyle"})
+        add_behaviour(maker, [](Call& call) { call.result = Arg::of_object(new_instance("Vornal.Daror.Style")); });
+
     // Style: the two-colour gradient.
     static const char* const kGradient[] = {"Gradient.Color1", "Gradient.Color2", "Gradient.Style",
                                             "Gradient.Variant"};
@@ -125,52 +93,35 @@ const bool registered = [] {
     });
 
     // A sheet's conditional formats and their conditions.
-    add_behaviour("ConditionalFormattingCollection.call_000_Add", [](Call& call) {
-        if (auto list = list_of(call)) append(call, list->items(), new_instance(kConditions));
-    });
+    add_behaviour("ConditionalFormattingCollection.call_000_Add", [](Call& call) { append_new(call, kConditions); });
     auto add_condition = [](Call& call) {
         auto condition = new_instance(kCondition);
         static const char* const kProperties[] = {"Type", "Operator", "Formula1", "Formula2"};
         for (size_t i = 0; i < call.args.size(); ++i) bag_store(condition, kProperties[i], call.args[i]);
-        append(call, conditions_of(call.self), condition);
+        Elements conditions = elements_kept(call.self, kKept);
+        append_to(call, conditions, condition);
     };
     add_behaviour("FormatConditionCollection.call_000_AddCondition", add_condition);
     add_behaviour("FormatConditionCollection.call_001_AddCondition", add_condition);
     add_behaviour("FormatConditionCollection.call_000_RemoveCondition", [](Call& call) {
-        auto& items = conditions_of(call.self);
-        const int64_t index = call.args.at(0).integer;
-        if (index < 0 || index >= int64_t(items.size())) {
-            raise_managed("System.ArgumentOutOfRangeException", "Index was out of range.");
-            call.failed = true;
-            return;
-        }
-        items.erase(items.begin() + index);
+        Elements conditions = elements_kept(call.self, kKept);
+        if (!out_of_range(call, call.args.at(0).integer, int64_t(conditions.count())))
+            conditions.erase(size_t(call.args[0].integer));
     });
     add_behaviour("FormatConditionCollection.get_Count",
-                  [](Call& call) { call.result = Arg::of_int(int64_t(conditions_of(call.self).size())); });
+                  [](Call& call) { call.result = Arg::of_int(int64_t(elements_kept(call.self, kKept).count())); });
     add_behaviour("FormatConditionCollection.btp_SqGetItem", [](Call& call) {
-        auto& items = conditions_of(call.self);
-        const int64_t index = call.args.at(0).integer;
-        if (const long status = generic_option("format_condition_status")) {
+        if (const long status = generic_option("format_condition_status"))
             call.status = int32_t(status);
-        } else if (index < 0 || index >= int64_t(items.size())) {
-            call.status = 2;
-        } else {
-            call.result = Arg::of_object(items[size_t(index)]);
-        }
+        else
+            item_in(call, elements_kept(call.self, kKept));
     });
 
     // Icons.
-    add_behaviour("ConditionalFormattingIconCollection.call_000_Add", [](Call& call) {
-        auto list = list_of(call);
-        if (!list) return;
-        auto icon = new_instance(kIcon);
-        bag_store(icon, "Type", call.args.at(0));
-        bag_store(icon, "Index", call.args.at(1));
-        append(call, list->items(), icon);
-    });
+    add_behaviour("ConditionalFormattingIconCollection.call_000_Add",
+                  [](Call& call) { append_new(call, kIcon, {"Type", "Index"}); });
     add_behaviour("ConditionalFormattingIconCollection.call_001_Add", [](Call& call) {
-        if (auto list = list_of(call)) append(call, list->items(), call.args.at(0).object);
+        if (Elements list = list_of(call)) append_to(call, list, call.args.at(0).object);
     });
     for (const char* member : {"ConditionalFormattingIcon.call_000_GetIconImageData",
                                "ConditionalFormattingIcon.call_000_GetImageData",
@@ -183,7 +134,7 @@ const bool registered = [] {
     add_behaviour("DataSorter.call_002_AddKey", [](Call& call) { add_key(call, 2, 1); });
     add_behaviour("DataSorter.call_003_AddKey", [](Call& call) { add_key(call, 1, -1); });
     add_behaviour("DataSorter.call_000_Clear",
-                  [](Call& call) { list_in(call.self, "Keys", kKeys)->items().clear(); });
+                  [](Call& call) { list_in(call.self, "Keys", kKeys).clear(); });
 
     // copy_to reads what it is given.
     static const std::pair<const char*, const char*> kCopyTo[] = {

@@ -26,8 +26,8 @@
 #include <string>
 #include <utility>
 
-#include "classes.h"
-#include "generic_lists.h"
+#include "behaviours.h"
+#include "cell_store.h"
 
 namespace standin {
 namespace {
@@ -44,27 +44,10 @@ const char* const kTableStyle = "Vornal.Daror.Tables.TableStyle";
 const char* const kElement = "Vornal.Daror.Tables.TableStyleElement";
 const char* const kCellStyle = "Vornal.Daror.Style";
 
-// What the stand-in keeps beside an object, for as long as the object lives.
-template <typename T>
-class Side {
-public:
-    T& of(const std::shared_ptr<Object>& object) {
-        for (auto it = m_of.begin(); it != m_of.end();) it = it->first.expired() ? m_of.erase(it) : std::next(it);
-        return m_of[object];
-    }
-    T* find(const std::shared_ptr<Object>& object) {
-        auto found = m_of.find(object);
-        return found == m_of.end() ? nullptr : &found->second;
-    }
-
-private:
-    std::map<std::weak_ptr<Object>, T, std::owner_less<std::weak_ptr<Object>>> m_of;
-};
-
 // Who holds an object: a sheet's collection -> the sheet, an element -> its
 // list. Weak, so that no object keeps its holder alive.
-Side<std::weak_ptr<Object>>& owners() {
-    static auto* all = new Side<std::weak_ptr<Object>>;  // outlives every object
+SideTable<std::weak_ptr<Object>>& owners() {
+    static auto* all = new SideTable<std::weak_ptr<Object>>;  // outlives every object
     return *all;
 }
 
@@ -79,14 +62,14 @@ struct Cell {
     bool formula = false;
 };
 using Cells = std::map<std::pair<int64_t, int64_t>, Cell>;
-Side<Cells>& cells() {
-    static auto* all = new Side<Cells>;
+SideTable<Cells>& cells() {
+    static auto* all = new SideTable<Cells>;
     return *all;
 }
 
 // The built-in styles of a workbook's table styles, by value.
-Side<std::map<int64_t, std::shared_ptr<Object>>>& builtin_styles() {
-    static auto* all = new Side<std::map<int64_t, std::shared_ptr<Object>>>;
+SideTable<std::map<int64_t, std::shared_ptr<Object>>>& builtin_styles() {
+    static auto* all = new SideTable<std::map<int64_t, std::shared_ptr<Object>>>;
     return *all;
 }
 
@@ -106,37 +89,11 @@ std::u16string text_of(const std::shared_ptr<Object>& object, const char* proper
     return value != nullptr && value->kind == Arg::Str ? value->text : std::u16string();
 }
 
-// The list an object holds under a property, made on first use.
-std::shared_ptr<GenericList> list_in(const std::shared_ptr<Object>& object, const char* property,
-                                     const char* managed) {
-    if (Arg* found = bag_find(object, property))
-        if (auto list = std::dynamic_pointer_cast<GenericList>(found->object)) return list;
-    auto list = std::dynamic_pointer_cast<GenericList>(new_instance(managed));
-    bag_store(object, property, Arg::of_object(list));
-    return list;
-}
-
-// The list a collection's member is called on; null, with
-// InvalidCastException raised, for an object that is no list (one a test
-// made as a plain object).
-std::shared_ptr<GenericList> list_of(Call& call) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-    if (!list) {
-        raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-        call.failed = true;
-    }
-    return list;
-}
-
-// Appends a new element to the list the call is made on; the call's result
-// is its index. Null when the object holds no list.
-std::shared_ptr<Object> append_new(Call& call, const char* managed) {
-    auto list = list_of(call);
-    if (!list) return nullptr;
-    auto element = new_instance(managed);
-    list->items().push_back(element);
-    owners().of(element) = list;
-    call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+// Appends a new element to the list the call is made on, which owns it;
+// the call's result is its index. Null when the object holds no list.
+std::shared_ptr<Object> append_owned(Call& call, const char* managed) {
+    auto element = append_new(call, managed);
+    if (element) owners().of(element) = call.self;
     return element;
 }
 
@@ -148,11 +105,12 @@ bool not_null(const Arg& arg, const char* parameter) {
 
 // "<prefix><n>" with the smallest n from `from` on that no item has as its
 // property.
-std::u16string free_name(GenericList& list, const char* property, const std::string& prefix, size_t from) {
+std::u16string free_name(const Elements& list, const char* property, const std::string& prefix, size_t from) {
+    const auto items = list.all();
     for (size_t n = from;; ++n) {
         const std::u16string name = u16(prefix + std::to_string(n));
         bool taken = false;
-        for (const auto& item : list.items()) taken = taken || (item && text_of(item, property) == name);
+        for (const auto& item : items) taken = taken || (item && text_of(item, property) == name);
         if (!taken) return name;
     }
 }
@@ -181,7 +139,7 @@ bool parse_cell(const Arg& arg, const char* parameter, int64_t* row, int64_t* co
 }
 
 // ------------------------------------------------------------- tables
-std::shared_ptr<GenericList> columns_of(const std::shared_ptr<Object>& table) {
+Elements columns_of(const std::shared_ptr<Object>& table) {
     return list_in(table, "ListColumns", kColumns);
 }
 
@@ -200,27 +158,32 @@ bool set_bounds(const std::shared_ptr<Object>& table, const std::vector<Arg>& ar
     bag_store(table, "EndRow", Arg::of_int(end_row));
     bag_store(table, "EndColumn", Arg::of_int(end_column));
     bag_store(table, "ShowHeaderRow", args.at(4));
-    auto columns = columns_of(table);
-    auto& items = columns->items();
+    Elements columns = columns_of(table);
     const size_t count = size_t(end_column - start_column + 1);
-    if (items.size() > count) items.resize(count);
-    while (items.size() < count) {
+    while (columns.count() > count) columns.erase(columns.count() - 1);
+    while (columns.count() < count) {
         auto column = new_instance(kColumn);
-        bag_store(column, "Name", Arg::of_str(free_name(*columns, "Name", "Column", items.size() + 1)));
-        owners().of(column) = columns;
-        items.push_back(column);
+        bag_store(column, "Name", Arg::of_str(free_name(columns, "Name", "Column", columns.count() + 1)));
+        owners().of(column) = columns.object();
+        columns.append(column);
     }
     return true;
 }
 
 void add_table(Call& call, std::vector<Arg> bounds) {
-    auto tables = list_of(call);
+    Elements tables = list_of(call);
     auto table = new_instance(kTable);
     if (!tables || !set_bounds(table, bounds)) return;
-    bag_store(table, "DisplayName", Arg::of_str(free_name(*tables, "DisplayName", "Table", 1)));
-    tables->items().push_back(table);
-    owners().of(table) = tables;
-    call.result = Arg::of_int(int64_t(tables->items().size()) - 1);
+    bag_store(table, "DisplayName", Arg::of_str(free_name(tables, "DisplayName", "Table", 1)));
+    // A header row names the columns after the sheet's cells that hold text.
+    auto sheet = owner_of(call.self);
+    Elements columns = columns_of(table);
+    for (size_t i = 0; sheet && flag_of(table, "ShowHeaderRow") && i < columns.count(); ++i) {
+        const Arg header = sheet_cell_value(sheet, bounds.at(0).integer, bounds.at(1).integer + int64_t(i));
+        if (header.kind == Arg::Str && !header.text.empty()) bag_store(columns.at(i), "Name", header);
+    }
+    owners().of(table) = call.self;
+    append_to(call, tables, table);
 }
 
 void add_table_by_cells(Call& call) {
@@ -246,24 +209,19 @@ void put_cell(Call& call, bool formula) {
 
 void update_column_names(const std::shared_ptr<Object>& table) {
     if (!flag_of(table, "ShowHeaderRow")) return;
-    auto columns = columns_of(table);
+    Elements columns = columns_of(table);
     Cells* known = cells().find(table);
-    for (size_t i = 0; known != nullptr && i < columns->items().size(); ++i) {
+    for (size_t i = 0; known != nullptr && i < columns.count(); ++i) {
         auto found = known->find({0, int64_t(i)});
         if (found != known->end() && !found->second.formula && found->second.value.kind == Arg::Str)
-            bag_store(columns->items()[i], "Name", found->second.value);
+            bag_store(columns.at(i), "Name", found->second.value);
     }
 }
 
 void remove_from_owner(const std::shared_ptr<Object>& object) {
-    if (auto list = std::dynamic_pointer_cast<GenericList>(owner_of(object))) {
-        auto& items = list->items();
-        for (auto it = items.begin(); it != items.end(); ++it)
-            if (*it == object) {
-                items.erase(it);
-                break;
-            }
-    }
+    Elements list(owner_of(object));
+    const int64_t at = list.index_of(object);
+    if (at >= 0) list.erase(size_t(at));
 }
 
 bool same_value(const Arg& a, const Arg& b) {
@@ -291,7 +249,7 @@ std::vector<Arg> column_values(const std::shared_ptr<Object>& table, int64_t col
 // ------------------------------------------------------------ slicers
 // A new slicer, named after its field, with its cache holding the items.
 void add_slicer(Call& call, const std::u16string& field, const std::u16string& source, const std::vector<Arg>& items) {
-    auto slicer = append_new(call, kSlicer);
+    auto slicer = append_owned(call, kSlicer);
     if (!slicer) return;
     auto cache = new_instance(kCache);
     bag_store(slicer, "SlicerCache", Arg::of_object(cache));
@@ -301,13 +259,13 @@ void add_slicer(Call& call, const std::u16string& field, const std::u16string& s
         bag_store(cache, "Name", Arg::of_str(u"Slicer_" + field));
     }
     if (!source.empty()) bag_store(cache, "SourceName", Arg::of_str(source));
-    auto listed = list_in(cache, "SlicerCacheItems", kCacheItems);
+    Elements listed = list_in(cache, "SlicerCacheItems", kCacheItems);
     for (const Arg& value : items) {
         auto item = new_instance(kCacheItem);
         bag_store(item, "Value", value);
         bag_store(item, "Selected", Arg::of_bool(true));
-        owners().of(item) = listed;
-        listed->items().push_back(item);
+        owners().of(item) = listed.object();
+        listed.append(item);
     }
 }
 
@@ -323,24 +281,21 @@ void add_pivot_slicer(Call& call, size_t field) {
 void add_table_slicer(Call& call) {
     const Arg &table = call.args.at(0), &which = call.args.at(1);
     if (!not_null(table, "table") || !not_null(which, "listColumn")) return;
-    auto columns = columns_of(table.object);
-    int64_t index = which.kind == Arg::Int ? which.integer : -1;
-    if (which.kind == Arg::Object)
-        for (size_t i = 0; i < columns->items().size(); ++i)
-            if (columns->items()[i] == which.object) index = int64_t(i);
-    if (index < 0 || index >= int64_t(columns->items().size())) {
+    Elements columns = columns_of(table.object);
+    const int64_t index = which.kind == Arg::Int ? which.integer : columns.index_of(which.object);
+    if (index < 0 || index >= int64_t(columns.count())) {
         raise_managed(which.kind == Arg::Int ? "System.ArgumentOutOfRangeException" : "System.ArgumentException",
                       "The column is not a column of the table.");
         return;
     }
-    add_slicer(call, text_of(columns->items()[size_t(index)], "Name"), text_of(table.object, "DisplayName"),
+    add_slicer(call, text_of(columns.at(size_t(index)), "Name"), text_of(table.object, "DisplayName"),
                column_values(table.object, index));
 }
 
 // ----------------------------------------------------------- timelines
 void add_timeline(Call& call, size_t field) {
     if (!not_null(call.args.at(0), "pivot")) return;
-    auto timeline = append_new(call, kTimeline);
+    auto timeline = append_owned(call, kTimeline);
     const Arg& name = call.args.at(field);
     if (timeline && name.kind == Arg::Str) {
         bag_store(timeline, "Name", name);
@@ -359,15 +314,15 @@ std::string builtin_name(int64_t value) {
 }
 
 void add_table_style(Call& call) {
-    auto styles = list_of(call);
+    Elements styles = list_of(call);
     const Arg& name = call.args.at(0);
     if (!styles || !not_null(name, "name")) return;
-    for (const auto& style : styles->items())
+    for (const auto& style : styles.all())
         if (style && text_of(style, "Name") == name.text) {
             raise_managed("System.ArgumentException", "The table style '" + utf8(name.text) + "' already exists.");
             return;
         }
-    bag_store(append_new(call, kTableStyle), "Name", name);  // the list is known to be there
+    bag_store(append_owned(call, kTableStyle), "Name", name);  // the list is known to be there
 }
 
 void builtin_table_style(Call& call) {
@@ -416,8 +371,8 @@ const bool registered = [] {
     add_behaviour("ListObjectCollection.call_000_Add", [](Call& call) { add_table(call, call.args); });
     add_behaviour("ListObjectCollection.call_001_Add", add_table_by_cells);
     add_behaviour("ListObjectCollection.call_000_UpdateColumnName", [](Call& call) {
-        if (auto tables = list_of(call))
-            for (const auto& table : tables->items())
+        if (Elements tables = list_of(call))
+            for (const auto& table : tables.all())
                 if (table) update_column_names(table);
     });
     add_behaviour("ListObject.call_000_PutCellValue", [](Call& call) { put_cell(call, false); });
@@ -463,7 +418,7 @@ const bool registered = [] {
     add_behaviour("TableStyleCollection.call_000_AddPivotTableStyle", add_table_style);
     add_behaviour("TableStyleCollection.call_000_GetBuiltinTableStyle", builtin_table_style);
     add_behaviour("TableStyleElementCollection.call_000_Add", [](Call& call) {
-        if (auto element = append_new(call, kElement)) bag_store(element, "Type", call.args.at(0));
+        if (auto element = append_owned(call, kElement)) bag_store(element, "Type", call.args.at(0));
     });
     add_behaviour("TableStyleElement.call_000_SetElementStyle",
                   [](Call& call) { bag_store(call.self, "ElementStyle", call.args.at(0)); });

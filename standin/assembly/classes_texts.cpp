@@ -33,9 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "classes.h"
-#include "generic_lists.h"
-#include "interop_objects.h"
+#include "behaviours.h"
 
 namespace standin {
 namespace {
@@ -43,29 +41,13 @@ namespace {
 const char* const kEquations = "Vornal.Daror.Drawing.Equations.";
 const char* const kTexts = "Vornal.Daror.Drawing.Texts.";
 
-template <typename T>
-class Side {
-public:
-    T& of(const std::shared_ptr<Object>& object) {
-        for (auto it = m_of.begin(); it != m_of.end();) it = it->first.expired() ? m_of.erase(it) : std::next(it);
-        return m_of[object];
-    }
-    T* find(const std::shared_ptr<Object>& object) {
-        auto found = object ? m_of.find(object) : m_of.end();
-        return found == m_of.end() ? nullptr : &found->second;
-    }
-
-private:
-    std::map<std::weak_ptr<Object>, T, std::owner_less<std::weak_ptr<Object>>> m_of;
-};
-
 // ------------------------------------------------------------- equations
 struct Node {
     std::weak_ptr<Object> parent;
     std::vector<std::shared_ptr<Object>> children;
 };
-Side<Node>& nodes() {
-    static auto* all = new Side<Node>;  // outlives every object
+SideTable<Node>& nodes() {
+    static auto* all = new SideTable<Node>;  // outlives every object
     return *all;
 }
 
@@ -121,11 +103,7 @@ void attach(const std::shared_ptr<Object>& parent, const std::shared_ptr<Object>
 }
 
 bool index_in(Call& call, int64_t index, size_t size, bool end_allowed) {
-    if (index >= 0 && (index < int64_t(size) || (end_allowed && index == int64_t(size)))) return true;
-    raise_managed("System.ArgumentOutOfRangeException",
-                  "Index was out of range. Must be non-negative and less than the size of the collection.");
-    call.failed = true;
-    return false;
+    return !out_of_range(call, index, int64_t(size) + (end_allowed ? 1 : 0));
 }
 
 // A new node beside the one the call is made on (after it, or before it).
@@ -208,10 +186,8 @@ std::u16string text_of(const std::shared_ptr<Object>& object) {
 // The paragraphs of a font-setting collection: its TextParagraph runs.
 std::vector<std::shared_ptr<Object>> paragraphs_of(const std::shared_ptr<Object>& runs) {
     std::vector<std::shared_ptr<Object>> found;
-    auto list = std::dynamic_pointer_cast<GenericList>(runs);
-    if (!list) return found;
     const ManagedType* paragraph = managed_type(std::string(kTexts) + "TextParagraph");
-    for (const auto& item : list->items())
+    for (const auto& item : Elements(runs).all())
         if (item && item->type() == paragraph) found.push_back(item);
     return found;
 }
@@ -220,14 +196,14 @@ std::vector<std::shared_ptr<Object>> paragraphs_of(const std::shared_ptr<Object>
 // paragraph, then a plain run.
 void set_text(Call& call, const std::u16string& text) {
     bag_store(call.self, "Text", Arg::of_str(text));
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
+    Elements list(call.self);
     if (!list) return;  // an object a test made as a plain object keeps the text only
-    list->items().clear();
+    list.clear();
     if (text.empty()) return;
     size_t start = 0;
     while (true) {
-        list->items().push_back(new_instance(std::string(kTexts) + "TextParagraph"));
-        list->items().push_back(new_instance("Vornal.Daror.FontSetting"));
+        list.append(new_instance(std::string(kTexts) + "TextParagraph"));
+        list.append(new_instance("Vornal.Daror.FontSetting"));
         const size_t end = text.find(u'\n', start);
         if (end == std::u16string::npos) break;
         start = end + 1;
@@ -235,8 +211,8 @@ void set_text(Call& call, const std::u16string& text) {
 }
 
 // The collection the paragraphs collection was read from.
-Side<std::weak_ptr<Object>>& paragraph_owners() {
-    static auto* all = new Side<std::weak_ptr<Object>>;
+SideTable<std::weak_ptr<Object>>& paragraph_owners() {
+    static auto* all = new SideTable<std::weak_ptr<Object>>;
     return *all;
 }
 
@@ -311,12 +287,8 @@ void add_text_behaviours() {
             }
         }
         const auto paragraphs = paragraphs_behind(call.self);
-        const int64_t index = call.args.at(0).integer;
-        if (index < 0 || index >= int64_t(paragraphs.size())) {
-            call.status = 2;
-            return;
-        }
-        call.result = Arg::of_object(paragraphs[size_t(index)]);
+        const int64_t index = indexed(call, int64_t(paragraphs.size()));
+        if (index >= 0) call.result = Arg::of_object(paragraphs[size_t(index)]);
     });
     add_behaviour("TextParagraphCollection.get_Count",
                   [](Call& call) { call.result = Arg::of_int(int64_t(paragraphs_behind(call.self).size())); });
@@ -324,17 +296,7 @@ void add_text_behaviours() {
                   [](Call& call) { call.result = enumerator_over(paragraphs_behind(call.self)); });
 
     add_behaviour("TextTabStopCollection.call_000_Add", [](Call& call) {
-        auto list = std::dynamic_pointer_cast<GenericList>(call.self);
-        if (!list) {
-            raise_managed("System.InvalidCastException", "The " + call.self->type()->full_name + " holds no list.");
-            call.failed = true;
-            return;
-        }
-        auto stop = new_instance(std::string(kTexts) + "TextTabStop");
-        bag_store(stop, "TabAlignment", call.args.at(0));
-        bag_store(stop, "TabPosition", call.args.at(1));
-        list->items().push_back(stop);
-        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        append_new(call, std::string(kTexts) + "TextTabStop", {"TabAlignment", "TabPosition"});
     });
 
     // A bullet's value follows its type.

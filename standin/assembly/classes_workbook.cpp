@@ -18,8 +18,8 @@
 #include <map>
 #include <sstream>
 
-#include "classes.h"
-#include "generic_lists.h"
+#include "behaviours.h"
+#include "cell_store.h"
 
 namespace standin {
 namespace {
@@ -36,9 +36,9 @@ std::vector<std::weak_ptr<Object>>& workbooks() {
     return all;
 }
 
-std::shared_ptr<GenericList> sheets_of(const std::shared_ptr<Object>& workbook) {
+Elements sheets_of(const std::shared_ptr<Object>& workbook) {
     Arg* found = bag_find(workbook, "Worksheets");
-    return found != nullptr ? std::dynamic_pointer_cast<GenericList>(found->object) : nullptr;
+    return found != nullptr ? Elements(found->object) : Elements();
 }
 
 std::shared_ptr<Object> new_sheet(const std::u16string& name) {
@@ -53,19 +53,20 @@ std::u16string name_of(const std::shared_ptr<Object>& sheet) {
 }
 
 // "Sheet<n>" with the smallest n from the count on that no sheet has.
-std::u16string free_name(GenericList& sheets) {
-    for (size_t n = sheets.items().size() + 1;; ++n) {
+std::u16string free_name(const Elements& sheets) {
+    const auto all = sheets.all();
+    for (size_t n = all.size() + 1;; ++n) {
         const std::u16string name = u16("Sheet" + std::to_string(n));
         bool taken = false;
-        for (const auto& sheet : sheets.items()) taken = taken || name_of(sheet) == name;
+        for (const auto& sheet : all) taken = taken || name_of(sheet) == name;
         if (!taken) return name;
     }
 }
 
 std::shared_ptr<Object> new_workbook(bool with_sheet) {
     auto workbook = new_instance(kWorkbook);
-    auto sheets = std::dynamic_pointer_cast<GenericList>(new_instance(kSheets));
-    if (with_sheet) sheets->items().push_back(new_sheet(u"Sheet1"));
+    auto sheets = new_instance(kSheets);
+    if (with_sheet) Elements(sheets).append(new_sheet(u"Sheet1"));
     bag_store(workbook, "Worksheets", Arg::of_object(sheets));
     auto& all = workbooks();
     for (auto it = all.begin(); it != all.end();) it = it->expired() ? all.erase(it) : std::next(it);
@@ -92,23 +93,26 @@ std::string unescape(const std::string& text) {
     return out;
 }
 
+// "<scope> <key> <kind>:<value>" for a value of a kind the file keeps
+// (bool, int, float, str, DateTime ticks); nothing for the others.
+void write_value(std::ostringstream& out, const std::string& scope, const std::string& key, const Arg& value) {
+    char number[40];
+    switch (value.kind) {
+        case Arg::Bool: out << scope << ' ' << key << " b:" << value.integer << '\n'; break;
+        case Arg::Int: out << scope << ' ' << key << " i:" << value.integer << '\n'; break;
+        case Arg::Float:
+            std::snprintf(number, sizeof number, "%.17g", value.real);
+            out << scope << ' ' << key << " f:" << number << '\n';
+            break;
+        case Arg::Str: out << scope << ' ' << key << " s:" << escape(utf8(value.text)) << '\n'; break;
+        case Arg::DateTime: out << scope << ' ' << key << " d:" << uint64_t(value.integer) << '\n'; break;
+        default: break;
+    }
+}
+
 // The simple properties an object's bag holds, one line each.
 void write_bag(std::ostringstream& out, const std::string& scope, const std::shared_ptr<Object>& object) {
-    for (const auto& item : bag_items(object)) {
-        const std::string& key = item.first;
-        const Arg* value = &item.second;
-        char number[40];
-        switch (value->kind) {
-            case Arg::Bool: out << scope << ' ' << key << " b:" << value->integer << '\n'; break;
-            case Arg::Int: out << scope << ' ' << key << " i:" << value->integer << '\n'; break;
-            case Arg::Float:
-                std::snprintf(number, sizeof number, "%.17g", value->real);
-                out << scope << ' ' << key << " f:" << number << '\n';
-                break;
-            case Arg::Str: out << scope << ' ' << key << " s:" << escape(utf8(value->text)) << '\n'; break;
-            default: break;
-        }
-    }
+    for (const auto& item : bag_items(object)) write_value(out, scope, item.first, item.second);
 }
 
 std::string serialize(const std::shared_ptr<Object>& workbook);
@@ -116,17 +120,9 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook);
 
 // ---------------------------------------------------------- behaviours
 void open_file(Call& call) {
-    std::string path;
-    if (!file_path(call.args.at(0), path)) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
-        return;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
+    std::string text;
     std::shared_ptr<Object> workbook;
-    if (deserialize(text.str(), workbook)) call.result = Arg::of_object(workbook);
+    if (read_file(call.args.at(0), text) && deserialize(text, workbook)) call.result = Arg::of_object(workbook);
 }
 
 void open_stream(Call& call) {
@@ -146,40 +142,23 @@ void save_file(Call& call) {
 
 void save_stream(Call& call) { write_stream(call.args.at(0), serialize(call.self)); }
 
-void sheet_by_index(Call& call) {
-    auto sheets = std::dynamic_pointer_cast<GenericList>(call.self);
-    const int64_t index = call.args.at(0).integer;
-    if (!sheets || index < 0 || index >= int64_t(sheets->items().size())) {
-        raise_managed("System.ArgumentOutOfRangeException",
-                      "Index was out of range. Must be non-negative and less than the size of the collection.");
-        return;
-    }
-    call.result = Arg::of_object(sheets->items()[size_t(index)]);
-}
-
-void sheet_by_name(Call& call) {
-    auto sheets = std::dynamic_pointer_cast<GenericList>(call.self);
-    for (const auto& sheet : sheets->items())
-        if (call.args.at(0).kind == Arg::Str && name_of(sheet) == call.args.at(0).text)
-            call.result = Arg::of_object(sheet);
-}
-
 // Adds a sheet; the result is its index, or the sheet itself for a name.
 void add_sheet(Call& call, bool named) {
-    auto sheets = std::dynamic_pointer_cast<GenericList>(call.self);
-    const std::u16string name = named && call.args.at(0).kind == Arg::Str ? call.args.at(0).text : free_name(*sheets);
+    Elements sheets = list_of(call);
+    if (!sheets) return;
+    const std::u16string name = named && call.args.at(0).kind == Arg::Str ? call.args.at(0).text : free_name(sheets);
     auto sheet = new_sheet(name);
     if (!named && !call.args.empty()) bag_store(sheet, "Type", call.args[0]);
-    sheets->items().push_back(sheet);
-    call.result = named ? Arg::of_object(sheet) : Arg::of_int(int64_t(sheets->items().size()) - 1);
+    append_to(call, sheets, sheet);
+    if (named) call.result = Arg::of_object(sheet);
 }
 
 void remove_sheet(Call& call) {
-    auto sheets = std::dynamic_pointer_cast<GenericList>(call.self);
-    auto& items = sheets->items();
-    for (auto it = items.begin(); it != items.end(); ++it)
-        if (call.args.at(0).kind == Arg::Str && name_of(*it) == call.args.at(0).text) {
-            items.erase(it);
+    Elements sheets = list_of(call);
+    if (!sheets) return;
+    for (size_t i = 0; i < sheets.count(); ++i)
+        if (call.args.at(0).kind == Arg::Str && name_of(sheets.at(i)) == call.args.at(0).text) {
+            sheets.erase(i);
             return;
         }
     raise_managed("System.ArgumentException", "There is no worksheet named '" + utf8(call.args.at(0).text) + "'.");
@@ -189,13 +168,11 @@ void remove_sheet(Call& call) {
 std::shared_ptr<Object> workbook_of(const std::shared_ptr<Object>& sheet, int64_t* index) {
     for (const auto& weak : workbooks()) {
         auto workbook = weak.lock();
-        auto sheets = workbook ? sheets_of(workbook) : nullptr;
-        if (!sheets) continue;
-        for (size_t i = 0; i < sheets->items().size(); ++i)
-            if (sheets->items()[i] == sheet) {
-                *index = int64_t(i);
-                return workbook;
-            }
+        const int64_t at = workbook ? sheets_of(workbook).index_of(sheet) : -1;
+        if (at >= 0) {
+            *index = at;
+            return workbook;
+        }
     }
     return nullptr;
 }
@@ -215,8 +192,8 @@ const bool registered = [] {
         add_behaviour(save, save_file);
     add_behaviour("Workbook.call_003_Save", save_stream);
     add_behaviour("Workbook.call_004_Save", save_stream);
-    add_behaviour("WorksheetCollection.call_000_Get", sheet_by_index);
-    add_behaviour("WorksheetCollection.call_001_Get", sheet_by_name);
+    add_behaviour("WorksheetCollection.call_000_Get", element_at);
+    add_behaviour("WorksheetCollection.call_001_Get", [](Call& call) { element_named(call, "Name"); });
     add_behaviour("WorksheetCollection.call_000_Add", [](Call& call) { add_sheet(call, false); });
     add_behaviour("WorksheetCollection.call_001_Add", [](Call& call) { add_sheet(call, false); });
     add_behaviour("WorksheetCollection.call_002_Add", [](Call& call) { add_sheet(call, true); });
@@ -240,11 +217,12 @@ std::string serialize(const std::shared_ptr<Object>& workbook) {
     write_bag(out, "workbook", workbook);
     if (Arg* settings = bag_find(workbook, "Settings"))
         write_bag(out, "settings", settings->object);
-    if (auto sheets = sheets_of(workbook))
-        for (const auto& sheet : sheets->items()) {
-            out << "sheet\n";
-            write_bag(out, "sheet", sheet);
-        }
+    for (const auto& sheet : sheets_of(workbook).all()) {
+        out << "sheet\n";
+        write_bag(out, "sheet", sheet);
+        for (const CellValue& cell : sheet_cells(sheet))
+            write_value(out, "cell", std::to_string(cell.row) + ":" + std::to_string(cell.column), cell.value);
+    }
     return out.str();
 }
 
@@ -260,6 +238,10 @@ bool parse_value(const std::string& text, Arg& value) {
             value.real = std::strtod(body.c_str(), nullptr);
             return true;
         case 's': value = Arg::of_str(u16(unescape(body))); return true;
+        case 'd':
+            value = Arg::of_int(int64_t(std::strtoull(body.c_str(), nullptr, 10)));
+            value.kind = Arg::DateTime;
+            return true;
         default: return false;
     }
 }
@@ -272,11 +254,11 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
         return false;
     }
     workbook = new_workbook(false);
-    auto sheets = sheets_of(workbook);
+    Elements sheets = sheets_of(workbook);
     std::shared_ptr<Object> settings;
     while (std::getline(in, line)) {
         if (line == "sheet") {
-            sheets->items().push_back(new_instance(kSheet));
+            sheets.append(new_instance(kSheet));
             continue;
         }
         const size_t first = line.find(' '), second = line.find(' ', first + 1);
@@ -294,8 +276,12 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
                 bag_store(workbook, "Settings", Arg::of_object(settings));
             }
             bag_store(settings, key, value);
-        } else if (scope == "sheet" && !sheets->items().empty()) {
-            bag_store(sheets->items().back(), key, value);
+        } else if (scope == "sheet" && sheets.count() > 0) {
+            bag_store(sheets.at(sheets.count() - 1), key, value);
+        } else if (scope == "cell" && sheets.count() > 0 && key.find(':') != std::string::npos) {
+            const int64_t row = std::strtoll(key.c_str(), nullptr, 10);
+            const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
+            put_sheet_cells(sheets.at(sheets.count() - 1), {{row, column, value}});
         } else {
             raise_managed("Vornal.Daror.ZavizException", "Unreadable line in the workbook: " + line);
             return false;

@@ -284,7 +284,7 @@ CollectionEnumerator::CollectionEnumerator(std::shared_ptr<Collection> collectio
     : Enumerator(declare_type("StandIn.ItemEnumerator", "System.Object",
                               {"System.Collections.IEnumerator", "System.IDisposable"})),
       m_collection(std::move(collection)),
-      m_version(m_collection->version()) {}
+      m_version((m_collection->settle(), m_collection->version())) {}
 
 int32_t CollectionEnumerator::move_next(PyObject** item) {
     if (m_collection->version() != m_version) {

@@ -93,6 +93,10 @@ public:
     // Bumped by every change; enumerators compare it.
     uint64_t version() const { return m_version; }
     void changed() { ++m_version; }
+    // Puts the items in the order they are read in, for a collection that
+    // keeps them in another while it is being filled (called before an
+    // enumeration starts).
+    virtual void settle() {}
     int32_t capacity() const { return m_capacity; }
     void ensure_capacity(int64_t needed);
     std::string describe_items() const;

@@ -1,0 +1,27 @@
+// A worksheet's cells as the workbook's file keeps them (the store itself
+// is classes_cells.cpp's): each cell that holds a value of a kind the file
+// can write, in row and column order, and a sheet's store filled again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "classes.h"
+
+namespace standin {
+
+struct CellValue {
+    int64_t row, column;
+    Arg value;
+};
+
+// The cells of the sheet's store that hold a value (none when the sheet's
+// cells were never asked for).
+std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet);
+// The value of one cell of the sheet's store (null when it holds none).
+Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column);
+// Gives the sheet a store holding the values, each in its cell.
+void put_sheet_cells(const std::shared_ptr<Object>& sheet, const std::vector<CellValue>& cells);
+
+}  // namespace standin

@@ -1,0 +1,217 @@
+"""The stand-in's cell store as a user meets it: values given either way
+read back as the managed side holds them, the store's order, indexer,
+enumeration and used range whatever order the cells are made in, cell
+values kept across a save, styles set on and read from cells, a table named
+by its header cells, and the demo that walks that road."""
+import datetime
+import decimal
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import vornal.zaviz as z
+from support import BalancedCase
+
+UTC = datetime.timezone.utc
+PLUS_TWO = datetime.timezone(datetime.timedelta(hours=2))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+class CellCase(BalancedCase):
+    def setUp(self):
+        super(CellCase, self).setUp()
+        self.workbook = z.Workbook()
+        self.cells = self.workbook.worksheets[0].zaviz
+
+    def tearDown(self):
+        del self.cells, self.workbook
+
+
+class ValueRoadTests(CellCase):
+    # given, what reads back, the cell's value type (None: not checked)
+    CASES = [
+        (datetime.date(2020, 1, 2), datetime.datetime(2020, 1, 2), z.CellValueType.IS_DATE_TIME),
+        (datetime.datetime(2021, 3, 4, 5, 6, 7, 800), datetime.datetime(2021, 3, 4, 5, 6, 7, 800),
+         z.CellValueType.IS_DATE_TIME),
+        (datetime.datetime(2021, 3, 4, 5, 6, tzinfo=PLUS_TWO), datetime.datetime(2021, 3, 4, 3, 6, tzinfo=UTC),
+         z.CellValueType.IS_DATE_TIME),
+        (datetime.time(7, 8, 9), datetime.datetime(1, 1, 1, 7, 8, 9), z.CellValueType.IS_DATE_TIME),
+        (42, 42, z.CellValueType.IS_NUMERIC),
+        (2.5, 2.5, z.CellValueType.IS_NUMERIC),
+        ("text", "text", z.CellValueType.IS_STRING),
+        (True, True, z.CellValueType.IS_BOOL),
+        (None, None, z.CellValueType.IS_NULL),
+        (decimal.Decimal("1.25"), decimal.Decimal("1.25"), None),  # its value type is not the stand-in's to say
+        (decimal.Decimal("1.25").as_tuple(), decimal.Decimal("1.25"), None),
+    ]
+
+    def read(self, cell, kind):
+        value = cell.value
+        return value, type(value), getattr(value, "tzinfo", None), cell.type if kind is not None else None
+
+    def test_both_roads_read_back_what_the_managed_side_holds(self):
+        cell = self.cells.get("C3")
+        for given, expected, kind in self.CASES:
+            with self.subTest(given=given):
+                cell.put_value(given)
+                by_method = self.read(cell, kind)
+                cell.value = given
+                by_property = self.read(cell, kind)
+                self.assertEqual(by_method, (expected, type(expected), getattr(expected, "tzinfo", None), kind))
+                self.assertEqual(by_property, by_method)
+
+    def test_a_date_given_as_any_value_is_a_date_time_of_the_cell(self):
+        cell = self.cells.get(0, 0)
+        cell.value = datetime.date(2024, 2, 29)
+        self.assertEqual(cell.date_time_value, datetime.datetime(2024, 2, 29))
+        self.assertEqual(cell.string_value, "")  # no text is made of a date here
+        cell.value = datetime.datetime(1, 1, 1)
+        self.assertEqual(cell.value, datetime.datetime(1, 1, 1))
+
+    def test_other_values_are_kept_as_given(self):
+        cell = self.cells.get(0, 0)
+        items = [1, "x"]
+        cell.value = items
+        self.assertIs(cell.value, items)
+        delta = datetime.timedelta(days=2)
+        cell.value = delta
+        self.assertEqual(cell.value, delta)
+
+
+class StoreOrderTests(CellCase):
+    def places(self):
+        return [(cell.row, cell.column) for cell in self.cells]
+
+    def test_cells_made_in_any_order_are_kept_in_row_then_column_order(self):
+        places = [(row, column) for row in range(12) for column in range(5)]
+        random.Random(7).shuffle(places)
+        for row, column in places[:30]:
+            self.cells.get(row, column)
+        self.assertEqual(self.places(), sorted(places[:30]))
+        # Made after a read, before and after the others, and once again.
+        for row, column in places[30:]:
+            self.cells.get(row, column)
+            self.cells.get(*places[0])
+        self.assertEqual(self.places(), sorted(places))
+        self.assertEqual([(self.cells[i].row, self.cells[i].column) for i in range(len(places))], sorted(places))
+        self.assertEqual(self.cells.count, len(places))
+        self.assertEqual((self.cells.first_cell.name, self.cells.last_cell.name), ("A1", "E12"))
+
+    def test_the_indexer_reads_the_order_after_each_new_cell(self):
+        self.cells.get(5, 5)
+        self.assertEqual(self.cells[0].name, "F6")
+        self.cells.get(0, 0)
+        self.assertEqual((self.cells[0].name, self.cells[1].name), ("A1", "F6"))
+        with self.assertRaises(IndexError):
+            self.cells[2]
+        self.cells.get(3, 0)
+        self.assertEqual([self.cells[i].name for i in range(3)], ["A1", "A4", "F6"])
+
+    def test_the_used_range_follows_the_cells(self):
+        bounds = lambda: (self.cells.min_row, self.cells.max_row, self.cells.min_column, self.cells.max_column,
+                          self.cells.min_data_row, self.cells.max_data_column)
+        self.assertEqual(bounds(), (-1, -1, -1, -1, -1, -1))
+        self.cells.get(4, 3)
+        self.assertEqual(bounds(), (4, 4, 3, 3, 4, 3))
+        self.cells.get("B9")
+        self.cells.get(2, 7)
+        self.assertEqual(bounds(), (2, 8, 1, 7, 2, 7))
+        self.cells.check_cell(0, 0)  # finds nothing, makes nothing
+        self.assertEqual(bounds(), (2, 8, 1, 7, 2, 7))
+        self.cells.clear()
+        self.assertEqual((bounds(), self.cells.count, self.places()), ((-1,) * 6, 0, []))
+        self.cells.get(6, 6)
+        self.assertEqual(bounds(), (6, 6, 6, 6, 6, 6))
+
+    def test_a_cell_is_made_once(self):
+        first = self.cells.get(1, 2)
+        first.put_value(9)
+        self.assertEqual(self.cells.get("C2").value, 9)
+        self.assertEqual(self.cells.check_cell(1, 2).value, 9)
+        self.assertEqual(self.cells.count, 1)
+        del first
+
+
+class SavedCellTests(CellCase):
+    def test_values_are_kept_across_a_save(self):
+        values = {(0, 0): "Name", (0, 1): 7, (2, 1): 2.25, (1, 0): False,
+                  (3, 4): datetime.datetime(2022, 1, 2, 3, 4, 5), (5, 5): "two\nlines"}
+        for (row, column), value in sorted(values.items(), reverse=True):
+            self.cells.get(row, column).value = value
+        self.cells.get(9, 9)  # no value: not written
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "book.txt")
+        try:
+            self.workbook.save(path)
+            opened = z.Workbook(path)
+        finally:
+            if os.path.exists(path):
+                os.remove(path)
+            os.rmdir(folder)
+        cells = opened.worksheets[0].zaviz
+        kept = [((cell.row, cell.column), cell.value) for cell in cells]
+        self.assertEqual(kept, sorted(values.items()))
+        self.assertEqual([type(value) for _, value in kept], [type(values[place]) for place, _ in kept])
+        del cells, opened
+
+
+class StyleTests(CellCase):
+    def test_a_style_set_on_a_cell_is_kept_as_a_copy(self):
+        style = self.workbook.create_style()
+        self.assertIsInstance(style, z.Style)
+        style.font.is_bold = True
+        style.number = 14
+        cell = self.cells.get("A1")
+        cell.set_style(style)
+        style.number = 3  # after the set: not the cell's
+        style.font.is_bold = False
+        read = cell.get_style()
+        self.assertEqual((read.number, read.font.is_bold), (14, True))
+        read.number = 5  # a copy: the cell keeps its own until set again
+        self.assertEqual(cell.get_style().number, 14)
+        self.assertIsNot(cell.get_style(), cell.get_style())
+        cell.set_style(read, True)
+        self.assertEqual(cell.get_style().number, 5)
+        del style, read, cell
+
+    def test_a_cell_never_styled_gives_the_defaults(self):
+        style = self.cells.get(3, 3).get_style()
+        self.assertIsInstance(style, z.Style)
+        self.assertEqual((style.number, style.font.is_bold), (0, False))
+        del style
+
+
+class TableTests(CellCase):
+    def test_a_header_row_names_the_columns_after_its_cells(self):
+        sheet = self.workbook.worksheets[0]
+        for column, name in enumerate(["Month", "", 3]):
+            self.cells.get(1, column + 1).put_value(name)
+        with_headers = sheet.list_objects[sheet.list_objects.add(1, 1, 4, 3, True)]
+        without = sheet.list_objects[sheet.list_objects.add(1, 1, 4, 3, False)]
+        names = lambda table: [table.list_columns[i].name for i in range(len(table.list_columns))]
+        self.assertEqual(names(with_headers), ["Month", "Column2", "Column3"])
+        self.assertEqual(names(without), ["Column1", "Column2", "Column3"])
+        del sheet, with_headers, without
+
+
+class DemoTests(unittest.TestCase):
+    def test_the_demo_walks_the_main_road(self):
+        done = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "demo.py")], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, universal_newlines=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        for expected in ["  B3 = 95 (by name), row 2 column 1 = 95 (by index)",
+                         "style of A1: bold True, number format 3",
+                         "table Table1 over rows 0 to 3: columns Month, Units, Price",
+                         "opened again: sheet 'Sales' by 'Demo', 14 cells",
+                         "  Feb | 95 | 2.75",
+                         "  E2 = datetime.datetime(2024, 4, 1, 0, 0)"]:
+            self.assertIn(expected, lines)
+        self.assertTrue(any(line.startswith("chart 0 with 1 series, drawn to units.png") for line in lines), lines)
+
+
+if __name__ == "__main__":
+    unittest.main()
