@@ -1,0 +1,61 @@
+"""The stand-in's table of the entry points of the class-like types with
+members (standin/assembly/classes.h): per type its binding type, names and
+entry points, each with the native shape it is bound with, in the same
+source groups as the module's member tables."""
+from .kinds import REF_TAGS, chunks, entry_members, typed
+from .names import BANNER, c_string
+
+STANDIN = "standin_classes_%d.cpp"
+ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Getter", "set": "Role::Setter"}
+# The stand-in's natives of a by-reference parameter (its input, then the
+# address of its output) and of a result's out-parameter.
+REF_OUTS = set(REF_TAGS.values()) - {"RefEnum"}  # an enumeration's holder is an Int32 one there
+RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
+               "RDate": "DateOut"}
+
+
+def emit(package):
+    files = {}
+    for number, chunk in enumerate(chunks(typed(package))):
+        if not all(entry.members.services_only for entry in chunk):
+            files[STANDIN % number] = standin(chunk)
+    return files
+
+
+def standin(entries):
+    out = [BANNER, "// The entry points of the class-like types with members, by binding type,\n"
+           "// with the native shape each is bound with (standin/assembly/classes.h).\n"
+           "#include \"classes.h\"\n\nnamespace standin {\nnamespace {\n"]
+    for entry in entries:
+        if entry.members.services_only:
+            continue  # the stand-in's catalogue answers the type and cast services
+        listed = entry_members(entry)
+        space = "c%s" % entry.id
+        out.append("\n// %s\nnamespace %s {\nconst ClassInfo cls = {%s, %s, %s};\n" % (
+            entry.tp_name, space, c_string(entry.binding), c_string(entry.name), c_string(entry.registry_key)))
+        rows = []
+        for member in listed:
+            child = "nullptr"
+            if member.role == "get" and not member.prop.writable and member.result_ref.kind == "class":
+                child = c_string(member.result_ref.entry.registry_key)
+            prop = c_string(member.prop.managed) if member.prop is not None else "nullptr"
+            out.append("const MemberInfo m%d = {&cls, %s, %s, %s, %s};\n" % (
+                member.index, c_string(member.name), ROLES[member.role], prop, child))
+            tags = ["Self"] if member.shape.instance else []
+            for tag in member.standin_params:
+                tags += [tag.replace("Ref", "RefIn"), tag.replace("Ref", "RefOut")] if tag in REF_OUTS else [tag]
+            if member.shape.result in RESULT_OUTS:
+                tags.append(RESULT_OUTS[member.shape.result])
+            rows.append("entry<m%d, shape::%s%s>()" % (
+                member.index, member.shape.result, "".join(", shape::%s" % tag for tag in tags)))
+        indexer = entry.members.indexer
+        if indexer is not None:
+            number = len(rows)
+            out.append("const MemberInfo m%d = {&cls, %s, Role::Method, nullptr, nullptr};\n" % (
+                number, c_string(indexer.entry)))
+            rows.append("entry<m%d, shape::RStatus, shape::Self, shape::I32, shape::%s>()" % (
+                number, "ObjectOut" if indexer.result.kind == "object" else "ItemOut"))
+        out.append("const EntryRegistrar registered(cls.binding, {\n    %s});\n}  // namespace %s\n" %
+                   (",\n    ".join(rows), space))
+    out.append("\n}  // namespace\n}  // namespace standin\n")
+    return "".join(out)
