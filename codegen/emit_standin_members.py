@@ -14,6 +14,13 @@ RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RI
                "RDate": "DateOut"}
 
 
+def secret(member):
+    """Whether the member takes a secret: the log then hides its arguments."""
+    if member.role == "set":
+        return member.prop.secret
+    return member.overload is not None and any(param.secret for param in member.overload.params)
+
+
 def emit(package):
     files = {}
     for number, chunk in enumerate(chunks(typed(package))):
@@ -39,8 +46,9 @@ def standin(entries):
             if member.role == "get" and not member.prop.writable and member.result_ref.kind == "class":
                 child = c_string(member.result_ref.entry.registry_key)
             prop = c_string(member.prop.managed) if member.prop is not None else "nullptr"
-            out.append("const MemberInfo m%d = {&cls, %s, %s, %s, %s};\n" % (
-                member.index, c_string(member.name), ROLES[member.role], prop, child))
+            out.append("const MemberInfo m%d = {&cls, %s, %s, %s, %s%s};\n" % (
+                member.index, c_string(member.name), ROLES[member.role], prop, child,
+                ", true" if secret(member) else ""))
             tags = ["Self"] if member.shape.instance else []
             for tag in member.standin_params:
                 tags += [tag.replace("Ref", "RefIn"), tag.replace("Ref", "RefOut")] if tag in REF_OUTS else [tag]

@@ -10,6 +10,9 @@ PY_NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")  # Python names and entry poin
 SIGNATURE = re.compile(r"^\((?P<params>[^()]*)\)\s*(?:->\s*(?P<result>\S+))?$")
 MAX_PARAMETERS = 16
 MAX_OVERLOADS = 32
+# The flag of a parameter or property that carries a secret (a password, a
+# connection string): the stand-in's log never shows its value.
+SECRET = "secret"
 
 # The type and cast services that end every proxy.
 CLASS_SERVICES = ("btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs", "btp_IsAssignable")
@@ -31,9 +34,10 @@ class TypeRef(object):
 
 
 class Param(object):
-    def __init__(self, name, type_ref):
+    def __init__(self, name, type_ref, secret=False):
         self.name = name
         self.type = type_ref
+        self.secret = secret     # it carries a secret: no log shows its value
 
 
 class Overload(object):
@@ -59,13 +63,14 @@ class Method(object):
 
 
 class Property(object):
-    def __init__(self, name, managed, type_ref, writable, static, line):
+    def __init__(self, name, managed, type_ref, writable, static, line, secret=False):
         self.name = name
         self.managed = managed
         self.type = type_ref
         self.writable = writable
         self.static = static
         self.line = line
+        self.secret = secret
 
     @property
     def getter(self):
@@ -118,9 +123,12 @@ def parse_signature(text, line, faults, what):
         name, colon, written = item.partition(":")
         name, written = name.strip(), written.strip()
         words = written.split()
+        secret = len(words) > 1 and words[-1] == SECRET
+        if secret:
+            words = words[:-1]
         if not colon or not PY_NAME.match(name) or not words or len(words) > 2 or \
                 (len(words) == 2 and words[0] != "ref"):
-            faults.add(line.where, "%s: parameter '%s' is not '<keyword>: [ref] <type>'" % (what, item.strip()))
+            faults.add(line.where, "%s: parameter '%s' is not '<keyword>: [ref] <type> [secret]'" % (what, item.strip()))
             return None
         if name in seen:
             faults.add(line.where, "%s: keyword '%s' given twice" % (what, name))
@@ -130,7 +138,7 @@ def parse_signature(text, line, faults, what):
         if len(words) == 2:
             inner, type_ref = type_ref, TypeRef("ref " + words[-1])
             type_ref.inner = inner
-        params.append(Param(name, type_ref))
+        params.append(Param(name, type_ref, secret))
     if len(params) > MAX_PARAMETERS:
         faults.add(line.where, "%s: more than %d parameters" % (what, MAX_PARAMETERS))
     result = TypeRef(match.group("result") or "None")
@@ -234,14 +242,19 @@ def load_method(line, words, static, members, faults):
 def load_property(line, words, static, members, faults):
     for child in line.children:
         faults.add(child.where, "nothing stands under a 'property' line")
+    secret = bool(words) and words[-1] == SECRET
+    if secret:
+        words = words[:-1]
     writable = bool(words) and words[-1] == "rw"
     if writable:
         words = words[:-1]
     if len(words) != 3 or not PY_NAME.match(words[0]) or not words[1].endswith(":") or \
             not PY_NAME.match(words[1][:-1]):
-        faults.add(line.where, "a property line is 'property <python name>  <Managed name>: <type>  [rw]'")
+        faults.add(line.where, "a property line is 'property <python name>  <Managed name>: <type>  [rw] [secret]'")
         return
-    members.properties.append(Property(words[0], words[1][:-1], TypeRef(words[2]), writable, static, line))
+    if secret and not writable:
+        faults.add(line.where, "a secret property is 'rw': only its setter takes the secret")
+    members.properties.append(Property(words[0], words[1][:-1], TypeRef(words[2]), writable, static, line, secret))
 
 
 def load_indexer(line, words, members, faults):

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "../common/drawing.h"
 #include "generic_lists.h"
@@ -72,15 +71,9 @@ std::map<std::string, Behaviour>& behaviours() {
     return all;
 }
 
-// The members whose arguments the call log does not show.
-std::set<std::string>& hidden() {
-    static std::set<std::string> all;
-    return all;
-}
-
 std::string describe_call(const Call& call) {
     const std::string key = std::string(call.member.cls->name) + "." + call.member.member;
-    const bool hide = hidden().count(key) != 0;
+    const bool hide = call.member.secret;
     std::string text = key + "(";
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Arg& arg = call.args[i];
@@ -347,8 +340,6 @@ int32_t RStatus::give(Call& call) { return call.failed ? -1 : call.status; }
 
 // ------------------------------------------------------------------ runs
 void add_behaviour(const std::string& key, Behaviour behaviour) { behaviours()[key] = std::move(behaviour); }
-
-void hide_arguments(const std::string& key) { hidden().insert(key); }
 
 void run(Call& call) {
     const MemberInfo& m = call.member;

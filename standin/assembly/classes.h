@@ -40,6 +40,8 @@ struct MemberInfo {
     Role role;
     const char* property;  // the managed property name of an accessor
     const char* child;     // a read-only property of a class type: the managed type of its child
+    bool secret = false;   // it takes a secret (bindings/: `secret`): the call log shows each
+                           // argument as <hidden>, None as None, so that no such value is written down
 };
 
 // A decoded argument, and what a property holds.
@@ -88,10 +90,6 @@ using Behaviour = std::function<void(Call&)>;
 void add_behaviour(const std::string& key, Behaviour behaviour);
 // Runs a call: the log, an injected exception, the behaviour.
 void run(Call& call);
-// A member whose arguments carry secrets (passwords, connection strings,
-// commands, formulas): the call log shows each of its arguments as
-// <hidden>, None as None, so that no such value is ever written down.
-void hide_arguments(const std::string& key);
 
 // Stream and file arguments of the real behaviours. A stream is read whole
 // (or written) during the call and nothing of it is kept; a null stream or

@@ -255,9 +255,6 @@ const bool registered = [] {
             properties->items().push_back(property);
             call.result = Arg::of_object(property);
         });
-    for (const char* secret : {"DigitalSignature.ctor_001_DigitalSignature", "VbaProject.call_000_Protect",
-                               "VbaProject.call_000_ValidatePassword"})
-        hide_arguments(secret);
     return true;
 }();
 

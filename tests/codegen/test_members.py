@@ -74,6 +74,7 @@ class MemberFaultTests(unittest.TestCase):
              at + "5: call_000_Find: 'name: str -> Alpha' is not '(<parameters>) [-> <result>]'"),
             (beta("(count: int, kind: Kind)", "(count: int, kind: Kind) -> int"), at + "3: a constructor has no result"),
             (beta("Label: str", "Label str"), at + "10: a property line is"),
+            (beta("Label: str  rw", "Label: str  secret"), at + "10: a secret property is 'rw'"),
             (beta("  method find\n", "  method clear_first\n    call_000_ClearFirst ()\n  method find\n"),
              at + "6: method group 'find' after the single method 'clear_first'"),
         ]
@@ -220,6 +221,30 @@ class ServicesOnlyOutputTests(unittest.TestCase):
         self.assertIn("namespace c22222222 {", standin)
         self.assertNotIn("55555555", standin)
 
+
+class SecretOutputTests(unittest.TestCase):
+    """A parameter or property marked `secret`: the stand-in's table marks
+    the members that take it, and nothing else changes."""
+
+    def generate(self, changes):
+        fixture = Fixture(changes)
+        try:
+            return generator.generate(fixture.bindings)[1]
+        finally:
+            fixture.remove()
+
+    def test_the_members_that_take_a_secret_are_marked(self):
+        plain = self.generate(beta())
+        changes = beta("(name: str)", "(name: str secret)")
+        changes["zaviz/types.txt"] = changes["zaviz/types.txt"].replace("Label: str  rw", "Label: str  rw  secret")
+        marked = self.generate(changes)
+        rows = [line for line in marked.pop("standin_classes_0.cpp").splitlines() if "const MemberInfo" in line]
+        self.assertEqual([row for row in rows if row.endswith(", true};")], [
+            'const MemberInfo m1 = {&cls, "call_000_Find", Role::Method, nullptr, nullptr, true};',
+            'const MemberInfo m6 = {&cls, "set_Label", Role::Setter, "Label", nullptr, true};'])
+        self.assertEqual(len(rows), 7)
+        plain.pop("standin_classes_0.cpp")
+        self.assertEqual(marked, plain)
 
 if __name__ == "__main__":
     unittest.main()
