@@ -10,6 +10,10 @@ ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Ge
 # The stand-in's natives of a by-reference parameter (its input, then the
 # address of its output) and of a result's out-parameter.
 REF_OUTS = set(REF_TAGS.values()) - {"RefEnum"}  # an enumeration's holder is an Int32 one there
+# The results the stand-in answers in kind (standin/assembly/classes.h,
+# Result) besides objects and arrays.
+RESULTS = {"enumerator": "Enumerator", "arraylist": "ArrayList", "stream": "Stream", "datetime": "DateTime",
+           "guid": "Guid", "color": "Color", "size": "Size"}
 RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
                "RDate": "DateOut"}
 
@@ -19,6 +23,45 @@ def secret(member):
     if member.role == "set":
         return member.prop.secret
     return member.overload is not None and any(param.secret for param in member.overload.params)
+
+
+def result_of(ref):
+    """(Result, its managed type or array id) of a result the stand-in answers
+    in kind when no behaviour of its own does."""
+    if ref is None:
+        return "Plain", None
+    if ref.kind in ("class", "struct", "interface"):
+        return ("Interface" if ref.kind == "interface" else "Object"), ref.entry.registry_key
+    if ref.kind == "array":
+        return "Array", ref.array
+    return RESULTS.get(ref.kind, "Plain"), None
+
+
+def array_params(member):
+    """The array instantiation of each native argument (None: no array), or
+    None for a member without array parameters."""
+    if member.role == "set":
+        types = [member.prop.type]
+    elif member.overload is not None:
+        types = [param.type for param in member.overload.params]
+    else:
+        types = []
+    if not any(ref.kind == "array" for ref in types):
+        return None
+    return [c_string(ref.array) if ref.kind == "array" else "nullptr" for ref in types]
+
+
+def member_fields(member, arrays):
+    """The MemberInfo initialiser, the trailing defaults left out."""
+    prop = c_string(member.prop.managed) if member.prop is not None else "nullptr"
+    result, managed = result_of(member.result_ref)
+    fields = ["&cls", c_string(member.name), ROLES[member.role], prop,
+              "Result::" + result, c_string(managed) if managed else "nullptr",
+              "true" if secret(member) else "false", "a%d" % member.index if arrays is not None else "nullptr"]
+    defaults = [None, None, None, None, "Result::Plain", "nullptr", "false", "nullptr"]
+    while fields[-1] == defaults[len(fields) - 1]:
+        fields.pop()
+    return fields
 
 
 def emit(package):
@@ -42,13 +85,10 @@ def standin(entries):
             entry.tp_name, space, c_string(entry.binding), c_string(entry.name), c_string(entry.registry_key)))
         rows = []
         for member in listed:
-            child = "nullptr"
-            if member.role == "get" and not member.prop.writable and member.result_ref.kind == "class":
-                child = c_string(member.result_ref.entry.registry_key)
-            prop = c_string(member.prop.managed) if member.prop is not None else "nullptr"
-            out.append("const MemberInfo m%d = {&cls, %s, %s, %s, %s%s};\n" % (
-                member.index, c_string(member.name), ROLES[member.role], prop, child,
-                ", true" if secret(member) else ""))
+            arrays = array_params(member)
+            if arrays is not None:
+                out.append("const char* const a%d[] = {%s};\n" % (member.index, ", ".join(arrays)))
+            out.append("const MemberInfo m%d = {%s};\n" % (member.index, ", ".join(member_fields(member, arrays))))
             tags = ["Self"] if member.shape.instance else []
             for tag in member.standin_params:
                 tags += [tag.replace("Ref", "RefIn"), tag.replace("Ref", "RefOut")] if tag in REF_OUTS else [tag]
@@ -59,7 +99,7 @@ def standin(entries):
         indexer = entry.members.indexer
         if indexer is not None:
             number = len(rows)
-            out.append("const MemberInfo m%d = {&cls, %s, Role::Method, nullptr, nullptr};\n" % (
+            out.append("const MemberInfo m%d = {&cls, %s, Role::Method, nullptr};\n" % (
                 number, c_string(indexer.entry)))
             rows.append("entry<m%d, shape::RStatus, shape::Self, shape::I32, shape::%s>()" % (
                 number, "ObjectOut" if indexer.result.kind == "object" else "ItemOut"))
