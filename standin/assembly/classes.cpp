@@ -1,5 +1,5 @@
 // The shared part of the class entry points (classes.h): decoding the
-// native arguments, the property bag, the run of a call and the results.
+// native arguments, the property bag, the run of a call, the answers in kind and the results.
 #include "classes.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ bool read_arrays(Call& call) {
         if (id == nullptr || arg.kind != Arg::Python) continue;
         std::vector<Value> items;
         if (!read_generic_array(id, int32_t(arg.integer), arg.python->get(), items)) return false;
-        arg.array = Arg::of_object(new_generic_array(id, std::move(items))).object;
+        arg.array = new_generic_array(id, std::move(items));
     }
     return true;
 }
