@@ -87,6 +87,7 @@ class Walk(object):
         self.left = {}                           # (type name, member name) -> why not reached
         self.faults = []
         self.later = []                          # overloads whose arguments were not met yet
+        self.visited = set()                     # the types whose members were visited
         self.refused = 0                         # calls failed by a bad item in a list
         self.array_kinds = array_kinds()
 
@@ -270,7 +271,13 @@ class Walk(object):
         while True:
             while self.queue:
                 value = self.queue.popleft()
-                self.visit(value, self.entry_of[type(value)])
+                entry = self.entry_of[type(value)]
+                while entry is not None and getattr(entry, "members", None) is not None:
+                    # its own members, then those it inherits, once per type
+                    if entry.name not in self.visited:
+                        self.visited.add(entry.name)
+                        self.visit(value, entry)
+                    entry = entry.base if getattr(entry.base, "class_like", False) else None
             made = None
             while pending and made is None:
                 entry = pending.pop(0)
@@ -321,9 +328,12 @@ class ApiWalkTests(BalancedCase):
         walk = Walk(description())
         walk.walk(z.Workbook())
         counted = walk.counted_members()
+        owners = dict((entry.name, entry) for entry in walk.entries)
         for key in counted:
             if key not in walk.reached and key not in walk.left:
-                walk.left[key] = "its type was never met nor made"
+                walk.left[key] = ("its type was never met: no reached member gives one, and %s" %
+                                  ("its constructors refuse the walk's arguments" if owners[key[0]].members.ctors
+                                   else "it has no public constructor"))
         left = sorted(key for key in walk.left if key not in walk.reached)
         sys.stderr.write("\nwalk: %d of %d members with an object, array, enumerator or record result reached; "
                          "%d types met; %d calls failed by a bad item in a list\n" % (
