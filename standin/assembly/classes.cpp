@@ -167,14 +167,44 @@ bool read_arrays(Call& call) {
     return true;
 }
 
-// A list collection's Add: a new element of its element type, appended;
-// its index is the result.
+// The item a managed list keeps of an argument.
+Value item_of(const Arg& arg) {
+    switch (arg.kind) {
+        case Arg::Bool: {
+            Value value;
+            value.kind = Value::Bool;
+            value.integer = arg.integer;
+            return value;
+        }
+        case Arg::Int: return Value::of_int(arg.integer);
+        case Arg::Float: {
+            Value value;
+            value.kind = Value::Float;
+            value.real = arg.real;
+            return value;
+        }
+        case Arg::Str: return Value::of_str(arg.text);
+        case Arg::Object: return Value::of_object(arg.object);
+        default: return Value();
+    }
+}
+
+// A list collection's Add: a new element of its element type appended to a
+// list of one element class, the one argument appended to any other managed
+// list; its index is the result.
 bool append_new(Call& call) {
-    auto list = std::dynamic_pointer_cast<GenericList>(call.self);
     const std::string name = call.member.member;
-    if (!list || name.size() < 4 || name.compare(name.size() - 4, 4, "_Add") != 0) return false;
-    list->items().push_back(new_instance(list->element_type()->full_name));
-    call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, "_Add") != 0) return false;
+    if (auto list = std::dynamic_pointer_cast<GenericList>(call.self)) {
+        list->items().push_back(new_instance(list->element_type()->full_name));
+        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        return true;
+    }
+    auto items = std::dynamic_pointer_cast<Collection>(call.self);
+    if (!items || call.args.size() != 1 || items->fixed_size() || items->read_only()) return false;
+    items->items().push_back(item_of(call.args[0]));
+    items->changed();
+    call.result = Arg::of_int(int64_t(items->items().size()) - 1);
     return true;
 }
 

@@ -77,7 +77,8 @@ class CollectionTests(BalancedCase):
         filters = z.MultipleFilterCollection()
         filters.append(1)
         filters.append("two")
-        self.assertEqual((len(filters), list(filters)), (2, [1, "two"]))
+        filters.add("three")  # its own Add appends what it is given
+        self.assertEqual((len(filters), list(filters)), (3, [1, "two", "three"]))
         del filters
 
 
