@@ -208,22 +208,34 @@ bool append_new(Call& call) {
     return true;
 }
 
+// What keeps the static properties of a class: an object of its own for
+// the process.
+const std::shared_ptr<Object>& statics_of(const ClassInfo* cls) {
+    static std::mutex mutex;
+    static auto* all = new std::map<const ClassInfo*, std::shared_ptr<Object>>;  // never destroyed at exit
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& holder = (*all)[cls];
+    if (!holder) holder = make_object(managed_type(cls->managed));
+    return holder;
+}
+
 // A member without a behaviour of its own answers in kind.
 void run_in_kind(Call& call) {
     const MemberInfo& m = call.member;
+    const std::shared_ptr<Object>& holder = call.has_self ? call.self : statics_of(m.cls);
     switch (m.role) {
         case Role::Constructor: call.result = Arg::of_object(new_instance(m.cls->managed)); break;
         case Role::Setter: {
             const Arg& value = call.args.at(0);
-            bag_store(call.self, m.property, value.array ? Arg::of_object(value.array) : copied(value));
+            bag_store(holder, m.property, value.array ? Arg::of_object(value.array) : copied(value));
             break;
         }
         case Role::Getter:
-            if (Arg* stored = bag_find(call.self, m.property)) {
+            if (Arg* stored = bag_find(holder, m.property)) {
                 call.result = copied(*stored);
             } else if (m.result != Result::Plain) {
                 call.result = in_kind(m);
-                bag_store(call.self, m.property, call.result);
+                bag_store(holder, m.property, call.result);
                 call.result = copied(call.result);
             }
             break;
