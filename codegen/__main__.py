@@ -11,7 +11,7 @@ import argparse
 import os
 import sys
 
-from . import checks, emit, emit_classes, emit_generic, emit_lists, emit_members, loader
+from . import checks, emit, emit_classes, emit_generic, emit_lists, emit_members, emit_standin_members, loader
 from .errors import BindingError, Faults
 
 GENERATED_SUFFIXES = (".cpp", ".h")
@@ -30,6 +30,7 @@ def generate(bindings):
     files.update(emit_generic.emit(package, bindings))
     files.update(emit_lists.emit(lists))
     files.update(emit_members.emit(package))
+    files.update(emit_standin_members.emit(package))
     return package, files
 
 

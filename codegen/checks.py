@@ -2,7 +2,7 @@
 duplicate names and symbols, references to types, and orders."""
 import os
 
-from . import members, model
+from . import member_checks, model
 from .reader import parse
 
 # Attributes the module entry point and the root initialiser add to the root
@@ -20,7 +20,7 @@ def check(package, bindings, faults):
     check_ready_lists(package, faults)
     check_orders(package, faults)
     check_generic_lists(package, bindings, faults)
-    members.check(package, bindings, faults)
+    member_checks.check(package, bindings, faults)
 
 
 def check_counts(package, faults):

@@ -322,10 +322,13 @@ def standin(iterators, arrays, package):
     out += ["    {\"%s\", \"%s\", %s, %s, %d},\n" % (array.id, array.kind, managed(array),
                                                    "true" if array.full else "false",
                                                    -1 if array.index is None else array.index) for array in arrays]
-    out.append("};\n\n// The class-like types: binding type, managed full name, managed base, kind.\n"
+    out.append("};\n\n// The class-like types: binding type, managed full name, managed base, kind,\n"
+               "// the managed interfaces its host state checks (comma-separated).\n"
                "struct CatalogueClass {\n    const char* binding;\n    const char* name;\n    const char* base;\n"
-               "    const char* kind;\n};\n\nconst CatalogueClass kCatalogueClasses[] = {\n")
-    for binding, name, base, kind in standin_rows(package):
-        out.append("    {\"%s\", \"%s\", %s, \"%s\"},\n" % (binding, name, '"%s"' % base if base else "nullptr", kind))
+               "    const char* kind;\n    const char* interfaces;\n};\n\nconst CatalogueClass kCatalogueClasses[] = {\n")
+    quoted = lambda text: '"%s"' % text if text else "nullptr"  # noqa: E731
+    for binding, name, base, kind, interfaces in standin_rows(package):
+        out.append("    {\"%s\", \"%s\", %s, \"%s\"%s},\n" % (
+            binding, name, quoted(base), kind, ", " + quoted(interfaces) if interfaces else ""))
     out.append("};\n")
     return "".join(out)

@@ -2,65 +2,17 @@
 per type its member tables (overloads, parameters, keyword lists), one
 short named function per member and built-in, each a one-line call of the
 shared template, its method and property tables and its type object; one
-source of every native shape the entry points have; and the stand-in's
-table of the same entry points with their shapes."""
+source of every native shape the entry points have. The stand-in's table
+of the same entry points is emit_standin_members.py's."""
 from . import model
+from .kinds import chunks, entry_members, param_kind, result_kind, typed
 from .names import (BANNER, CLASSES_HEADER, GENERATED_HEADER, GENERIC_HEADER, KINDS, LIST_METHODS, LISTS_HEADER,
                     MEMBERS_HEADER as HEADER, Names, TableNames, c_string)
 
 SHAPES = "class_shapes_%d.cpp"
-STANDIN = "standin_classes_%d.cpp"
-# Entry points and shapes per source file, so that the sources compile in
-# parallel and no big type makes one slow file.
-ENTRIES_PER_FILE = 320
+# Shapes per source file, so that the sources compile in parallel.
 SHAPES_PER_FILE = 128
 
-# Parameter kinds: the shape tag of the module and of the stand-in (which
-# tells an any-value record from a handle record), the converter's target
-# type, the converter and the fit test (classes/class_members.h, Fit).
-SCALAR_PARAMS = {
-    "str": ("Str", "Str", "PyStringArg", "fn_conv_py_string_to_clr_string", "Str"),
-    "bool": ("U8", "U8", "bool", "fn_conv_py_bool_to_clr_bool", "Bool"),
-    "int": ("I32", "I32", "int32_t", "fn_conv_py_long_to_clr_int32", "Int32"),
-    "float": ("F64", "F64", "double", "fn_conv_py_float_to_clr_double", "Double"),
-    "char": ("U16", "U16", "char16_t", "fn_conv_py_string_to_clr_char", "Char"),
-    "datetime": ("U64", "U64", "uint64_t", "fn_conv_py_datetime_to_clr_datetime", "Any"),
-    "object": ("Var", "Var", "VariantArg", "fn_conv_py_variant_to_clr_variant", "Any"),
-    "bytes": ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes", "Bytes"),
-    "stream": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream", "Any"),
-    "color": ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color", "Any"),
-    "guid": ("Guid", "Guid", "ClrGuid", "fn_conv_py_uuid_to_clr_guid", "Any"),
-    "int16": ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16", "Int16"),
-    "uint8": ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8", "UInt8"),
-    "float32": ("F32", "F32", "float", "fn_conv_py_float_to_clr_float", "Float32"),
-    "int64": ("I64", "I64", "int64_t", "fn_conv_py_long_to_clr_int64", "Int64"),
-    "enumerator": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter", "Any"),
-    "icollection": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection", "Any"),
-    "arraylist": ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist", "Any"),
-}
-REF_TAGS = {"int": "RefI32", "bool": "RefU8", "float": "RefF64", "color": "RefColor", "enum": "RefEnum"}
-# Result kinds: the module's result tag, its ResultKind and declared type.
-SCALAR_RESULTS = {
-    "none": ("RVoid", "None", None),
-    "bool": ("RU8", "Bool", None),
-    "int": ("RI32", "Int32", None),
-    "float": ("RF64", "Double", None),
-    "char": ("RU16", "Char", None),
-    "datetime": ("RDate", "DateTime", None),
-    "str": ("RObj", "Object", None),
-    "object": ("RObj", "Object", None),
-    "bytes": ("RObj", "Object", None),
-    "stream": ("RColl", "Stream", None),
-    "color": ("RColor", "Color", None),
-    "guid": ("RGuid", "Guid", None),
-    "size": ("RSize", "Size", None),
-    "enumerator": ("RColl", "Enumerator", "wrpPye_tyds_IterWrapper"),
-    "arraylist": ("RColl", "ArrayList", None),
-    "int16": ("RI16", "Int16", None),
-    "uint8": ("RByte", "Byte", None),
-    "int64": ("RI64", "Int64", None),
-    "float32": ("RF32", "Float32", None),
-}
 # The built-ins after get_type, in table order: name, flags, whether the
 # function takes the value, and the template call.
 BUILTINS = (("type_of", "METH_NOARGS | METH_CLASS", False, "class_type_of(%s::cls)"),
@@ -69,23 +21,12 @@ BUILTINS = (("type_of", "METH_NOARGS | METH_CLASS", False, "class_type_of(%s::cl
             ("reinterpret_obj", "METH_O | METH_CLASS", True, "class_reinterpret_obj(%s::cls, v)"),
             ("cast_as", "METH_O | METH_CLASS", True, "class_cast_as(%s::cls, v)"),
             ("is_assignable", "METH_O | METH_CLASS", True, "class_is_assignable(%s::cls, v)"))
-# The stand-in's natives of a by-reference parameter (its input, then the
-# address of its output) and of a result's out-parameter.
-REF_OUTS = set(REF_TAGS.values()) - {"RefEnum"}  # an enumeration's holder is an Int32 one there
-RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
-               "RDate": "DateOut"}
 # The slots of _ColBaseWrapper (interop/interop.h), which its generated
 # subclasses name again.
 COLBASE_SEQUENCE = ("icol_sq_length", "ilist_sq_concat", "ilist_sq_repeat", "ilist_sq_item", None,
                     "ilist_sq_ssitem", None, "ilist_sq_contains", "ilist_sq_inplace_concat",
                     "ilist_sq_inplace_repeat")
 COLBASE_MAPPING = ("icol_sq_length", "ilist_mp_subscript", "ilist_mp_ssubscript")
-ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Getter", "set": "Role::Setter"}
-
-
-
-def typed(package):
-    return [entry for entry in package.types() if entry.class_like and entry.members is not None]
 
 
 # ------------------------------------------------------------------ names
@@ -123,144 +64,18 @@ class Symbols(object):
         return "wrpPy_tpsb_%s_tp_init_%s" % (self.stem, self.entry.id)
 
 
-# ------------------------------------------------------------------ kinds
-def param_kind(ref):
-    """(module tag, stand-in tag, converter, element converter, output converter, fit test, fit data)."""
-    if ref.kind == "ref":
-        tag = REF_TAGS[ref.inner.kind]
-        if ref.inner.kind == "enum":
-            # The stand-in receives an Int32 holder; the member comes back
-            # through the enumeration's own converter (ParamInfo::output).
-            return (tag, "RefI32", "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
-                    "arg_converter<int32_t, %s>" % ref.inner.enum.to_managed, "&" + ref.inner.enum.to_python,
-                    "ByRef", "nullptr")
-        target, function = SCALAR_PARAMS[ref.inner.kind][2:4]
-        return (tag, tag, "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
-                "arg_converter<%s, %s>" % (target, function), "nullptr", "ByRef", "nullptr")
-    data = "nullptr"
-    if ref.kind in SCALAR_PARAMS:
-        tag, standin, target, function, fit = SCALAR_PARAMS[ref.kind]
-    elif ref.kind == "enum":
-        tag, standin, target, function, fit = "I32", "I32", "int32_t", ref.enum.to_managed, "Enum"
-        data = "&" + ref.enum.class_pointer
-    elif ref.kind == "class":
-        tag, standin, target, function, fit = "Ptr", "Ptr", "ClrHandle", Names(ref.entry).to_clr, "Class"
-        data = "&" + ref.entry.symbol
-    elif ref.kind in ("struct", "interface"):
-        tag, standin, target, function, fit = "Var", "Rec", "VariantArg", Names(ref.entry).to_clr, "Record"
-    else:  # an array
-        tag, standin, target, function, fit = ("Var", "Rec", "VariantArg",
-                                               "wrpPygn_conv_py_to_clr_array_%s" % ref.array, "Array")
-    return tag, standin, "arg_converter<%s, %s>" % (target, function), "nullptr", "nullptr", fit, data
-
-
+# ------------------------------------------------------------------ rows
 def param_row(ref):
     """The ParamInfo of a parameter."""
-    converter, element, output, fit, data = param_kind(ref)[2:]
-    return "{%s, %s, %s, Fit::%s, %s}" % (converter, element, output, fit, data)
-
-
-def result_kind(ref):
-    """(result tag, ResultKind, declared type or None, enumeration class or None)."""
-    if ref.kind in SCALAR_RESULTS:
-        tag, kind, declared = SCALAR_RESULTS[ref.kind]
-        return tag, kind, declared, None
-    if ref.kind == "enum":
-        return "RI32", "Enum", None, ref.enum.class_pointer
-    if ref.kind in ("class", "struct"):
-        return "RPtr", "Class", ref.entry.symbol, None
-    if ref.kind == "interface":
-        return "RIface", "Interface", ref.entry.symbol, None
-    return "RPtr", "Class", "wrpPygn_tyds_%s_ArrayWrapper" % ref.array, None  # an array
+    kind = param_kind(ref)
+    return "{%s, %s, %s, Fit::%s, %s}" % (kind.converter, kind.element, kind.output, kind.fit, kind.data)
 
 
 def result_info(ref):
-    _, kind, declared, cls = result_kind(ref)
+    kind = result_kind(ref)
     wrap = Names(ref.entry).to_py if ref.kind in ("class", "struct") else None  # the class's own converter
-    return "{ResultKind::%s, %s, %s, %s}" % (kind, "&" + declared if declared else "nullptr",
-                                             "&" + cls if cls else "nullptr", wrap or "nullptr")
-
-
-class Shape(object):
-    """The native signature of one entry point, by its tags."""
-
-    def __init__(self, instance, result, params):
-        self.instance = instance
-        self.result = result          # result tag
-        self.params = params          # module tags
-
-    @property
-    def key(self):
-        return (self.instance, self.result, tuple(self.params))
-
-    @property
-    def name(self):
-        return "wrpShape_%s_%s__%s" % ("i" if self.instance else "s", self.result, "_".join(self.params) or "none")
-
-    @property
-    def template(self):
-        tags = ["shape::%s" % tag for tag in [self.result] + list(self.params)]
-        return "shape::Shape<%s, %s>" % ("true" if self.instance else "false", ", ".join(tags))
-
-
-def overload_shape(overload, instance, result_tag=None):
-    return Shape(instance, result_tag or result_kind(overload.result)[0],
-                 [param_kind(param.type)[0] for param in overload.params])
-
-
-# ------------------------------------------------------------ per member
-class Member(object):
-    """One entry point as both sides see it: its index, shape, role and, for
-    the stand-in, the native tags in order and what its result stands for."""
-
-    def __init__(self, index, name, role, shape, standin_params, result_ref, prop=None):
-        self.index = index
-        self.name = name
-        self.role = role
-        self.shape = shape
-        self.standin_params = standin_params
-        self.result_ref = result_ref
-        self.prop = prop
-
-
-def entry_members(entry):
-    """Every entry point of the type but the services, in binding order."""
-    found = []
-    index = 0
-    items = members_of(entry)
-    for role, item, overload in items:
-        if role == "ctor":
-            shape = overload_shape(overload, False, "RPtr")
-            found.append(Member(index, overload.entry, role, shape, params_of(overload), None))
-        elif role == "method":
-            shape = overload_shape(overload, not item.static)
-            found.append(Member(index, overload.entry, role, shape, params_of(overload), overload.result))
-        else:  # a property accessor
-            instance = not item.static
-            if role == "get":
-                shape = Shape(instance, result_kind(item.type)[0], [])
-                found.append(Member(index, item.getter, role, shape, [], item.type, item))
-            else:
-                tag, standin = param_kind(item.type)[:2]
-                found.append(Member(index, item.setter, role, Shape(instance, "RVoid", [tag]), [standin], None,
-                                    item))
-        index += 1
-    return found
-
-
-def members_of(entry):
-    out = [("ctor", None, overload) for overload in entry.members.ctors]
-    for method in entry.members.methods:
-        out += [("method", method, overload) for overload in method.overloads if overload.base is None]
-    for prop in entry.members.properties:
-        out.append(("get", prop, None))
-        if prop.writable:
-            out.append(("set", prop, None))
-    return out
-
-
-def params_of(overload):
-    return [param_kind(param.type)[1] for param in overload.params]
+    return "{ResultKind::%s, %s, %s, %s}" % (kind.kind, "&" + kind.declared if kind.declared else "nullptr",
+                                             "&" + kind.enum if kind.enum else "nullptr", wrap or "nullptr")
 
 
 # ------------------------------------------------------------------- emit
@@ -276,23 +91,7 @@ def emit(package):
         files[SHAPES % (start // SHAPES_PER_FILE)] = shape_source(ordered[start:start + SHAPES_PER_FILE])
     for number, chunk in enumerate(chunks(entries)):
         files["members_%d.cpp" % number] = source(chunk)
-        if not all(entry.members.services_only for entry in chunk):
-            files[STANDIN % number] = standin(chunk)
     return files
-
-
-def chunks(entries):
-    """The types in groups of about ENTRIES_PER_FILE entry points."""
-    chunk, size = [], 0
-    for entry in entries:
-        count = len(entry.members.entry_names(entry.keyword == "interface"))
-        if chunk and size + count > ENTRIES_PER_FILE:
-            yield chunk
-            chunk, size = [], 0
-        chunk.append(entry)
-        size += count
-    if chunk:
-        yield chunk
 
 
 def header(shapes):
@@ -523,44 +322,4 @@ def type_tables(entry, symbols, method_rows, property_rows, setter_rows=()):
         entry.symbol, c_string(entry.tp_name), "&" + entry.base.symbol if entry.base is not None else "nullptr",
         "true" if entry.mark == model.VALUE else "false", symbols.names.tp_new,
         symbols.init if entry.members.ctors else "nullptr", symbols.space, symbols.space, slots))
-    return "".join(out)
-
-
-# ---------------------------------------------------------------- stand-in
-def standin(entries):
-    out = [BANNER, "// The entry points of the class-like types with members, by binding type,\n"
-           "// with the native shape each is bound with (standin/assembly/classes.h).\n"
-           "#include \"classes.h\"\n\nnamespace standin {\nnamespace {\n"]
-    for entry in entries:
-        if entry.members.services_only:
-            continue  # the stand-in's catalogue answers the type and cast services
-        listed = entry_members(entry)
-        space = "c%s" % entry.id
-        out.append("\n// %s\nnamespace %s {\nconst ClassInfo cls = {%s, %s, %s};\n" % (
-            entry.tp_name, space, c_string(entry.binding), c_string(entry.name), c_string(entry.registry_key)))
-        rows = []
-        for member in listed:
-            child = "nullptr"
-            if member.role == "get" and not member.prop.writable and member.result_ref.kind == "class":
-                child = c_string(member.result_ref.entry.registry_key)
-            prop = c_string(member.prop.managed) if member.prop is not None else "nullptr"
-            out.append("const MemberInfo m%d = {&cls, %s, %s, %s, %s};\n" % (
-                member.index, c_string(member.name), ROLES[member.role], prop, child))
-            tags = ["Self"] if member.shape.instance else []
-            for tag in member.standin_params:
-                tags += [tag.replace("Ref", "RefIn"), tag.replace("Ref", "RefOut")] if tag in REF_OUTS else [tag]
-            if member.shape.result in RESULT_OUTS:
-                tags.append(RESULT_OUTS[member.shape.result])
-            rows.append("entry<m%d, shape::%s%s>()" % (
-                member.index, member.shape.result, "".join(", shape::%s" % tag for tag in tags)))
-        indexer = entry.members.indexer
-        if indexer is not None:
-            number = len(rows)
-            out.append("const MemberInfo m%d = {&cls, %s, Role::Method, nullptr, nullptr};\n" % (
-                number, c_string(indexer.entry)))
-            rows.append("entry<m%d, shape::RStatus, shape::Self, shape::I32, shape::%s>()" % (
-                number, "ObjectOut" if indexer.result.kind == "object" else "ItemOut"))
-        out.append("const EntryRegistrar registered(cls.binding, {\n    %s});\n}  // namespace %s\n" %
-                   (",\n    ".join(rows), space))
-    out.append("\n}  // namespace\n}  // namespace standin\n")
     return "".join(out)

@@ -103,11 +103,22 @@ def class_like(package):
     return [entry for entry in package.types() if entry.class_like]
 
 
+# The managed types behind the interop wrapper bases and interfaces that a
+# class-like type's host state checks.
+MANAGED_BASES = {"_ColBaseWrapper": "System.Collections.CollectionBase"}
+MANAGED_INTERFACES = {"_IListWrapper": "System.Collections.IList", "_IColWrapper": "System.Collections.ICollection",
+                      "_IterableWrapper": "System.Collections.IEnumerable", "_IDisposableWrapper": "System.IDisposable"}
+
+
 def standin_rows(package):
     """Rows of the stand-in's table of class-like types: binding type, managed
-    full name, managed base (or None), kind."""
+    full name, managed base (or None), kind, the managed interfaces its host
+    state checks (comma-separated, or None)."""
     rows = []
     for entry in class_like(package):
-        base = entry.base.registry_key if entry.base is not None and entry.base.class_like else None
-        rows.append((entry.binding, entry.registry_key, base, entry.keyword))
+        base = None
+        if entry.base is not None:
+            base = entry.base.registry_key if entry.base.class_like else MANAGED_BASES.get(entry.base.name)
+        interfaces = [MANAGED_INTERFACES[iface.name] for iface in entry.ifaces if iface.name in MANAGED_INTERFACES]
+        rows.append((entry.binding, entry.registry_key, base, entry.keyword, ",".join(interfaces) or None))
     return rows

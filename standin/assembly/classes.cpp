@@ -1,15 +1,16 @@
 // The shared part of the class entry points (classes.h): decoding the
-// native arguments, the property bag, the run of a call and the results.
+// native arguments, the property bag, the run of a call, the answers in kind and the results.
 #include "classes.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "../common/drawing.h"
+#include "generic_arrays.h"
 #include "generic_lists.h"
 #include "pyclient.h"
 
@@ -72,15 +73,9 @@ std::map<std::string, Behaviour>& behaviours() {
     return all;
 }
 
-// The members whose arguments the call log does not show.
-std::set<std::string>& hidden() {
-    static std::set<std::string> all;
-    return all;
-}
-
 std::string describe_call(const Call& call) {
     const std::string key = std::string(call.member.cls->name) + "." + call.member.member;
-    const bool hide = hidden().count(key) != 0;
+    const bool hide = call.member.secret;
     std::string text = key + "(";
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Arg& arg = call.args[i];
@@ -89,21 +84,164 @@ std::string describe_call(const Call& call) {
     return text + ")";
 }
 
-// The property-bag behaviour of a member without a behaviour of its own.
-void run_bag(Call& call) {
+// --------------------------------------------------------- values in kind
+// A struct's value is copied when it is stored and when it is read: each
+// holder has its own.
+Arg copied(const Arg& value) {
+    if (value.kind != Arg::Object || !value.object->type()->value_type) return value;
+    auto copy = new_instance(value.object->type()->full_name);
+    for (auto& item : bag_items(value.object)) bag_store(copy, item.first, copied(item.second));
+    Arg arg = Arg::of_object(copy);
+    arg.integer = value.integer;
+    return arg;
+}
+
+// The stand-in's own implementation of a managed interface.
+std::string implementation_of(const std::string& interface) {
+    static const std::string prefix = "Vornal.Daror.";
+    const std::string name = interface.compare(0, prefix.size(), prefix) == 0 ? interface.substr(prefix.size()) : interface;
+    const std::string implementation = prefix + "Standin." + name + "Implementation";
+    declare_type(implementation, "System.Object", {interface.c_str()});
+    return implementation;
+}
+
+Arg record_of(Arg::Kind kind, const void* bytes, size_t size) {
+    Arg arg;
+    arg.kind = kind;
+    arg.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    return arg;
+}
+
+// The result of a member in kind, new on every call (Plain: the kind's default).
+Arg in_kind(const MemberInfo& m) {
+    switch (m.result) {
+        case Result::Plain: break;
+        case Result::Object: return Arg::of_object(new_instance(m.type));
+        case Result::Interface: return Arg::of_object(new_instance(implementation_of(m.type)));
+        case Result::Array: return Arg::of_object(sample_generic_array(m.type));
+        case Result::Enumerator:
+            return Arg::of_object(std::make_shared<CollectionEnumerator>(
+                std::make_shared<Collection>(CollectionKind::List, std::vector<Value>{Value::of_int(1), Value::of_int(2)})));
+        case Result::ArrayList:
+            return Arg::of_object(std::make_shared<Collection>(CollectionKind::ArrayList,
+                                                               std::vector<Value>{Value::of_int(1), Value::of_int(2)}));
+        case Result::Stream: return Arg::of_object(std::make_shared<MemoryStream>(std::vector<uint8_t>(), 0));
+        case Result::DateTime: {
+            Arg arg = Arg::of_int(int64_t(637134336000000000));  // 2020-01-01, of no particular kind
+            arg.kind = Arg::DateTime;
+            return arg;
+        }
+        case Result::Guid: {
+            uint8_t bytes[16];
+            for (uint8_t i = 0; i < sizeof bytes; ++i) bytes[i] = uint8_t(0x11 * (i % 15 + 1));
+            return record_of(Arg::Guid, bytes, sizeof bytes);
+        }
+        case Result::Color: {
+            const ShlColorRecord color = {int32_t(0xFF336699u), 0};
+            Arg arg = record_of(Arg::Color, &color, sizeof color);
+            arg.integer = uint32_t(color.argb);
+            return arg;
+        }
+        case Result::Size: {
+            const ShlSizeRecord size = {64, 48};
+            return record_of(Arg::Bytes, &size, sizeof size);
+        }
+    }
+    return Arg();
+}
+
+// The items of the array arguments, read through the module's readers of
+// their instantiation before the member does anything: false when an item
+// is refused (the element converter's error is pending). A Python list or
+// sequence becomes the managed array it was read into.
+bool read_arrays(Call& call) {
+    if (call.member.arrays == nullptr) return true;
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const char* id = call.member.arrays[i];
+        Arg& arg = call.args[i];
+        if (id == nullptr || arg.kind != Arg::Python) continue;
+        std::vector<Value> items;
+        if (!read_generic_array(id, int32_t(arg.integer), arg.python->get(), items)) return false;
+        arg.array = new_generic_array(id, std::move(items));
+    }
+    return true;
+}
+
+// The item a managed list keeps of an argument.
+Value item_of(const Arg& arg) {
+    switch (arg.kind) {
+        case Arg::Bool: {
+            Value value;
+            value.kind = Value::Bool;
+            value.integer = arg.integer;
+            return value;
+        }
+        case Arg::Int: return Value::of_int(arg.integer);
+        case Arg::Float: {
+            Value value;
+            value.kind = Value::Float;
+            value.real = arg.real;
+            return value;
+        }
+        case Arg::Str: return Value::of_str(arg.text);
+        case Arg::Object: return Value::of_object(arg.object);
+        default: return Value();
+    }
+}
+
+// A list collection's Add: a new element of its element type appended to a
+// list of one element class, the one argument appended to any other managed
+// list; its index is the result.
+bool append_new(Call& call) {
+    const std::string name = call.member.member;
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, "_Add") != 0) return false;
+    if (auto list = std::dynamic_pointer_cast<GenericList>(call.self)) {
+        list->items().push_back(new_instance(list->element_type()->full_name));
+        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        return true;
+    }
+    auto items = std::dynamic_pointer_cast<Collection>(call.self);
+    if (!items || call.args.size() != 1 || items->fixed_size() || items->read_only()) return false;
+    items->items().push_back(item_of(call.args[0]));
+    items->changed();
+    call.result = Arg::of_int(int64_t(items->items().size()) - 1);
+    return true;
+}
+
+// What keeps the static properties of a class: an object of its own for
+// the process.
+const std::shared_ptr<Object>& statics_of(const ClassInfo* cls) {
+    static std::mutex mutex;
+    static auto* all = new std::map<const ClassInfo*, std::shared_ptr<Object>>;  // never destroyed at exit
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& holder = (*all)[cls];
+    if (!holder) holder = make_object(managed_type(cls->managed));
+    return holder;
+}
+
+// A member without a behaviour of its own answers in kind.
+void run_in_kind(Call& call) {
     const MemberInfo& m = call.member;
+    const std::shared_ptr<Object>& holder = call.has_self ? call.self : statics_of(m.cls);
     switch (m.role) {
         case Role::Constructor: call.result = Arg::of_object(new_instance(m.cls->managed)); break;
-        case Role::Setter: bag_store(call.self, m.property, call.args.at(0)); break;
+        case Role::Setter: {
+            const Arg& value = call.args.at(0);
+            bag_store(holder, m.property, value.array ? Arg::of_object(value.array) : copied(value));
+            break;
+        }
         case Role::Getter:
-            if (Arg* stored = bag_find(call.self, m.property)) {
-                call.result = *stored;
-            } else if (m.child != nullptr) {
-                call.result = Arg::of_object(new_instance(m.child));
-                bag_store(call.self, m.property, call.result);
+            if (Arg* stored = bag_find(holder, m.property)) {
+                call.result = copied(*stored);
+            } else if (m.result != Result::Plain) {
+                call.result = in_kind(m);
+                bag_store(holder, m.property, call.result);
+                call.result = copied(call.result);
             }
             break;
-        case Role::Method: break;
+        case Role::Method:
+            if (!append_new(call)) call.result = in_kind(m);
+            break;
     }
 }
 
@@ -348,8 +486,6 @@ int32_t RStatus::give(Call& call) { return call.failed ? -1 : call.status; }
 // ------------------------------------------------------------------ runs
 void add_behaviour(const std::string& key, Behaviour behaviour) { behaviours()[key] = std::move(behaviour); }
 
-void hide_arguments(const std::string& key) { hidden().insert(key); }
-
 void run(Call& call) {
     const MemberInfo& m = call.member;
     log_call(describe_call(call));
@@ -358,11 +494,15 @@ void run(Call& call) {
         call.failed = true;
         return;
     }
+    if (!read_arrays(call)) {
+        call.failed = true;
+        return;
+    }
     auto found = behaviours().find(std::string(m.cls->name) + "." + m.member);
     if (found != behaviours().end())
         found->second(call);
     else
-        run_bag(call);
+        run_in_kind(call);
 }
 
 bool read_stream(const Arg& stream, std::string& data) {
@@ -452,12 +592,49 @@ void add_instance_maker(const std::string& managed, std::function<std::shared_pt
     instance_makers()[managed] = std::move(maker);
 }
 
+namespace {
+bool same(const Arg& a, const Arg& b) {
+    if (a.kind != b.kind || a.integer != b.integer || a.real != b.real || a.text != b.text || a.bytes != b.bytes)
+        return false;
+    if (a.object || b.object) return a.object && b.object && a.object->equals(*b.object);
+    return a.python == b.python || (a.python && b.python && a.python->get() == b.python->get());
+}
+
+// A struct: equal to another of its type whose properties hold equal values.
+class StructValue : public Object {
+public:
+    using Object::Object;
+    bool equals(const Object& other) const override {
+        if (other.type() != type()) return false;
+        auto mine = bag_items(std::const_pointer_cast<Object>(shared_from_this()));
+        auto theirs = bag_items(std::const_pointer_cast<Object>(other.shared_from_this()));
+        return mine.size() == theirs.size() &&
+               std::equal(mine.begin(), mine.end(), theirs.begin(),
+                          [](const auto& a, const auto& b) { return a.first == b.first && same(a.second, b.second); });
+    }
+    int32_t hash() const override {
+        std::string text = type()->full_name;
+        for (const auto& item : bag_items(std::const_pointer_cast<Object>(shared_from_this())))
+            text += ";" + item.first + "=" + item.second.describe();
+        return int32_t(std::hash<std::string>()(text));
+    }
+};
+}  // namespace
+
 std::shared_ptr<Object> new_instance(const std::string& managed) {
     auto maker = instance_makers().find(managed);
     if (maker != instance_makers().end()) return maker->second();
     const ManagedType* type = managed_type(managed);
     if (const GenericInstance* instance = generic_instance_of(managed))
         return std::make_shared<GenericList>(type, *instance, std::vector<std::shared_ptr<Object>>());
+    if (type->value_type) return std::make_shared<StructValue>(type);
+    // A type whose host state checks IList holds its items as a managed list does.
+    const ManagedType* const list = find_type("System.Collections.IList");
+    const ManagedType* const base = find_type("System.Collections.CollectionBase");
+    if (list != nullptr && type->is_assignable_to(list))
+        return std::make_shared<Collection>(type, base != nullptr && type->is_assignable_to(base)
+                                                      ? CollectionKind::CollectionBase : CollectionKind::List,
+                                            std::vector<Value>());
     return make_object(type);
 }
 

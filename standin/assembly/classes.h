@@ -1,13 +1,18 @@
 // The entry points of the generated class-like types on the managed side.
-// Which entry points exist, and with which native shape, is generated from
-// the description (standin_classes.cpp); what they do is written here once:
-// every call is logged with its decoded arguments ("Workbook.call_001_Save(
-// 'book.txt')"), an exception injected for the member is raised first, and
-// then either a real behaviour of the few the demo and the tests need runs
-// (classes_workbook.cpp), or the object acts as a property bag: a getter
-// returns what its setter stored or the kind's default, a read-only
-// property of a class type returns one child object made on first read, a
-// method returns the kind's default and a constructor a new object.
+// Which entry points exist, with which native shape, declared result and
+// array parameters, is generated from the description
+// (standin_classes_*.cpp); what they do is written here once: every call is
+// logged with its decoded arguments ("Workbook.call_001_Save('book.txt')"),
+// an exception injected for the member is raised first, the items of its
+// array arguments are read through the module's readers of their
+// instantiation (an item the element kind refuses fails the call before
+// anything happens), and then either a real behaviour of the few the demo
+// and the tests need runs (classes_workbook.cpp), or the member answers in
+// kind, as a managed library would: a constructor gives a new object; a
+// setter stores its value (a struct's copy); a getter gives what was stored
+// (a struct's copy), else its result in kind, kept for the next read; a
+// method gives a new result in kind on every call, and a list collection's
+// `Add` appends a new element and gives its index.
 //
 // An entry point is one trampoline per member over one template per native
 // shape: the tags below decode each native argument into an Arg and give
@@ -34,12 +39,32 @@ struct ClassInfo {
 
 enum class Role : uint8_t { Constructor, Method, Getter, Setter };
 
+// What a member's declared result is, where the stand-in answers it in kind
+// (a Plain result is the kind's default).
+enum class Result : uint8_t {
+    Plain,
+    Object,      // a class or struct: a live object of the managed type
+    Interface,   // a live object of the stand-in's implementation of the managed interface
+    Array,       // an array of the instantiation: two elements of its element kind
+    Enumerator,  // yields two
+    ArrayList,   // holds two
+    Stream,      // an empty managed stream
+    DateTime,    // the filled records
+    Guid,
+    Color,
+    Size,
+};
+
 struct MemberInfo {
     const ClassInfo* cls;
     const char* member;
     Role role;
-    const char* property;  // the managed property name of an accessor
-    const char* child;     // a read-only property of a class type: the managed type of its child
+    const char* property;                 // the managed property name of an accessor
+    Result result = Result::Plain;
+    const char* type = nullptr;           // Object, Interface: the managed type; Array: the instantiation id
+    bool secret = false;                  // it takes a secret (bindings/: `secret`): the call log shows each
+                                          // argument as <hidden>, None as None, so that no such value is written down
+    const char* const* arrays = nullptr;  // per argument, the array instantiation of an array parameter (or null)
 };
 
 // A decoded argument, and what a property holds.
@@ -52,6 +77,7 @@ struct Arg {
     std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color; the 16 bytes of a Guid
     std::shared_ptr<standin::Object> object;
     std::shared_ptr<PythonReference> python;  // Python, Variant: the borrowed object, held when stored
+    std::shared_ptr<standin::Object> array;   // Python for an array parameter: the managed array its items were read into
     int64_t offset = 0;                       // DateTime: the offset ticks a result record carries
 
     static Arg of_int(int64_t value);
@@ -88,10 +114,6 @@ using Behaviour = std::function<void(Call&)>;
 void add_behaviour(const std::string& key, Behaviour behaviour);
 // Runs a call: the log, an injected exception, the behaviour.
 void run(Call& call);
-// A member whose arguments carry secrets (passwords, connection strings,
-// commands, formulas): the call log shows each of its arguments as
-// <hidden>, None as None, so that no such value is ever written down.
-void hide_arguments(const std::string& key);
 
 // Stream and file arguments of the real behaviours. A stream is read whole
 // (or written) during the call and nothing of it is kept; a null stream or

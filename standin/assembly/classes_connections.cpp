@@ -193,16 +193,6 @@ const bool registered = [] {
                   [](Call& call) { write_stream(call.args.at(0), metadata_text(call.self)); });
     add_behaviour("OdsCellFieldCollection.call_000_Add", add_cell_field);
     add_behaviour("SqlScriptSaveOptions.set_SheetIndexes", set_sheet_indexes);
-    for (const char* secret :
-         {"ExternalConnection.set_SourceFile", "ExternalConnection.set_SSOId", "ExternalConnection.set_OdcFile",
-          "ExternalConnection.set_ConnectionDescription", "DBConnection.set_ConnectionInfo",
-          "DBConnection.set_Command", "DBConnection.set_SeverCommand", "WebQueryConnection.set_Url",
-          "WebQueryConnection.set_Post", "WebQueryConnection.set_EditWebPage", "WebQueryConnection.set_EditPage",
-          "ConnectionParameter.set_Value", "ConnectionParameter.set_Prompt", "ConnectionParameter.set_CellReference",
-          "PowerQueryFormulaFunction.set_F", "PowerQueryFormulaItem.set_Value", "PowerQueryFormulaParameter.set_Value",
-          "SqlScriptSaveOptions.set_TableName", "SqlScriptSaveOptions.set_IdName", "MetadataOptions.set_Password",
-          "LoadOptions.set_Password"})
-        hide_arguments(secret);
     return true;
 }();
 

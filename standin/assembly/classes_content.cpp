@@ -187,9 +187,6 @@ const bool registered = [] {
     add_behaviour("Daror.call_002_CreateRange", [new_range](Call& call) { new_range(call, {"Address"}); });
     add_behaviour("Daror.call_003_CreateRange", [new_range](Call& call) { new_range(call, {}); });
 
-    for (const char* secret : {"Protection.set_Password", "Protection.call_000_VerifyPassword",
-                               "ProtectedRange.set_Password", "ProtectedRange.set_SecurityDescriptor"})
-        hide_arguments(secret);
     return true;
 }();
 

@@ -218,9 +218,6 @@ const bool registered = [] {
             if (auto property = append_new(call, kDocumentProperty, {"Name", "Value"}))
                 call.result = Arg::of_object(property);
         });
-    for (const char* secret : {"DigitalSignature.ctor_001_DigitalSignature", "VbaProject.call_000_Protect",
-                               "VbaProject.call_000_ValidatePassword"})
-        hide_arguments(secret);
     return true;
 }();
 

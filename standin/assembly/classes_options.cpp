@@ -236,9 +236,6 @@ const bool registered = [] {
     add_behaviour("FileFormatUtil.call_001_DetectFileFormat", detect_stream);
     add_behaviour("FileFormatUtil.call_002_DetectFileFormat", detect_file);
     add_behaviour("FileFormatUtil.call_003_DetectFileFormat", detect_file);
-    for (const char* secret : {"FileFormatUtil.call_001_DetectFileFormat", "FileFormatUtil.call_003_DetectFileFormat",
-                               "FileFormatUtil.call_000_VerifyPassword", "HtmlSaveOptions.set_AttachedFilesUrlPrefix"})
-        hide_arguments(secret);
     return true;
 }();
 

@@ -220,8 +220,6 @@ const bool registered = [] {
 
     add_behaviour("PdfBookmarkEntry.set_SubEntry", set_sub_entries);
 
-    hide_arguments("PdfSecurityOptions.set_UserPassword");
-    hide_arguments("PdfSecurityOptions.set_OwnerPassword");
     return true;
 }();
 

@@ -358,7 +358,7 @@ void sheet_collection(Call& call) {
         call.result = *stored;
         return;
     }
-    auto collection = new_instance(call.member.child);
+    auto collection = new_instance(call.member.type);
     owners().of(collection) = call.self;
     call.result = Arg::of_object(collection);
     bag_store(call.self, property, call.result);

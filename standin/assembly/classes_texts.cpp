@@ -326,7 +326,6 @@ void add_text_behaviours() {
 const bool registered = [] {
     add_equation_behaviours();
     add_text_behaviours();
-    hide_arguments("TextBoxActiveXControl.set_Text");  // a password box's text
     return true;
 }();
 

@@ -1,5 +1,7 @@
 #include "core.h"
 
+#include <algorithm>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +198,19 @@ const ManagedType* declare_type(const std::string& full_name, const std::string&
     auto& slot = table.types[full_name];
     if (!slot) slot = std::move(type);
     return slot.get();
+}
+
+const ManagedType* declare_type(const std::string& full_name, const std::string& base,
+                                const std::vector<std::string>& interfaces, bool value_type) {
+    auto* type = const_cast<ManagedType*>(declare_type(full_name, base, {}, value_type));
+    for (const std::string& name : interfaces) {
+        const ManagedType* interface = find_type(name) ? find_type(name) : declare_type(name, "");
+        TypeTable& table = type_table();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        if (std::find(type->interfaces.begin(), type->interfaces.end(), interface) == type->interfaces.end())
+            type->interfaces.push_back(interface);
+    }
+    return type;
 }
 
 int32_t Object::hash() const {

@@ -68,6 +68,10 @@ const ManagedType* find_type(const std::string& full_name);
 // Declares a type once; later declarations of the same name return the first.
 const ManagedType* declare_type(const std::string& full_name, const std::string& base = "System.Object",
                                 std::initializer_list<const char*> interfaces = {}, bool value_type = false);
+// The same with interfaces named at run time; a type declared before gains
+// those it lacks.
+const ManagedType* declare_type(const std::string& full_name, const std::string& base,
+                                const std::vector<std::string>& interfaces, bool value_type);
 int64_t type_key(const std::string& full_name);
 // How often ExchangeHost.GetTypeName was asked for a type name.
 long type_name_requests();

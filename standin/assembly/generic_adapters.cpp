@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "../common/drawing.h"
 #include "generic_arrays.h"
 #include "generic_lists.h"
 #include "generic_services.h"
@@ -500,9 +501,17 @@ const CatalogueClass* catalogue_class(const char* name) {
 }
 
 const ManagedType* declare_class(const char* name) {
-    if (const CatalogueClass* row = catalogue_class(name))
-        return declare_type(row->name, row->base ? declare_class(row->base)->full_name : "System.Object", {},
+    Collection::type_of(CollectionKind::CollectionBase);  // the interop bases and interfaces, with theirs
+    if (const CatalogueClass* row = catalogue_class(name)) {
+        std::vector<std::string> interfaces;
+        for (const char* at = row->interfaces; at != nullptr && *at != '\0';) {
+            const char* end = std::strchr(at, ',');
+            interfaces.emplace_back(at, end != nullptr ? size_t(end - at) : std::strlen(at));
+            at = end != nullptr ? end + 1 : nullptr;
+        }
+        return declare_type(row->name, row->base ? declare_class(row->base)->full_name : "System.Object", interfaces,
                             std::strcmp(row->kind, "struct") == 0);
+    }
     return declare_type(name);
 }
 
@@ -635,6 +644,42 @@ std::shared_ptr<Object> new_generic_array(const std::string& id, std::vector<Val
 
 bool read_generic_array(const std::string& id, int32_t kind, void* source, std::vector<Value>& items) {
     return read_array(instance(id), kind, source, items, true);
+}
+
+std::shared_ptr<Object> sample_generic_array(const std::string& id) {
+    const Instance& of = instance(id);
+    std::vector<Value> items;
+    for (int32_t n = 1; n <= 2; ++n) {
+        Value value;
+        switch (of.kind) {
+            case Kind::Class:
+            case Kind::Struct:
+            case Kind::Interface: value = Value::of_object(make_object(of.element)); break;
+            case Kind::String: value = Value::of_str(u"item " + u16(std::to_string(n))); break;
+            case Kind::Object:
+            case Kind::Enumeration:
+            case Kind::Int32: value = Value::of_int(n); break;
+            case Kind::Boolean: value.kind = Value::Bool, value.integer = n == 1; break;
+            case Kind::Single:
+            case Kind::Double: value.kind = Value::Float, value.real = n + 0.5; break;
+            case Kind::Color: {
+                const ShlColorRecord color = {int32_t(0xFF336699u + uint32_t(n)), 0};
+                value = record_value(&color, sizeof color);
+                break;
+            }
+            case Kind::PointF: {
+                const ShlPointFRecord point = {double(n), n * 2.0};
+                value = record_value(&point, sizeof point);
+                break;
+            }
+            case Kind::Objects:
+            case Kind::Singles: value = Value::of_object(sample_generic_array(of.kind == Kind::Objects ? "F372CE9B"
+                                                                                                        : "FCB07591"));
+                break;
+        }
+        items.push_back(value);
+    }
+    return std::make_shared<GenericArray>(of, std::move(items));
 }
 
 }  // namespace standin

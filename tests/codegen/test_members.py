@@ -74,6 +74,7 @@ class MemberFaultTests(unittest.TestCase):
              at + "5: call_000_Find: 'name: str -> Alpha' is not '(<parameters>) [-> <result>]'"),
             (beta("(count: int, kind: Kind)", "(count: int, kind: Kind) -> int"), at + "3: a constructor has no result"),
             (beta("Label: str", "Label str"), at + "10: a property line is"),
+            (beta("Label: str  rw", "Label: str  secret"), at + "10: a secret property is 'rw'"),
             (beta("  method find\n", "  method clear_first\n    call_000_ClearFirst ()\n  method find\n"),
              at + "6: method group 'find' after the single method 'clear_first'"),
         ]
@@ -220,6 +221,44 @@ class ServicesOnlyOutputTests(unittest.TestCase):
         self.assertIn("namespace c22222222 {", standin)
         self.assertNotIn("55555555", standin)
 
+
+class StandinTableTests(unittest.TestCase):
+    """The stand-in's table of Beta's entry points: what each result is in
+    kind, and the members that take a secret; the module's side is the same
+    whatever the stand-in is told."""
+
+    def generate(self, changes):
+        fixture = Fixture(changes)
+        try:
+            return generator.generate(fixture.bindings)[1]
+        finally:
+            fixture.remove()
+
+    def test_results_in_kind_and_secrets(self):
+        plain = self.generate(beta())
+        changes = beta("(name: str)", "(name: str secret)")
+        for old, new in (("Label: str  rw", "Label: str  rw  secret"), ("call_000_Clear ()", "call_000_Clear () -> guid"),
+                         ("Items: Alpha", "Items: enumerator")):
+            changes["zaviz/types.txt"] = changes["zaviz/types.txt"].replace(old, new)
+        marked = self.generate(changes)
+        rows = [line for line in marked.pop("standin_classes_0.cpp").splitlines() if "const MemberInfo" in line]
+        self.assertEqual(rows, [
+            'const MemberInfo m0 = {&cls, "ctor_000_Beta", Role::Constructor, nullptr};',
+            'const MemberInfo m1 = {&cls, "call_000_Find", Role::Method, nullptr, Result::Object, "Vornal.Daror.Alpha", '
+            'true};',
+            'const MemberInfo m2 = {&cls, "call_001_Find", Role::Method, nullptr};',
+            'const MemberInfo m3 = {&cls, "call_000_Clear", Role::Method, nullptr, Result::Guid};',
+            'const MemberInfo m4 = {&cls, "get_Items", Role::Getter, "Items", Result::Enumerator};',
+            'const MemberInfo m5 = {&cls, "get_Label", Role::Getter, "Label"};',
+            'const MemberInfo m6 = {&cls, "set_Label", Role::Setter, "Label", Result::Plain, nullptr, true};'])
+        self.assertIn('const MemberInfo m1 = {&cls, "call_000_Find", Role::Method, nullptr, Result::Object, '
+                      '"Vornal.Daror.Alpha"};', plain["standin_classes_0.cpp"])
+        plain.pop("standin_classes_0.cpp")
+        self.assertEqual(dict((name, text) for name, text in marked.items() if name.startswith("standin_")),
+                         dict((name, text) for name, text in plain.items() if name.startswith("standin_")))
+        secret_only = self.generate(beta("(name: str)", "(name: str secret)"))
+        secret_only.pop("standin_classes_0.cpp")
+        self.assertEqual(secret_only, plain)
 
 if __name__ == "__main__":
     unittest.main()

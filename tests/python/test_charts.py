@@ -186,7 +186,8 @@ class OverloadTests(ChartsCase):
     def test_title_characters_runs_chart_text_frame_for_its_second_overload(self):
         title = self.chart.title
         own = self.assertCalls(title.characters, ["Title.call_000_Characters()"])
-        self.assertIsNone(own)  # a null array
+        self.assertEqual([type(item) for item in own], [z.FontSetting] * 2)  # an array in kind
+        del own
         for args, kwargs in (((0, 5), {}), ((), {"start_index": 0, "length": 5})):
             self.assertCalls(lambda: title.characters(*args, **kwargs), ["ChartTextFrame.call_000_Characters(0, 5)"])
         # Title's own overload first, then ChartTextFrame's.
@@ -488,8 +489,13 @@ class SparklineAndAxisTests(ChartsCase):
                          ["Axis.set_MajorTickMark(%d)" % C.TickMarkType.OUTSIDE])
         self.assertOwnError(setting(axis, "title", None), AttributeError,
                             "attribute 'title' of 'vornal.zaviz.charts.Axis' objects is not writable")
-        self.assertIsNone(self.assertCalls(lambda: axis.axis_labels, ["Axis.get_AxisLabels()"]))
-        self.assertIsNone(self.chart.legend.legend_entries_labels)
+        # Array lists in kind, kept for the next read.
+        labels = self.assertCalls(lambda: axis.axis_labels, ["Axis.get_AxisLabels()"])
+        self.assertEqual(list(labels), [1, 2])
+        labels.append(3)
+        self.assertEqual(list(axis.axis_labels), [1, 2, 3])
+        self.assertEqual(len(self.chart.legend.legend_entries_labels), 2)
+        del labels
         del axis
 
 

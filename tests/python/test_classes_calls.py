@@ -128,8 +128,8 @@ class OverloadTests(ClassTestCase):
             (("a", "b"), "call_000_Replace('a', 'b')"),
             (("a", 1), "call_001_Replace('a', 1)"),
             (("a", 1.5), "call_002_Replace('a', 1.5)"),
-            (("a", [1, "x"], True), "call_003_Replace('a', <py 2>, True)"),
-            (("a", (1, 2), False), "call_003_Replace('a', <py 3>, False)"),
+            (("a", ["1", "x"], True), "call_003_Replace('a', <py 2>, True)"),
+            (("a", ("1", "2"), False), "call_003_Replace('a', <py 3>, False)"),
             ((True, None), "call_006_Replace(True, None)"),
             ((7, "x"), "call_007_Replace(7, 'x')"),
             (("a", "b", None), "call_008_Replace('a', 'b', None)"),
@@ -138,6 +138,15 @@ class OverloadTests(ClassTestCase):
             with self.subTest(expected=expected):
                 self.assertEqual(self.assertCalls(lambda: self.workbook.replace(*args), ["Workbook." + expected]), 0)
         self.assertRefused(lambda: self.workbook.replace("a", True), [None] * 9)
+        # The managed side reads the list it is given item by item: an item
+        # the String element refuses fails the call.
+        for items in ([1, "x"], ("x", None, 2.5)):
+            with self.subTest(refused=items):
+                CONTROL.clear_logs()
+                with self.assertRaisesRegex(TypeError, "^can't build String from '(int|float)'$"):
+                    self.workbook.replace("a", items, True)
+                self.assertEqual(self.calls(), ["Workbook.call_003_Replace('a', <py %d>, True)" %
+                                                (2 if isinstance(items, list) else 3)])
 
     def test_enumeration_members_never_select_an_int_overload(self):
         """An int parameter refuses a member of any enumeration (and any other

@@ -289,8 +289,12 @@ class DarorTests(CellTestCase):
 
     def test_the_data_table_factory_chooses_by_container(self):
         factory = self.workbook.zaviz_data_table_factory
-        self.assertIsNone(self.assertCalls(lambda: factory.get_instance([1.0], ["a"]), [
-            "ZavizDataTableFactory.call_000_GetInstance(<py 2>, <py 2>)"]))
+        # The managed side reads the Int32 items of the list: a float fails the call.
+        with self.assertRaisesRegex(TypeError, r"^can't build 'Int32' from 'float'$"):
+            self.assertCalls(lambda: factory.get_instance([1.0], ["a"]), [])
+        self.assertEqual(self.calls(), ["ZavizDataTableFactory.call_000_GetInstance(<py 2>, <py 2>)"])
+        self.assertIsInstance(self.assertCalls(lambda: factory.get_instance([1], ["a"]), [
+            "ZavizDataTableFactory.call_000_GetInstance(<py 2>, <py 2>)"]), z.IZavizDataTable)
         self.assertCalls(lambda: factory.get_instance([1], True),
                          ["ZavizDataTableFactory.call_001_GetInstance(<py 2>, True)"])
         self.assertCalls(lambda: factory.get_instance(collection=[1]),

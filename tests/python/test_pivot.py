@@ -184,12 +184,16 @@ class ResultTests(PivotCase):
         item = self.field.pivot_items[0]
         self.assertEqual(item.get_string_value(), "Item1")
         self.assertEqual(item.value, "Item1")
-        # The zeroed 16-byte record the stand-in leaves unfilled reads as the
-        # naive DateTime 0.
+        # The DateTime record the stand-in fills in kind (of no particular kind).
         self.assertEqual(self.assertCalls(item.get_date_time_value, ["PivotItem.call_000_GetDateTimeValue()"]),
-                         datetime.datetime(1, 1, 1))
-        self.assertIsNone(self.field.get_pivot_filters())
-        self.assertIsNone(self.table.get_source())
+                         datetime.datetime(2020, 1, 1))
+        # Results in kind: an array list, a str array, each new per call.
+        filters = self.field.get_pivot_filters()
+        self.assertEqual((type(filters), list(filters)), (z._quelda._interop._ArrListWrapper, [1, 2]))
+        source = self.table.get_source()
+        self.assertEqual((type(source), list(source)), (z._quelda._generic._ArrayWrapper_CBE911FC, ["item 1", "item 2"]))
+        self.assertIsNot(self.table.get_source(), source)
+        del filters, source
         with self.assertRaises(TypeError):
             self.field.get_pivot_filters(None)
         self.assertIsInstance(self.field.range, P.SxRng)

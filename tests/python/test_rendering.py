@@ -318,7 +318,7 @@ class ValueTests(RenderingCase):
     def test_bookmark_entries(self):
         entry = R.PdfBookmarkEntry()
         child = R.PdfBookmarkEntry()
-        self.assertIsNone(entry.sub_entry)
+        self.assertEqual(list(entry.sub_entry), [1, 2])  # nothing set: an array list in kind
         cases = [([child, child], "<py 2>", 2), ((child,), "<py 3>", 1)]
         for value, logged, count in cases:
             with self.subTest(logged=logged):
@@ -395,7 +395,8 @@ class CallbackTests(RenderingCase):
 
     def test_the_managed_callback(self):
         callback = new(R.IPageSavingCallback)
-        self.assertIsNone(self.options.page_saving_callback)
+        # Nothing set: the stand-in's own implementation of the interface.
+        self.assertIs(type(self.options.page_saving_callback), R.IPageSavingCallback)
         self.assertCalls(setting(self.options, "page_saving_callback", callback),
                          ["ImageOrPrintOptions.set_PageSavingCallback(<Vornal.Daror.Rendering.IPageSavingCallback>)"])
         read = self.options.page_saving_callback

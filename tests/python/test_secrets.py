@@ -47,6 +47,28 @@ class SecretTests(BalancedCase):
             del item
         self.assertNotIn(WORD, CONTROL.call_log().decode("utf-8", "replace"))
 
+    def test_the_members_that_take_a_password_log_it_hidden(self):
+        book = z.Workbook()
+        sheet = book.worksheets.get(0)
+        cases = [
+            (lambda: book.protect(z.ProtectionType.ALL, SECRET), "Workbook.call_000_Protect(<hidden>, <hidden>)"),
+            (lambda: book.protect_shared_workbook(SECRET), "Workbook.call_000_ProtectSharedWorkbook(<hidden>)"),
+            (lambda: book.unprotect(SECRET), "Workbook.call_000_Unprotect(<hidden>)"),
+            (lambda: book.unprotect_shared_workbook(SECRET), "Workbook.call_000_UnprotectSharedWorkbook(<hidden>)"),
+            (lambda: sheet.protect(z.ProtectionType.ALL, SECRET, None), "Worksheet.call_001_Protect(<hidden>, <hidden>, None)"),
+            (lambda: sheet.unprotect(SECRET), "Worksheet.call_001_Unprotect(<hidden>)"),
+            (lambda: setattr(book.settings, "password", SECRET), "WorkbookSettings.set_Password(<hidden>)"),
+            (lambda: book.settings.write_protection.validate_password(SECRET),
+             "WriteProtection.call_000_ValidatePassword(<hidden>)"),
+        ]
+        for action, logged in cases:
+            with self.subTest(logged=logged):
+                CONTROL.clear_logs()
+                action()
+                self.assertIn(logged, calls())
+        self.assertNotIn(WORD, CONTROL.call_log().decode("utf-8", "replace"))
+        del book, sheet
+
     def test_errors_and_their_tracebacks_name_types_only(self):
         options = sv.SqlScriptSaveOptions()
         metadata = md.MetadataOptions(md.MetadataType.ENCRYPTION)

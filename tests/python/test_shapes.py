@@ -325,9 +325,10 @@ class ValueTests(ShapesCase):
         shape.create_id = OtherUuid(int=5)
         self.assertEqual(shape.create_id, uuid.UUID(int=5))
         line = D.SignatureLine()
-        self.assertEqual(line.id, uuid.UUID(int=0))  # nothing set: the zeroed Guid
+        filled = uuid.UUID(bytes_le=bytes(0x11 * (i % 15 + 1) for i in range(16)))
+        self.assertEqual(line.id, filled)  # nothing set: the Guid the stand-in fills in kind
         line.provider_id = GUID
-        self.assertEqual((line.provider_id, line.id), (GUID, uuid.UUID(int=0)))
+        self.assertEqual((line.provider_id, line.id), (GUID, filled))
         for value in ("00112233-4455-6677-8899-aabbccddeeff", None, GUID.bytes_le, 5):
             with self.subTest(value=value):
                 self.assertOwnError(lambda: setattr(shape, "create_id", value), TypeError,

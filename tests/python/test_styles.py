@@ -229,7 +229,8 @@ class OverloadTests(StylesCase):
         sorter, cells = self.sorter, self.sheet.zaviz
         area = z.CellArea.create_cell_area(0, 0, 2, 2)
         CONTROL.clear_logs()
-        self.assertIsNone(self.assertCalls(sorter.sort, ["DataSorter.call_002_Sort()"]))
+        # An int array result, in kind: two items.
+        self.assertEqual(list(self.assertCalls(sorter.sort, ["DataSorter.call_002_Sort()"])), [1, 2])
         self.assertCalls(lambda: sorter.sort(cells, area), ["DataSorter.call_001_Sort(<Vornal.Daror.Daror>, %s)" % AREA])
         self.assertCalls(lambda: sorter.sort(zaviz=cells, area=area),
                          ["DataSorter.call_001_Sort(<Vornal.Daror.Daror>, %s)" % AREA])

@@ -1,0 +1,351 @@
+"""A walk over the whole API as bindings/ describes it: from a Workbook,
+breadth first over every object met (one of each type), every property is
+read and every method called whose arguments the walk can supply from the
+parameter kinds; each result must be exactly the declared Python type (or a
+more specific registered one), and a member that is no look-up never gives
+None. Types no walk reaches are made through a constructor the walk can
+call. At the end every handle is released again, and the members with an
+object, array, enumerator or record result that were not reached are named
+with why."""
+import collections
+import datetime
+import io
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+import uuid
+
+import vornal.skevane as skevane
+import vornal.zaviz as z
+from support import BalancedCase, control
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from codegen import checks, loader  # noqa: E402
+from codegen.errors import Faults  # noqa: E402
+
+BINDINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bindings")
+GENERIC, INTEROP = z._quelda._generic, z._quelda._interop
+# The results the walk counts: live objects, arrays, enumerators and records.
+COUNTED = ("class", "struct", "interface", "array", "enumerator", "arraylist", "stream", "datetime", "guid", "color",
+           "size")
+# The members without parameters that are look-ups: None is their answer
+# when there is nothing to find.
+LOOKUPS = {
+    ("Daror", "first_cell"): "an empty sheet has no first cell",
+    ("Daror", "last_cell"): "an empty sheet has no last cell",
+    ("EquationNode", "parent_node"): "a root node has no parent",
+    ("DazuzOdadar", "custom_implementation_factory"): "no custom factory until one is set",
+}
+# The element kinds that take any item.
+ANY_ITEM = ("Object", "nested-array")
+SCALAR_ARGUMENTS = {
+    "str": "A1", "bool": False, "int": 0, "int16": 0, "int64": 0, "uint8": 0, "float": 0.0, "float32": 0.0,
+    "char": "A", "object": 0, "bytes": b"",
+}
+SCALAR_RESULTS = {"bool": bool, "int": int, "int16": int, "int64": int, "uint8": int, "float": float,
+                  "float32": float, "char": str, "datetime": datetime.datetime, "guid": uuid.UUID,
+                  "color": skevane.Color, "size": skevane.Size, "enumerator": INTEROP._IterWrapper,
+                  "arraylist": INTEROP._ArrListWrapper}
+
+
+def description():
+    faults = Faults()
+    package = loader.load(BINDINGS, faults)
+    checks.check(package, BINDINGS, faults)
+    faults.raise_if_any()
+    return [entry for entry in package.types() if entry.class_like and entry.members is not None]
+
+
+def array_kinds():
+    """The element kind of each array instantiation (bindings/generic/arrays.txt)."""
+    kinds = {}
+    with open(os.path.join(BINDINGS, "generic", "arrays.txt"), encoding="utf-8") as stream:
+        for line in stream:
+            words = dict(word.split("=", 1) for word in line.split() if "=" in word)
+            if line.startswith("array") and "id" in words:
+                kinds[words["id"]] = words.get("kind")
+    return kinds
+
+
+def python_class(tp_name):
+    found = z
+    for part in tp_name.split(".")[2:]:  # the sub-modules are attributes of the module
+        found = getattr(found, part)
+    return found
+
+
+class Walk(object):
+    def __init__(self, entries):
+        self.entries = entries
+        self.classes = dict((id(entry), python_class(entry.tp_name)) for entry in entries)
+        self.entry_of = dict((self.classes[id(entry)], entry) for entry in entries)
+        self.met = collections.OrderedDict()     # Python class -> the first live object of it
+        self.queue = collections.deque()
+        self.reached = set()                     # (type name, member name) with a checked result
+        self.left = {}                           # (type name, member name) -> why not reached
+        self.faults = []
+        self.later = []                          # overloads whose arguments were not met yet
+        self.visited = set()                     # the types whose members were visited
+        self.refused = 0                         # calls failed by a bad item in a list
+        self.array_kinds = array_kinds()
+
+    # ------------------------------------------------------------ supplies
+    def argument(self, ref):
+        """A value of the parameter's kind, or raises LookupError with why not."""
+        if ref.kind in SCALAR_ARGUMENTS:
+            return SCALAR_ARGUMENTS[ref.kind]
+        if ref.kind == "datetime":
+            return datetime.datetime(2020, 1, 1)
+        if ref.kind == "guid":
+            return uuid.UUID(int=0)
+        if ref.kind == "color":
+            return skevane.Color(0)
+        if ref.kind == "stream":
+            return io.BytesIO(b"")
+        if ref.kind in ("array", "icollection", "arraylist"):
+            return []
+        if ref.kind == "enumerator":
+            return iter([])
+        if ref.kind == "enum":
+            return list(python_class(ref.enum.full_name))[0]
+        if ref.kind == "ref":
+            return [self.argument(ref.inner)]
+        if ref.kind in ("class", "struct", "interface"):
+            wanted = self.classes[id(ref.entry)]
+            for cls, value in self.met.items():
+                if issubclass(cls, wanted):
+                    return value
+            raise LookupError("no live %s met for a parameter" % ref.entry.name)
+        raise LookupError("no value of kind %s" % ref.kind)
+
+    def arguments(self, overload):
+        return [self.argument(param.type) for param in overload.params]
+
+    # -------------------------------------------------------------- checks
+    def expected(self, ref):
+        if ref.kind in ("class", "struct", "interface"):
+            return self.classes[id(ref.entry)]
+        if ref.kind == "array":
+            return getattr(GENERIC, "_ArrayWrapper_%s" % ref.array)
+        if ref.kind == "enum":
+            return python_class(ref.enum.full_name)
+        if ref.kind == "stream":
+            return INTEROP._StreamWrapper
+        if ref.kind == "str":
+            return str
+        return SCALAR_RESULTS.get(ref.kind)
+
+    def check(self, owner, name, ref, result, lookup):
+        key = (owner.name, name)
+        lookup = lookup or key in LOOKUPS
+        expected = self.expected(ref)
+        if result is None:
+            if ref.kind in COUNTED and not lookup:
+                self.faults.append("%s.%s gave None, declared %s" % (owner.name, name, ref.text))
+            elif ref.kind in COUNTED:
+                self.left[key] = "a look-up that found nothing for the walk's arguments"
+            return
+        if expected is not None and not isinstance(result, expected):
+            self.faults.append("%s.%s gave %s, declared %s" % (owner.name, name, type(result).__name__, ref.text))
+            return
+        if expected is not None and type(result) is not expected and not self.registered(type(result)):
+            self.faults.append("%s.%s gave %s, which is no registered type" % (owner.name, name, type(result)))
+            return
+        if ref.kind in COUNTED:
+            self.reached.add(key)
+            self.left.pop(key, None)
+        self.meet(result)
+
+    def registered(self, cls):
+        return cls in self.entry_of or cls.__module__.startswith("vornal.zaviz")
+
+    def meet(self, value):
+        cls = type(value)
+        if cls in self.entry_of and cls not in self.met:
+            self.met[cls] = value
+            self.queue.append(value)
+
+    # --------------------------------------------------------------- calls
+    def ran(self, method, entry):
+        """The overload the last call ran, from the call log."""
+        for line in reversed(control().lines("call_log")):
+            if not line.startswith("ObjectHost") and not line.startswith("SiApi"):
+                owner, _, ran = line.partition("(")[0].rpartition(".")
+                for overload in method.overloads:
+                    if overload.entry == ran and (overload.owner or entry).name == owner:
+                        return overload
+        return None
+
+    def visit(self, value, entry, methods=None):
+        owner = entry
+        if methods is not None:  # a second try of the overloads whose arguments were missing
+            for method, overload in methods:
+                self.call(value, entry, method, overload)
+            return
+        for prop in entry.members.properties:
+            target = self.classes[id(entry)] if prop.static else value
+            self.run(owner, prop.name, prop.type, lambda: getattr(target, prop.name), False)
+        for method in entry.members.methods:
+            for overload in method.overloads:
+                self.call(value, entry, method, overload, first=True)
+        if value is not None and (hasattr(value, "__iter__") or hasattr(value, "__getitem__")):
+            try:
+                items = list(value)
+            except Exception:  # an enumeration the walk's arguments left unusable
+                items = []
+            for item in items:
+                self.meet(item)
+
+    def call(self, value, entry, method, overload, first=False):
+        """Calls one overload with the walk's arguments; first: on the first
+        visit, which keeps an overload whose arguments were not met for a
+        second try."""
+        key = (entry.name, method.name)
+        try:
+            args = self.arguments(overload)
+        except LookupError as why:
+            if overload.result.kind in COUNTED:
+                self.left.setdefault(key, str(why))
+            if first:
+                self.later.append((value, entry, method, overload))
+            return
+        function = getattr(self.classes[id(entry)] if method.static else value, method.name)
+        control().clear_logs()
+        try:
+            result = function(*args)
+        except Exception as error:  # a behaviour refusing the walk's arguments
+            if overload.result.kind in COUNTED:
+                text = str(error).splitlines()[0][:80] if str(error) else ""
+                self.left.setdefault(key, "raised %s: %s" % (type(error).__name__, text))
+            return
+        chosen = self.ran(method, entry) or overload
+        self.check(entry, method.name, chosen.result, result, bool(chosen.params))
+        del result
+        if chosen is overload and first:
+            self.refuse_bad_items(function, entry, method, overload, args)
+
+    def refuse_bad_items(self, function, entry, method, overload, args):
+        """A list with an item its element kind refuses, in each array
+        parameter in turn: the managed side's read of the item fails the call
+        with the element converter's TypeError."""
+        for number, param in enumerate(overload.params):
+            if param.type.kind != "array" or self.array_kinds.get(param.type.array) in ANY_ITEM:
+                continue
+            bad = list(args)
+            bad[number] = [object()]
+            try:
+                function(*bad)
+            except TypeError as error:
+                if "'object'" not in str(error):
+                    self.faults.append("%s.%s(%s=[object()]) raised %s" % (entry.name, method.name, param.name, error))
+                else:
+                    self.refused += 1
+            except Exception as error:  # noqa: B902 - named as a fault
+                self.faults.append("%s.%s(%s=[object()]) raised %r" % (entry.name, method.name, param.name, error))
+            else:
+                self.faults.append("%s.%s(%s=[object()]) took the bad item" % (entry.name, method.name, param.name))
+
+    def run(self, owner, name, ref, action, lookup):
+        try:
+            result = action()
+        except Exception as error:
+            if ref.kind in COUNTED:
+                self.left.setdefault((owner.name, name), "raised %s" % type(error).__name__)
+            return
+        self.check(owner, name, ref, result, lookup)
+
+    def construct(self, entry):
+        cls = self.classes[id(entry)]
+        for ctor in entry.members.ctors:
+            try:
+                return cls(*self.arguments(ctor))
+            except Exception:  # noqa: B902 - the next constructor may do
+                continue
+        return None
+
+    def walk(self, start):
+        self.meet(start)
+        pending = [entry for entry in self.entries if entry.members.ctors or self.static_only(entry)]
+        while True:
+            while self.queue:
+                value = self.queue.popleft()
+                entry = self.entry_of[type(value)]
+                while entry is not None and getattr(entry, "members", None) is not None:
+                    # its own members, then those it inherits, once per type
+                    if entry.name not in self.visited:
+                        self.visited.add(entry.name)
+                        self.visit(value, entry)
+                    entry = entry.base if getattr(entry.base, "class_like", False) else None
+            made = None
+            while pending and made is None:
+                entry = pending.pop(0)
+                if self.classes[id(entry)] in self.met:
+                    continue
+                if self.static_only(entry):  # its members through the class
+                    self.met[self.classes[id(entry)]] = None
+                    self.visit(None, entry)
+                    continue
+                made = self.construct(entry)
+            if made is not None:
+                self.meet(made)
+                continue
+            later, self.later = self.later, []
+            for value, entry, method, overload in later:
+                self.visit(value, entry, [(method, overload)])
+            if not self.queue:
+                break
+
+    @staticmethod
+    def static_only(entry):
+        members = entry.members
+        return not members.ctors and all(m.static for m in members.methods) and \
+            all(p.static for p in members.properties) and (members.methods or members.properties)
+
+    def counted_members(self):
+        out = []
+        for entry in self.entries:
+            for prop in entry.members.properties:
+                if prop.type.kind in COUNTED:
+                    out.append((entry.name, prop.name))
+            for method in entry.members.methods:
+                if any(o.result.kind in COUNTED for o in method.overloads):
+                    out.append((entry.name, method.name))
+        return out
+
+
+class ApiWalkTests(BalancedCase):
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        cwd = os.getcwd()
+        os.chdir(self.folder)  # whatever the walk's calls write lands here
+        self.addCleanup(os.chdir, cwd)
+
+    def test_every_reachable_member_gives_its_declared_type(self):
+        walk = Walk(description())
+        walk.walk(z.Workbook())
+        counted = walk.counted_members()
+        owners = dict((entry.name, entry) for entry in walk.entries)
+        for key in counted:
+            if key not in walk.reached and key not in walk.left:
+                walk.left[key] = ("its type was never met: no reached member gives one, and %s" %
+                                  ("its constructors refuse the walk's arguments" if owners[key[0]].members.ctors
+                                   else "it has no public constructor"))
+        left = sorted(key for key in walk.left if key not in walk.reached)
+        sys.stderr.write("\nwalk: %d of %d members with an object, array, enumerator or record result reached; "
+                         "%d types met; %d calls failed by a bad item in a list\n" % (
+                             len(walk.reached), len(counted), len(walk.met), walk.refused))
+        for owner, name in left:
+            sys.stderr.write("  left out %s.%s: %s\n" % (owner, name, walk.left[(owner, name)]))
+        faults = walk.faults
+        walk.met.clear()
+        walk.queue.clear()
+        del walk
+        self.assertEqual(faults, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
