@@ -36,6 +36,8 @@ class Control(object):
         lib.standin_fail_binding.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         lib.standin_raise_on_next_call.argtypes = [ctypes.c_char_p] * 4
         # Managed objects made or filled by the tests themselves.
+        lib.standin_new_list.restype = ctypes.c_void_p
+        lib.standin_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
         lib.standin_new_instance.restype = ctypes.c_void_p
         lib.standin_new_instance.argtypes = [ctypes.c_char_p]
         lib.standin_generic_wrap.restype = ctypes.py_object
@@ -196,12 +198,13 @@ CONTROL = control()
 """
 
 
-def fresh(code, fail=None, context=False):
-    """Runs code in a fresh interpreter with the prelude's helpers at hand,
-    the stand-in failing the binds in fail (see failing), and returns the
-    value code reported last. With context, outcome is outcome_in_context."""
+def fresh(code, fail=None, setup="", context=False):
+    """Runs setup, then code, in a fresh interpreter with the prelude's
+    helpers at hand, the stand-in failing the binds in fail (see failing),
+    and returns the value code reported last. With context, outcome is
+    outcome_in_context."""
     prelude = PRELUDE % ("outcome_in_context" if context else "outcome")
-    status, out, err = run_python(prelude + code,
+    status, out, err = run_python(prelude + setup + code,
                                   extra_env={"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None)
     if status != 0:
         raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
