@@ -111,6 +111,34 @@ class BalancedCase(unittest.TestCase):
         self.assertEqual(self.calls(), expected)
         return result
 
+    def assertRefused(self, action, messages, error=TypeError):
+        """A method group none of whose overloads fits: error carrying the
+        list of their messages (None: any text, such as the argument parser's
+        own, whose wording the interpreters differ in), and no managed call.
+        Returns the list."""
+        control().clear_logs()
+        with self.assertRaises(error) as caught:
+            action()
+        self.assertEqual(len(caught.exception.args), 1)
+        listed = caught.exception.args[0]
+        self.assertIsInstance(listed, list)
+        self.assertEqual(len(listed), len(messages), listed)
+        for text, expected in zip(listed, messages):
+            if expected is not None:
+                self.assertEqual(text, expected)
+        self.assertEqual(self.calls(), [])
+        return listed
+
+    def assertOwnError(self, action, error, text):
+        """A single method, a constructor or a setter refuses with its
+        converter's own error (None: any text), and no managed call."""
+        control().clear_logs()
+        with self.assertRaises(error) as caught:
+            action()
+        if text is not None:
+            self.assertEqual(caught.exception.args, (text,))
+        self.assertEqual(self.calls(), [])
+
 
 class MembersCase(BalancedCase):
     """A BalancedCase that counts the members called alone: no object host,

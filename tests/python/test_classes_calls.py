@@ -8,14 +8,11 @@ import gc
 import io
 import unittest
 
-import _zaviz_probe as probe
 import vornal.skevane as skevane
 import vornal.zaviz as z
-from support import Control, reflection_object
+from support import BalancedCase, control, new_wrapper, reflection_object
 
-CONTROL = Control()
-CONTROL.generic_array.restype = ctypes.c_void_p
-CONTROL.generic_array.argtypes = [ctypes.c_char_p, ctypes.py_object]
+CONTROL = control()
 
 
 def reflected_array(element_id, items):
@@ -25,49 +22,19 @@ def reflected_array(element_id, items):
 
 def managed(type_name):
     """A wrapper of the named class holding a new managed object of its type."""
-    cls = getattr(z, type_name)
-    wrapper = cls.__new__(cls)
-    probe.attach_handle(wrapper, CONTROL.new_object(("Vornal.Daror." + type_name).encode()))
-    return wrapper
+    return new_wrapper(getattr(z, type_name), "Vornal.Daror." + type_name)
 
 
-class ClassTestCase(unittest.TestCase):
+class ClassTestCase(BalancedCase):
+    """A workbook, its settings and its first sheet, made before the handles
+    are counted."""
+
     def setUp(self):
         self.workbook = z.Workbook()
         self.settings = self.workbook.settings
         self.sheet = self.workbook.worksheets.get(0)
         gc.collect()
-        self.live = CONTROL.live_handles()
-        CONTROL.clear_logs()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(CONTROL.live_handles(), self.live, "handles not released")
-
-    def calls(self):
-        return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: the list of messages,
-        and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
+        super(ClassTestCase, self).setUp()
 
 
 class OverloadTests(ClassTestCase):

@@ -16,7 +16,7 @@ import unittest
 import _zaviz_probe as probe
 import expect_controls_texts as expect
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper, run_python
+from support import MembersCase, control, new_wrapper, run_python
 
 A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
 CONTROL = control()
@@ -52,7 +52,7 @@ class OtherInt(int):
     pass
 
 
-class DrawingCase(BalancedCase):
+class DrawingCase(MembersCase):
     """The shapes of a new workbook's first sheet, released at the end."""
 
     def setUp(self):
@@ -79,42 +79,6 @@ class DrawingCase(BalancedCase):
         if text is not None:
             runs.text = text
         return runs
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's own error
-        (None: any text), and nothing is called."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        if text is not None:
-            self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class ControlMemberTests(DrawingCase):

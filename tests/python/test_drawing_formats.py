@@ -14,7 +14,7 @@ import unittest
 import _zaviz_probe as probe
 import vornal.skevane as sk
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, new_wrapper
 
 D = z.drawing
 CONTROL = control()
@@ -53,50 +53,11 @@ class MyStr(str):
     pass
 
 
-class DrawingCase(BalancedCase):
-    def calls(self):
-        """The members called, without the object host and the assignability
-        questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error and
-        calls nothing."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-
 def setting(obj, name, value):
     return lambda: setattr(obj, name, value)
 
 
-class ValueTests(DrawingCase):
+class ValueTests(MembersCase):
     def test_enumeration_setters_take_their_own_members_only(self):
         fill_format, bevel, three_d, line = new(D.FillFormat), new(D.Bevel), new(D.ThreeDFormat), new(D.Line)
         refused = [
@@ -298,7 +259,7 @@ class ValueTests(DrawingCase):
         del empty
 
 
-class OverloadTests(DrawingCase):
+class OverloadTests(MembersCase):
     def test_set_two_color_gradient(self):
         c1, c2 = sk.Color(1), sk.Color(2)
         style = D.GradientStyleType.FROM_CENTER
@@ -379,7 +340,7 @@ class OverloadTests(DrawingCase):
         del fill
 
 
-class ColorHelperTests(DrawingCase):
+class ColorHelperTests(MembersCase):
     def test_ole_colours_both_ways(self):
         helper = D.ColorHelper
         for number in (0, 0x123456, 0x7FFFFFFF, -1, -2 ** 31, -0x7FABCDEF):
@@ -417,7 +378,7 @@ class ColorHelperTests(DrawingCase):
         self.assertOwnError(helper, TypeError, NO_CTOR)
 
 
-class TypeTests(DrawingCase):
+class TypeTests(MembersCase):
     TYPED_FILLS = (D.SolidFill, D.NoneFill, D.AutomaticFill, D.GroupFill, D.PatternFill, D.GradientFill, D.TextureFill)
 
     def test_the_typed_fills_are_fills(self):
@@ -507,7 +468,7 @@ class TypeTests(DrawingCase):
             del obj
 
 
-class ShapePropertyTests(DrawingCase):
+class ShapePropertyTests(MembersCase):
     def test_it_is_no_collection(self):
         props = new(D.ShapePropertyCollection)
         for action in (lambda: len(props), lambda: props[0], lambda: iter(props)):

@@ -9,7 +9,7 @@ import unittest
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import BalancedCase, MembersCase, control, new_wrapper
 
 P = z.pivot
 CONTROL = control()
@@ -40,7 +40,7 @@ class OtherInt(int):
     pass
 
 
-class PivotCase(BalancedCase):
+class PivotCase(MembersCase):
     """A workbook's first sheet with one pivot table (base fields "Field1" to
     "Field3" of three items each), released again at the end of the case."""
 
@@ -57,36 +57,6 @@ class PivotCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.tables, self.table, self.field, self.style
-
-    def calls(self):
-        """The members called, without the object host, the interop and
-        generic adapters and the assignability questions of the converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages, and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (messages,))
-        self.assertEqual(self.calls(), [])
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error and
-        calls nothing."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(PivotCase):

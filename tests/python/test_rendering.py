@@ -19,7 +19,7 @@ import unittest
 import _zaviz_probe as probe
 import vornal.zaviz as z
 from expect_rendering import CONSTRUCTIBLE, MODULES
-from support import BalancedCase, control, new_wrapper
+from support import ADAPTERS, MembersCase, control, new_wrapper
 
 R = z.rendering
 PS = z.rendering.pdfsecurity
@@ -49,9 +49,12 @@ def single(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
-class RenderingCase(BalancedCase):
+class RenderingCase(MembersCase):
     """A workbook of two sheets, options, a sheet render and a workbook
-    render, and a scratch folder, all released again at the end."""
+    render, and a scratch folder, all released again at the end. The calls
+    counted leave out the Python collections' proxies too."""
+
+    SKIPPED = ADAPTERS + ("PyList[", "PySequence[", "PyIterator[")
 
     def setUp(self):
         super(RenderingCase, self).setUp()
@@ -70,45 +73,6 @@ class RenderingCase(BalancedCase):
 
     def path(self, name):
         return os.path.join(self.folder, name)
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi", "PyList[", "PySequence[", "PyIterator["))
-                and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """No overload fits: TypeError carrying the list of their messages
-        (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method, a constructor or a setter refuses with its
-        converter's error, without a managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        if text is not None:
-            self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(RenderingCase):

@@ -15,7 +15,7 @@ import unittest
 import _zaviz_probe as probe
 import vornal.zaviz as z
 from vornal.skevane import Color
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, new_wrapper
 
 CONTROL = control()
 CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
@@ -39,7 +39,7 @@ class OtherList(list):
     pass
 
 
-class StylesCase(BalancedCase):
+class StylesCase(MembersCase):
     """A workbook's first sheet with one conditional format holding a cell
     value rule and an icon set rule, released again at the end."""
 
@@ -59,43 +59,6 @@ class StylesCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.formats, self.conditions, self.condition, self.icons, self.sorter
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error,
-        before any managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        if text is not None:
-            self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(StylesCase):

@@ -13,7 +13,7 @@ import unittest
 import _zaviz_probe as probe
 import vornal.zaviz as z
 from expect_tables import MODULES
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, new_wrapper
 
 S, T, TL, P = z.slicers, z.tables, z.timelines, z.pivot
 CONTROL = control()
@@ -40,7 +40,7 @@ class OtherInt(int):
     pass
 
 
-class TablesCase(BalancedCase):
+class TablesCase(MembersCase):
     """A workbook's first sheet with a table of three columns, a pivot table
     and a pivot field, all released again at the end of the case."""
 
@@ -58,48 +58,12 @@ class TablesCase(BalancedCase):
     def tearDown(self):
         del self.book, self.sheet, self.tables, self.table, self.pivot, self.field
 
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
     def assertNullRefused(self, action, expected):
         """The stand-in refuses the null argument the module passed on."""
         CONTROL.clear_logs()
         with self.assertRaisesRegex(RuntimeError, NULL):
             action()
         self.assertEqual(self.calls(), expected)
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(TablesCase):
