@@ -36,6 +36,8 @@ class Control(object):
         lib.standin_fail_binding.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         lib.standin_raise_on_next_call.argtypes = [ctypes.c_char_p] * 4
         # Managed objects made or filled by the tests themselves.
+        lib.standin_generic_new_list.restype = ctypes.c_void_p
+        lib.standin_generic_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
         lib.standin_new_list.restype = ctypes.c_void_p
         lib.standin_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
         lib.standin_new_instance.restype = ctypes.c_void_p
@@ -221,7 +223,7 @@ def chained(text):
 PRELUDE = """
 import gc, json
 import vornal.zaviz as z
-from support import balanced, bound, control, handed_out, new_wrapper, owners, report, %s as outcome
+from support import balanced, bound, calls, control, handed_out, new_wrapper, owners, report, %s as outcome
 CONTROL = control()
 """
 

@@ -9,39 +9,12 @@ import unittest
 import uuid
 
 import vornal.zaviz as z
-from support import BalancedCase
-from support_connections import calls, collection, managed
+from support_connections import CallCase, collection, managed
 from vornal.zaviz import externalconnections as ec
 from vornal.zaviz import querytables as qt
 
 CONNECTIONS = "Vornal.Daror.ExternalConnections."
 INT32 = "can't build 'Int32' from '%s'"
-
-
-class CallCase(BalancedCase):
-    def assertCalls(self, action, expected):
-        control_calls_before = len(calls())
-        result = action()
-        self.assertEqual(calls()[control_calls_before:], expected)
-        return result
-
-    def assertRefused(self, action, error, text, called=()):
-        """The action raises `error` with `text` (a list of texts for a method
-        group; None where any text goes) and makes no managed call but those
-        listed."""
-        before = len(calls())
-        with self.assertRaises(error) as caught:
-            action()
-        if isinstance(text, list):
-            listed = caught.exception.args[0]
-            self.assertIsInstance(listed, list)
-            self.assertEqual(len(listed), len(text))
-            for got, want in zip(listed, text):
-                if want is not None:
-                    self.assertEqual(got, want)
-        elif text is not None:
-            self.assertEqual(str(caught.exception), text)
-        self.assertEqual(calls()[before:], list(called))
 
 
 class DataConnectionTests(CallCase):

@@ -16,7 +16,7 @@ B = expect.BINDINGS
 fresh = functools.partial(support.fresh, context=True, setup="""
 from vornal.zaviz import externalconnections as ec, querytables as qt, utility as ut, metadata as md
 from vornal.zaviz import saving as sv, numbers as nb, ods
-from support_connections import collection, calls
+from support_connections import collection
 """)
 
 

@@ -9,7 +9,6 @@ planted in the shape through the control API. Controls of a class and
 bullets, which no member returns as such, are made through the control API
 too. FontSetting and Font are still shells: what the nodes, paragraphs and
 text options inherit from them cannot be reached yet."""
-import ctypes
 import traceback
 import unittest
 
@@ -20,8 +19,6 @@ from support import MembersCase, control, new_wrapper, run_python
 
 A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.bag_store_object.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
 
 CONTROLS = "Vornal.Daror.Drawing.ActiveXControls."
 TEXTS = "Vornal.Daror.Drawing.Texts."

@@ -4,7 +4,6 @@ DateTime values, the iterable-only signature collection, the smart-tag
 setting on the interop collection base, revisions of several kinds behind
 the one Revision type, designer storage buffers, and passwords that never
 show."""
-import ctypes
 import datetime
 import decimal
 import os
@@ -16,7 +15,7 @@ import uuid
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, control, run_python
+from support import BalancedCase, calls, control, run_python
 from support_connections import collection
 from vornal.zaviz import digitalsignatures as ds
 from vornal.zaviz import markup as mk
@@ -26,7 +25,6 @@ from vornal.zaviz import vba
 from vornal.zaviz import webextensions as we
 
 CONTROL = control()
-CONTROL.bag_store_datetime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_int64]
 
 UTC = datetime.timezone.utc
 DAY_TICKS = 864000000000
@@ -39,10 +37,6 @@ MODULES = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Vba.WrpCs_VbaModul_21AE929B"
 PROJECT = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Vba.WrpCs_VbaProje_00BC655D"
 WORD = "s3cr3t"
 PASSWORD = "pw-%s-\U0001F511-end" % WORD
-
-
-def calls():
-    return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
 
 
 def entries(prefix):

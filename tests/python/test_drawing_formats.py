@@ -7,7 +7,6 @@ collection.
 
 No shape hands these objects out yet (Shape and the chart classes are still
 shells): the tests make them through the control API."""
-import ctypes
 import struct
 import unittest
 
@@ -18,7 +17,6 @@ from support import MembersCase, control, new_wrapper
 
 D = z.drawing
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 
 NO_CTOR = "type has no available constructor"
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"

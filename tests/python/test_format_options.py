@@ -13,8 +13,7 @@ import unittest
 
 import vornal.skevane as skevane
 import vornal.zaviz as z
-from support import BalancedCase
-from support_connections import CONTROL, calls, managed
+from support_connections import CONTROL, CallCase, managed
 from vornal.zaviz import metadata as md
 from vornal.zaviz import numbers as nb
 from vornal.zaviz import ods
@@ -32,31 +31,14 @@ def shown(value):
     return value if isinstance(value, (type(None), bool, int, float, str, bytes)) else type(value).__name__
 
 
-class CallCase(BalancedCase):
+class FolderCase(CallCase):
+    """A CallCase with a scratch folder for the files it writes."""
+
     def setUp(self):
         super().setUp()
         self.folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def assertCalls(self, action, expected):
-        before = len(calls())
-        result = action()
-        self.assertEqual(calls()[before:], expected)
-        return result
-
-    def assertRefused(self, action, error, text, called=()):
-        """The action raises `error` with `text` (a list of texts for a method
-        group, None where any text goes) and makes no managed call but those
-        listed."""
-        before = len(calls())
-        with self.assertRaises(error) as caught:
-            action()
-        if isinstance(text, list):
-            self.assertEqual(caught.exception.args, (text,))
-        elif text is not None:
-            self.assertEqual(str(caught.exception), text)
-        self.assertEqual(calls()[before:], list(called))
-        return caught.exception
 
     def assertValues(self, item, accepted, refused):
         """accepted: (property, value, entry point called, read back);
@@ -77,7 +59,7 @@ class CallCase(BalancedCase):
         return os.path.join(self.folder, name)
 
 
-class JsonUtilityTests(CallCase):
+class JsonUtilityTests(FolderCase):
     def setUp(self):
         super().setUp()
         self.range = managed(z.Range, "Vornal.Daror.Range")
@@ -160,7 +142,7 @@ class JsonUtilityTests(CallCase):
         del style
 
 
-class MetadataTests(CallCase):
+class MetadataTests(FolderCase):
     CONTENT = b"zaviz stand-in metadata 1\nproperty Title s:Plans\nproperty Pages i:3\n"
 
     def test_options_take_flag_combinations_of_their_type_only(self):
@@ -245,7 +227,7 @@ class MetadataTests(CallCase):
             md.WorkbookMetadata(None, None)
 
 
-class SavingTests(CallCase):
+class SavingTests(FolderCase):
     def test_sql_script_options_are_save_options_the_workbook_takes(self):
         options = self.assertCalls(sv.SqlScriptSaveOptions, ["SqlScriptSaveOptions.ctor_000_SqlScriptSaveOptions()"])
         self.assertIsInstance(options, z.SaveOptions)
@@ -329,7 +311,7 @@ class SavingTests(CallCase):
         del mapping, method
 
 
-class NumbersTests(CallCase):
+class NumbersTests(FolderCase):
     def test_numbers_options_are_load_options_with_their_own_constructor(self):
         options = self.assertCalls(nb.NumbersLoadOptions, ["NumbersLoadOptions.ctor_000_NumbersLoadOptions()"])
         self.assertIsInstance(options, z.LoadOptions)
@@ -359,7 +341,7 @@ class NumbersTests(CallCase):
         del stored
 
 
-class OdsTests(CallCase):
+class OdsTests(FolderCase):
     def test_cell_fields_are_added_and_read_as_a_list(self):
         cells = managed(z.Daror, "Vornal.Daror.Daror")
         fields = cells.ods_cell_fields

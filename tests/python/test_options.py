@@ -17,27 +17,9 @@ SENTINEL = "pw-\u00e9-SENTINEL-7f3a"
 
 
 class OptionsCase(BalancedCase):
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(CONTROL.lines("call_log"), expected)
-        return result
+    """The calls counted are the whole call log."""
 
-    def assertRefused(self, action, messages):
-        """No overload fits: the list of their messages (None: the argument
-        parser's own, whose wording the interpreters differ in), no call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(CONTROL.lines("call_log"), [])
-        return listed
+    SKIPPED = ()
 
 
 class ConstructorTests(OptionsCase):

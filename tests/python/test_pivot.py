@@ -3,7 +3,6 @@ off the stand-in's call log), the strict converters of their parameters
 and properties, the own integer indexer of the field and item collections,
 the context managers, the constructible classes, and the road a user takes:
 a sheet's pivot table, a row field, a hidden item, a refresh."""
-import ctypes
 import datetime
 import unittest
 
@@ -13,8 +12,6 @@ from support import BalancedCase, MembersCase, control, new_wrapper
 
 P = z.pivot
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.bag_store_datetime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_int64]
 
 FIELD = "<Vornal.Daror.Pivot.PivotField>"
 TABLE = "<Vornal.Daror.Pivot.PivotTable>"

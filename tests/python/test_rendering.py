@@ -8,7 +8,6 @@ a sheet rendered to files and to a BytesIO.
 The callback, the page-saving arguments, the draw object and its handler
 are made through the control API: no member returns them and Python
 objects cannot implement them."""
-import ctypes
 import io
 import os
 import shutil
@@ -24,7 +23,6 @@ from support import ADAPTERS, MembersCase, control, new_wrapper
 R = z.rendering
 PS = z.rendering.pdfsecurity
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 NO_CTOR = "type has no available constructor"
 NULL_ARG = r"^Proxy error\(System\.ArgumentNullException\)"
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"

@@ -10,8 +10,8 @@ import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, run_python
-from support_connections import CONTROL, calls, secret_holders
+from support import BalancedCase, calls, run_python
+from support_connections import CONTROL, secret_holders
 from vornal.zaviz import externalconnections as ec
 from vornal.zaviz import metadata as md
 from vornal.zaviz import ods

@@ -8,7 +8,6 @@ sorter with its keys, the option classes.
 Font and FontSetting are bases of drawing shells (TextOptions,
 EquationNode, TextParagraph) that no member returns yet: their inherited
 members are tested on objects made through the control API."""
-import ctypes
 import gc
 import unittest
 
@@ -18,8 +17,6 @@ from vornal.skevane import Color
 from support import MembersCase, control, new_wrapper
 
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.generic_option.argtypes = [ctypes.c_char_p, ctypes.c_long]
 GRADIENT = z.drawing.GradientStyleType
 INT32 = "can't build 'Int32' from '%s'"
 AREA = "<Vornal.Daror.CellArea kind 1>"

@@ -6,7 +6,6 @@ a slicer and a timeline on a pivot table.
 
 The pivot table and the pivot field are made through the control API, as
 plain managed objects the slicers and timelines are handed."""
-import ctypes
 import gc
 import unittest
 
@@ -17,7 +16,6 @@ from support import MembersCase, control, new_wrapper
 
 S, T, TL, P = z.slicers, z.tables, z.timelines, z.pivot
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 
 PIVOT = "<Vornal.Daror.Pivot.PivotTable>"
 FIELD = "<Vornal.Daror.Pivot.PivotField>"
