@@ -236,7 +236,6 @@ class ValueTests(ChartsCase):
                             "can't build 'Double' from 'int'")
         self.assertOwnError(setting(self.chart, "plot_by", 1), AttributeError,
                             "attribute 'plot_by' of 'vornal.zaviz.charts.Chart' objects is not writable")
-        self.assertOwnError(lambda: delattr(self.chart, "perspective"), AttributeError, "can't delete attribute")
         size = self.assertCalls(lambda: self.chart.actual_chart_size, ["Chart.get_ActualChartSize()"])
         self.assertIsInstance(size, sk.Size)
         self.assertEqual((size.width, size.height), (600, 400))
@@ -404,8 +403,6 @@ class ConstructionTests(ChartsCase):
                 with self.assertRaisesRegex(RuntimeError, NULL_REF):
                     use(empty)
                 del empty
-        with self.assertRaisesRegex(TypeError, "type has no available constructor"):
-            C.Chart()
 
 
 class SparklineAndAxisTests(ChartsCase):

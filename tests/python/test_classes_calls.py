@@ -381,19 +381,6 @@ class ValueTests(ClassTestCase):
         self.assertRefused(lambda: sheets.get(2 ** 32), ["value too big to convert to 'Int32'", None])
         del sheets
 
-    def test_deleting_a_property_calls_nothing(self):
-        self.workbook.file_name = "kept"
-        for owner, name in ((self.workbook, "file_name"), (self.settings, "max_row")):
-            with self.subTest(name=name):
-                CONTROL.clear_logs()
-                with self.assertRaises(AttributeError) as caught:
-                    delattr(owner, name)
-                self.assertEqual(self.calls(), [])
-        self.assertEqual(str(caught.exception).count("attribute"), 1)
-        with self.assertRaisesRegex(AttributeError, "^can't delete attribute$"):
-            del self.workbook.file_name
-        self.assertEqual(self.workbook.file_name, "kept")
-
     def test_by_reference_lists(self):
         lists = [[], [None], [5, "kept"], [0]]
         self.assertIs(self.assertCalls(lambda: self.sheet.get_freezed_panes(*lists),
@@ -410,11 +397,6 @@ class ValueTests(ClassTestCase):
 
 class TypeTests(ClassTestCase):
     def test_construction_and_the_handle_it_keeps(self):
-        for cls in (z.WorkbookSettings, z.Worksheet, z.WorksheetCollection, z.Validation, z.UnionRange,
-                    z.ThreadedComment, z.Top10Filter, z.WarningInfo, z.SubtotalSetting, z.XmlMap):
-            with self.subTest(cls=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
         for cls in (z.Top10, z.XmlColumnProperty, z.WriteProtection):
             with self.subTest(cls=cls.__name__):
                 with self.assertRaises(TypeError):

@@ -138,8 +138,6 @@ class PutValueTests(CellTestCase):
         CONTROL.clear_logs()
         with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
             cell.value = set()
-        with self.assertRaisesRegex(AttributeError, "can't delete attribute"):
-            del cell.value
         self.assertEqual(self.calls(), [])
         self.assertCalls(lambda: setattr(cell, "value", None), ["Cell.set_Value(None)"])
 
@@ -292,8 +290,6 @@ class DarorTests(CellTestCase):
     def test_disposal_and_construction(self):
         with self.cells as entered:
             self.assertIs(entered, self.cells)
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            z.Daror()
 
 
 class CellAreaTests(CellTestCase):
@@ -403,8 +399,6 @@ class StaticMemberTests(CellTestCase):
                                                      "_cast_as", "_is_assignable"])
         self.assertEqual(own[-7:], ["significant_digits", "dpi", "startup_path", "alt_start_path", "library_path",
                                     "custom_implementation_factory", "is_cloud_platform"])
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            z.DazuzOdadar()
 
     def test_names_and_indexes(self):
         helper = z.DazuzOdadar

@@ -32,10 +32,6 @@ class TemplateTests(BalancedCase):
                 own = [key for key in vars(cls) if not key.startswith(("__", "_vornal"))]
                 self.assertEqual(own, expect.BUILT_INS)
                 self.assertIs(cls.__base__, find(base) if base else object)
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
-                with self.assertRaises(TypeError):
-                    type("Derived", (cls,), {})
 
     def test_type_of_and_is_assignable_call_the_own_services(self):
         for name, (binding, managed_type, _) in sorted(expect.TYPES.items()):

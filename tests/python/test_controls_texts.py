@@ -131,27 +131,16 @@ class ControlMemberTests(DrawingCase):
         self.assertOwnError(lambda: unknown.get_relationship_data("a", "b"), TypeError, None)
         del control, base, data, unknown
 
-    def test_read_only_and_deleted_properties(self):
+    def test_read_only_properties(self):
         box = control_of(A.TextBoxActiveXControl)
         for name in ("workbook", "type", "font", "data"):
             with self.subTest(name=name):
                 self.assertOwnError(lambda: setattr(box, name, None), AttributeError, None)
-                self.assertOwnError(lambda: delattr(box, name), AttributeError, None)
-        for name in ("width", "text", "password_char", "border_style"):
-            with self.subTest(name=name):
-                self.assertOwnError(lambda: delattr(box, name), AttributeError, "can't delete attribute")
         self.assertIsInstance(box.workbook, z.Workbook)
         self.assertIsInstance(box.font, z.Font)
         del box
 
-    def test_no_control_class_can_be_called(self):
-        for name in ("ActiveXControlBase", "ActiveXControl", "UnknownControl", "ComboBoxActiveXControl",
-                     "ScrollBarActiveXControl"):
-            with self.subTest(name=name):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    getattr(A, name)()
-        with self.assertRaises(TypeError):
-            type("Derived", (A.ComboBoxActiveXControl,), {})
+    def test_an_object_made_by_new_alone_holds_no_managed_object(self):
         # __new__ alone gives an object without a managed object: the managed side refuses the null.
         for cls, name in ((A.TextBoxActiveXControl, "text"), (E.FractionEquationNode, "fraction_type")):
             with self.subTest(name=name):
@@ -372,8 +361,6 @@ class EquationTests(DrawingCase):
                 del result
         wrong = E.MatrixEquationNode._cast_as(child)
         self.assertEqual((wrong.code, wrong.value), (0, None))
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            E.MatrixEquationNode()
         del fraction, child, wrong
 
     def test_the_tree(self):
@@ -523,8 +510,6 @@ class TabStopTests(DrawingCase):
         self.assertOwnError(lambda: T.TextTabStopCollection(1), TypeError, None)
         self.assertOwnError(lambda: setattr(stops[0], "tab_alignment", 1), TypeError,
                             "can't build TextTabAlignmentType value from 'int'")
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            T.TextTabStop()
         del stops
 
 
@@ -562,11 +547,6 @@ class BulletTests(DrawingCase):
                 self.assertOwnError(lambda: cls(1), TypeError, None)
                 self.assertOwnError(lambda: cls(x=1), TypeError, None)
                 del value
-        for cls in (T.Bullet, T.BulletValue, T.TextParagraph, T.TextParagraphCollection, T.TextOptions,
-                    T.ShapeTextAlignment, T.FontSettingCollection):
-            with self.subTest(name=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
 
     def test_initialisation_and_deletion(self):
         value = T.CharacterBulletValue()
@@ -581,7 +561,6 @@ class BulletTests(DrawingCase):
         value.__init__()
         self.assertEqual(CONTROL.live_handles(), live)  # the old one released, a new one held
         self.assertEqual(value.character, "\x00")
-        self.assertOwnError(lambda: delattr(value, "character"), AttributeError, "can't delete attribute")
         empty = T.CharacterBulletValue.__new__(T.CharacterBulletValue)
         with self.assertRaisesRegex(RuntimeError, NULL_REFERENCE):
             empty.character

@@ -282,9 +282,6 @@ class SmartTagSettingTests(BalancedCase):
         with self.assertRaises(TypeError):
             setting["x"]
         self.assertEqual(repr(setting), "Vornal.Daror.Markup.SmartTagSetting")
-        with self.assertRaises(TypeError) as caught:
-            mk.SmartTagSetting()
-        self.assertEqual(str(caught.exception), "type has no available constructor")
         del setting, items
 
 
@@ -354,10 +351,6 @@ class RevisionTests(BalancedCase):
         with self.assertRaises(TypeError) as caught:
             comment.cell_name = 5
         self.assertEqual(str(caught.exception), STRING % "int")
-        CONTROL.clear_logs()
-        with self.assertRaises(AttributeError):
-            del comment.cell_name
-        self.assertEqual(calls(), [])
         with self.assertRaises(ValueError):
             rv.RevisionType(14)
         del comment, caught

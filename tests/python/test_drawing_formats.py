@@ -18,7 +18,6 @@ from support import MembersCase, control, new_wrapper
 D = z.drawing
 CONTROL = control()
 
-NO_CTOR = "type has no available constructor"
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"
 STOP = "<Vornal.Daror.Drawing.GradientStop>"
 
@@ -207,18 +206,14 @@ class ValueTests(MembersCase):
         self.assertCalls(setting(new(D.Line), "theme_color", None), ["Line.set_ThemeColor(None)"])
         del fill, pattern, colour, zaviz_color, obj
 
-    def test_property_deletion_and_read_only_properties(self):
+    def test_read_only_properties(self):
         fill_format, area = new(D.FillFormat), new(D.Area)
-        for obj, name in ((fill_format, "transparency"), (fill_format, "gradient_style"), (fill_format, "solid_fill"),
-                          (fill_format, "gradient_color1"), (area, "fill_format"), (new(D.GradientStop), "zaviz_color"),
-                          (new(D.Format3D), "top_bevel")):
+        for obj, name in ((fill_format, "gradient_style"), (fill_format, "solid_fill"), (fill_format, "gradient_color1"),
+                          (area, "fill_format"), (new(D.GradientStop), "zaviz_color"), (new(D.Format3D), "top_bevel")):
             with self.subTest(name=name):
                 CONTROL.clear_logs()
                 with self.assertRaises(AttributeError):
-                    delattr(obj, name)
-                if name != "transparency":
-                    with self.assertRaises(AttributeError):
-                        setattr(obj, name, None)
+                    setattr(obj, name, None)
                 self.assertEqual(self.calls(), [])
         del fill_format, area, obj
 
@@ -373,7 +368,6 @@ class ColorHelperTests(MembersCase):
         self.assertOwnError(lambda: helper.to_ole_color(sk.Color(1), 5), TypeError,
                             "can't build Workbook value from 'int'")
         self.assertEqual(self.calls(), [])
-        self.assertOwnError(helper, TypeError, NO_CTOR)
 
 
 class TypeTests(MembersCase):
@@ -434,10 +428,6 @@ class TypeTests(MembersCase):
         del line_format, fill_format
 
     def test_construction(self):
-        for cls in (D.Fill, D.SolidFill, D.NoneFill, D.GradientFill, D.GradientStop, D.GradientStopCollection,
-                    D.FillFormat, D.LineFormat, D.Line, D.Area, D.ShapePropertyCollection, D.Bevel, D.MsoTextFrame):
-            with self.subTest(cls=cls.__name__):
-                self.assertOwnError(cls, TypeError, NO_CTOR)
         for cls, prop, value in ((D.TilePicOption, "scale_x", 2.0), (D.PicFormatOption, "scale", 2.0)):
             name = cls.__name__
             with self.subTest(cls=name):

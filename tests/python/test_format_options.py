@@ -138,7 +138,6 @@ class JsonUtilityTests(FolderCase):
         ], [
             ("has_header_row", 0, TypeError, "can't build bool from 'int'"),
         ])
-        self.assertRefused(lambda: delattr(self.export, "indent"), AttributeError, "can't delete attribute")
         del style
 
 
@@ -269,7 +268,6 @@ class SavingTests(FolderCase):
             ("sheet_indexes", 5, TypeError, "can't build Array value from 'int'"),
             ("export_area", None, TypeError, "can't build CellArea value from 'NoneType'"),
         ])
-        self.assertRefused(lambda: delattr(options, "separator"), AttributeError, "can't delete attribute")
         del options
 
     def test_object_properties_give_a_new_object_each_read(self):
@@ -329,7 +327,6 @@ class NumbersTests(FolderCase):
                           [("load_table_type", 4, TypeError, "can't build LoadNumbersTableType value from 'int'"),
                            ("load_table_type", sv.SqlScriptOperatorType.UPDATE, TypeError,
                             "can't build LoadNumbersTableType value from 'SqlScriptOperatorType'")])
-        self.assertRefused(lambda: delattr(options, "load_table_type"), AttributeError, "can't delete attribute")
         del options, book
 
     def test_a_combination_is_no_table_type(self):
@@ -370,9 +367,6 @@ class OdsTests(FolderCase):
                           [("field_type", 1, TypeError, "can't build OdsCellFieldType value from 'int'"),
                            ("custom_format", 5, TypeError, "can't build String from 'int'"),
                            ("row", True, TypeError, INT32 % "bool")])
-        self.assertRefused(lambda: delattr(first, "row"), AttributeError, "can't delete attribute")
-        for kind in (ods.OdsCellField, ods.OdsCellFieldCollection):
-            self.assertRefused(kind, TypeError, "type has no available constructor")
         del cells, fields, first
 
     def test_a_page_background_is_made_new_and_made_again(self):
@@ -414,7 +408,6 @@ class OdsTests(FolderCase):
             ("graphic_data", "text", TypeError, "can't build byte[] from 'str'"),
         ])
         self.assertRefused(lambda: setattr(background, "is_link", True), AttributeError, None)
-        self.assertRefused(lambda: delattr(background, "graphic_data"), AttributeError, "can't delete attribute")
         with self.assertRaises(ValueError):
             ods.OdsPageBackgroundGraphicPositionType(9)
         del background

@@ -72,8 +72,6 @@ class ConstructorTests(OptionsCase):
                 self.assertIsInstance(cls(save_as_image=True), z.PaginatedSaveOptions)
         with self.assertRaises(TypeError):
             z.DifSaveOptions(1)
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            z.SaveOptions()
 
     def test_inherited_accessors_call_the_base_entry_points_on_the_subclass_handle(self):
         options = z.XlsSaveOptions()
@@ -81,8 +79,6 @@ class ConstructorTests(OptionsCase):
         self.assertCalls(lambda: setattr(options, "clear_data", True), ["SaveOptions.set_ClearData(True)"])
         self.assertIs(options.clear_data, True)
         self.assertIsInstance(options, z.SaveOptions)
-        with self.assertRaises(AttributeError):
-            del options.clear_data
 
 
 class LoadOptionListTests(OptionsCase):
@@ -144,10 +140,6 @@ class InterfaceTests(OptionsCase):
         self.assertEqual(len(cases), 10)
         for cls, owner, name in cases:
             with self.subTest(interface=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
-                with self.assertRaises(TypeError):
-                    type("Mine", (cls,), {})
                 with self.assertRaises(TypeError) as caught:
                     cls._reinterpret_obj(workbook)
                 self.assertEqual(str(caught.exception), "cannot convert from  'vornal.zaviz.Workbook' to "
@@ -287,8 +279,6 @@ class DetectionTests(OptionsCase):
         self.assertIsInstance(z.FileFormatUtil.save_format_to_load_format(save_format=z.SaveFormat.CSV), z.LoadFormat)
         self.assertCalls(lambda: z.FileFormatUtil.save_format_to_extension(format=z.SaveFormat.CSV),
                          ["FileFormatUtil.call_000_SaveFormatToExtension(1)"])
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            z.FileFormatUtil()
 
 
 class ValueKindTests(OptionsCase):

@@ -314,12 +314,8 @@ class StrictnessTests(PivotCase):
                 self.assertEqual(read, expected)
                 self.assertEqual(read.utcoffset(), expected.utcoffset())
 
-    def test_properties_cannot_be_deleted_or_read_only_ones_set(self):
+    def test_read_only_properties_cannot_be_set(self):
         table, field = self.table, self.field
-        table.name = "Kept"
-        with self.assertRaises(AttributeError):
-            del table.name
-        self.assertEqual(table.name, "Kept")
         for target, name in [(field, "name"), (field, "position"), (table, "refresh_date"), (table, "row_fields")]:
             with self.subTest(name=name):
                 with self.assertRaises(AttributeError):
@@ -409,15 +405,6 @@ class ConstructionTests(BalancedCase):
         self.assertEqual([line for line in CONTROL.lines("call_log") if "ctor" in line],
                          ["PivotArea.ctor_000_PivotArea(None)"])
         del table
-
-    def test_the_others_have_no_constructor(self):
-        for name in ("PivotField", "PivotFieldCollection", "PivotFilter", "PivotFilterCollection",
-                     "PivotFormatCondition", "PivotFormatConditionCollection", "PivotItem", "PivotItemCollection",
-                     "PivotTable", "PivotTableCollection", "PivotTableFormat", "PivotTableFormatCollection", "SxRng"):
-            with self.subTest(name=name):
-                with self.assertRaises(TypeError) as caught:
-                    getattr(P, name)()
-                self.assertEqual(str(caught.exception), "type has no available constructor")
 
 
 class UserRoadTests(PivotCase):

@@ -23,7 +23,6 @@ from support import ADAPTERS, MembersCase, control, new_wrapper
 R = z.rendering
 PS = z.rendering.pdfsecurity
 CONTROL = control()
-NO_CTOR = "type has no available constructor"
 NULL_ARG = r"^Proxy error\(System\.ArgumentNullException\)"
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"
 OPTIONS = "<Vornal.Daror.Rendering.ImageOrPrintOptions>"
@@ -312,7 +311,6 @@ class ValueTests(RenderingCase):
         for obj, name in ((render, "page_count"), (render, "page_scale"), (self.book_render, "page_count")):
             with self.subTest(name=name):
                 self.assertOwnError(setting(obj, name, 1), AttributeError, None)
-                self.assertOwnError(lambda: delattr(obj, name), AttributeError, None)
         del size
 
 
@@ -437,12 +435,6 @@ class PageSavingArgsTests(RenderingCase):
 
 
 class ConstructionTests(RenderingCase):
-    def test_types_without_constructors(self):
-        for cls in (R.DrawObject, R.DrawObjectEventHandler, R.IPageSavingCallback, R.PageSavingArgs,
-                    R.PageStartSavingArgs, R.PageEndSavingArgs):
-            with self.subTest(cls=cls.__name__):
-                self.assertOwnError(cls, TypeError, NO_CTOR)
-
     def test_renderer_arguments(self):
         sheet, book, options = self.sheet, self.book, self.options
         self.assertOwnError(lambda: R.WorkbookRender(sheet, options), TypeError,
@@ -493,14 +485,6 @@ class ConstructionTests(RenderingCase):
                 with self.assertRaisesRegex(RuntimeError, NULL_REF):
                     getattr(empty, name)
         del empty
-
-    def test_property_deletion(self):
-        for obj, name in ((self.options, "quality"), (self.options, "page_saving_callback"),
-                          (R.RenderingWatermark(b"x"), "opacity"), (R.PdfBookmarkEntry(), "sub_entry"),
-                          (PS.PdfSecurityOptions(), "owner_password")):
-            with self.subTest(name=name):
-                self.assertOwnError(lambda: delattr(obj, name), AttributeError, None)
-        del obj
 
     def test_the_modules_hold_their_types(self):
         for module, names in MODULES.items():

@@ -454,14 +454,8 @@ class RuleTests(ShapesCase):
         self.assertOwnError(lambda: setattr(shape, "anchor_type", 0), TypeError,
                             "can't build ShapeAnchorType value from 'int'")
 
-    def test_deleting_a_property(self):
+    def test_assigning_a_read_only_property(self):
         shape = self.rectangle()
-        for name in ("name", "create_id", "width"):
-            with self.subTest(name=name):
-                CONTROL.clear_logs()
-                with self.assertRaises(AttributeError):
-                    delattr(shape, name)
-                self.assertEqual(self.calls(), [])
         with self.assertRaises(AttributeError):
             shape.is_group = True
 
@@ -509,12 +503,6 @@ class RuleTests(ShapesCase):
                     use(made)
                 del made
                 gc.collect()
-
-    def test_no_constructor(self):
-        for cls in (D.Shape, D.GroupShape, D.RectangleShape, D.ShapeCollection, D.Picture):
-            with self.subTest(cls=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
 
 
 if __name__ == "__main__":

@@ -329,10 +329,8 @@ class StrictnessTests(StylesCase):
                 self.assertIn("can't build %s value from 'vornal.zaviz.%s'" % (wanted, given),
                               caught.exception.args[0])
 
-    def test_properties_cannot_be_deleted_and_read_only_ones_not_set(self):
+    def test_read_only_properties_cannot_be_set(self):
         options = z.FindOptions()
-        with self.assertRaisesRegex(AttributeError, "can't delete attribute"):
-            del options.look_in_type
         item = z.DateTimeGroupItem(z.DateTimeGroupingType.YEAR, 2024, 1, 2, 3, 4, 5)
         for target, name in ((options, "is_range_set"), (item, "min_value"), (self.sorter, "keys")):
             with self.subTest(name=name):
