@@ -7,8 +7,8 @@ cast, and the constructible bullet values and tab-stop collection.
 A shape hands out its control and its text's runs; the control of a kind is
 planted in the shape through the control API. Controls of a class and
 bullets, which no member returns as such, are made through the control API
-too. FontSetting and Font are still shells: what the nodes, paragraphs and
-text options inherit from them cannot be reached yet."""
+too. What the nodes, paragraphs and text options inherit from FontSetting
+and Font is held in test_styles."""
 import traceback
 import unittest
 

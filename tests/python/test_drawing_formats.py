@@ -5,8 +5,8 @@ methods, the typed fills under Fill and LineFormat under FillFormat, the
 gradient's stops as a list, and the shape properties that are no
 collection.
 
-No shape hands these objects out yet (Shape and the chart classes are still
-shells): the tests make them through the control API."""
+The tests make these objects through the control API rather than reaching
+them through a shape or a chart."""
 import struct
 import unittest
 

@@ -217,9 +217,7 @@ report(walked)
                 self.assertEqual(own[-len(names):], names)
                 for name in names:
                     self.assertIs(type(vars(cls)[name]), zaviz._FieldDescrType)
-                # Every type with static fields has its class tables now
-                # (DazuzOdadar, FontConfigs, SheetSet): the getters run; a
-                # shell's would raise NotImplementedError.
+                # The getters run (DazuzOdadar, FontConfigs, SheetSet).
                 for name in names:
                     getattr(cls, name)
 

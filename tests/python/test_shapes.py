@@ -1,11 +1,11 @@
 """Shapes: which overload a call of their method groups selects (read off the
 stand-in's call log), the roads a user takes (a sheet's shapes made, grouped
 and rendered, pictures from streams), the Guid and byte values, the group
-indexer and the rules every member keeps (strict integers, deleting a
-property, a failed second __init__, objects made by __new__ alone).
+indexer and the rules every member keeps (strict integers, a failed second
+__init__, objects made by __new__ alone).
 
-ImageOrPrintOptions, Font, StyleFlag and Hyperlink are still shells or
-belong to other issues: the tests make them through the control API."""
+The ImageOrPrintOptions, Font, StyleFlag and Hyperlink objects the calls
+take are made through the control API."""
 import gc
 import io
 import os

@@ -5,9 +5,9 @@ integer indexer of a condition collection, and the roads a user takes: a
 sheet's conditional formats with their conditions, icons and data bars, a
 sorter with its keys, the option classes.
 
-Font and FontSetting are bases of drawing shells (TextOptions,
-EquationNode, TextParagraph) that no member returns yet: their inherited
-members are tested on objects made through the control API."""
+Font and FontSetting are bases of drawing classes (TextOptions,
+EquationNode, TextParagraph): their inherited members are tested on objects
+of those classes made through the control API."""
 import gc
 import unittest
 
@@ -415,7 +415,7 @@ class RoadTests(StylesCase):
         self.assertEqual((cast.code, cast.has_value), (0, False))
         del copy, paste, find, export, load
 
-    def test_inherited_members_run_on_the_shells_below_font_and_font_setting(self):
+    def test_inherited_members_run_on_the_drawing_classes_below_font_and_font_setting(self):
         options = new_wrapper(z.drawing.texts.TextOptions, "Vornal.Daror.Drawing.Texts.TextOptions")
         self.assertIsInstance(options, z.Font)
         self.assertCalls(lambda: setattr(options, "size", 12), ["Font.set_Size(12)"])
@@ -423,7 +423,7 @@ class RoadTests(StylesCase):
         paragraph = new_wrapper(z.drawing.texts.TextParagraph, "Vornal.Daror.Drawing.Texts.TextParagraph")
         self.assertIsInstance(paragraph, z.FontSetting)
         self.assertCalls(lambda: paragraph.start_index, ["FontSetting.get_StartIndex()"])
-        # The text options of a font setting wrap into the shell type.
+        # The text options of a font setting wrap into their declared class.
         self.assertIs(type(paragraph.text_options), z.drawing.texts.TextOptions)
         with self.assertRaises(AttributeError):
             paragraph.length = 3
