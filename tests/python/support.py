@@ -161,6 +161,18 @@ def new_wrapper(cls, type_name, handle=None):
     return wrapper
 
 
+def handle(wrapper):
+    """The managed handle a wrapper holds (None for a value type)."""
+    import _zaviz_probe as probe
+    return probe.convert("refobj_handle", wrapper)
+
+
+def store(wrapper, prop, value):
+    """Puts a raw integer into the managed object's property, past its setter
+    (0 also stands for a null handle)."""
+    control().bag_store_int(handle(wrapper), prop.encode(), value)
+
+
 def handed_out(type_name):
     """A new managed object of the named type (full managed name) handed to
     the module as a result, so wrapped as its own class."""

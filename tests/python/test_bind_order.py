@@ -1,8 +1,9 @@
 """The host proxies of every class-like type the expectation modules
 (expect_*.py) state: nothing binds before first use; then each proxy binds
 its stated entry points, each once, in its stated order, the type and cast
-services last. One fresh interpreter binds them all, since a bind holds for
-the rest of its process.
+services last (one fresh interpreter binds them all, since a bind holds for
+the rest of its process). And which other proxies a first use binds, in
+which order.
 
 An expectation module states BINDINGS (type name: binding type) and COUNTS
 (the entry points of each proxy), where its types live (WHERE, and MODULES
@@ -13,14 +14,55 @@ proxy in full, with or without the services), PREFIXES, SUFFIXES and RUNS
 TOTALS (per module: types and entry points), NAMESPACES (markers of the
 binding types that are the module's types' alone) and STEMS (binding types
 told apart by their id only)."""
+import concurrent.futures
 import glob
 import importlib
 import os
 import unittest
 
+import expect_charts as charts
+import expect_classes_cells as cells
+import expect_content as content
+import expect_controls_texts as controls_texts
+import expect_drawing_formats as drawing_formats
+import expect_pivot as pivot
+import expect_rendering as rendering
+import expect_shapes as shapes
+import expect_tables as tables
 from support import fresh, members_bound
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ENUMERABLE = "Vornal.Quelda.Interop.SiApiEnumerable"
+GENERIC = "Vornal.Quelda.Generic."
+
+# What a first use binds, in a fresh interpreter: the types used in turn,
+# then the binding types in the order their binds begin (with prefix, the
+# first of them only).
+FIRST_USES = [
+    # A subclass: its own proxy, then its bases'.
+    (["charts.Title"], [charts.BINDINGS[name] for name in ("Title", "ChartTextFrame", "ChartFrame")], False),
+    (["drawing.NoneFill"], [drawing_formats.BINDINGS["NoneFill"], drawing_formats.BINDINGS["Fill"]], False),
+    (["drawing.equations.FractionEquationNode"],
+     [controls_texts.BINDINGS["FractionEquationNode"], controls_texts.BINDINGS["EquationNode"],
+      cells.NS + "WrpCs_FontSett_2E562D66"], False),
+    (["rendering.PageStartSavingArgs"],
+     [rendering.BINDINGS["PageStartSavingArgs"], rendering.BINDINGS["PageSavingArgs"]], False),
+    (["drawing.RectangleShape", "drawing.CustomGeometry"],
+     [shapes.BINDINGS[name] for name in ("RectangleShape", "Shape", "CustomGeometry", "Geometry")], False),
+    # An indexer type: its own proxy, then the enumerable service.
+    (["Row"], [content.BINDINGS["Row"], ENUMERABLE], False),
+    (["RowCollection"], [content.BINDINGS["RowCollection"], ENUMERABLE], False),
+    (["ExternalLinkCollection"], [content.BINDINGS["ExternalLinkCollection"], ENUMERABLE], False),
+    (["pivot.PivotItemCollection"], [pivot.BINDINGS["PivotItemCollection"], ENUMERABLE], False),
+    # A list collection: its own proxy, then the adapters of the element, not
+    # the element's own proxy.
+    (["HyperlinkCollection"], [content.BINDINGS["HyperlinkCollection"], GENERIC + "SiApiCntList_35864FCA"], True),
+    (["timelines.TimelineCollection"],
+     [tables.BINDINGS["TimelineCollection"], GENERIC + "SiApiCntList_A6982769",
+      GENERIC + "SiApiCntCollection_A6982769", GENERIC + "SiApiEnumerable_A6982769"], False),
+    # A type that rests on nothing else.
+    (["Range"], [content.BINDINGS["Range"]], False),
+]
 
 
 def expectation_modules():
@@ -57,6 +99,33 @@ report({"before": before, "bound": CONTROL.lines("bind_log")})
         for module, expect in sorted(expectations.items()):
             with self.subTest(module=module):
                 self.check_module(expect, by_binding)
+
+    def test_a_first_use_binds_the_proxies_the_type_rests_on_in_order(self):
+        def first_use(uses):
+            return fresh("""
+import functools
+CONTROL.clear_logs()
+for use in %r:
+    functools.reduce(getattr, use.split("."), z)._type_of()
+report(owners())
+""" % uses)
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            found = list(pool.map(first_use, [uses for uses, _, _ in FIRST_USES]))
+        for (uses, expected, prefix), owners in zip(FIRST_USES, found):
+            with self.subTest(uses=uses):
+                self.assertEqual(owners[:len(expected)] if prefix else owners, expected)
+
+    def test_the_indexer_and_the_static_members_bind_the_proxy_on_first_use(self):
+        bound = fresh("""
+cells = z.Workbook().worksheets.get(0).zaviz
+before = [line for line in CONTROL.lines("bind_log") if %r in line]
+z.DazuzOdadar.dpi
+helper = [line for line in CONTROL.lines("bind_log") if %r in line]
+report([before, len(helper)])
+""" % (cells.BINDINGS["Daror"], cells.BINDINGS["DazuzOdadar"]))
+        # Reaching a Daror made it through its tp_new, whose state check binds it.
+        self.assertEqual(len(bound[0]), cells.COUNTS["Daror"])
+        self.assertEqual(bound[1], cells.COUNTS["DazuzOdadar"])
 
     def check_module(self, expect, by_binding):
         names = full_names(expect)

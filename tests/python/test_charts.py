@@ -13,10 +13,9 @@ import shutil
 import tempfile
 import unittest
 
-import _zaviz_probe as probe
 import vornal.skevane as sk
 import vornal.zaviz as z
-from support import MembersCase, control, new_wrapper
+from support import MembersCase, control, handle, new_wrapper
 
 C, D = z.charts, z.drawing
 CONTROL = control()
@@ -25,10 +24,6 @@ LEFT, RIGHT = z.PageLayoutAlignmentType.LEFT, z.PageLayoutAlignmentType.RIGHT
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"
 FAILED = r"^Proxy error\(System\.Exception\): refused$"
 BINDING = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Charts.WrpCs_"
-
-
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
 
 
 def refuse_next(binding, member):

@@ -34,17 +34,6 @@ CONTROL.clear_logs()
 """
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_a_title_asks_its_own_proxy_then_its_bases(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-C.Title._type_of()
-report([line.split("::")[0] for line in CONTROL.lines("bind_log")])
-""")
-        owners = sorted(set(bound), key=bound.index)
-        self.assertEqual(owners, [expect.BINDINGS[name] for name in ("Title", "ChartTextFrame", "ChartFrame")])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_chart_frame_fails(self):
         binding = expect.BINDINGS["ChartFrame"]

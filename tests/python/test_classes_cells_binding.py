@@ -11,20 +11,6 @@ ENUMERABLE = "Vornal.Quelda.Interop.SiApiEnumerable"
 COLUMN_LIST = "Vornal.Quelda.Generic.SiApiCntList_BD541765"
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_the_indexer_and_the_static_members_bind_the_proxy_on_first_use(self):
-        bound = fresh("""
-cells = z.Workbook().worksheets.get(0).zaviz
-before = [line for line in CONTROL.lines("bind_log") if %r in line]
-z.DazuzOdadar.dpi
-helper = [line for line in CONTROL.lines("bind_log") if %r in line]
-report([before, len(helper)])
-""" % (expect.BINDINGS["Daror"], expect.BINDINGS["DazuzOdadar"]))
-        # Reaching a Daror made it through its tp_new, whose state check binds it.
-        self.assertEqual(len(bound[0]), expect.COUNTS["Daror"])
-        self.assertEqual(bound[1], expect.COUNTS["DazuzOdadar"])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_without_the_enumerable_service_no_daror_is_made(self):
         status = -2146233069

@@ -18,21 +18,6 @@ def made(type_name):
 """)
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_the_indexer_types_ask_the_enumerable_service_and_the_lists_their_adapters(self):
-        code = """
-CONTROL.clear_logs()
-z.%s._type_of()
-report(owners())
-"""
-        for name in ("Row", "RowCollection", "ExternalLinkCollection"):
-            with self.subTest(name=name):
-                self.assertEqual(fresh(code % name), [expect.BINDINGS[name], ENUMERABLE])
-        self.assertEqual(fresh(code % "HyperlinkCollection")[:2], [expect.BINDINGS["HyperlinkCollection"],
-                                                                   HYPERLINK_LIST])
-        self.assertEqual(fresh(code % "Range"), [expect.BINDINGS["Range"]])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_without_the_hyperlink_list_adapter_the_collection_fails_and_a_hyperlink_works(self):
         outcomes = fresh("""

@@ -12,10 +12,9 @@ and Font is held in test_styles."""
 import traceback
 import unittest
 
-import _zaviz_probe as probe
 import expect_controls_texts as expect
 import vornal.zaviz as z
-from support import MembersCase, control, new_wrapper, run_python
+from support import MembersCase, control, handle, new_wrapper, run_python, store
 
 A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
 CONTROL = control()
@@ -25,15 +24,6 @@ TEXTS = "Vornal.Daror.Drawing.Texts."
 BOOK = "<Vornal.Daror.Workbook>"
 ONE_UNIT = "string must contain one UTF-16 code unit"
 NULL_REFERENCE = r"^Proxy error\(System\.NullReferenceException\)"
-
-
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw integer into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(handle(wrapper), prop.encode(), value)
 
 
 def control_of(cls):

@@ -16,17 +16,6 @@ A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
 """)
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_a_node_kind_binds_its_own_then_the_base_chain(self):
-        owners = fresh("""
-CONTROL.clear_logs()
-E.FractionEquationNode._type_of()
-report(owners())
-""")
-        self.assertEqual(owners, [expect.BINDINGS["FractionEquationNode"], expect.BINDINGS["EquationNode"],
-                                  FONT_SETTING])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_a_control_base_that_does_not_bind(self):
         binding = expect.BINDINGS["ActiveXControlBase"]

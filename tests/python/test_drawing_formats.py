@@ -10,10 +10,9 @@ them through a shape or a chart."""
 import struct
 import unittest
 
-import _zaviz_probe as probe
 import vornal.skevane as sk
 import vornal.zaviz as z
-from support import MembersCase, control, new_wrapper
+from support import MembersCase, control, new_wrapper, store
 
 D = z.drawing
 CONTROL = control()
@@ -24,12 +23,6 @@ STOP = "<Vornal.Daror.Drawing.GradientStop>"
 
 def new(cls):
     return new_wrapper(cls, "Vornal.Daror.Drawing." + cls.__name__)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter
-    (0 also stands for a null handle)."""
-    CONTROL.bag_store_int(probe.convert("refobj_handle", wrapper), prop.encode(), value)
 
 
 def single(value):

@@ -30,17 +30,6 @@ def new(cls):
 """)
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_a_typed_fill_binds_fill_after_itself_and_nothing_else(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-D.NoneFill._type_of()
-report([line.split("::")[0] for line in CONTROL.lines("bind_log")])
-""")
-        owners = sorted(set(bound), key=bound.index)
-        self.assertEqual(owners, [expect.BINDINGS["NoneFill"], expect.BINDINGS["Fill"]])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_fill_fails(self):
         outcomes = fresh("""

@@ -6,9 +6,8 @@ a sheet's pivot table, a row field, a hidden item, a refresh."""
 import datetime
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, MembersCase, control, new_wrapper
+from support import BalancedCase, MembersCase, control, handle, new_wrapper
 
 P = z.pivot
 CONTROL = control()
@@ -27,10 +26,6 @@ def ticks(moment):
     """The UTC ticks of an aware datetime."""
     delta = moment - datetime.datetime(1970, 1, 1, tzinfo=UTC)
     return EPOCH_TICKS + (delta.days * 86400 + delta.seconds) * 10 ** 7 + delta.microseconds * 10
-
-
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
 
 
 class OtherInt(int):

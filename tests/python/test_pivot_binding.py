@@ -20,16 +20,6 @@ def wrap(type_name):
 """)
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_the_indexer_collections_ask_the_enumerable_service_after_their_own_proxy(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-z.pivot.PivotItemCollection._type_of()
-report(owners())
-""")
-        self.assertEqual(bound, [expect.BINDINGS["PivotItemCollection"], ENUMERABLE])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_a_missing_remove_at_is_named_and_binds_nothing_after_it(self):
         binding = expect.BINDINGS["PivotTableCollection"]

@@ -18,7 +18,7 @@ import unittest
 import _zaviz_probe as probe
 import vornal.zaviz as z
 from expect_rendering import CONSTRUCTIBLE, MODULES
-from support import ADAPTERS, MembersCase, control, new_wrapper
+from support import ADAPTERS, MembersCase, control, new_wrapper, store
 
 R = z.rendering
 PS = z.rendering.pdfsecurity
@@ -31,11 +31,6 @@ BINDING = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Rendering.WrpCs_"
 
 def new(cls):
     return new_wrapper(cls, "Vornal.Daror.Rendering." + cls.__name__)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(probe.convert("refobj_handle", wrapper), prop.encode(), value)
 
 
 def setting(obj, name, value):

@@ -24,16 +24,6 @@ def new(cls):
 """)
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_a_subtype_binds_its_own_proxy_then_its_base(self):
-        owners = fresh("""
-CONTROL.clear_logs()
-R.PageStartSavingArgs._type_of()
-report(owners())
-""")
-        self.assertEqual(owners, [expect.BINDINGS["PageStartSavingArgs"], expect.BINDINGS["PageSavingArgs"]])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_a_sheet_set_that_does_not_bind(self):
         outcomes = fresh("""

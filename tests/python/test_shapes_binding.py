@@ -13,18 +13,6 @@ from support import REFERENCED, message
 fresh = functools.partial(support.fresh, setup="D = z.drawing\n")
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_a_subclass_binds_its_own_proxy_then_its_base(self):
-        owners = fresh("""
-CONTROL.clear_logs()
-D.RectangleShape._type_of()
-D.CustomGeometry._type_of()
-report(owners())
-""")
-        self.assertEqual(owners, [expect.TYPES[name][0] for name in
-                                  ("RectangleShape", "Shape", "CustomGeometry", "Geometry")])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_shape_fails_to_bind(self):
         binding = expect.TYPES["Shape"][0]

@@ -11,25 +11,15 @@ of those classes made through the control API."""
 import gc
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
 from vornal.skevane import Color
-from support import MembersCase, control, new_wrapper
+from support import MembersCase, control, handle, new_wrapper, store
 
 CONTROL = control()
 GRADIENT = z.drawing.GradientStyleType
 INT32 = "can't build 'Int32' from '%s'"
 AREA = "<Vornal.Daror.CellArea kind 1>"
 UNKNOWN = "unknown variant type"
-
-
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(handle(wrapper), prop.encode(), value)
 
 
 class OtherList(list):

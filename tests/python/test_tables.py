@@ -9,10 +9,9 @@ plain managed objects the slicers and timelines are handed."""
 import gc
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
 from expect_tables import MODULES
-from support import MembersCase, control, new_wrapper
+from support import MembersCase, control, handle, new_wrapper, store
 
 S, T, TL, P = z.slicers, z.tables, z.timelines, z.pivot
 CONTROL = control()
@@ -23,15 +22,6 @@ TABLE = "<Vornal.Daror.Tables.ListObject>"
 COLUMN = "<Vornal.Daror.Tables.ListColumn>"
 OPTIONS = "<Vornal.Daror.Tables.TableToRangeOptions>"
 NULL = r"^Proxy error\(System\.ArgumentNullException\)"
-
-
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(handle(wrapper), prop.encode(), value)
 
 
 class OtherInt(int):

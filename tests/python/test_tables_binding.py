@@ -10,20 +10,6 @@ from support import REFERENCED, fresh, message
 SLICER_LIST = "Vornal.Quelda.Generic.SiApiCntList_7682F9D5"
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_a_collection_binds_its_element_adapters_after_its_own_members(self):
-        owners = fresh("""
-CONTROL.clear_logs()
-z.timelines.TimelineCollection._type_of()
-report(owners())
-""")
-        # Its own proxy, then the list, collection and enumerable adapters of
-        # the element; not the element's own proxy.
-        self.assertEqual(owners, [expect.BINDINGS["TimelineCollection"], "Vornal.Quelda.Generic.SiApiCntList_A6982769",
-                                  "Vornal.Quelda.Generic.SiApiCntCollection_A6982769",
-                                  "Vornal.Quelda.Generic.SiApiEnumerable_A6982769"])
-
-
 class FailedBindTests(unittest.TestCase):
     def test_a_slicer_list_adapter_that_does_not_bind(self):
         outcomes = fresh("""
