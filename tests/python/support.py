@@ -190,6 +190,22 @@ def reflection_object(handle):
     return ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_void_p)(table[1])(handle)
 
 
+def run_traced(code):
+    """Runs code in a fresh interpreter with the host trace on and the
+    stand-in's events written to a file; returns (exit status, stdout and
+    stderr, the events), each as text."""
+    import shutil
+    import tempfile
+    folder = tempfile.mkdtemp()
+    try:
+        events = os.path.join(folder, "events")
+        status, out, err = run_python(code, extra_env={"COREHOST_TRACE": "1", "ZAVIZ_STANDIN_EVENTS": events})
+        with open(events, "rb") as file:
+            return status, out + err, file.read().decode("utf-8", "replace")
+    finally:
+        shutil.rmtree(folder)
+
+
 def run_python(code, env=None, extra_env=None):
     """Runs code in a fresh interpreter (the current one) and returns
     (exit status, stdout, stderr)."""

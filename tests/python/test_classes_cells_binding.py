@@ -16,11 +16,8 @@ class FailedBindTests(unittest.TestCase):
         status = -2146233069
         outcomes = fresh("""
 sheet = z.Workbook().worksheets.get(0)
-gc.collect()
-live = CONTROL.live_handles()
-result = outcome(lambda: sheet.zaviz)
-gc.collect()
-report({"zaviz": result, "released": CONTROL.live_handles() == live,
+result, released = balanced(lambda: sheet.zaviz)
+report({"zaviz": result, "released": released,
         "type_of": outcome(z.Daror._type_of), "cell": outcome(z.Cell._type_of)})
 """, fail="%s::GetEnumerator=%d" % (ENUMERABLE, status))
         chained = ["TypeError", REFERENCED, "TypeError", message(ENUMERABLE, "GetEnumerator", status)]

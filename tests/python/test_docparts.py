@@ -6,16 +6,13 @@ the one Revision type, designer storage buffers, and passwords that never
 show."""
 import datetime
 import decimal
-import os
-import shutil
-import tempfile
 import traceback
 import unittest
 import uuid
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, calls, control, run_python
+from support import BalancedCase, calls, control, run_traced
 from support_connections import collection
 from vornal.zaviz import digitalsignatures as ds
 from vornal.zaviz import markup as mk
@@ -489,10 +486,7 @@ class SecretTests(BalancedCase):
 
 
     def test_the_host_trace_shows_no_password(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
-        events = os.path.join(folder, "events")
-        status, out, err = run_python("""
+        status, output, events = run_traced("""
 import datetime
 import vornal.zaviz as z
 from vornal.zaviz import digitalsignatures as ds
@@ -501,12 +495,10 @@ project.protect(False, %r)
 assert project.validate_password(%r)
 project.sign(ds.DigitalSignature(b"raw", %r, "c", datetime.datetime(2024, 1, 1)))
 print("done")
-""" % (PASSWORD, PASSWORD, PASSWORD), extra_env={"COREHOST_TRACE": "1", "ZAVIZ_STANDIN_EVENTS": events})
-        self.assertEqual(status, 0, err)
-        self.assertIn("done", out.splitlines())
-        self.assertNotIn(WORD, out + err)
-        with open(events, "rb") as file:
-            self.assertNotIn(WORD.encode(), file.read())
+""" % (PASSWORD, PASSWORD, PASSWORD))
+        self.assertEqual(status, 0, output)
+        self.assertIn("done", output.splitlines())
+        self.assertNotIn(WORD, output + events)
 
 
 if __name__ == "__main__":

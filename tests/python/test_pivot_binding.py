@@ -25,11 +25,8 @@ class FailedBindTests(unittest.TestCase):
         binding = expect.BINDINGS["PivotTableCollection"]
         outcomes = fresh("""
 sheet = z.Workbook().worksheets.get(0)
-gc.collect()
-live = CONTROL.live_handles()
-result = outcome(lambda: sheet.pivot_tables)
-gc.collect()
-report({"tables": result, "released": CONTROL.live_handles() == live,
+result, released = balanced(lambda: sheet.pivot_tables)
+report({"tables": result, "released": released,
         "type": outcome(z.pivot.PivotTableCollection._type_of),
         "table": outcome(z.pivot.PivotTable._type_of),
         "bound": [line.split("::")[1] for line in CONTROL.lines("bind_log") if line.startswith(%r)]})

@@ -15,10 +15,8 @@ class FailedBindTests(unittest.TestCase):
         outcomes = fresh("""
 book = z.Workbook()
 sheet = book.worksheets.get(0)
-live = CONTROL.live_handles()
-result = outcome(lambda: sheet.slicers)
-gc.collect()
-report({"slicers": result, "released": CONTROL.live_handles() == live,
+result, released = balanced(lambda: sheet.slicers)
+report({"slicers": result, "released": released,
         "type": outcome(z.slicers.SlicerCollection._type_of),
         "slicer": outcome(z.slicers.Slicer._type_of),
         "timelines": outcome(lambda: len(sheet.timelines)),
