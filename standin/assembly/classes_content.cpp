@@ -195,7 +195,7 @@ const bool registered = [] {
 
 // A new managed object of the named type as the managed side makes one (a
 // real list for the classes above, a generic list for a collection class),
-// as a handle: how a test gets an object that no member returns yet.
+// as a handle: how a test gets one without a member that returns it.
 extern "C" __attribute__((visibility("default"))) ClrHandle standin_new_instance(const char* type_name) {
     return standin::handles().add(standin::new_instance(type_name));
 }

@@ -3,6 +3,10 @@ specifications state them: each type's binding type and the entry points its
 proxy binds, in binding order (the five type and cast services end every one).
 Plain data for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz.charts'
+
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
 TYPES = 35

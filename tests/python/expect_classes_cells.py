@@ -4,6 +4,10 @@ number of entry points its proxy binds and, where the member order matters
 most (the struct form, the static-member form, the indexer), the members in
 order. Plain data for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 NS = 'WrpNs_Vornal.WrpNs_Zaviz.'
 
@@ -40,7 +44,7 @@ COUNTS = {
     'CellWatch': 12, 'CellWatchCollection': 18, 'AutoFilter': 31, 'ColorFilter': 8, 'Border': 13,
     'BorderCollection': 11, 'ZavizColor': 19, 'AboveAverage': 12, 'ColorScale': 16,
 }
-TOTAL = 601
+ENTRY_POINTS = 601
 
 ORDERS = {
     'CellArea': ['ctor_000_CellArea', 'call_000_CreateCellArea', 'call_001_CreateCellArea', 'call_000_CompareTo',
@@ -63,10 +67,10 @@ ORDERS = {
 
 # The first members of Daror's proxy (its groups begin), and its last ones:
 # the properties' end, the indexer, the services.
-DAROR_PREFIX = ['call_000_CreateRange', 'call_001_CreateRange', 'call_002_CreateRange', 'call_003_CreateRange',
-                'call_000_Get', 'call_001_Get']
-DAROR_SUFFIX = ['get_Columns', 'get_Ranges', 'get_LastCell', 'get_MaxDisplayRange', 'get_FirstCell',
-                'btp_SqGetItem'] + B
+PREFIXES = {'Daror': ['call_000_CreateRange', 'call_001_CreateRange', 'call_002_CreateRange', 'call_003_CreateRange',
+                      'call_000_Get', 'call_001_Get']}
+SUFFIXES = {'Daror': ['get_Columns', 'get_Ranges', 'get_LastCell', 'get_MaxDisplayRange', 'get_FirstCell',
+                      'btp_SqGetItem'] + B}
 
 # The static settings of DazuzOdadar, in the order they are installed.
 STATIC_FIELDS = ['significant_digits', 'dpi', 'startup_path', 'alt_start_path', 'library_path',

@@ -54,6 +54,13 @@ TYPES = {
         'vornal.zaviz.externalconnections.ExternalConnection'),
 }
 
+# The same in the form every expectation module gives: the names are full,
+# so no WHERE; every proxy binds the services alone.
+WHERE = ''
+B = SERVICES
+BINDINGS = dict((name, binding) for name, (binding, _, _) in TYPES.items())
+SERVICES_ONLY = sorted(TYPES)
+
 # The number of entry points each proxy binds, as stated type by type.
 COUNTS = {
     'vornal.zaviz.drawing.AutomaticFill': 5,

@@ -4,6 +4,10 @@ entry points its proxy binds, and the member order where it is listed in
 full (for the three biggest classes its first and last members). Plain data
 for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
 BINDINGS = {

@@ -5,6 +5,10 @@ binds and those entry points in binding order (the type and cast services,
 last in every proxy, written B). Plain data for the tests, held apart from
 bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
 MODULES = {

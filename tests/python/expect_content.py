@@ -5,6 +5,10 @@ host halves state them: each type's binding type, the entry points its proxy
 binds, in binding order, and the counts stated. Plain data for the tests,
 held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 # The five services that end every class's proxy.
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 

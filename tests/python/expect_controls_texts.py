@@ -4,6 +4,10 @@ binding type, the entry points its proxy binds, in binding order, the count
 stated for it, and the module that holds it. Plain data for the tests, held
 apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz.drawing'
+
 # The five services that end every class's proxy.
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
@@ -258,3 +262,5 @@ COUNTS = {
 
 # What each module states in all: types and entry points.
 TOTALS = {'activexcontrols': (14, 331), 'equations': (18, 153), 'texts': (13, 211)}
+# The binding types of these namespaces are this module's types' alone.
+NAMESPACES = ['.WrpNs_ActiveXControls.', '.WrpNs_Equations.', '.WrpNs_Texts.']

@@ -4,6 +4,10 @@ them: the module of each type, the number of entry points its proxy binds and
 those entry points in binding order. Plain data for the tests, held apart
 from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
 MODULES = {
@@ -72,6 +76,7 @@ MODULES = {
     ],
 }
 
+ENTRY_POINTS = 717
 COUNTS = {
     'DigitalSignature': 24,
     'DigitalSignatureCollection': 7,

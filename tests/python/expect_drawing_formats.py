@@ -3,6 +3,10 @@ their specifications state them: each type's binding type, the entry points its
 proxy binds, in binding order, and the count each states. Plain data for the
 tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz.drawing'
+
 # The five services that end every class's proxy.
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 

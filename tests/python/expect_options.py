@@ -4,6 +4,10 @@ specifications state them: the binding type of each type, the number of
 entry points its proxy binds and, where the order matters most, the members
 in order. Plain data for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 # An interface binds no btp_ReInterpretObj.
 I = ['btp_TypeOf', 'btp_CastTo', 'btp_CastAs', 'btp_IsAssignable']
@@ -86,7 +90,7 @@ COUNTS = {
     'FolderFontSource': 9, 'MemoryFontSource': 8, 'FontConfigs': 17, 'IndividualFontConfigs': 12,
     'FileFormatInfo': 10, 'FileFormatUtil': 17,
 }
-TOTAL = 929
+ENTRY_POINTS = 929
 
 INTERFACES = ['IZavizDataTable', 'ICustomFunction', 'ICustomParser', 'IExportObjectListener', 'IFilePathProvider',
               'ISmartMarkerCallBack', 'IStreamProvider', 'IWarningCallback', 'LightZavizDataHandler',

@@ -4,6 +4,10 @@ state them: each type's binding type, the entry points its proxy binds, in
 binding order, and the counts stated. Plain data for the tests, held apart
 from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 # The five services that end every class's proxy.
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
@@ -186,3 +190,5 @@ COUNTS = {
 
 # What the issue states for the 18 types together.
 TYPES, ENTRY_POINTS = 18, 511
+# The binding types of these namespaces are this module's types' alone.
+NAMESPACES = ['.WrpNs_Pivot.', '_PivotGlo_']

@@ -3,6 +3,10 @@
 type, the entry points its proxy binds, in binding order, and the counts
 stated. Plain data for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 # The services that end every proxy: five for a class, four for an interface.
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 I = ['btp_TypeOf', 'btp_CastTo', 'btp_CastAs', 'btp_IsAssignable']
@@ -126,6 +130,10 @@ COUNTS = {
 }
 TYPES = 16
 ENTRY_POINTS = 249
+# The interfaces, whose proxies end in I.
+INTERFACES = ['IPageSavingCallback']
+# The binding types of these namespaces are this module's types' alone.
+NAMESPACES = ['.WrpNs_Rendering.']
 
 # The types a user may construct.
 CONSTRUCTIBLE = ['ImageOrPrintOptions', 'PdfBookmarkEntry', 'RenderingFont', 'RenderingWatermark',

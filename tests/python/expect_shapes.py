@@ -4,6 +4,10 @@ points its proxy binds (constructors, method overloads, accessors, the
 indexer and the five type and cast services), and a few binding orders
 written out in full. Plain data for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz.drawing'
+
 P = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Drawing.WrpCs_"
 
 # The five services that end every class's proxy.
@@ -56,6 +60,8 @@ TYPES = {
     'TextBoxCollection': (P + 'TextBoxC_53FC46C3', 16),
 }
 ENTRY_POINTS = 749
+BINDINGS = dict((name, binding) for name, (binding, _) in TYPES.items())
+COUNTS = dict((name, count) for name, (_, count) in TYPES.items())
 
 # The types that bind the five services and nothing else.
 SERVICES_ONLY = ['Oval', 'RectangleShape', 'Button', 'Label', 'DialogBox', 'ZavizDrawing', 'CustomXmlShape',
@@ -72,9 +78,10 @@ ORDERS = {
     'ShapeSegmentPath': ['get_Type', 'get_Points'] + B,
 }
 # The first members of Shape's proxy and the last before its services.
-SHAPE_FIRST = ['call_000_ToImage', 'call_001_ToImage', 'call_002_ToImage', 'call_000_FormatCharacters',
-               'call_001_FormatCharacters', 'call_000_GetResultOfSmartArt']
-SHAPE_LAST = ['get_ControlData', 'get_ActiveXControl', 'get_Paths', 'get_Geometry', 'get_CreateId', 'set_CreateId']
+PREFIXES = {'Shape': ['call_000_ToImage', 'call_001_ToImage', 'call_002_ToImage', 'call_000_FormatCharacters',
+                      'call_001_FormatCharacters', 'call_000_GetResultOfSmartArt']}
+SUFFIXES = {'Shape': ['get_ControlData', 'get_ActiveXControl', 'get_Paths', 'get_Geometry', 'get_CreateId',
+                      'set_CreateId'] + B}
 
 # The list adapter of the segment paths (its element's binding id).
 SEGMENT_LIST = "Vornal.Quelda.Generic.SiApiCntList_7C33D5A5"

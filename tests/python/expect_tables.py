@@ -3,6 +3,10 @@
 the entry points its proxy binds, in binding order, and the module that
 holds it. Plain data for the tests, held apart from bindings/."""
 
+# The module that holds the types (MODULES, where given, names its child
+# modules that do).
+WHERE = 'vornal.zaviz'
+
 # The five services that end every class's proxy.
 B = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 
@@ -129,3 +133,8 @@ COUNTS = {
 
 # What the three modules state together.
 TYPES, ENTRY_POINTS = 16, 311
+# The binding types of these namespaces are this module's types' alone.
+NAMESPACES = ['.WrpNs_Slicers.', '.WrpNs_Tables.', '.WrpNs_Timelines.']
+# Binding types told apart by their id only: each stem and how many share it.
+STEMS = [('WrpCs_ListColu', 2), ('WrpCs_ListObje', 2), ('WrpCs_Slicer', 1), ('WrpCs_SlicerCa', 3),
+         ('WrpCs_SlicerCo', 1), ('WrpCs_TableSty', 4), ('WrpCs_TableToR', 1), ('WrpCs_Timeline', 2)]

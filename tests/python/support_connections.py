@@ -1,30 +1,20 @@
 """Helpers of the suites of the connection, query-table and format-option
-types: wrappers over managed objects that only the managed side hands out
-(collections, root classes still without members), and the call log
-without the object host's own lines."""
-import ctypes
-
-import _zaviz_probe as probe
+types: new managed collections and objects with stored properties, the
+case these suites share, and the objects that hold secrets."""
 import vornal.zaviz as z
-from support import control
+from support import BalancedCase, control, new_wrapper
 from vornal.zaviz import externalconnections as ec
 from vornal.zaviz import metadata as md
 from vornal.zaviz import querytables as qt
 from vornal.zaviz import saving as sv
 
 CONTROL = control()
-_lib = CONTROL._lib
-_lib.standin_generic_new_list.restype = ctypes.c_void_p
-_lib.standin_generic_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
-_lib.standin_generic_wrap.restype = ctypes.py_object
-_lib.standin_generic_wrap.argtypes = [ctypes.c_void_p]
-_lib.standin_bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 
 
 def collection(managed_name, count=0):
     """A new managed collection of `count` numbered elements, wrapped as the
     managed side hands one out."""
-    return _lib.standin_generic_wrap(_lib.standin_generic_new_list(managed_name.encode(), count))
+    return CONTROL.generic_wrap(CONTROL.generic_new_list(managed_name.encode(), count))
 
 
 def managed(cls, managed_name, **stored):
@@ -32,14 +22,30 @@ def managed(cls, managed_name, **stored):
     properties already hold the given int32 values."""
     handle = CONTROL.new_object(managed_name.encode())
     for name, value in stored.items():
-        _lib.standin_bag_store_int(handle, name.encode(), value)
-    wrapper = cls.__new__(cls)
-    probe.attach_handle(wrapper, handle)
-    return wrapper
+        CONTROL.bag_store_int(handle, name.encode(), value)
+    return new_wrapper(cls, managed_name, handle)
 
 
-def calls():
-    return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
+class CallCase(BalancedCase):
+    def assertRefused(self, action, error, text, called=()):
+        """The action raises `error` with `text` (a list of texts for a method
+        group; None where any text goes) and makes no managed call but those
+        listed. Returns the exception."""
+        control().clear_logs()
+        with self.assertRaises(error) as caught:
+            action()
+        if isinstance(text, list):
+            self.assertEqual(len(caught.exception.args), 1)
+            listed = caught.exception.args[0]
+            self.assertIsInstance(listed, list)
+            self.assertEqual(len(listed), len(text))
+            for got, want in zip(listed, text):
+                if want is not None:
+                    self.assertEqual(got, want)
+        elif text is not None:
+            self.assertEqual(str(caught.exception), text)
+        self.assertEqual(self.calls(), list(called))
+        return caught.exception
 
 
 def secret_holders():

@@ -13,10 +13,9 @@ import shutil
 import tempfile
 import unittest
 
-import _zaviz_probe as probe
 import vornal.skevane as sk
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, handle, new_wrapper
 
 C, D = z.charts, z.drawing
 CONTROL = control()
@@ -27,15 +26,11 @@ FAILED = r"^Proxy error\(System\.Exception\): refused$"
 BINDING = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Charts.WrpCs_"
 
 
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
 def refuse_next(binding, member):
     CONTROL.raise_on_next_call((BINDING + binding).encode(), member.encode(), b"System.Exception", b"refused")
 
 
-class ChartsCase(BalancedCase):
+class ChartsCase(MembersCase):
     """A workbook's first sheet with one pie chart on it, and that chart's
     first series; all released again at the end of the case."""
 
@@ -57,43 +52,6 @@ class ChartsCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.charts, self.chart, self.series
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error and
-        calls nothing."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
 
 
 def setting(obj, name, value):
@@ -274,7 +232,6 @@ class ValueTests(ChartsCase):
                             "can't build 'Double' from 'int'")
         self.assertOwnError(setting(self.chart, "plot_by", 1), AttributeError,
                             "attribute 'plot_by' of 'vornal.zaviz.charts.Chart' objects is not writable")
-        self.assertOwnError(lambda: delattr(self.chart, "perspective"), AttributeError, "can't delete attribute")
         size = self.assertCalls(lambda: self.chart.actual_chart_size, ["Chart.get_ActualChartSize()"])
         self.assertIsInstance(size, sk.Size)
         self.assertEqual((size.width, size.height), (600, 400))
@@ -442,8 +399,6 @@ class ConstructionTests(ChartsCase):
                 with self.assertRaisesRegex(RuntimeError, NULL_REF):
                     use(empty)
                 del empty
-        with self.assertRaisesRegex(TypeError, "type has no available constructor"):
-            C.Chart()
 
 
 class SparklineAndAxisTests(ChartsCase):

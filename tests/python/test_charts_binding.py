@@ -1,64 +1,28 @@
-"""The host proxies of the chart classes: which entry points each binds, in
-which order, on first use; and what a failed bind does to the types that
-build on it (the frames on ChartFrame, the error bars on drawing's Line, the
-floor and walls on drawing's Area, a sheet's charts on their list adapter).
-Binds happen once per process, so every scenario runs in a fresh
+"""The host proxies of the chart classes: what a failed bind does to the types
+that build on it (the frames on ChartFrame, the error bars on drawing's
+Line, the floor and walls on drawing's Area, a sheet's charts on their list
+adapter). (test_bind_order holds which entry points each binds, in which
+order.) Binds happen once per process, so every scenario runs in a fresh
 interpreter."""
-import json
 import unittest
 
 import expect_charts as expect
 import expect_drawing_formats as drawing
-from support import run_python
+import support
+from support import MISSING, chained, failing, plain
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
-MISSING = -2146233069
 CHART_LIST = "Vornal.Quelda.Generic.SiApiCntList_5EC83F3F"
 
 
 def message(binding, member):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, MISSING))
+    return support.message(binding, member, MISSING)
 
 
 def fresh(code, binding=None, member=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z, C its
-    charts module, a sheet's first chart `chart` with one series `series`,
-    outcome(call), balanced(call) and report(value) at hand), the stand-in
-    failing the bind of binding::member, and returns what it reported."""
-    prelude = """
-import gc, json
-from support import Control
-import vornal.zaviz as z
-C = z.charts
-CONTROL = Control()
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-def balanced(call):
-    # The outcome of call, and whether it left the live handles as they were.
-    gc.collect()
-    live = CONTROL.live_handles()
-    result = outcome(call)
-    gc.collect()
-    return [result, CONTROL.live_handles() == live]
-book = z.Workbook()
-sheet = book.worksheets.get(0)
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": "%s::%s=%d" % (binding, member, MISSING)} if binding else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
+    """support.fresh with the charts module as C and a workbook's first
+    sheet as sheet at hand, the stand-in failing the bind of binding::member."""
+    return support.fresh(code, failing((binding, member, MISSING)) if binding else None,
+                         setup="C = z.charts\nbook = z.Workbook()\nsheet = book.worksheets.get(0)\n")
 
 
 CHART = """
@@ -68,47 +32,6 @@ chart.n_series.add("A1:A4", True)
 series = chart.n_series[0]
 CONTROL.clear_logs()
 """
-
-
-def plain(text):
-    return ["TypeError", text, None, None]
-
-
-def chained(text):
-    return ["TypeError", REFERENCED, "TypeError", text]
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for name in %r:
-    getattr(C, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.BINDINGS))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                total += len(members)
-        self.assertEqual(len(expect.BINDINGS), expect.TYPES)
-        self.assertEqual(total, expect.ENTRY_POINTS)
-
-    def test_a_title_asks_its_own_proxy_then_its_bases(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-C.Title._type_of()
-report([line.split("::")[0] for line in CONTROL.lines("bind_log")])
-""")
-        owners = sorted(set(bound), key=bound.index)
-        self.assertEqual(owners, [expect.BINDINGS[name] for name in ("Title", "ChartTextFrame", "ChartFrame")])
 
 
 class FailedBindTests(unittest.TestCase):

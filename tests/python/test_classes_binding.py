@@ -1,87 +1,24 @@
-"""The host proxies of the workbook classes: which entry points each binds,
-in which order, on first use; and what a failed bind does to the class and
-to the classes that rely on it. Binds happen once per process, so every
+"""The host proxies of the workbook classes: what a failed bind does to the
+class and to the classes that rely on it. (test_bind_order holds which entry
+points each binds, in which order.) Binds happen once per process, so every
 scenario runs in a fresh interpreter."""
-import json
+import functools
 import unittest
 
 import expect_classes_workbook as expect
-from support import run_python
+import support
+from support import REFERENCED, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
 WORKBOOK = expect.BINDINGS["Workbook"]
 DISPOSABLE = "Vornal.Quelda.Interop.SiApiDisposable"
 SHEET_LIST = "Vornal.Quelda.Generic.SiApiCntList_85366E53"
-REFERENCED = "one or more refereced type is not initialized"
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z and
-    report(value) at hand) and returns what it reported."""
-    prelude = ("import json\nfrom support import Control\nimport vornal.zaviz as z\nCONTROL = Control()\n"
-               "def report(value):\n    print('REPORT ' + json.dumps(value))\n")
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-# What one call of a class's built-in gives: the exception's type, text,
-# and its cause's type and text (None when it has none).
-OUTCOME = """
-def outcome(call):
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None, cause is error.__context__]
-    return None
-"""
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_class_binds_its_members_in_member_order(self):
-        bound = fresh("""
-for name in %r:
-    getattr(z, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.BINDINGS))
-        by_type = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_type.setdefault(binding, []).append(member)
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_type.get(binding, [])
-                self.assertEqual(len(members), expect.COUNTS[name])
-                self.assertEqual(len(set(members)), len(members), "a member bound twice")
-                if name in expect.ORDERS:
-                    self.assertEqual(members, expect.ORDERS[name])
-                if name in expect.PREFIXES:
-                    self.assertEqual(members[:len(expect.PREFIXES[name])], expect.PREFIXES[name])
-                    self.assertEqual(members[-len(expect.SUFFIXES[name]):], expect.SUFFIXES[name])
-                run = expect.RUNS.get(name)
-                if run:
-                    start = members.index(run[0])
-                    self.assertEqual(members[start:start + len(run)], run)
-
-    def test_nothing_binds_before_first_use(self):
-        bound = fresh("report([line for line in CONTROL.lines('bind_log') if 'WrpCs_' in line])")
-        self.assertEqual(bound, [])
+# Each outcome says last whether its cause is also its context.
+fresh = functools.partial(support.fresh, context=True)
 
 
 class FailedBindTests(unittest.TestCase):
     def test_a_member_that_does_not_bind_makes_the_class_unusable(self):
-        outcomes = fresh(OUTCOME + """
+        outcomes = fresh("""
 protection = z.WriteProtection()
 report({
     "new": outcome(z.Workbook),
@@ -107,7 +44,7 @@ report({
 
     def test_a_dependency_that_does_not_bind_is_chained(self):
         status = -2146233069
-        outcomes = fresh(OUTCOME + """
+        outcomes = fresh("""
 report({
     "workbook": outcome(z.Workbook),
     "settings": outcome(z.WorkbookSettings._type_of),
@@ -120,7 +57,7 @@ report({
         self.assertIsNone(outcomes["unaffected"])
 
     def test_a_collection_whose_list_adapter_does_not_bind_is_never_made(self):
-        outcomes = fresh(OUTCOME + """
+        outcomes = fresh("""
 import gc
 workbook = z.Workbook()
 live = CONTROL.live_handles()

@@ -8,14 +8,11 @@ import gc
 import io
 import unittest
 
-import _zaviz_probe as probe
 import vornal.skevane as skevane
 import vornal.zaviz as z
-from support import Control, reflection_object
+from support import BalancedCase, control, new_wrapper, reflection_object
 
-CONTROL = Control()
-CONTROL.generic_array.restype = ctypes.c_void_p
-CONTROL.generic_array.argtypes = [ctypes.c_char_p, ctypes.py_object]
+CONTROL = control()
 
 
 def reflected_array(element_id, items):
@@ -25,49 +22,19 @@ def reflected_array(element_id, items):
 
 def managed(type_name):
     """A wrapper of the named class holding a new managed object of its type."""
-    cls = getattr(z, type_name)
-    wrapper = cls.__new__(cls)
-    probe.attach_handle(wrapper, CONTROL.new_object(("Vornal.Daror." + type_name).encode()))
-    return wrapper
+    return new_wrapper(getattr(z, type_name), "Vornal.Daror." + type_name)
 
 
-class ClassTestCase(unittest.TestCase):
+class ClassTestCase(BalancedCase):
+    """A workbook, its settings and its first sheet, made before the handles
+    are counted."""
+
     def setUp(self):
         self.workbook = z.Workbook()
         self.settings = self.workbook.settings
         self.sheet = self.workbook.worksheets.get(0)
         gc.collect()
-        self.live = CONTROL.live_handles()
-        CONTROL.clear_logs()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(CONTROL.live_handles(), self.live, "handles not released")
-
-    def calls(self):
-        return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: the list of messages,
-        and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
+        super(ClassTestCase, self).setUp()
 
 
 class OverloadTests(ClassTestCase):
@@ -423,19 +390,6 @@ class ValueTests(ClassTestCase):
         self.assertRefused(lambda: sheets.get(2 ** 32), ["value too big to convert to 'Int32'", None])
         del sheets
 
-    def test_deleting_a_property_calls_nothing(self):
-        self.workbook.file_name = "kept"
-        for owner, name in ((self.workbook, "file_name"), (self.settings, "max_row")):
-            with self.subTest(name=name):
-                CONTROL.clear_logs()
-                with self.assertRaises(AttributeError) as caught:
-                    delattr(owner, name)
-                self.assertEqual(self.calls(), [])
-        self.assertEqual(str(caught.exception).count("attribute"), 1)
-        with self.assertRaisesRegex(AttributeError, "^can't delete attribute$"):
-            del self.workbook.file_name
-        self.assertEqual(self.workbook.file_name, "kept")
-
     def test_by_reference_lists(self):
         lists = [[], [None], [5, "kept"], [0]]
         self.assertIs(self.assertCalls(lambda: self.sheet.get_freezed_panes(*lists),
@@ -452,11 +406,6 @@ class ValueTests(ClassTestCase):
 
 class TypeTests(ClassTestCase):
     def test_construction_and_the_handle_it_keeps(self):
-        for cls in (z.WorkbookSettings, z.Worksheet, z.WorksheetCollection, z.Validation, z.UnionRange,
-                    z.ThreadedComment, z.Top10Filter, z.WarningInfo, z.SubtotalSetting, z.XmlMap):
-            with self.subTest(cls=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
         for cls in (z.Top10, z.XmlColumnProperty, z.WriteProtection):
             with self.subTest(cls=cls.__name__):
                 with self.assertRaises(TypeError):

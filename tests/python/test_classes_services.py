@@ -5,11 +5,9 @@ points each proxy binds, and what a failed bind does to such a type, its
 base and its subclasses."""
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
 import expect_classes_services as expect
-from support import BalancedCase, control, reflection_object
-from test_classes_binding import OUTCOME, REFERENCED, fresh, message
+from support import REFERENCED, BalancedCase, control, fresh, message, new_wrapper as managed, reflection_object
 
 
 def find(full_name):
@@ -26,17 +24,7 @@ def short(binding):
     return binding.rsplit(".", 1)[1]
 
 
-def managed(cls, managed_type):
-    """A wrapper of cls holding a new managed object of the managed type."""
-    wrapper = cls.__new__(cls)
-    probe.attach_handle(wrapper, control().new_object(managed_type.encode()))
-    return wrapper
-
-
 class TemplateTests(BalancedCase):
-    def calls(self):
-        return [line for line in control().lines("call_log") if not line.startswith("ObjectHost")]
-
     def test_each_type_has_the_template_without_members(self):
         for name, (_, _, base) in sorted(expect.TYPES.items()):
             with self.subTest(type=name):
@@ -44,10 +32,6 @@ class TemplateTests(BalancedCase):
                 own = [key for key in vars(cls) if not key.startswith(("__", "_vornal"))]
                 self.assertEqual(own, expect.BUILT_INS)
                 self.assertIs(cls.__base__, find(base) if base else object)
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
-                with self.assertRaises(TypeError):
-                    type("Derived", (cls,), {})
 
     def test_type_of_and_is_assignable_call_the_own_services(self):
         for name, (binding, managed_type, _) in sorted(expect.TYPES.items()):
@@ -102,29 +86,11 @@ class TemplateTests(BalancedCase):
 
 
 class BindingTests(unittest.TestCase):
-    def test_each_proxy_binds_the_services_on_first_use(self):
-        bound = fresh("""
-import functools
-for name in %r:
-    functools.reduce(getattr, name.split(".")[2:], z)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.TYPES))
-        by_type = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_type.setdefault(binding, []).append(member)
-        for name, (binding, _, _) in sorted(expect.TYPES.items()):
-            with self.subTest(type=name):
-                self.assertEqual(len(by_type.get(binding, [])), expect.COUNTS[name])
-                self.assertEqual(by_type[binding], expect.SERVICES)
-
     def test_a_failed_bind_stays_with_the_type_and_its_subclasses(self):
         none_fill = expect.TYPES["vornal.zaviz.drawing.NoneFill"][0]
         guide = expect.TYPES["vornal.zaviz.drawing.BaseShapeGuide"][0]
         status = -2146233069
-        outcomes = fresh(OUTCOME + """
+        outcomes = fresh("""
 d = z.drawing
 report({
     "none_fill": [outcome(d.NoneFill._type_of), outcome(lambda: d.NoneFill._is_assignable(None)),
@@ -135,7 +101,7 @@ report({
     "guide": outcome(d.BaseShapeGuide._type_of),
     "bound": [line.split("::")[1] for line in CONTROL.lines("bind_log") if line.startswith(%r)],
 })
-""" % none_fill, fail="%s::btp_CastAs=5;%s::btp_TypeOf=%d" % (none_fill, guide, status))
+""" % none_fill, fail="%s::btp_CastAs=5;%s::btp_TypeOf=%d" % (none_fill, guide, status), context=True)
         own = message(none_fill, "btp_CastAs", 5)
         for index, result in enumerate(outcomes["none_fill"]):
             self.assertEqual(result, ["TypeError", own, None, None, True], index)

@@ -9,39 +9,12 @@ import unittest
 import uuid
 
 import vornal.zaviz as z
-from support import BalancedCase
-from support_connections import calls, collection, managed
+from support_connections import CallCase, collection, managed
 from vornal.zaviz import externalconnections as ec
 from vornal.zaviz import querytables as qt
 
 CONNECTIONS = "Vornal.Daror.ExternalConnections."
 INT32 = "can't build 'Int32' from '%s'"
-
-
-class CallCase(BalancedCase):
-    def assertCalls(self, action, expected):
-        control_calls_before = len(calls())
-        result = action()
-        self.assertEqual(calls()[control_calls_before:], expected)
-        return result
-
-    def assertRefused(self, action, error, text, called=()):
-        """The action raises `error` with `text` (a list of texts for a method
-        group; None where any text goes) and makes no managed call but those
-        listed."""
-        before = len(calls())
-        with self.assertRaises(error) as caught:
-            action()
-        if isinstance(text, list):
-            listed = caught.exception.args[0]
-            self.assertIsInstance(listed, list)
-            self.assertEqual(len(listed), len(text))
-            for got, want in zip(listed, text):
-                if want is not None:
-                    self.assertEqual(got, want)
-        elif text is not None:
-            self.assertEqual(str(caught.exception), text)
-        self.assertEqual(calls()[before:], list(called))
 
 
 class DataConnectionTests(CallCase):
@@ -76,7 +49,6 @@ class DataConnectionTests(CallCase):
         self.assertEqual(model, connections[1])
         self.assertIsNone(connections.get_external_connection_by_id(9))
         self.assertRefused(lambda: connections.get_external_connection_by_id(True), TypeError, INT32 % "bool")
-        self.assertRefused(ec.ExternalConnectionCollection, TypeError, "type has no available constructor")
         del model, copied
 
     def test_a_cast_gives_the_kind_which_passes_as_its_base_without_a_call(self):
@@ -121,8 +93,6 @@ class DataConnectionTests(CallCase):
         own = [name for name in vars(ec.DataModelConnection) if not name.startswith(("__", "_vornal_clr_"))]
         self.assertEqual(sorted(own), sorted(["get_type", "_type_of", "_cast_to", "_cast_from", "_reinterpret_obj",
                                               "_cast_as", "_is_assignable"]))
-        for kind in (ec.DBConnection, ec.DataModelConnection, ec.WebQueryConnection):
-            self.assertRefused(kind, TypeError, "type has no available constructor")
         del first, database, web, model
 
     def test_property_values_and_their_converters(self):
@@ -185,15 +155,6 @@ class DataConnectionTests(CallCase):
                 self.assertRefused(lambda: setattr(item, name, None), AttributeError, None)
         del first, database, web
 
-    def test_deleting_a_property_calls_nothing_and_keeps_its_value(self):
-        first = self.connections[0]
-        for name in ("name", "refresh_internal", "type"):
-            with self.subTest(property=name):
-                before = getattr(first, name)
-                self.assertRefused(lambda: delattr(first, name), AttributeError, "can't delete attribute")
-                self.assertEqual(getattr(first, name), before)
-        del first
-
     def test_a_managed_value_that_is_no_member_fails_the_read(self):
         cases = [(ec.ExternalConnection, "ExternalConnection", "Type", 0, "type"),
                  (ec.ExternalConnection, "ExternalConnection", "ReconnectionMethodType", 0, "reconnection_method_type"),
@@ -238,7 +199,6 @@ class ParameterTests(CallCase):
                                   ("value", {}, "unknown variant type")):
             with self.subTest(property=name, refused=value):
                 self.assertRefused(lambda: setattr(parameter, name, value), TypeError, text)
-        self.assertRefused(ec.ConnectionParameter, TypeError, "type has no available constructor")
 
     def test_any_value_passes_and_reads_back(self):
         parameter = self.parameter
@@ -319,9 +279,6 @@ class QueryTableTests(CallCase):
         self.assertRefused(lambda: setattr(first, "formula_definition", "x"), AttributeError, None)
         self.assertIs(type(formulas[0].power_query_formula_items), qt.PowerQueryFormulaItemCollection)
         self.assertIs(type(self.mashup.power_query_formula_parameters), qt.PowerQueryFormulaParameterCollection)
-        for kind in (qt.DataMashup, qt.PowerQueryFormula, qt.PowerQueryFormulaFunction,
-                     qt.PowerQueryFormulaCollection):
-            self.assertRefused(kind, TypeError, "type has no available constructor")
         del formulas, function, first
 
     def test_items_have_a_read_only_name_and_a_text_value(self):
@@ -333,15 +290,12 @@ class QueryTableTests(CallCase):
         item.value = "Source"
         self.assertEqual(item.value, "Source")
         self.assertRefused(lambda: setattr(item, "value", 1), TypeError, "can't build String from 'int'")
-        self.assertRefused(lambda: delattr(item, "value"), AttributeError, "can't delete attribute")
         self.assertRefused(lambda: items.index_of(item), TypeError, [None, None])
         self.assertCalls(lambda: items.last_index_of(item),
                          ["PowerQueryFormulaItemCollection.call_000_LastIndexOf("
                           "<Vornal.Daror.QueryTables.PowerQueryFormulaItem>)"])
         self.assertRefused(lambda: items.binary_search("x"), TypeError,
                            "can't build PowerQueryFormulaItem value from 'str'")
-        for kind in (qt.PowerQueryFormulaItem, qt.PowerQueryFormulaItemCollection):
-            self.assertRefused(kind, TypeError, "type has no available constructor")
         del items, item
 
     def test_parameters_and_their_collection_are_made_new_and_filled(self):

@@ -1,82 +1,23 @@
 """The host proxies of the connection, query-table, utility, metadata,
-SQL-script, Numbers and ODS types: which entry points each binds, in which
-order, on first use; and what a failed bind does to the type, to the types
-built on it and to those beside it. Binds happen once per process, so every
+SQL-script, Numbers and ODS types: what a failed bind does to the type, to the
+types built on it and to those beside it. (test_bind_order holds which entry
+points each binds, in which order.) Binds happen once per process, so every
 scenario runs in a fresh interpreter."""
-import json
+import functools
 import unittest
 
 import expect_connections as expect
-from support import run_python
+import support
+from support import REFERENCED, failing, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
 B = expect.BINDINGS
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-PRELUDE = """
-import json
-import vornal.zaviz as z
+# The modules and the collection maker at hand; each outcome says last
+# whether its cause is also its context.
+fresh = functools.partial(support.fresh, context=True, setup="""
 from vornal.zaviz import externalconnections as ec, querytables as qt, utility as ut, metadata as md
 from vornal.zaviz import saving as sv, numbers as nb, ods
-from support_connections import CONTROL, collection, calls
-
-def report(value):
-    print('REPORT ' + json.dumps(value))
-
-# What a call gives: None, or the exception's type and text and its cause's
-# type and text, and whether the cause is also its context.
-def outcome(call):
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None, cause is error.__context__]
-    return None
-"""
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter, with the bindings in `fail`
-    ("Type::Member=status;...") failing, and returns what it reported."""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(PRELUDE + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-def failing(*pairs):
-    return ";".join("%s::%s=%d" % pair for pair in pairs)
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_member_order_on_first_use(self):
-        outcome = fresh("""
-before = [line for line in CONTROL.lines("bind_log") if "WrpCs_" in line]
-for module, names in %r.items():
-    for name in names:
-        getattr(getattr(z, module), name)._type_of()
-report({"before": before, "bound": CONTROL.lines("bind_log")})
-""" % expect.MODULES)
-        self.assertEqual(outcome["before"], [])
-        by_binding = {}
-        for line in outcome["bound"]:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        for name, binding in sorted(B.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(len(members), expect.COUNTS[name])
-                self.assertEqual(members, expect.ORDERS[name])
+from support_connections import collection
+""")
 
 
 class FailedBindTests(unittest.TestCase):

@@ -3,22 +3,18 @@ groups selects (read off the stand-in's call log), the own integer indexers
 of rows, the row collection and external links and their iteration, byte
 arguments, the list collections' built-ins, the strict converters of the
 enumeration and uint8 properties, and passwords that never show."""
-import ctypes
 import enum
 import gc
 import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, run_python
+import support
+from support import ADAPTERS, MembersCase, control, handed_out, run_python
 from vornal import skevane as sk
 from vornal.zaviz import drawing as d
 
 CONTROL = control()
-CONTROL._lib.standin_new_instance.restype = ctypes.c_void_p
-CONTROL._lib.standin_new_instance.argtypes = [ctypes.c_char_p]
-CONTROL.generic_wrap.restype = ctypes.py_object
-CONTROL.generic_wrap.argtypes = [ctypes.c_void_p]
 
 INT32, STRING, BOOL = "can't build 'Int32' from '%s'", "can't build String from '%s'", "can't build bool from '%s'"
 WORD = "pa55w0rd"
@@ -29,21 +25,19 @@ PASSWORD = "%s-\U0001F511-e\u0301-\x00-end" % WORD
 def made(type_name):
     """A managed object of the named type as the managed side makes one (a
     real list for the types that hold elements), handed over as a result."""
-    return CONTROL.generic_wrap(CONTROL._lib.standin_new_instance(("Vornal.Daror." + type_name).encode()))
+    return handed_out("Vornal.Daror." + type_name)
 
 
 def calls():
-    """The members called, without the object host, the interop and generic
-    adapters and the assignability questions of the converters."""
-    return [line for line in CONTROL.lines("call_log")
-            if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
+    """The members called (see MembersCase)."""
+    return support.calls(ADAPTERS, questions=False)
 
 
 class Small(enum.IntEnum):
     ONE = 1
 
 
-class ContentCase(BalancedCase):
+class ContentCase(MembersCase):
     """A workbook's first sheet and its cell store, released again at the
     end of the case."""
 
@@ -56,12 +50,6 @@ class ContentCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.cells
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(calls(), expected)
-        return result
 
     def assertRefused(self, action, error, args):
         """The call fails before the managed side: the error and its args,

@@ -1,100 +1,21 @@
-"""The host proxies of the worksheet-content types: which entry points each
-binds, in which order, and what a failed bind of a member or of a service a
-type depends on does. Binds happen once per process, so every scenario runs
-in a fresh interpreter."""
-import json
+"""The host proxies of the worksheet-content types: what a failed bind of a
+member or of a service a type depends on does. (test_bind_order holds which
+entry points each binds, in which order.) Binds happen once per process, so
+every scenario runs in a fresh interpreter."""
+import functools
 import unittest
 
 import expect_content as expect
-from support import run_python
+import support
+from support import MISSING, REFERENCED, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
 ENUMERABLE = "Vornal.Quelda.Interop.SiApiEnumerable"
 HYPERLINK_LIST = "Vornal.Quelda.Generic.SiApiCntList_35864FCA"
-MISSING = -2146233069
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z, made(type
-    name), outcome(call) and report(value) at hand) and returns what it
-    reported."""
-    prelude = """
-import ctypes, gc, json
-from support import Control
-import vornal.zaviz as z
-CONTROL = Control()
-CONTROL._lib.standin_new_instance.restype = ctypes.c_void_p
-CONTROL._lib.standin_new_instance.argtypes = [ctypes.c_char_p]
-CONTROL.generic_wrap.restype = ctypes.py_object
-CONTROL.generic_wrap.argtypes = [ctypes.c_void_p]
+# made(type name): a managed object of the type handed to the module as a result.
+fresh = functools.partial(support.fresh, setup="""
 def made(type_name):
-    # A managed object of the type handed to the module as a result.
-    return CONTROL.generic_wrap(CONTROL._lib.standin_new_instance(("Vornal.Daror." + type_name).encode()))
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for name in %r:
-    getattr(z, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.BINDINGS))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                total += len(members)
-        self.assertEqual(total, expect.ENTRY_POINTS)
-        self.assertEqual(len(expect.BINDINGS), expect.TYPES)
-
-    def test_the_indexer_types_ask_the_enumerable_service_and_the_lists_their_adapters(self):
-        code = """
-CONTROL.clear_logs()
-z.%s._type_of()
-owners = []
-for line in CONTROL.lines("bind_log"):
-    owner = line.split("::")[0]
-    if not owners or owners[-1] != owner:
-        owners.append(owner)
-report(owners)
-"""
-        for name in ("Row", "RowCollection", "ExternalLinkCollection"):
-            with self.subTest(name=name):
-                self.assertEqual(fresh(code % name), [expect.BINDINGS[name], ENUMERABLE])
-        self.assertEqual(fresh(code % "HyperlinkCollection")[:2], [expect.BINDINGS["HyperlinkCollection"],
-                                                                   HYPERLINK_LIST])
-        self.assertEqual(fresh(code % "Range"), [expect.BINDINGS["Range"]])
+    return handed_out("Vornal.Daror." + type_name)
+""")
 
 
 class FailedBindTests(unittest.TestCase):

@@ -7,36 +7,23 @@ cast, and the constructible bullet values and tab-stop collection.
 A shape hands out its control and its text's runs; the control of a kind is
 planted in the shape through the control API. Controls of a class and
 bullets, which no member returns as such, are made through the control API
-too. FontSetting and Font are still shells: what the nodes, paragraphs and
-text options inherit from them cannot be reached yet."""
-import ctypes
+too. What the nodes, paragraphs and text options inherit from FontSetting
+and Font is held in test_styles."""
 import traceback
 import unittest
 
-import _zaviz_probe as probe
 import expect_controls_texts as expect
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper, run_python
+from support import MembersCase, control, handle, new_wrapper, run_python, store
 
 A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.bag_store_object.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
 
 CONTROLS = "Vornal.Daror.Drawing.ActiveXControls."
 TEXTS = "Vornal.Daror.Drawing.Texts."
 BOOK = "<Vornal.Daror.Workbook>"
 ONE_UNIT = "string must contain one UTF-16 code unit"
 NULL_REFERENCE = r"^Proxy error\(System\.NullReferenceException\)"
-
-
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw integer into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(handle(wrapper), prop.encode(), value)
 
 
 def control_of(cls):
@@ -52,7 +39,7 @@ class OtherInt(int):
     pass
 
 
-class DrawingCase(BalancedCase):
+class DrawingCase(MembersCase):
     """The shapes of a new workbook's first sheet, released at the end."""
 
     def setUp(self):
@@ -79,42 +66,6 @@ class DrawingCase(BalancedCase):
         if text is not None:
             runs.text = text
         return runs
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's own error
-        (None: any text), and nothing is called."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        if text is not None:
-            self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class ControlMemberTests(DrawingCase):
@@ -170,27 +121,16 @@ class ControlMemberTests(DrawingCase):
         self.assertOwnError(lambda: unknown.get_relationship_data("a", "b"), TypeError, None)
         del control, base, data, unknown
 
-    def test_read_only_and_deleted_properties(self):
+    def test_read_only_properties(self):
         box = control_of(A.TextBoxActiveXControl)
         for name in ("workbook", "type", "font", "data"):
             with self.subTest(name=name):
                 self.assertOwnError(lambda: setattr(box, name, None), AttributeError, None)
-                self.assertOwnError(lambda: delattr(box, name), AttributeError, None)
-        for name in ("width", "text", "password_char", "border_style"):
-            with self.subTest(name=name):
-                self.assertOwnError(lambda: delattr(box, name), AttributeError, "can't delete attribute")
         self.assertIsInstance(box.workbook, z.Workbook)
         self.assertIsInstance(box.font, z.Font)
         del box
 
-    def test_no_control_class_can_be_called(self):
-        for name in ("ActiveXControlBase", "ActiveXControl", "UnknownControl", "ComboBoxActiveXControl",
-                     "ScrollBarActiveXControl"):
-            with self.subTest(name=name):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    getattr(A, name)()
-        with self.assertRaises(TypeError):
-            type("Derived", (A.ComboBoxActiveXControl,), {})
+    def test_an_object_made_by_new_alone_holds_no_managed_object(self):
         # __new__ alone gives an object without a managed object: the managed side refuses the null.
         for cls, name in ((A.TextBoxActiveXControl, "text"), (E.FractionEquationNode, "fraction_type")):
             with self.subTest(name=name):
@@ -411,8 +351,6 @@ class EquationTests(DrawingCase):
                 del result
         wrong = E.MatrixEquationNode._cast_as(child)
         self.assertEqual((wrong.code, wrong.value), (0, None))
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            E.MatrixEquationNode()
         del fraction, child, wrong
 
     def test_the_tree(self):
@@ -562,8 +500,6 @@ class TabStopTests(DrawingCase):
         self.assertOwnError(lambda: T.TextTabStopCollection(1), TypeError, None)
         self.assertOwnError(lambda: setattr(stops[0], "tab_alignment", 1), TypeError,
                             "can't build TextTabAlignmentType value from 'int'")
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            T.TextTabStop()
         del stops
 
 
@@ -601,11 +537,6 @@ class BulletTests(DrawingCase):
                 self.assertOwnError(lambda: cls(1), TypeError, None)
                 self.assertOwnError(lambda: cls(x=1), TypeError, None)
                 del value
-        for cls in (T.Bullet, T.BulletValue, T.TextParagraph, T.TextParagraphCollection, T.TextOptions,
-                    T.ShapeTextAlignment, T.FontSettingCollection):
-            with self.subTest(name=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
 
     def test_initialisation_and_deletion(self):
         value = T.CharacterBulletValue()
@@ -620,7 +551,6 @@ class BulletTests(DrawingCase):
         value.__init__()
         self.assertEqual(CONTROL.live_handles(), live)  # the old one released, a new one held
         self.assertEqual(value.character, "\x00")
-        self.assertOwnError(lambda: delattr(value, "character"), AttributeError, "can't delete attribute")
         empty = T.CharacterBulletValue.__new__(T.CharacterBulletValue)
         with self.assertRaisesRegex(RuntimeError, NULL_REFERENCE):
             empty.character

@@ -1,93 +1,19 @@
-"""The host proxies of the ActiveX controls, equation nodes and texts: which
-entry points each binds, in which order, on first use; and what a failed
-bind does to the type and to the types built on it. Binds happen once per
+"""The host proxies of the ActiveX controls, equation nodes and texts: what a
+failed bind does to the type and to the types built on it. (test_bind_order
+holds which entry points each binds, in which order.) Binds happen once per
 process, so every scenario runs in a fresh interpreter."""
-import json
+import functools
 import unittest
 
 import expect_controls_texts as expect
-from support import run_python
+import support
+from support import REFERENCED, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
 FONT_SETTING = "WrpNs_Vornal.WrpNs_Zaviz.WrpCs_FontSett_2E562D66"
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z, the
-    three modules as A, E and T, outcome(call) and report(value) at hand) and
-    returns what it reported."""
-    prelude = """
-import gc, json
-from support import Control
-import vornal.zaviz as z
+# The three modules at hand as A, E and T.
+fresh = functools.partial(support.fresh, setup="""
 A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
-CONTROL = Control()
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for module, names in %r:
-    for name in names:
-        getattr(getattr(z.drawing, module), name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.MODULES.items()))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        for module, names in sorted(expect.MODULES.items()):
-            total = 0
-            for name in names:
-                with self.subTest(name=name):
-                    members = by_binding.get(expect.BINDINGS[name], [])
-                    self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                    self.assertEqual(len(members), expect.COUNTS[name])
-                    total += len(members)
-            self.assertEqual((len(names), total), expect.TOTALS[module], module)
-        # The types of the three namespaces bind nothing else of theirs.
-        ours = [binding for binding in by_binding
-                if any(".WrpNs_%s." % space in binding for space in ("ActiveXControls", "Equations", "Texts"))]
-        self.assertEqual(sorted(ours), sorted(expect.BINDINGS.values()))
-
-    def test_a_node_kind_binds_its_own_then_the_base_chain(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-E.FractionEquationNode._type_of()
-report(CONTROL.lines("bind_log"))
 """)
-        owners = []
-        for line in bound:
-            owner = line.split("::")[0]
-            if not owners or owners[-1] != owner:
-                owners.append(owner)
-        self.assertEqual(owners, [expect.BINDINGS["FractionEquationNode"], expect.BINDINGS["EquationNode"],
-                                  FONT_SETTING])
 
 
 class FailedBindTests(unittest.TestCase):

@@ -17,7 +17,7 @@ from decimal import Decimal
 
 import _zaviz_probe as probe
 
-from support import Control
+from support import Control, new_wrapper
 
 convert = probe.convert
 build = probe.build
@@ -110,12 +110,10 @@ def round_trip(value, kind):
 
 def wrapper(type_name, with_handle=True):
     """A probe wrapper owning a new managed object (None: no handle)."""
-    made = new_instance(type_name)
-    handle = None
-    if with_handle:
-        handle = control.new_object(b"Probe.Value")
-        probe.attach_handle(made, handle)
-    return made, handle
+    if not with_handle:
+        return new_instance(type_name), None
+    handle = control.new_object(b"Probe.Value")
+    return new_wrapper(wrapper_types[type_name], None, handle), handle
 
 
 class IntegerTests(unittest.TestCase):
@@ -291,8 +289,8 @@ class VariantTests(unittest.TestCase):
         for type_name, kind in (("Plain", 1), ("Struct", 2), ("Imitation", 1)):
             with self.subTest(type_name):
                 if type_name == "Imitation":
-                    made, handle = new_instance("Imitation"), 0x4321
-                    probe.attach_handle(made, handle)
+                    handle = 0x4321
+                    made = new_wrapper(wrapper_types["Imitation"], None, handle)
                 else:
                     made, handle = wrapper(type_name)
                 self.assertEqual(convert("variant", made), (kind, handle))

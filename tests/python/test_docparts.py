@@ -4,19 +4,15 @@ DateTime values, the iterable-only signature collection, the smart-tag
 setting on the interop collection base, revisions of several kinds behind
 the one Revision type, designer storage buffers, and passwords that never
 show."""
-import ctypes
 import datetime
 import decimal
-import os
-import shutil
-import tempfile
 import traceback
 import unittest
 import uuid
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, control, run_python
+from support import BalancedCase, calls, control, run_traced
 from support_connections import collection
 from vornal.zaviz import digitalsignatures as ds
 from vornal.zaviz import markup as mk
@@ -26,7 +22,6 @@ from vornal.zaviz import vba
 from vornal.zaviz import webextensions as we
 
 CONTROL = control()
-CONTROL.bag_store_datetime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_int64]
 
 UTC = datetime.timezone.utc
 DAY_TICKS = 864000000000
@@ -39,10 +34,6 @@ MODULES = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Vba.WrpCs_VbaModul_21AE929B"
 PROJECT = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Vba.WrpCs_VbaProje_00BC655D"
 WORD = "s3cr3t"
 PASSWORD = "pw-%s-\U0001F511-end" % WORD
-
-
-def calls():
-    return [line for line in CONTROL.lines("call_log") if not line.startswith("ObjectHost")]
 
 
 def entries(prefix):
@@ -288,9 +279,6 @@ class SmartTagSettingTests(BalancedCase):
         with self.assertRaises(TypeError):
             setting["x"]
         self.assertEqual(repr(setting), "Vornal.Daror.Markup.SmartTagSetting")
-        with self.assertRaises(TypeError) as caught:
-            mk.SmartTagSetting()
-        self.assertEqual(str(caught.exception), "type has no available constructor")
         del setting, items
 
 
@@ -360,10 +348,6 @@ class RevisionTests(BalancedCase):
         with self.assertRaises(TypeError) as caught:
             comment.cell_name = 5
         self.assertEqual(str(caught.exception), STRING % "int")
-        CONTROL.clear_logs()
-        with self.assertRaises(AttributeError):
-            del comment.cell_name
-        self.assertEqual(calls(), [])
         with self.assertRaises(ValueError):
             rv.RevisionType(14)
         del comment, caught
@@ -502,10 +486,7 @@ class SecretTests(BalancedCase):
 
 
     def test_the_host_trace_shows_no_password(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
-        events = os.path.join(folder, "events")
-        status, out, err = run_python("""
+        status, output, events = run_traced("""
 import datetime
 import vornal.zaviz as z
 from vornal.zaviz import digitalsignatures as ds
@@ -514,12 +495,10 @@ project.protect(False, %r)
 assert project.validate_password(%r)
 project.sign(ds.DigitalSignature(b"raw", %r, "c", datetime.datetime(2024, 1, 1)))
 print("done")
-""" % (PASSWORD, PASSWORD, PASSWORD), extra_env={"COREHOST_TRACE": "1", "ZAVIZ_STANDIN_EVENTS": events})
-        self.assertEqual(status, 0, err)
-        self.assertIn("done", out.splitlines())
-        self.assertNotIn(WORD, out + err)
-        with open(events, "rb") as file:
-            self.assertNotIn(WORD.encode(), file.read())
+""" % (PASSWORD, PASSWORD, PASSWORD))
+        self.assertEqual(status, 0, output)
+        self.assertIn("done", output.splitlines())
+        self.assertNotIn(WORD, output + events)
 
 
 if __name__ == "__main__":

@@ -5,34 +5,24 @@ methods, the typed fills under Fill and LineFormat under FillFormat, the
 gradient's stops as a list, and the shape properties that are no
 collection.
 
-No shape hands these objects out yet (Shape and the chart classes are still
-shells): the tests make them through the control API."""
-import ctypes
+The tests make these objects through the control API rather than reaching
+them through a shape or a chart."""
 import struct
 import unittest
 
-import _zaviz_probe as probe
 import vornal.skevane as sk
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, new_wrapper, store
 
 D = z.drawing
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 
-NO_CTOR = "type has no available constructor"
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"
 STOP = "<Vornal.Daror.Drawing.GradientStop>"
 
 
 def new(cls):
     return new_wrapper(cls, "Vornal.Daror.Drawing." + cls.__name__)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter
-    (0 also stands for a null handle)."""
-    CONTROL.bag_store_int(probe.convert("refobj_handle", wrapper), prop.encode(), value)
 
 
 def single(value):
@@ -53,50 +43,11 @@ class MyStr(str):
     pass
 
 
-class DrawingCase(BalancedCase):
-    def calls(self):
-        """The members called, without the object host and the assignability
-        questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error and
-        calls nothing."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-
 def setting(obj, name, value):
     return lambda: setattr(obj, name, value)
 
 
-class ValueTests(DrawingCase):
+class ValueTests(MembersCase):
     def test_enumeration_setters_take_their_own_members_only(self):
         fill_format, bevel, three_d, line = new(D.FillFormat), new(D.Bevel), new(D.ThreeDFormat), new(D.Line)
         refused = [
@@ -248,18 +199,14 @@ class ValueTests(DrawingCase):
         self.assertCalls(setting(new(D.Line), "theme_color", None), ["Line.set_ThemeColor(None)"])
         del fill, pattern, colour, zaviz_color, obj
 
-    def test_property_deletion_and_read_only_properties(self):
+    def test_read_only_properties(self):
         fill_format, area = new(D.FillFormat), new(D.Area)
-        for obj, name in ((fill_format, "transparency"), (fill_format, "gradient_style"), (fill_format, "solid_fill"),
-                          (fill_format, "gradient_color1"), (area, "fill_format"), (new(D.GradientStop), "zaviz_color"),
-                          (new(D.Format3D), "top_bevel")):
+        for obj, name in ((fill_format, "gradient_style"), (fill_format, "solid_fill"), (fill_format, "gradient_color1"),
+                          (area, "fill_format"), (new(D.GradientStop), "zaviz_color"), (new(D.Format3D), "top_bevel")):
             with self.subTest(name=name):
                 CONTROL.clear_logs()
                 with self.assertRaises(AttributeError):
-                    delattr(obj, name)
-                if name != "transparency":
-                    with self.assertRaises(AttributeError):
-                        setattr(obj, name, None)
+                    setattr(obj, name, None)
                 self.assertEqual(self.calls(), [])
         del fill_format, area, obj
 
@@ -298,7 +245,7 @@ class ValueTests(DrawingCase):
         del empty
 
 
-class OverloadTests(DrawingCase):
+class OverloadTests(MembersCase):
     def test_set_two_color_gradient(self):
         c1, c2 = sk.Color(1), sk.Color(2)
         style = D.GradientStyleType.FROM_CENTER
@@ -379,7 +326,7 @@ class OverloadTests(DrawingCase):
         del fill
 
 
-class ColorHelperTests(DrawingCase):
+class ColorHelperTests(MembersCase):
     def test_ole_colours_both_ways(self):
         helper = D.ColorHelper
         for number in (0, 0x123456, 0x7FFFFFFF, -1, -2 ** 31, -0x7FABCDEF):
@@ -414,10 +361,9 @@ class ColorHelperTests(DrawingCase):
         self.assertOwnError(lambda: helper.to_ole_color(sk.Color(1), 5), TypeError,
                             "can't build Workbook value from 'int'")
         self.assertEqual(self.calls(), [])
-        self.assertOwnError(helper, TypeError, NO_CTOR)
 
 
-class TypeTests(DrawingCase):
+class TypeTests(MembersCase):
     TYPED_FILLS = (D.SolidFill, D.NoneFill, D.AutomaticFill, D.GroupFill, D.PatternFill, D.GradientFill, D.TextureFill)
 
     def test_the_typed_fills_are_fills(self):
@@ -475,10 +421,6 @@ class TypeTests(DrawingCase):
         del line_format, fill_format
 
     def test_construction(self):
-        for cls in (D.Fill, D.SolidFill, D.NoneFill, D.GradientFill, D.GradientStop, D.GradientStopCollection,
-                    D.FillFormat, D.LineFormat, D.Line, D.Area, D.ShapePropertyCollection, D.Bevel, D.MsoTextFrame):
-            with self.subTest(cls=cls.__name__):
-                self.assertOwnError(cls, TypeError, NO_CTOR)
         for cls, prop, value in ((D.TilePicOption, "scale_x", 2.0), (D.PicFormatOption, "scale", 2.0)):
             name = cls.__name__
             with self.subTest(cls=name):
@@ -507,7 +449,7 @@ class TypeTests(DrawingCase):
             del obj
 
 
-class ShapePropertyTests(DrawingCase):
+class ShapePropertyTests(MembersCase):
     def test_it_is_no_collection(self):
         props = new(D.ShapePropertyCollection)
         for action in (lambda: len(props), lambda: props[0], lambda: iter(props)):

@@ -1,107 +1,33 @@
-"""The host proxies of the drawing formats: which entry points each binds, in
-which order, on first use; and what a failed bind does to the type and to
-the types that build on it (a typed fill on Fill, LineFormat on
+"""The host proxies of the drawing formats: what a failed bind does to the type
+and to the types that build on it (a typed fill on Fill, LineFormat on
 FillFormat, the chart classes on Line and Area, Format3D's top bevel).
-Binds happen once per process, so every scenario runs in a fresh
-interpreter."""
-import json
+(test_bind_order holds which entry points each binds, in which order.) Binds
+happen once per process, so every scenario runs in a fresh interpreter."""
 import unittest
 
 import expect_drawing_formats as expect
-from support import run_python
-
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
-MISSING = -2146233069
+import support
+from support import MISSING, chained, failing, plain
 
 
 def message(name, member, status=MISSING):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (expect.BINDINGS[name], ASSEMBLY, member, status))
+    return support.message(expect.BINDINGS[name], member, status)
 
 
 def fail(*pairs):
-    return ";".join("%s::%s=%d" % (expect.BINDINGS[name], member, MISSING) for name, member in pairs)
+    """The failing binds of (type name, member) each."""
+    return failing(*[(expect.BINDINGS[name], member, MISSING) for name, member in pairs])
 
 
 def fresh(code, failing=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z, D its
-    drawing module, new(cls), outcome(call) and report(value) at hand) and
-    returns what it reported."""
-    prelude = """
-import gc, json
-from support import Control, new_wrapper
-import vornal.zaviz as z
+    """support.fresh with skevane as sk, the drawing module as D and new(cls),
+    a new managed object of a drawing class, at hand."""
+    return support.fresh(code, failing, setup="""
 import vornal.skevane as sk
 D = z.drawing
-CONTROL = Control()
 def new(cls):
     return new_wrapper(cls, "Vornal.Daror.Drawing." + cls.__name__)
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-def balanced(call):
-    # The outcome of call, and whether it left the live handles as they were.
-    gc.collect()
-    live = CONTROL.live_handles()
-    result = outcome(call)
-    gc.collect()
-    return [result, CONTROL.live_handles() == live]
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": failing} if failing else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-def plain(text):
-    return ["TypeError", text, None, None]
-
-
-def chained(text):
-    return ["TypeError", REFERENCED, "TypeError", text]
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for name in %r:
-    getattr(D, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.BINDINGS))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                total += len(members)
-        self.assertEqual(len(expect.BINDINGS), expect.TYPES)
-        self.assertEqual(total, expect.ENTRY_POINTS)
-
-    def test_a_typed_fill_binds_fill_after_itself_and_nothing_else(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-D.NoneFill._type_of()
-report([line.split("::")[0] for line in CONTROL.lines("bind_log")])
 """)
-        owners = sorted(set(bound), key=bound.index)
-        self.assertEqual(owners, [expect.BINDINGS["NoneFill"], expect.BINDINGS["Fill"]])
 
 
 class FailedBindTests(unittest.TestCase):

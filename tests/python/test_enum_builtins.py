@@ -11,7 +11,7 @@ import _zaviz_probe as probe
 import vornal.tolmerin
 import vornal.zaviz as zaviz
 
-from support import BalancedCase, Control, run_python
+from support import BalancedCase, Control, new_wrapper, run_python
 
 P = ctypes.py_object
 VOIDP = ctypes.c_void_p
@@ -56,8 +56,7 @@ class BuiltinCase(BalancedCase):
         it back from the wrapper."""
         handle = M.boxed(type_name, value) if value is not None else M.new_object(type_name.encode())
         cls = WRAPPERS["Plain" if kind == "class" else "Struct"]
-        made = cls.__new__(cls)
-        probe.attach_handle(made, handle)
+        made = new_wrapper(cls, None, handle)
         self.addCleanup(M.free_handle, handle)
         self.addCleanup(probe.attach_handle, made, 0)
         return made

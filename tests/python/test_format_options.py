@@ -13,8 +13,7 @@ import unittest
 
 import vornal.skevane as skevane
 import vornal.zaviz as z
-from support import BalancedCase
-from support_connections import CONTROL, calls, managed
+from support_connections import CONTROL, CallCase, managed
 from vornal.zaviz import metadata as md
 from vornal.zaviz import numbers as nb
 from vornal.zaviz import ods
@@ -32,31 +31,14 @@ def shown(value):
     return value if isinstance(value, (type(None), bool, int, float, str, bytes)) else type(value).__name__
 
 
-class CallCase(BalancedCase):
+class FolderCase(CallCase):
+    """A CallCase with a scratch folder for the files it writes."""
+
     def setUp(self):
         super().setUp()
         self.folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def assertCalls(self, action, expected):
-        before = len(calls())
-        result = action()
-        self.assertEqual(calls()[before:], expected)
-        return result
-
-    def assertRefused(self, action, error, text, called=()):
-        """The action raises `error` with `text` (a list of texts for a method
-        group, None where any text goes) and makes no managed call but those
-        listed."""
-        before = len(calls())
-        with self.assertRaises(error) as caught:
-            action()
-        if isinstance(text, list):
-            self.assertEqual(caught.exception.args, (text,))
-        elif text is not None:
-            self.assertEqual(str(caught.exception), text)
-        self.assertEqual(calls()[before:], list(called))
-        return caught.exception
 
     def assertValues(self, item, accepted, refused):
         """accepted: (property, value, entry point called, read back);
@@ -77,7 +59,7 @@ class CallCase(BalancedCase):
         return os.path.join(self.folder, name)
 
 
-class JsonUtilityTests(CallCase):
+class JsonUtilityTests(FolderCase):
     def setUp(self):
         super().setUp()
         self.range = managed(z.Range, "Vornal.Daror.Range")
@@ -156,11 +138,10 @@ class JsonUtilityTests(CallCase):
         ], [
             ("has_header_row", 0, TypeError, "can't build bool from 'int'"),
         ])
-        self.assertRefused(lambda: delattr(self.export, "indent"), AttributeError, "can't delete attribute")
         del style
 
 
-class MetadataTests(CallCase):
+class MetadataTests(FolderCase):
     CONTENT = b"zaviz stand-in metadata 1\nproperty Title s:Plans\nproperty Pages i:3\n"
 
     def test_options_take_flag_combinations_of_their_type_only(self):
@@ -245,7 +226,7 @@ class MetadataTests(CallCase):
             md.WorkbookMetadata(None, None)
 
 
-class SavingTests(CallCase):
+class SavingTests(FolderCase):
     def test_sql_script_options_are_save_options_the_workbook_takes(self):
         options = self.assertCalls(sv.SqlScriptSaveOptions, ["SqlScriptSaveOptions.ctor_000_SqlScriptSaveOptions()"])
         self.assertIsInstance(options, z.SaveOptions)
@@ -287,7 +268,6 @@ class SavingTests(CallCase):
             ("sheet_indexes", 5, TypeError, "can't build Array value from 'int'"),
             ("export_area", None, TypeError, "can't build CellArea value from 'NoneType'"),
         ])
-        self.assertRefused(lambda: delattr(options, "separator"), AttributeError, "can't delete attribute")
         del options
 
     def test_object_properties_give_a_new_object_each_read(self):
@@ -329,7 +309,7 @@ class SavingTests(CallCase):
         del mapping, method
 
 
-class NumbersTests(CallCase):
+class NumbersTests(FolderCase):
     def test_numbers_options_are_load_options_with_their_own_constructor(self):
         options = self.assertCalls(nb.NumbersLoadOptions, ["NumbersLoadOptions.ctor_000_NumbersLoadOptions()"])
         self.assertIsInstance(options, z.LoadOptions)
@@ -347,7 +327,6 @@ class NumbersTests(CallCase):
                           [("load_table_type", 4, TypeError, "can't build LoadNumbersTableType value from 'int'"),
                            ("load_table_type", sv.SqlScriptOperatorType.UPDATE, TypeError,
                             "can't build LoadNumbersTableType value from 'SqlScriptOperatorType'")])
-        self.assertRefused(lambda: delattr(options, "load_table_type"), AttributeError, "can't delete attribute")
         del options, book
 
     def test_a_combination_is_no_table_type(self):
@@ -359,7 +338,7 @@ class NumbersTests(CallCase):
         del stored
 
 
-class OdsTests(CallCase):
+class OdsTests(FolderCase):
     def test_cell_fields_are_added_and_read_as_a_list(self):
         cells = managed(z.Daror, "Vornal.Daror.Daror")
         fields = cells.ods_cell_fields
@@ -388,9 +367,6 @@ class OdsTests(CallCase):
                           [("field_type", 1, TypeError, "can't build OdsCellFieldType value from 'int'"),
                            ("custom_format", 5, TypeError, "can't build String from 'int'"),
                            ("row", True, TypeError, INT32 % "bool")])
-        self.assertRefused(lambda: delattr(first, "row"), AttributeError, "can't delete attribute")
-        for kind in (ods.OdsCellField, ods.OdsCellFieldCollection):
-            self.assertRefused(kind, TypeError, "type has no available constructor")
         del cells, fields, first
 
     def test_a_page_background_is_made_new_and_made_again(self):
@@ -432,7 +408,6 @@ class OdsTests(CallCase):
             ("graphic_data", "text", TypeError, "can't build byte[] from 'str'"),
         ])
         self.assertRefused(lambda: setattr(background, "is_link", True), AttributeError, None)
-        self.assertRefused(lambda: delattr(background, "graphic_data"), AttributeError, "can't delete attribute")
         with self.assertRaises(ValueError):
             ods.OdsPageBackgroundGraphicPositionType(9)
         del background

@@ -8,7 +8,7 @@ import gc
 import struct
 import unittest
 
-from support import Control, reflection_object, run_python
+from support import Control, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -56,9 +56,7 @@ class Generic(Control):
 
     def struct_wrapper(self):
         """A CellArea wrapper (a value type) of a new managed object."""
-        made = vornal.zaviz.CellArea.__new__(vornal.zaviz.CellArea)
-        probe.attach_handle(made, self.new_object(b"Vornal.Daror.CellArea"))
-        return made
+        return new_wrapper(vornal.zaviz.CellArea, "Vornal.Daror.CellArea")
 
     def calls(self, adapter):
         """The logged calls of one managed adapter type (by its last name part)."""

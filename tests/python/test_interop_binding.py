@@ -2,15 +2,14 @@
 adapter lacks makes exactly its own type and the types that depend on it
 unusable, for the rest of the process. Each scenario runs in a fresh
 process, since binding failures are permanent."""
-import json
 import unittest
 
-from support import run_python
+import support
+from support import MISSING, failing, fresh
 
 ADAPTER = "Vornal.Quelda.Interop."
 NAMES = ["_IDisposableWrapper", "_IterWrapper", "_IterableWrapper", "_IColWrapper", "_IListWrapper",
          "_ArrayWrapper", "_ArrListWrapper", "_ColBaseWrapper", "_RoColBaseWrapper", "_StreamWrapper"]
-FAILED = "0x80131513"
 
 # The member made to fail in each adapter, and what that does to the ten
 # types: "own" (its binding message), "dep" (the referenced-type error
@@ -32,11 +31,8 @@ SCENARIOS = [
 ]
 
 PROBE = """
-import json
-import support
-import vornal.zaviz
-INTEROP = vornal.zaviz._quelda._interop
-control = support.Control()
+from support import reflection_object
+INTEROP = z._quelda._interop
 outcomes = {}
 for name in %r:
     results = []
@@ -52,19 +48,11 @@ for name in %r:
                 assert error.__cause__ is None
                 results.append(["own", str(error)])
     outcomes[name] = results
-import ctypes
-new_list = control._lib.standin_new_list
-new_list.restype, new_list.argtypes = ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_int]
-get = ctypes.pythonapi.PyCapsule_GetPointer
-get.restype, get.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
-import vornal.tolmerin
-reflect = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_void_p)(ctypes.cast(get(
-    vornal.tolmerin._C_APIT_Object, b"vornal.tolmerin._C_APIT_Object"), ctypes.POINTER(ctypes.c_void_p))[1])
-before = control.live_handles()
+before = CONTROL.live_handles()
 created = []
 for name, kind in (("_ArrListWrapper", b"arraylist"), ("_ArrayWrapper", b"array")):
     try:
-        getattr(INTEROP, name)._reinterpret_obj(reflect(new_list(kind, 2)))
+        getattr(INTEROP, name)._reinterpret_obj(reflection_object(CONTROL.new_list(kind, 2)))
         created.append("ok")
     except TypeError:
         created.append("refused")
@@ -72,23 +60,17 @@ try:
     INTEROP._IterWrapper()
 except TypeError as error:
     constructor = str(error)
-print(json.dumps({"outcomes": outcomes, "created": created, "constructor": constructor,
-                  "balanced": control.live_handles() == before, "binds": control.lines("bind_log")}))
+report({"outcomes": outcomes, "created": created, "constructor": constructor,
+        "balanced": CONTROL.live_handles() == before, "binds": CONTROL.lines("bind_log")})
 """
 
 
 def run_scenario(failures):
-    code = PROBE % (NAMES,)
-    status, out, err = run_python(code, extra_env={"ZAVIZ_STANDIN_FAIL_BIND": ";".join(
-        "%s%s::%s=%s" % (ADAPTER, adapter, member, FAILED) for adapter, member in failures)})
-    if status != 0:
-        raise AssertionError("scenario %s failed:\n%s%s" % (failures, out, err))
-    return json.loads(out.strip().splitlines()[-1])
+    return fresh(PROBE % (NAMES,), failing(*[(ADAPTER + adapter, member, MISSING) for adapter, member in failures]))
 
 
 def message(adapter, member):
-    return ("While initializing the host for the '%s%s (Assembly=WrpInterop.Vornal.Daror)' type, an error occurred "
-            "- Method '%s' not found (error=-2146233069)" % (ADAPTER, adapter, member))
+    return support.message(ADAPTER + adapter, member)
 
 
 class BindingFailureTests(unittest.TestCase):

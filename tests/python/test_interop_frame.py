@@ -8,7 +8,7 @@ import gc
 import io
 import unittest
 
-from support import Control, run_python
+from support import Control, new_wrapper, run_python
 
 import _zaviz_probe as probe
 
@@ -110,8 +110,7 @@ class ConverterTests(unittest.TestCase):
 
     def test_value_type_wrappers(self):
         struct_type = probe.core_wrapper_types()["Struct"]
-        value = struct_type.__new__(struct_type)
-        probe.attach_handle(value, CONTROL.new_object(b"StandIn.Point"))
+        value = new_wrapper(struct_type, "StandIn.Point")
         for kind in ("array", "colbase", "stream"):
             self.refused(kind, value, "_zaviz_probe.Struct")
         probe.core_set_interface_mark(False, struct_type, TYPES["_IColWrapper"])

@@ -10,6 +10,7 @@ import types
 import unittest
 
 import _zaviz_probe
+import support
 import vornal.zaviz as zaviz
 
 import expect_enums_namespaces as ns_enums
@@ -163,13 +164,47 @@ class TypeTests(unittest.TestCase):
                     expected = getattr(zaviz, base)
                 self.assertIs(find(full_name).__base__, expected)
 
-    def test_shells_cannot_be_created_or_subclassed(self):
-        for cls in (zaviz.Range, zaviz.drawing.texts.TextOptions, zaviz.markup.SmartTagSetting):
-            with self.subTest(type=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
-                with self.assertRaises(TypeError):
-                    type("Derived", (cls,), {})
+    def test_every_class_refuses_what_no_class_allows(self):
+        """No class can be subclassed or lose a property; one whose proxy
+        binds no constructor cannot be called. A fresh interpreter walks every
+        class, bases before subclasses, so that each first use binds the
+        class's own proxy first."""
+        paths = ["%s.%s" % (module, name) for module, names in module_types() for name in names]
+        walked = support.fresh("""
+import functools, types
+walked = {}
+classes = [(path, functools.reduce(getattr, path.split(".")[2:], z)) for path in %r]
+for path, cls in sorted(classes, key=lambda item: len(item[1].__mro__)):
+    CONTROL.clear_logs()
+    cls._type_of()
+    first = owners()[:1]
+    constructors = [member for member in bound(first[0]) if member.startswith("ctor_")] if first else None
+    subclassed = outcome(lambda: type("Derived", (cls,), {}))
+    deleted = {}
+    for name, descriptor in vars(cls).items():
+        if type(descriptor) is types.GetSetDescriptorType:
+            CONTROL.clear_logs()
+            deleted[name] = [outcome(lambda: delattr(cls.__new__(cls), name)), calls()]
+    CONTROL.clear_logs()
+    made = outcome(cls)
+    walked[path] = [constructors, subclassed, deleted, made, calls()]
+report(walked)
+""" % paths)
+        self.assertEqual(sorted(walked), sorted(paths))
+        for path, (constructors, subclassed, deleted, made, called) in sorted(walked.items()):
+            with self.subTest(type=path):
+                self.assertIsNotNone(constructors, "the first use bound nothing")
+                self.assertEqual(subclassed[:2], ["TypeError", "type '%s' is not an acceptable base type" % path])
+                for name, (refused, calls) in sorted(deleted.items()):
+                    self.assertEqual(refused[0], "AttributeError", name)
+                    self.assertIn(refused[1], ("can't delete attribute", "attribute '%s' of '%s' objects is not writable"
+                                               % (name, path)), name)
+                    self.assertEqual(calls, [], name)
+                if constructors:
+                    self.assertNotEqual(made, ["TypeError", "type has no available constructor", None, None])
+                else:
+                    self.assertEqual(made, ["TypeError", "type has no available constructor", None, None])
+                    self.assertEqual(called, [])
 
     def test_static_fields_follow_the_marks_in_their_order(self):
         fields = dict(("%s.%s" % (ROOT, name), names) for name, names in root_types.STATIC_FIELDS.items())
@@ -182,9 +217,7 @@ class TypeTests(unittest.TestCase):
                 self.assertEqual(own[-len(names):], names)
                 for name in names:
                     self.assertIs(type(vars(cls)[name]), zaviz._FieldDescrType)
-                # Every type with static fields has its class tables now
-                # (DazuzOdadar, FontConfigs, SheetSet): the getters run; a
-                # shell's would raise NotImplementedError.
+                # The getters run (DazuzOdadar, FontConfigs, SheetSet).
                 for name in names:
                     getattr(cls, name)
 

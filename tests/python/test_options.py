@@ -17,27 +17,9 @@ SENTINEL = "pw-\u00e9-SENTINEL-7f3a"
 
 
 class OptionsCase(BalancedCase):
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(CONTROL.lines("call_log"), expected)
-        return result
+    """The calls counted are the whole call log."""
 
-    def assertRefused(self, action, messages):
-        """No overload fits: the list of their messages (None: the argument
-        parser's own, whose wording the interpreters differ in), no call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(CONTROL.lines("call_log"), [])
-        return listed
+    SKIPPED = ()
 
 
 class ConstructorTests(OptionsCase):
@@ -90,8 +72,6 @@ class ConstructorTests(OptionsCase):
                 self.assertIsInstance(cls(save_as_image=True), z.PaginatedSaveOptions)
         with self.assertRaises(TypeError):
             z.DifSaveOptions(1)
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            z.SaveOptions()
 
     def test_inherited_accessors_call_the_base_entry_points_on_the_subclass_handle(self):
         options = z.XlsSaveOptions()
@@ -99,8 +79,6 @@ class ConstructorTests(OptionsCase):
         self.assertCalls(lambda: setattr(options, "clear_data", True), ["SaveOptions.set_ClearData(True)"])
         self.assertIs(options.clear_data, True)
         self.assertIsInstance(options, z.SaveOptions)
-        with self.assertRaises(AttributeError):
-            del options.clear_data
 
 
 class LoadOptionListTests(OptionsCase):
@@ -162,10 +140,6 @@ class InterfaceTests(OptionsCase):
         self.assertEqual(len(cases), 10)
         for cls, owner, name in cases:
             with self.subTest(interface=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
-                with self.assertRaises(TypeError):
-                    type("Mine", (cls,), {})
                 with self.assertRaises(TypeError) as caught:
                     cls._reinterpret_obj(workbook)
                 self.assertEqual(str(caught.exception), "cannot convert from  'vornal.zaviz.Workbook' to "
@@ -305,8 +279,6 @@ class DetectionTests(OptionsCase):
         self.assertIsInstance(z.FileFormatUtil.save_format_to_load_format(save_format=z.SaveFormat.CSV), z.LoadFormat)
         self.assertCalls(lambda: z.FileFormatUtil.save_format_to_extension(format=z.SaveFormat.CSV),
                          ["FileFormatUtil.call_000_SaveFormatToExtension(1)"])
-        with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-            z.FileFormatUtil()
 
 
 class ValueKindTests(OptionsCase):

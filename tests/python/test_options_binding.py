@@ -1,49 +1,22 @@
 """The host proxies of the load and save options, settings, font sources,
-format detection and callback interfaces: which entry points each binds, in
-which order, and what a failed bind does to the types that depend on it.
-Binds happen once per process, so every scenario runs in a fresh
-interpreter."""
+format detection and callback interfaces: what a failed bind does to the
+types that depend on it. (test_bind_order holds which entry points each
+binds, in which order.) Binds happen once per process, so every scenario
+runs in a fresh interpreter."""
 import unittest
 
 import expect_options as expect
-from test_classes_cells_binding import REFERENCED, fresh, message
+from support import REFERENCED, chained, fresh, message, plain
 
 HTML_TABLE_LIST = "Vornal.Quelda.Generic.SiApiCntList_0579982B"
 
 
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_member_order(self):
-        bound = fresh("""
-for name in %r:
-    getattr(z, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.BINDINGS))
-        by_type = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_type.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_type.get(binding, [])
-                total += len(members)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                self.assertEqual(len(set(members)), len(members), "a member bound twice")
-                services = expect.I if name in expect.INTERFACES else expect.B
-                self.assertEqual(members[-len(services):], services)
-                if name in expect.ORDERS:
-                    self.assertEqual(members, expect.ORDERS[name])
-        self.assertEqual(total, expect.TOTAL)
-
-
 def binding_error(name, member, status):
-    return ["TypeError", message(expect.BINDINGS[name], member, status), None, None]
+    return plain(message(expect.BINDINGS[name], member, status))
 
 
 def chained_error(name, member, status):
-    return ["TypeError", REFERENCED, "TypeError", message(expect.BINDINGS[name], member, status)]
+    return chained(message(expect.BINDINGS[name], member, status))
 
 
 class FailedBindTests(unittest.TestCase):

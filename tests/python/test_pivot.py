@@ -3,18 +3,14 @@ off the stand-in's call log), the strict converters of their parameters
 and properties, the own integer indexer of the field and item collections,
 the context managers, the constructible classes, and the road a user takes:
 a sheet's pivot table, a row field, a hidden item, a refresh."""
-import ctypes
 import datetime
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import BalancedCase, MembersCase, control, handle, new_wrapper
 
 P = z.pivot
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.bag_store_datetime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64, ctypes.c_int64]
 
 FIELD = "<Vornal.Daror.Pivot.PivotField>"
 TABLE = "<Vornal.Daror.Pivot.PivotTable>"
@@ -32,15 +28,11 @@ def ticks(moment):
     return EPOCH_TICKS + (delta.days * 86400 + delta.seconds) * 10 ** 7 + delta.microseconds * 10
 
 
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
 class OtherInt(int):
     pass
 
 
-class PivotCase(BalancedCase):
+class PivotCase(MembersCase):
     """A workbook's first sheet with one pivot table (base fields "Field1" to
     "Field3" of three items each), released again at the end of the case."""
 
@@ -57,36 +49,6 @@ class PivotCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.tables, self.table, self.field, self.style
-
-    def calls(self):
-        """The members called, without the object host, the interop and
-        generic adapters and the assignability questions of the converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages, and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (messages,))
-        self.assertEqual(self.calls(), [])
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error and
-        calls nothing."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(PivotCase):
@@ -351,12 +313,8 @@ class StrictnessTests(PivotCase):
                 self.assertEqual(read, expected)
                 self.assertEqual(read.utcoffset(), expected.utcoffset())
 
-    def test_properties_cannot_be_deleted_or_read_only_ones_set(self):
+    def test_read_only_properties_cannot_be_set(self):
         table, field = self.table, self.field
-        table.name = "Kept"
-        with self.assertRaises(AttributeError):
-            del table.name
-        self.assertEqual(table.name, "Kept")
         for target, name in [(field, "name"), (field, "position"), (table, "refresh_date"), (table, "row_fields")]:
             with self.subTest(name=name):
                 with self.assertRaises(AttributeError):
@@ -446,15 +404,6 @@ class ConstructionTests(BalancedCase):
         self.assertEqual([line for line in CONTROL.lines("call_log") if "ctor" in line],
                          ["PivotArea.ctor_000_PivotArea(None)"])
         del table
-
-    def test_the_others_have_no_constructor(self):
-        for name in ("PivotField", "PivotFieldCollection", "PivotFilter", "PivotFilterCollection",
-                     "PivotFormatCondition", "PivotFormatConditionCollection", "PivotItem", "PivotItemCollection",
-                     "PivotTable", "PivotTableCollection", "PivotTableFormat", "PivotTableFormatCollection", "SxRng"):
-            with self.subTest(name=name):
-                with self.assertRaises(TypeError) as caught:
-                    getattr(P, name)()
-                self.assertEqual(str(caught.exception), "type has no available constructor")
 
 
 class UserRoadTests(PivotCase):

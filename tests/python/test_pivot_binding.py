@@ -1,96 +1,23 @@
-"""The host proxies of the pivot types and of PivotGlobalizationSettings:
-which entry points each binds, in which order, and what a failed bind of a
-member or of a service a type depends on does. Binds happen once per
-process, so every scenario runs in a fresh interpreter."""
-import json
+"""The host proxies of the pivot types and of PivotGlobalizationSettings: what
+a failed bind of a member or of a service a type depends on does.
+(test_bind_order holds which entry points each binds, in which order.) Binds
+happen once per process, so every scenario runs in a fresh interpreter."""
+import functools
 import unittest
 
 import expect_pivot as expect
-from support import run_python
+import support
+from support import REFERENCED, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
 DISPOSABLE = "Vornal.Quelda.Interop.SiApiDisposable"
 ENUMERABLE = "Vornal.Quelda.Interop.SiApiEnumerable"
 FILTER_LIST = "Vornal.Quelda.Generic.SiApiCntList_FA41ED18"
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z,
-    outcome(call), wrap(managed type name) and report(value) at hand) and
-    returns what it reported."""
-    prelude = """
-import ctypes, gc, json
-from support import Control
-import vornal.zaviz as z
-CONTROL = Control()
-CONTROL.generic_wrap.restype = ctypes.py_object
-CONTROL.generic_wrap.argtypes = [ctypes.c_void_p]
+# wrap(managed type name): a new managed object of the type handed to the
+# module as a result.
+fresh = functools.partial(support.fresh, setup="""
 def wrap(type_name):
-    # A managed object of the type handed to the module as a result.
     return CONTROL.generic_wrap(CONTROL.new_object(type_name.encode()))
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for module, names in %r:
-    for name in names:
-        getattr(getattr(z, module), name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.MODULES.items()))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                total += len(members)
-        self.assertEqual(total, expect.ENTRY_POINTS)
-        ours = [binding for binding in by_binding if ".WrpNs_Pivot." in binding or "_PivotGlo_" in binding]
-        self.assertEqual(sorted(ours), sorted(expect.BINDINGS.values()))
-        self.assertEqual(len(ours), expect.TYPES)
-
-    def test_the_indexer_collections_ask_the_enumerable_service_after_their_own_proxy(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-z.pivot.PivotItemCollection._type_of()
-owners = []
-for line in CONTROL.lines("bind_log"):
-    owner = line.split("::")[0]
-    if not owners or owners[-1] != owner:
-        owners.append(owner)
-report(owners)
 """)
-        self.assertEqual(bound, [expect.BINDINGS["PivotItemCollection"], ENUMERABLE])
 
 
 class FailedBindTests(unittest.TestCase):
@@ -98,11 +25,8 @@ class FailedBindTests(unittest.TestCase):
         binding = expect.BINDINGS["PivotTableCollection"]
         outcomes = fresh("""
 sheet = z.Workbook().worksheets.get(0)
-gc.collect()
-live = CONTROL.live_handles()
-result = outcome(lambda: sheet.pivot_tables)
-gc.collect()
-report({"tables": result, "released": CONTROL.live_handles() == live,
+result, released = balanced(lambda: sheet.pivot_tables)
+report({"tables": result, "released": released,
         "type": outcome(z.pivot.PivotTableCollection._type_of),
         "table": outcome(z.pivot.PivotTable._type_of),
         "bound": [line.split("::")[1] for line in CONTROL.lines("bind_log") if line.startswith(%r)]})

@@ -8,7 +8,6 @@ a sheet rendered to files and to a BytesIO.
 The callback, the page-saving arguments, the draw object and its handler
 are made through the control API: no member returns them and Python
 objects cannot implement them."""
-import ctypes
 import io
 import os
 import shutil
@@ -19,13 +18,11 @@ import unittest
 import _zaviz_probe as probe
 import vornal.zaviz as z
 from expect_rendering import CONSTRUCTIBLE, MODULES
-from support import BalancedCase, control, new_wrapper
+from support import ADAPTERS, MembersCase, control, new_wrapper, store
 
 R = z.rendering
 PS = z.rendering.pdfsecurity
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-NO_CTOR = "type has no available constructor"
 NULL_ARG = r"^Proxy error\(System\.ArgumentNullException\)"
 NULL_REF = r"^Proxy error\(System\.NullReferenceException\)"
 OPTIONS = "<Vornal.Daror.Rendering.ImageOrPrintOptions>"
@@ -36,11 +33,6 @@ def new(cls):
     return new_wrapper(cls, "Vornal.Daror.Rendering." + cls.__name__)
 
 
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(probe.convert("refobj_handle", wrapper), prop.encode(), value)
-
-
 def setting(obj, name, value):
     return lambda: setattr(obj, name, value)
 
@@ -49,9 +41,12 @@ def single(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
-class RenderingCase(BalancedCase):
+class RenderingCase(MembersCase):
     """A workbook of two sheets, options, a sheet render and a workbook
-    render, and a scratch folder, all released again at the end."""
+    render, and a scratch folder, all released again at the end. The calls
+    counted leave out the Python collections' proxies too."""
+
+    SKIPPED = ADAPTERS + ("PyList[", "PySequence[", "PyIterator[")
 
     def setUp(self):
         super(RenderingCase, self).setUp()
@@ -70,45 +65,6 @@ class RenderingCase(BalancedCase):
 
     def path(self, name):
         return os.path.join(self.folder, name)
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi", "PyList[", "PySequence[", "PyIterator["))
-                and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """No overload fits: TypeError carrying the list of their messages
-        (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method, a constructor or a setter refuses with its
-        converter's error, without a managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        if text is not None:
-            self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(RenderingCase):
@@ -350,7 +306,6 @@ class ValueTests(RenderingCase):
         for obj, name in ((render, "page_count"), (render, "page_scale"), (self.book_render, "page_count")):
             with self.subTest(name=name):
                 self.assertOwnError(setting(obj, name, 1), AttributeError, None)
-                self.assertOwnError(lambda: delattr(obj, name), AttributeError, None)
         del size
 
 
@@ -476,12 +431,6 @@ class PageSavingArgsTests(RenderingCase):
 
 
 class ConstructionTests(RenderingCase):
-    def test_types_without_constructors(self):
-        for cls in (R.DrawObject, R.DrawObjectEventHandler, R.IPageSavingCallback, R.PageSavingArgs,
-                    R.PageStartSavingArgs, R.PageEndSavingArgs):
-            with self.subTest(cls=cls.__name__):
-                self.assertOwnError(cls, TypeError, NO_CTOR)
-
     def test_renderer_arguments(self):
         sheet, book, options = self.sheet, self.book, self.options
         self.assertOwnError(lambda: R.WorkbookRender(sheet, options), TypeError,
@@ -532,14 +481,6 @@ class ConstructionTests(RenderingCase):
                 with self.assertRaisesRegex(RuntimeError, NULL_REF):
                     getattr(empty, name)
         del empty
-
-    def test_property_deletion(self):
-        for obj, name in ((self.options, "quality"), (self.options, "page_saving_callback"),
-                          (R.RenderingWatermark(b"x"), "opacity"), (R.PdfBookmarkEntry(), "sub_entry"),
-                          (PS.PdfSecurityOptions(), "owner_password")):
-            with self.subTest(name=name):
-                self.assertOwnError(lambda: delattr(obj, name), AttributeError, None)
-        del obj
 
     def test_the_modules_hold_their_types(self):
         for module, names in MODULES.items():

@@ -10,8 +10,8 @@ import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, run_python
-from support_connections import CONTROL, calls, secret_holders
+from support import BalancedCase, calls, run_traced
+from support_connections import CONTROL, secret_holders
 from vornal.zaviz import externalconnections as ec
 from vornal.zaviz import metadata as md
 from vornal.zaviz import ods
@@ -122,21 +122,18 @@ class SecretTests(BalancedCase):
         del options, metadata, book, connection
 
     def test_the_host_trace_shows_no_secret(self):
-        events = os.path.join(self.folder, "events")
-        status, out, err = run_python("""
+        status, output, events = run_traced("""
 from support_connections import secret_holders
 for item, _, names in secret_holders():
     for name in names:
         setattr(item, name, %r)
         assert getattr(item, name) == %r
 print("done")
-""" % (SECRET, SECRET), extra_env={"COREHOST_TRACE": "1", "ZAVIZ_STANDIN_EVENTS": events})
-        self.assertEqual(status, 0, err)
-        self.assertIn("CLR host tracing enabled", out + err)
-        self.assertIn("done", out.splitlines())
-        self.assertNotIn(WORD, out + err)
-        with open(events, "rb") as file:
-            self.assertNotIn(WORD.encode(), file.read())
+""" % (SECRET, SECRET))
+        self.assertEqual(status, 0, output)
+        self.assertIn("CLR host tracing enabled", output)
+        self.assertIn("done", output.splitlines())
+        self.assertNotIn(WORD, output + events)
 
 
 if __name__ == "__main__":

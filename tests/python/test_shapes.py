@@ -1,11 +1,11 @@
 """Shapes: which overload a call of their method groups selects (read off the
 stand-in's call log), the roads a user takes (a sheet's shapes made, grouped
 and rendered, pictures from streams), the Guid and byte values, the group
-indexer and the rules every member keeps (strict integers, deleting a
-property, a failed second __init__, objects made by __new__ alone).
+indexer and the rules every member keeps (strict integers, a failed second
+__init__, objects made by __new__ alone).
 
-ImageOrPrintOptions, Font, StyleFlag and Hyperlink are still shells or
-belong to other issues: the tests make them through the control API."""
+The ImageOrPrintOptions, Font, StyleFlag and Hyperlink objects the calls
+take are made through the control API."""
 import gc
 import io
 import os
@@ -15,7 +15,7 @@ import unittest
 import uuid
 
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, new_wrapper
 
 D = z.drawing
 CONTROL = control()
@@ -36,7 +36,7 @@ class OtherUuid(uuid.UUID):
     pass
 
 
-class ShapesCase(BalancedCase):
+class ShapesCase(MembersCase):
     """A workbook's first sheet and its shape collection, released again at
     the end of the case."""
 
@@ -49,43 +49,6 @@ class ShapesCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.shapes
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: the interpreter's own text, any
-        wording), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
     def rectangle(self):
         return self.shapes.add_rectangle(1, 0, 1, 0, 50, 80)
@@ -492,14 +455,8 @@ class RuleTests(ShapesCase):
         self.assertOwnError(lambda: setattr(shape, "anchor_type", 0), TypeError,
                             "can't build ShapeAnchorType value from 'int'")
 
-    def test_deleting_a_property(self):
+    def test_assigning_a_read_only_property(self):
         shape = self.rectangle()
-        for name in ("name", "create_id", "width"):
-            with self.subTest(name=name):
-                CONTROL.clear_logs()
-                with self.assertRaises(AttributeError):
-                    delattr(shape, name)
-                self.assertEqual(self.calls(), [])
         with self.assertRaises(AttributeError):
             shape.is_group = True
 
@@ -547,12 +504,6 @@ class RuleTests(ShapesCase):
                     use(made)
                 del made
                 gc.collect()
-
-    def test_no_constructor(self):
-        for cls in (D.Shape, D.GroupShape, D.RectangleShape, D.ShapeCollection, D.Picture):
-            with self.subTest(cls=cls.__name__):
-                with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                    cls()
 
 
 if __name__ == "__main__":

@@ -1,100 +1,16 @@
-"""The host proxies of the shape types: how many entry points each binds, in
-which order, on first use; and what a failed bind does to the type and to
-the types that build on it. Binds happen once per process, so every
+"""The host proxies of the shape types: what a failed bind does to the type and
+to the types that build on it. (test_bind_order holds which entry points
+each binds, in which order.) Binds happen once per process, so every
 scenario runs in a fresh interpreter."""
-import json
+import functools
 import unittest
 
 import expect_shapes as expect
-from support import run_python
+import support
+from support import REFERENCED, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
-DRAWING = "WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Drawing."
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z, D for
-    its drawing module, outcome(call) and report(value) at hand) and returns
-    what it reported."""
-    prelude = """
-import gc, json
-from support import Control
-import vornal.zaviz as z
-D = z.drawing
-CONTROL = Control()
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-def bound(binding):
-    return [line.split("::")[1] for line in CONTROL.lines("bind_log") if line.startswith(binding + "::")]
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_stated_count(self):
-        lines = fresh("""
-for name in %r:
-    getattr(D, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.TYPES))
-        by_binding = {}
-        for line in lines:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, (binding, count) in sorted(expect.TYPES.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(len(members), count)
-                self.assertEqual(len(set(members)), count)  # each bound once
-                self.assertEqual(members[-5:], expect.B)
-                if name in expect.ORDERS:
-                    self.assertEqual(members, expect.ORDERS[name])
-                if name in expect.SERVICES_ONLY:
-                    self.assertEqual(members, expect.B)
-                total += len(members)
-        self.assertEqual(total, expect.ENTRY_POINTS)
-        shape = by_binding[expect.TYPES["Shape"][0]]
-        self.assertEqual(shape[:6], expect.SHAPE_FIRST)
-        self.assertEqual(shape[-11:-5], expect.SHAPE_LAST)
-        ours = set(binding for binding, _ in expect.TYPES.values())
-        self.assertEqual(len(ours), len(expect.TYPES))
-
-    def test_a_subclass_binds_its_own_proxy_then_its_base(self):
-        lines = fresh("""
-CONTROL.clear_logs()
-D.RectangleShape._type_of()
-D.CustomGeometry._type_of()
-report(CONTROL.lines("bind_log"))
-""")
-        owners = []
-        for line in lines:
-            owner = line.split("::")[0]
-            if not owners or owners[-1] != owner:
-                owners.append(owner)
-        self.assertEqual(owners, [expect.TYPES[name][0] for name in
-                                  ("RectangleShape", "Shape", "CustomGeometry", "Geometry")])
+# The drawing module at hand as D.
+fresh = functools.partial(support.fresh, setup="D = z.drawing\n")
 
 
 class FailedBindTests(unittest.TestCase):

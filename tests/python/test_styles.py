@@ -5,41 +5,28 @@ integer indexer of a condition collection, and the roads a user takes: a
 sheet's conditional formats with their conditions, icons and data bars, a
 sorter with its keys, the option classes.
 
-Font and FontSetting are bases of drawing shells (TextOptions,
-EquationNode, TextParagraph) that no member returns yet: their inherited
-members are tested on objects made through the control API."""
-import ctypes
+Font and FontSetting are bases of drawing classes (TextOptions,
+EquationNode, TextParagraph): their inherited members are tested on objects
+of those classes made through the control API."""
 import gc
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
 from vornal.skevane import Color
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, handle, new_wrapper, store
 
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.generic_option.argtypes = [ctypes.c_char_p, ctypes.c_long]
 GRADIENT = z.drawing.GradientStyleType
 INT32 = "can't build 'Int32' from '%s'"
 AREA = "<Vornal.Daror.CellArea kind 1>"
 UNKNOWN = "unknown variant type"
 
 
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(handle(wrapper), prop.encode(), value)
-
-
 class OtherList(list):
     pass
 
 
-class StylesCase(BalancedCase):
+class StylesCase(MembersCase):
     """A workbook's first sheet with one conditional format holding a cell
     value rule and an icon set rule, released again at the end."""
 
@@ -59,43 +46,6 @@ class StylesCase(BalancedCase):
 
     def tearDown(self):
         del self.book, self.sheet, self.formats, self.conditions, self.condition, self.icons, self.sorter
-
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error,
-        before any managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        if text is not None:
-            self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(StylesCase):
@@ -370,10 +320,8 @@ class StrictnessTests(StylesCase):
                 self.assertIn("can't build %s value from 'vornal.zaviz.%s'" % (wanted, given),
                               caught.exception.args[0])
 
-    def test_properties_cannot_be_deleted_and_read_only_ones_not_set(self):
+    def test_read_only_properties_cannot_be_set(self):
         options = z.FindOptions()
-        with self.assertRaisesRegex(AttributeError, "can't delete attribute"):
-            del options.look_in_type
         item = z.DateTimeGroupItem(z.DateTimeGroupingType.YEAR, 2024, 1, 2, 3, 4, 5)
         for target, name in ((options, "is_range_set"), (item, "min_value"), (self.sorter, "keys")):
             with self.subTest(name=name):
@@ -458,7 +406,7 @@ class RoadTests(StylesCase):
         self.assertEqual((cast.code, cast.has_value), (0, False))
         del copy, paste, find, export, load
 
-    def test_inherited_members_run_on_the_shells_below_font_and_font_setting(self):
+    def test_inherited_members_run_on_the_drawing_classes_below_font_and_font_setting(self):
         options = new_wrapper(z.drawing.texts.TextOptions, "Vornal.Daror.Drawing.Texts.TextOptions")
         self.assertIsInstance(options, z.Font)
         self.assertCalls(lambda: setattr(options, "size", 12), ["Font.set_Size(12)"])
@@ -466,7 +414,7 @@ class RoadTests(StylesCase):
         paragraph = new_wrapper(z.drawing.texts.TextParagraph, "Vornal.Daror.Drawing.Texts.TextParagraph")
         self.assertIsInstance(paragraph, z.FontSetting)
         self.assertCalls(lambda: paragraph.start_index, ["FontSetting.get_StartIndex()"])
-        # The text options of a font setting wrap into the shell type.
+        # The text options of a font setting wrap into their declared class.
         self.assertIs(type(paragraph.text_options), z.drawing.texts.TextOptions)
         with self.assertRaises(AttributeError):
             paragraph.length = 3

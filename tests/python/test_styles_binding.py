@@ -1,85 +1,30 @@
 """The host proxies of the style, conditional-formatting and data-operation
-types: which entry points each binds, in which order, on first use; and
-what a failed bind does to the type and to the types around it. Binds
+types: what a failed bind does to the type and to the types around it.
+(test_bind_order holds which entry points each binds, in which order.) Binds
 happen once per process, so every scenario runs in a fresh interpreter."""
-import json
+import functools
 import unittest
 
 import expect_styles as expect
-from support import run_python
+import support
+from support import MISSING, REFERENCED, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
-MISSING = -2146233069
-
-
-def message(binding, member, status=MISSING):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z,
-    outcome(call) and report(value) at hand) and returns what it reported."""
-    prelude = """
-import gc, json
-from support import Control
-import vornal.zaviz as z
-CONTROL = Control()
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
+# first_condition(book): the first condition of a data bar format added to
+# the book's first sheet.
+fresh = functools.partial(support.fresh, setup="""
 def first_condition(book):
     formats = book.worksheets.get(0).conditional_formattings
     formats.add()
     conditions = formats[0]
     conditions.add_condition(z.FormatConditionType.DATA_BAR)
     return conditions[0]
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for name in %r:
-    getattr(z, name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.BINDINGS))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                total += len(members)
-        self.assertEqual(len(expect.BINDINGS), expect.TYPES)
-        self.assertEqual(total, expect.ENTRY_POINTS)
+""")
 
 
 class FailedBindTests(unittest.TestCase):
     def test_a_middle_style_member_that_does_not_bind(self):
         binding = expect.BINDINGS["Style"]
         outcomes = fresh("""
-from support import new_wrapper
 book = z.Workbook()
 cell = book.worksheets.get(0).zaviz.get(0, 0)
 result = new_wrapper(z.ConditionalFormattingResult, "Vornal.Daror.ConditionalFormattingResult")

@@ -6,18 +6,15 @@ a slicer and a timeline on a pivot table.
 
 The pivot table and the pivot field are made through the control API, as
 plain managed objects the slicers and timelines are handed."""
-import ctypes
 import gc
 import unittest
 
-import _zaviz_probe as probe
 import vornal.zaviz as z
 from expect_tables import MODULES
-from support import BalancedCase, control, new_wrapper
+from support import MembersCase, control, handle, new_wrapper, store
 
 S, T, TL, P = z.slicers, z.tables, z.timelines, z.pivot
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 
 PIVOT = "<Vornal.Daror.Pivot.PivotTable>"
 FIELD = "<Vornal.Daror.Pivot.PivotField>"
@@ -27,20 +24,11 @@ OPTIONS = "<Vornal.Daror.Tables.TableToRangeOptions>"
 NULL = r"^Proxy error\(System\.ArgumentNullException\)"
 
 
-def handle(wrapper):
-    return probe.convert("refobj_handle", wrapper)
-
-
-def store(wrapper, prop, value):
-    """Puts a raw value into the managed object's property, past its setter."""
-    CONTROL.bag_store_int(handle(wrapper), prop.encode(), value)
-
-
 class OtherInt(int):
     pass
 
 
-class TablesCase(BalancedCase):
+class TablesCase(MembersCase):
     """A workbook's first sheet with a table of three columns, a pivot table
     and a pivot field, all released again at the end of the case."""
 
@@ -58,48 +46,12 @@ class TablesCase(BalancedCase):
     def tearDown(self):
         del self.book, self.sheet, self.tables, self.table, self.pivot, self.field
 
-    def calls(self):
-        """The members called, without the object host, the generic adapters
-        and the assignability questions of the class converters."""
-        return [line for line in CONTROL.lines("call_log")
-                if not line.startswith(("ObjectHost", "SiApi")) and ".btp_IsAssignable(" not in line]
-
-    def assertCalls(self, action, expected):
-        CONTROL.clear_logs()
-        result = action()
-        self.assertEqual(self.calls(), expected)
-        return result
-
     def assertNullRefused(self, action, expected):
         """The stand-in refuses the null argument the module passed on."""
         CONTROL.clear_logs()
         with self.assertRaisesRegex(RuntimeError, NULL):
             action()
         self.assertEqual(self.calls(), expected)
-
-    def assertRefused(self, action, messages):
-        """A method group none of whose overloads fits: TypeError carrying the
-        list of their messages (None: any text), and no managed call."""
-        CONTROL.clear_logs()
-        with self.assertRaises(TypeError) as caught:
-            action()
-        self.assertEqual(len(caught.exception.args), 1)
-        listed = caught.exception.args[0]
-        self.assertIsInstance(listed, list)
-        self.assertEqual(len(listed), len(messages))
-        for text, expected in zip(listed, messages):
-            if expected is not None:
-                self.assertEqual(text, expected)
-        self.assertEqual(self.calls(), [])
-        return listed
-
-    def assertOwnError(self, action, error, text):
-        """A single method or a setter refuses with its converter's error."""
-        CONTROL.clear_logs()
-        with self.assertRaises(error) as caught:
-            action()
-        self.assertEqual(caught.exception.args, (text,))
-        self.assertEqual(self.calls(), [])
 
 
 class OverloadTests(TablesCase):
@@ -359,18 +311,8 @@ class StrictnessTests(TablesCase):
                 self.assertEqual(getattr(owner, name), value)
         del slicer, timeline, item, options
 
-    def test_deleting_or_assigning_read_only_properties(self):
+    def test_assigning_read_only_properties(self):
         slicer = self.sheet.slicers[self.sheet.slicers.add(self.pivot, "A1", "Region")]
-        options = T.TableToRangeOptions()
-        options.last_row = 4
-        for owner, name in ((slicer, "title"), (slicer, "style_type"), (options, "last_row"),
-                            (self.table, "show_totals"), (self.sheet.timelines, "capacity")):
-            with self.subTest(name=name):
-                CONTROL.clear_logs()
-                with self.assertRaises(AttributeError):
-                    delattr(owner, name)
-                self.assertEqual(self.calls(), [])
-        self.assertEqual(options.last_row, 4)
         for owner, name in ((slicer, "parent"), (slicer, "slicer_cache"), (self.table, "start_row"),
                             (self.table, "list_columns"), (self.table, "xml_map"), (self.sheet.slicers, "length")):
             with self.subTest(name=name):
@@ -378,7 +320,7 @@ class StrictnessTests(TablesCase):
                 with self.assertRaises(AttributeError):
                     setattr(owner, name, None)
                 self.assertEqual(self.calls(), [])
-        del slicer, options
+        del slicer
 
 
 class CollectionTests(TablesCase):
@@ -457,17 +399,10 @@ class TypeTests(TablesCase):
     ALL = [(module, getattr(getattr(z, module), name)) for module, names in sorted(MODULES.items())
            for name in names]
 
-    def test_only_the_options_can_be_made(self):
+    def test_each_type_is_of_its_module(self):
         for module, cls in self.ALL:
             with self.subTest(cls=cls.__name__):
                 self.assertEqual(cls.__module__, "vornal.zaviz." + module)
-                with self.assertRaises(TypeError):
-                    type("Derived", (cls,), {})
-                if cls is not T.TableToRangeOptions:
-                    CONTROL.clear_logs()
-                    with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
-                        cls()
-                    self.assertEqual(self.calls(), [])
 
     def test_the_options_constructor(self):
         options = self.assertCalls(T.TableToRangeOptions, ["TableToRangeOptions.ctor_000_TableToRangeOptions()"])

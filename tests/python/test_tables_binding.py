@@ -1,100 +1,13 @@
-"""The host proxies of the slicers, tables and timelines: which entry points
-each binds, in which order, on first use; and what a failed bind does to the
-type and to the types around it. Binds happen once per process, so every
-scenario runs in a fresh interpreter."""
-import json
+"""The host proxies of the slicers, tables and timelines: what a failed bind
+does to the type and to the types around it. (test_bind_order holds which
+entry points each binds, in which order.) Binds happen once per process, so
+every scenario runs in a fresh interpreter."""
 import unittest
 
 import expect_tables as expect
-from support import run_python
+from support import REFERENCED, fresh, message
 
-ASSEMBLY = "WrpInterop.Vornal.Daror"
-REFERENCED = "one or more refereced type is not initialized"
 SLICER_LIST = "Vornal.Quelda.Generic.SiApiCntList_7682F9D5"
-
-
-def message(binding, member, status):
-    return ("While initializing the host for the '%s (Assembly=%s)' type, an error occurred - Method '%s' not "
-            "found (error=%d)" % (binding, ASSEMBLY, member, status))
-
-
-def fresh(code, fail=None):
-    """Runs code in a fresh interpreter (Control, vornal.zaviz as z,
-    outcome(call) and report(value) at hand) and returns what it reported."""
-    prelude = """
-import gc, json
-from support import Control
-import vornal.zaviz as z
-CONTROL = Control()
-def report(value):
-    print('REPORT ' + json.dumps(value))
-def outcome(call):
-    # The exception's type and text, and its cause's (None when it has none).
-    try:
-        call()
-    except Exception as error:
-        cause = error.__cause__
-        return [type(error).__name__, str(error), type(cause).__name__ if cause else None,
-                str(cause) if cause else None]
-    return None
-"""
-    env = {"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None
-    status, out, err = run_python(prelude + code, extra_env=env)
-    if status != 0:
-        raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
-    return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])
-
-
-class EntryPointTests(unittest.TestCase):
-    def test_each_type_binds_its_members_in_order(self):
-        bound = fresh("""
-for module, names in %r:
-    for name in names:
-        getattr(getattr(z, module), name)._type_of()
-report(CONTROL.lines("bind_log"))
-""" % sorted(expect.MODULES.items()))
-        by_binding = {}
-        for line in bound:
-            target, status = line.rsplit(" ", 1)
-            binding, member = target.split("::")
-            self.assertEqual(status, "0", line)
-            by_binding.setdefault(binding, []).append(member)
-        total = 0
-        for name, binding in sorted(expect.BINDINGS.items()):
-            with self.subTest(name=name):
-                members = by_binding.get(binding, [])
-                self.assertEqual(members, expect.ORDERS[name] + expect.B)
-                self.assertEqual(len(members), expect.COUNTS[name])
-                total += len(members)
-        self.assertEqual(total, expect.ENTRY_POINTS)
-        ours = [binding for binding in by_binding if ".WrpNs_Slicers." in binding or ".WrpNs_Tables." in binding
-                or ".WrpNs_Timelines." in binding]
-        self.assertEqual(sorted(ours), sorted(expect.BINDINGS.values()))
-        self.assertEqual(len(ours), expect.TYPES)
-        # Binding types told apart by their id only.
-        stems = {}
-        for binding in ours:
-            stems.setdefault(binding.rsplit("_", 1)[0].rsplit(".", 1)[1], []).append(binding)
-        self.assertEqual(sorted((stem, len(names)) for stem, names in stems.items()),
-                         [("WrpCs_ListColu", 2), ("WrpCs_ListObje", 2), ("WrpCs_Slicer", 1), ("WrpCs_SlicerCa", 3),
-                          ("WrpCs_SlicerCo", 1), ("WrpCs_TableSty", 4), ("WrpCs_TableToR", 1), ("WrpCs_Timeline", 2)])
-
-    def test_a_collection_binds_its_element_adapters_after_its_own_members(self):
-        bound = fresh("""
-CONTROL.clear_logs()
-z.timelines.TimelineCollection._type_of()
-report(CONTROL.lines("bind_log"))
-""")
-        owners = []
-        for line in bound:
-            owner = line.split("::")[0]
-            if not owners or owners[-1] != owner:
-                owners.append(owner)
-        # Its own proxy, then the list, collection and enumerable adapters of
-        # the element; not the element's own proxy.
-        self.assertEqual(owners, [expect.BINDINGS["TimelineCollection"], "Vornal.Quelda.Generic.SiApiCntList_A6982769",
-                                  "Vornal.Quelda.Generic.SiApiCntCollection_A6982769",
-                                  "Vornal.Quelda.Generic.SiApiEnumerable_A6982769"])
 
 
 class FailedBindTests(unittest.TestCase):
@@ -102,10 +15,8 @@ class FailedBindTests(unittest.TestCase):
         outcomes = fresh("""
 book = z.Workbook()
 sheet = book.worksheets.get(0)
-live = CONTROL.live_handles()
-result = outcome(lambda: sheet.slicers)
-gc.collect()
-report({"slicers": result, "released": CONTROL.live_handles() == live,
+result, released = balanced(lambda: sheet.slicers)
+report({"slicers": result, "released": released,
         "type": outcome(z.slicers.SlicerCollection._type_of),
         "slicer": outcome(z.slicers.Slicer._type_of),
         "timelines": outcome(lambda: len(sheet.timelines)),
