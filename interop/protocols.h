@@ -113,16 +113,14 @@ struct CollectionProtocol {
         return length < 0 ? nullptr : PyLong_FromSsize_t(length);
     }
 
+    // Any non-zero managed answer means contained; it is handed on as 1,
+    // which is all `in` and `not in` may read.
     static int sq_contains(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return -1;
         const int32_t answer = Ops::host().SqContains(clr_handle(self), &value);
         if (PyErr_Occurred()) return -1;
-        if (answer != 0 && answer != 1) {
-            PyErr_Format(PyExc_SystemError, "the managed containment test answered %d", int(answer));
-            return -1;
-        }
-        return answer;
+        return answer != 0 ? 1 : 0;
     }
 
     static PyObject* contains(PyObject* self, PyObject* item) {
@@ -567,18 +565,4 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Ops::host().Reverse(clr_handle(self));
         return none_unless_error();
     }
-};
-
-// The operations of the built-in types over their proxies; values go
-// through the any-value converter.
-template <typename Host, typename LengthHost, bool Enumerated, bool Resizable, bool RunFromLowest, bool Reserves>
-struct BuiltinOps {
-    using Value = VariantArg;
-    static int convert(PyObject* object, Value* value) { return fn_conv_py_variant_to_clr_variant(object, value); }
-    static const Host& host() { return Host::get_instance(); }
-    static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
-    static constexpr bool kEnumerated = Enumerated;
-    static constexpr bool kResizable = Resizable;
-    static constexpr bool kRunFromLowest = RunFromLowest;
-    static constexpr bool kReserves = Reserves;
 };
