@@ -57,6 +57,14 @@ inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object
 
 inline bool exact_list_or_tuple(PyObject* object) { return PyList_CheckExact(object) || PyTuple_CheckExact(object); }
 
+// True when unpacking the slice runs no Python code: each of its parts is
+// None or an exact int.
+inline bool plain_part(PyObject* part) { return part == Py_None || PyLong_CheckExact(part); }
+inline bool plain_slice(PyObject* slice) {
+    const PySliceObject* parts = reinterpret_cast<const PySliceObject*>(slice);
+    return plain_part(parts->step) && plain_part(parts->start) && plain_part(parts->stop);
+}
+
 // The object-handle record of a wrapped managed object (kind 0 reference,
 // 1 value type); false for anything else.
 inline bool managed_source(PyObject* object, VariantArg* record) {
@@ -205,10 +213,15 @@ struct CollectionProtocol {
         const Py_ssize_t length = sq_length(self);
         if (length < 0) return nullptr;
         struct Context { PyObject* self; Py_ssize_t length; } context{self, length};
-        return PyShlSequence_Concat(length, other, [](void* raw, Py_ssize_t size) {
+        const auto make_prefix = [](void* raw, Py_ssize_t size) {
             const Context* c = static_cast<const Context*>(raw);
             return prefix(c->self, c->length, size - c->length);
-        }, &context);
+        };
+        const auto recount = [](void* raw) {
+            Context* c = static_cast<Context*>(raw);
+            return c->length = sq_length(c->self);
+        };
+        return PyShlSequence_Concat(length, other, make_prefix, &context, recount);
     }
 
     // A new list of length + extra slots whose first `length` hold the items.
@@ -272,30 +285,61 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return false;
     }
 
-    // The slice's start and step and its item count against the length.
-    static bool slice_key(PyObject* key, Py_ssize_t length, Py_ssize_t* start, Py_ssize_t* step,
-                          Py_ssize_t* count) {
-        Py_ssize_t stop;
-        if (PyShlSlice_Unpack(key, start, &stop, step) < 0) return false;
-        *count = PyShlSlice_AdjustIndices(length, start, &stop, *step);
-        return true;
+    // A subscription key resolved against the length it was resolved with:
+    // one position (a negative key counted from the end once), or a slice's
+    // start, step and item count.
+    struct Subscript {
+        bool slice;
+        Py_ssize_t start, step, count, length;
+    };
+
+    // Resolves a key; false with the error pending. Converting an exact int,
+    // or a slice whose parts are None or exact ints, runs no Python code: the
+    // length is asked first. Any other key's __index__ may change the list,
+    // so it is converted first and the length asked after it, as a Python
+    // list does; no position is ever worked out against a stale length.
+    static bool subscript(PyObject* self, PyObject* key, Subscript* out) {
+        out->slice = false;
+        if (PyLong_CheckExact(key)) {
+            out->length = Base::sq_length(self);
+            return out->length >= 0 && integer_key(key, out->length, &out->start);
+        }
+        if (PySlice_Check(key)) {
+            out->slice = true;
+            const bool plain = protocol::plain_slice(key);
+            if (plain && (out->length = Base::sq_length(self)) < 0) return false;
+            Py_ssize_t stop;
+            if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return false;
+            if (!plain && (out->length = Base::sq_length(self)) < 0) return false;
+            out->count = PyShlSlice_AdjustIndices(out->length, &out->start, &stop, out->step);
+            return true;
+        }
+        if (PyIndex_Check(key)) {
+            const Py_ssize_t index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+            if (index == -1 && PyErr_Occurred()) return false;
+            if ((out->length = Base::sq_length(self)) < 0) return false;
+            out->start = index < 0 ? index + out->length : index;
+            return true;
+        }
+        return Base::sq_length(self) >= 0 && wrong_key(key);
+    }
+
+    // True when the list still has `length` items; else false with the
+    // error pending (ValueError when Python code run meanwhile changed it).
+    static bool same_length(PyObject* self, Py_ssize_t length) {
+        const Py_ssize_t now = Base::sq_length(self);
+        return now >= 0 && (now == length || Base::modified());
     }
 
     static PyObject* mp_subscript(PyObject* self, PyObject* key) {
-        const Py_ssize_t length = Base::sq_length(self);
-        if (length < 0) return nullptr;
-        if (PyLong_CheckExact(key) || PyIndex_Check(key)) {
-            Py_ssize_t index;
-            return integer_key(key, length, &index) ? sq_item(self, index) : nullptr;
-        }
-        if (!PySlice_Check(key)) return wrong_key(key), nullptr;
-        Py_ssize_t start, step, count;
-        if (!slice_key(key, length, &start, &step, &count)) return nullptr;
-        PyObject* result = PyList_New(count);
+        Subscript key_at;
+        if (!subscript(self, key, &key_at)) return nullptr;
+        if (!key_at.slice) return sq_item(self, key_at.start);
+        PyObject* result = PyList_New(key_at.count);
         if (result == nullptr) return nullptr;
         const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < count; ++k) {
-            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(start + k * step));
+        for (Py_ssize_t k = 0; k < key_at.count; ++k) {
+            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(key_at.start + k * key_at.step));
             if (item == nullptr || PyErr_Occurred()) {
                 Py_XDECREF(item);
                 Py_DECREF(result);
@@ -308,17 +352,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static int mp_ssubscript(PyObject* self, PyObject* key, PyObject* item) {
-        const Py_ssize_t length = Base::sq_length(self);
-        if (length < 0) return -1;
-        if (PyIndex_Check(key)) {
-            Py_ssize_t index;
-            return integer_key(key, length, &index) ? sq_ssitem(self, index, item) : -1;
-        }
-        if (!PySlice_Check(key)) return wrong_key(key), -1;
-        Py_ssize_t start, step, count;
-        if (!slice_key(key, length, &start, &step, &count)) return -1;
-        if (item == nullptr) return delete_slice(self, start, step, count);
-        return assign_slice(self, item, start, step, count);
+        Subscript key_at;
+        if (!subscript(self, key, &key_at)) return -1;
+        if (!key_at.slice) return sq_ssitem(self, key_at.start, item);
+        if (item == nullptr) return delete_slice(self, key_at.start, key_at.step, key_at.count);
+        return assign_slice(self, item, key_at);
     }
 
     // A step beyond int32 selects at most one item, where it does not
@@ -360,7 +398,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return 0;
     }
 
-    static int assign_slice(PyObject* self, PyObject* source, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
+    static int assign_slice(PyObject* self, PyObject* source, const Subscript& key_at) {
+        const Py_ssize_t start = key_at.start, step = key_at.step, count = key_at.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* fast = PySequence_Fast(source, "must assign iterable to extended slice");
             if (fast == nullptr) return -1;
@@ -375,30 +414,36 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         const Py_ssize_t size = PySequence_Size(source);
         if (size < 0 || size_mismatch(size, count)) return -1;
+        // A sequence of a class written in Python may change this list when
+        // asked its length or its items: the length is asked again before
+        // the next managed call that names positions.
+        const bool python = PyShlObject_MayRunPython(source);
         VariantArg record;
         if (protocol::managed_source(source, &record)) {
+            if (python && !same_length(self, key_at.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
                                                         step32(step));
             if (PyErr_Occurred()) return -1;
             if (done == 1) return 0;
-            // The source may be this very list.
-            PyObject* snapshot = PyShlSequence_Snapshot(source, size);
-            if (snapshot == nullptr) return -1;
-            const int result = store_items(self, snapshot, start, step);
-            Py_DECREF(snapshot);
-            return result;
+        } else if (!python) {
+            const ClrHandle handle = clr_handle(self);
+            for (Py_ssize_t k = 0; k < count; ++k) {
+                PyObject* item = PySequence_GetItem(source, k);
+                if (item == nullptr) return -1;
+                Value value;
+                const bool converted = Ops::convert(item, &value);
+                if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
+                Py_DECREF(item);
+                if (!converted || PyErr_Occurred()) return -1;
+            }
+            return 0;
         }
-        const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < count; ++k) {
-            PyObject* item = PySequence_GetItem(source, k);
-            if (item == nullptr) return -1;
-            Value value;
-            const bool converted = Ops::convert(item, &value);
-            if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
-            Py_DECREF(item);
-            if (!converted || PyErr_Occurred()) return -1;
-        }
-        return 0;
+        // Read whole before the first store: the source may be this very list.
+        PyObject* snapshot = PyShlSequence_Snapshot(source, size);
+        if (snapshot == nullptr) return -1;
+        const int result = python && !same_length(self, key_at.length) ? -1 : store_items(self, snapshot, start, step);
+        Py_DECREF(snapshot);
+        return result;
     }
 
     // --------------------------------------------------------- methods
