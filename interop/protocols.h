@@ -106,7 +106,7 @@ template <typename Ops>
 struct CollectionProtocol {
     using Value = typename Ops::Value;
 
-    static Py_ssize_t sq_length(PyObject* self) {
+    __attribute__((always_inline)) static Py_ssize_t sq_length(PyObject* self) {
         const int32_t length = Ops::length(clr_handle(self));
         if (PyErr_Occurred()) return -1;
         if (length < 0) {
@@ -285,43 +285,60 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return false;
     }
 
-    // A subscription key resolved against the length it was resolved with:
-    // one position (a negative key counted from the end once), or a slice's
-    // start, step and item count.
-    struct Subscript {
-        bool slice;
+    // A slice selected against the length asked after its parts were
+    // converted: start, step, item count and that length.
+    struct Selection {
         Py_ssize_t start, step, count, length;
     };
 
-    // Resolves a key; false with the error pending. Converting an exact int,
-    // or a slice whose parts are None or exact ints, runs no Python code: the
-    // length is asked first. Any other key's __index__ may change the list,
-    // so it is converted first and the length asked after it, as a Python
-    // list does; no position is ever worked out against a stale length.
-    static bool subscript(PyObject* self, PyObject* key, Subscript* out) {
-        out->slice = false;
-        if (PyLong_CheckExact(key)) {
-            out->length = Base::sq_length(self);
-            return out->length >= 0 && integer_key(key, out->length, &out->start);
+    // Keys are resolved against the length the list has once they are
+    // converted; false with the error pending. Converting an exact int, or a
+    // slice whose parts are None or exact ints, runs no Python code: the key
+    // meets the length as if that was asked first. Any other key's
+    // __index__ may change the list, so it is converted first and the length
+    // asked after it, as a Python list does: no position is ever worked out
+    // against a stale length.
+    static bool slice_key(PyObject* self, PyObject* key, Selection* out) {
+        Py_ssize_t stop;
+        if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return length_first(self, key);
+        if ((out->length = Base::sq_length(self)) < 0) return false;
+        out->count = PyShlSlice_AdjustIndices(out->length, &out->start, &stop, out->step);
+        return true;
+    }
+
+    static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
+        if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
+        const Py_ssize_t length = Base::sq_length(self);
+        return length >= 0 && integer_key(key, length, index);
+    }
+
+    // Any key but an exact int or a slice: an integer converted before the
+    // length is asked, or the wrong kind (refused after it).
+    __attribute__((noinline)) static bool converted_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
+        if (!PyIndex_Check(key)) return Base::sq_length(self) >= 0 && wrong_key(key);
+        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+        if (*index == -1 && PyErr_Occurred()) return false;
+        const Py_ssize_t length = Base::sq_length(self);
+        if (length < 0) return false;
+        if (*index < 0) *index += length;
+        return true;
+    }
+
+    // A slice failed to convert. When its parts are None or exact ints (a
+    // zero step), the length is asked as if before the conversion, and its
+    // failure takes the place of the pending error. False.
+    __attribute__((noinline)) static bool length_first(PyObject* self, PyObject* key) {
+        if (!protocol::plain_slice(key)) return false;
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        if (Base::sq_length(self) >= 0) {
+            PyErr_Restore(type, value, traceback);
+        } else {
+            Py_XDECREF(type);
+            Py_XDECREF(value);
+            Py_XDECREF(traceback);
         }
-        if (PySlice_Check(key)) {
-            out->slice = true;
-            const bool plain = protocol::plain_slice(key);
-            if (plain && (out->length = Base::sq_length(self)) < 0) return false;
-            Py_ssize_t stop;
-            if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return false;
-            if (!plain && (out->length = Base::sq_length(self)) < 0) return false;
-            out->count = PyShlSlice_AdjustIndices(out->length, &out->start, &stop, out->step);
-            return true;
-        }
-        if (PyIndex_Check(key)) {
-            const Py_ssize_t index = PyNumber_AsSsize_t(key, PyExc_IndexError);
-            if (index == -1 && PyErr_Occurred()) return false;
-            if ((out->length = Base::sq_length(self)) < 0) return false;
-            out->start = index < 0 ? index + out->length : index;
-            return true;
-        }
-        return Base::sq_length(self) >= 0 && wrong_key(key);
+        return false;
     }
 
     // True when the list still has `length` items; else false with the
@@ -332,14 +349,17 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* mp_subscript(PyObject* self, PyObject* key) {
-        Subscript key_at;
-        if (!subscript(self, key, &key_at)) return nullptr;
-        if (!key_at.slice) return sq_item(self, key_at.start);
-        PyObject* result = PyList_New(key_at.count);
+        if (!PySlice_Check(key)) {
+            Py_ssize_t index;
+            return index_key(self, key, &index) ? sq_item(self, index) : nullptr;
+        }
+        Selection slice;
+        if (!slice_key(self, key, &slice)) return nullptr;
+        PyObject* result = PyList_New(slice.count);
         if (result == nullptr) return nullptr;
         const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < key_at.count; ++k) {
-            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(key_at.start + k * key_at.step));
+        for (Py_ssize_t k = 0; k < slice.count; ++k) {
+            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(slice.start + k * slice.step));
             if (item == nullptr || PyErr_Occurred()) {
                 Py_XDECREF(item);
                 Py_DECREF(result);
@@ -352,11 +372,14 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static int mp_ssubscript(PyObject* self, PyObject* key, PyObject* item) {
-        Subscript key_at;
-        if (!subscript(self, key, &key_at)) return -1;
-        if (!key_at.slice) return sq_ssitem(self, key_at.start, item);
-        if (item == nullptr) return delete_slice(self, key_at.start, key_at.step, key_at.count);
-        return assign_slice(self, item, key_at);
+        if (!PySlice_Check(key)) {
+            Py_ssize_t index;
+            return index_key(self, key, &index) ? sq_ssitem(self, index, item) : -1;
+        }
+        Selection slice;
+        if (!slice_key(self, key, &slice)) return -1;
+        if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
+        return assign_slice(self, item, slice);
     }
 
     // A step beyond int32 selects at most one item, where it does not
@@ -398,8 +421,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return 0;
     }
 
-    static int assign_slice(PyObject* self, PyObject* source, const Subscript& key_at) {
-        const Py_ssize_t start = key_at.start, step = key_at.step, count = key_at.count;
+    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice) {
+        const Py_ssize_t start = slice.start, step = slice.step, count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* fast = PySequence_Fast(source, "must assign iterable to extended slice");
             if (fast == nullptr) return -1;
@@ -420,7 +443,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         const bool python = PyShlObject_MayRunPython(source);
         VariantArg record;
         if (protocol::managed_source(source, &record)) {
-            if (python && !same_length(self, key_at.length)) return -1;
+            if (python && !same_length(self, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
                                                         step32(step));
             if (PyErr_Occurred()) return -1;
@@ -441,7 +464,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         // Read whole before the first store: the source may be this very list.
         PyObject* snapshot = PyShlSequence_Snapshot(source, size);
         if (snapshot == nullptr) return -1;
-        const int result = python && !same_length(self, key_at.length) ? -1 : store_items(self, snapshot, start, step);
+        const int result = python && !same_length(self, slice.length) ? -1 : store_items(self, snapshot, start, step);
         Py_DECREF(snapshot);
         return result;
     }
