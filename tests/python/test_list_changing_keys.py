@@ -114,8 +114,8 @@ def selected(case):
 
 
 def run_case(case, target, new, existing, plain):
-    """Runs a case: ["ok", result, items after] or ["error", exception name,
-    items after] (the items are read by the caller)."""
+    """Runs a case on a list of 0 to SIZE - 1: ["ok", result] or ["error",
+    the exception's type name]; the caller adds the items left."""
     name, key, effect = case
     try:
         if name in KEY_OPERATIONS:
