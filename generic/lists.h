@@ -168,30 +168,16 @@ inline PyObject* index_error(const char* message) {
 }  // namespace generic_adapter
 
 // The list protocol of one element type, where it departs from the
-// built-in list wrapper's: `in` answers yes for any non-zero managed
-// answer; pop hands over the number of its arguments as the index flag
-// (pop(None): flag 1, index 0) and removes nothing while the element class
-// cannot be used (ElementState, the class's host state: the element could
-// not be handed back); positions beyond int32 (insert and index included)
-// are refused with IndexError rather than clamped.
+// built-in list wrapper's: pop hands over the number of its arguments as
+// the index flag (pop(None): flag 1, index 0) and removes nothing while the
+// element class cannot be used (ElementState, the class's host state: the
+// element could not be handed back); positions beyond int32 (insert and
+// index included) are refused with IndexError rather than clamped.
 template <typename Col, typename List, generic_adapter::ToManaged In, generic_adapter::ToPython Out,
           const PyHostState& (*ElementState)()>
 struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out>> {
     using O = generic_adapter::Ops<Col, List, In, Out>;
     using Value = typename O::Value;
-
-    static int sq_contains(PyObject* self, PyObject* item) {
-        Value value;
-        if (!O::convert(item, &value)) return -1;
-        const int32_t answer = O::host().SqContains(clr_handle(self), &value);
-        if (PyErr_Occurred()) return -1;
-        return answer != 0 ? 1 : 0;
-    }
-
-    static PyObject* contains(PyObject* self, PyObject* item) {
-        const int answer = sq_contains(self, item);
-        return answer < 0 ? nullptr : PyBool_FromLong(answer);
-    }
 
     static PyObject* insert(PyObject* self, PyObject* args) {
         Py_ssize_t index;

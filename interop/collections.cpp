@@ -6,10 +6,33 @@
 
 namespace {
 
-using IColOps = BuiltinOps<PyHost_ph_ICol, PyHost_ph_ICol, true, false, false, false>;
-using IListOps = BuiltinOps<PyHost_ph_IList, PyHost_ph_ICol, false, true, false, false>;
-using ArrayOps = BuiltinOps<PyHost_ph_Array, PyHost_ph_Array, false, false, false, false>;
-using ArrListOps = BuiltinOps<PyHost_ph_ArrList, PyHost_ph_ArrList, false, true, true, true>;
+// The operations of the built-in types over their proxies; values go
+// through the any-value converter. The length comes from `LengthHost`.
+// Every trait is off here: each type below turns on those it has.
+template <typename Host, typename LengthHost = Host>
+struct BuiltinOps {
+    using Value = VariantArg;
+    static int convert(PyObject* object, Value* value) { return fn_conv_py_variant_to_clr_variant(object, value); }
+    static const Host& host() { return Host::get_instance(); }
+    static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
+    static constexpr bool kEnumerated = false;
+    static constexpr bool kResizable = false;
+    static constexpr bool kRunFromLowest = false;
+    static constexpr bool kReserves = false;
+};
+
+struct IColOps : BuiltinOps<PyHost_ph_ICol> {
+    static constexpr bool kEnumerated = true;
+};
+struct IListOps : BuiltinOps<PyHost_ph_IList, PyHost_ph_ICol> {
+    static constexpr bool kResizable = true;
+};
+struct ArrayOps : BuiltinOps<PyHost_ph_Array> {};
+struct ArrListOps : BuiltinOps<PyHost_ph_ArrList> {
+    static constexpr bool kResizable = true;
+    static constexpr bool kRunFromLowest = true;
+    static constexpr bool kReserves = true;
+};
 
 using ICol = CollectionProtocol<IColOps>;
 using IList = ListProtocol<IListOps>;

@@ -57,6 +57,14 @@ inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object
 
 inline bool exact_list_or_tuple(PyObject* object) { return PyList_CheckExact(object) || PyTuple_CheckExact(object); }
 
+// True when unpacking the slice runs no Python code: each of its parts is
+// None or an exact int.
+inline bool plain_part(PyObject* part) { return part == Py_None || PyLong_CheckExact(part); }
+inline bool plain_slice(PyObject* slice) {
+    const PySliceObject* parts = reinterpret_cast<const PySliceObject*>(slice);
+    return plain_part(parts->step) && plain_part(parts->start) && plain_part(parts->stop);
+}
+
 // The object-handle record of a wrapped managed object (kind 0 reference,
 // 1 value type); false for anything else.
 inline bool managed_source(PyObject* object, VariantArg* record) {
@@ -98,7 +106,7 @@ template <typename Ops>
 struct CollectionProtocol {
     using Value = typename Ops::Value;
 
-    static Py_ssize_t sq_length(PyObject* self) {
+    __attribute__((always_inline)) static Py_ssize_t sq_length(PyObject* self) {
         const int32_t length = Ops::length(clr_handle(self));
         if (PyErr_Occurred()) return -1;
         if (length < 0) {
@@ -113,16 +121,14 @@ struct CollectionProtocol {
         return length < 0 ? nullptr : PyLong_FromSsize_t(length);
     }
 
+    // Any non-zero managed answer means contained; it is handed on as 1,
+    // which is all `in` and `not in` may read.
     static int sq_contains(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return -1;
         const int32_t answer = Ops::host().SqContains(clr_handle(self), &value);
         if (PyErr_Occurred()) return -1;
-        if (answer != 0 && answer != 1) {
-            PyErr_Format(PyExc_SystemError, "the managed containment test answered %d", int(answer));
-            return -1;
-        }
-        return answer;
+        return answer != 0 ? 1 : 0;
     }
 
     static PyObject* contains(PyObject* self, PyObject* item) {
@@ -207,10 +213,15 @@ struct CollectionProtocol {
         const Py_ssize_t length = sq_length(self);
         if (length < 0) return nullptr;
         struct Context { PyObject* self; Py_ssize_t length; } context{self, length};
-        return PyShlSequence_Concat(length, other, [](void* raw, Py_ssize_t size) {
+        const auto make_prefix = [](void* raw, Py_ssize_t size) {
             const Context* c = static_cast<const Context*>(raw);
             return prefix(c->self, c->length, size - c->length);
-        }, &context);
+        };
+        const auto recount = [](void* raw) {
+            Context* c = static_cast<Context*>(raw);
+            return c->length = sq_length(c->self);
+        };
+        return PyShlSequence_Concat(length, other, make_prefix, &context, recount);
     }
 
     // A new list of length + extra slots whose first `length` hold the items.
@@ -274,30 +285,81 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return false;
     }
 
-    // The slice's start and step and its item count against the length.
-    static bool slice_key(PyObject* key, Py_ssize_t length, Py_ssize_t* start, Py_ssize_t* step,
-                          Py_ssize_t* count) {
+    // A slice selected against the length asked after its parts were
+    // converted: start, step, item count and that length.
+    struct Selection {
+        Py_ssize_t start, step, count, length;
+    };
+
+    // Keys are resolved against the length the list has once they are
+    // converted; false with the error pending. Converting an exact int, or a
+    // slice whose parts are None or exact ints, runs no Python code: the key
+    // meets the length as if that was asked first. Any other key's
+    // __index__ may change the list, so it is converted first and the length
+    // asked after it, as a Python list does: no position is ever worked out
+    // against a stale length.
+    static bool slice_key(PyObject* self, PyObject* key, Selection* out) {
         Py_ssize_t stop;
-        if (PyShlSlice_Unpack(key, start, &stop, step) < 0) return false;
-        *count = PyShlSlice_AdjustIndices(length, start, &stop, *step);
+        if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return length_first(self, key);
+        if ((out->length = Base::sq_length(self)) < 0) return false;
+        out->count = PyShlSlice_AdjustIndices(out->length, &out->start, &stop, out->step);
         return true;
     }
 
-    static PyObject* mp_subscript(PyObject* self, PyObject* key) {
+    static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
+        if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
         const Py_ssize_t length = Base::sq_length(self);
-        if (length < 0) return nullptr;
-        if (PyLong_CheckExact(key) || PyIndex_Check(key)) {
-            Py_ssize_t index;
-            return integer_key(key, length, &index) ? sq_item(self, index) : nullptr;
+        return length >= 0 && integer_key(key, length, index);
+    }
+
+    // Any key but an exact int or a slice: an integer converted before the
+    // length is asked, or the wrong kind (refused after it).
+    __attribute__((noinline)) static bool converted_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
+        if (!PyIndex_Check(key)) return Base::sq_length(self) >= 0 && wrong_key(key);
+        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+        if (*index == -1 && PyErr_Occurred()) return false;
+        const Py_ssize_t length = Base::sq_length(self);
+        if (length < 0) return false;
+        if (*index < 0) *index += length;
+        return true;
+    }
+
+    // A slice failed to convert. When its parts are None or exact ints (a
+    // zero step), the length is asked as if before the conversion, and its
+    // failure takes the place of the pending error. False.
+    __attribute__((noinline)) static bool length_first(PyObject* self, PyObject* key) {
+        if (!protocol::plain_slice(key)) return false;
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        if (Base::sq_length(self) >= 0) {
+            PyErr_Restore(type, value, traceback);
+        } else {
+            Py_XDECREF(type);
+            Py_XDECREF(value);
+            Py_XDECREF(traceback);
         }
-        if (!PySlice_Check(key)) return wrong_key(key), nullptr;
-        Py_ssize_t start, step, count;
-        if (!slice_key(key, length, &start, &step, &count)) return nullptr;
-        PyObject* result = PyList_New(count);
+        return false;
+    }
+
+    // True when the list still has `length` items; else false with the
+    // error pending (ValueError when Python code run meanwhile changed it).
+    static bool same_length(PyObject* self, Py_ssize_t length) {
+        const Py_ssize_t now = Base::sq_length(self);
+        return now >= 0 && (now == length || Base::modified());
+    }
+
+    static PyObject* mp_subscript(PyObject* self, PyObject* key) {
+        if (!PySlice_Check(key)) {
+            Py_ssize_t index;
+            return index_key(self, key, &index) ? sq_item(self, index) : nullptr;
+        }
+        Selection slice;
+        if (!slice_key(self, key, &slice)) return nullptr;
+        PyObject* result = PyList_New(slice.count);
         if (result == nullptr) return nullptr;
         const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < count; ++k) {
-            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(start + k * step));
+        for (Py_ssize_t k = 0; k < slice.count; ++k) {
+            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(slice.start + k * slice.step));
             if (item == nullptr || PyErr_Occurred()) {
                 Py_XDECREF(item);
                 Py_DECREF(result);
@@ -310,17 +372,14 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static int mp_ssubscript(PyObject* self, PyObject* key, PyObject* item) {
-        const Py_ssize_t length = Base::sq_length(self);
-        if (length < 0) return -1;
-        if (PyIndex_Check(key)) {
+        if (!PySlice_Check(key)) {
             Py_ssize_t index;
-            return integer_key(key, length, &index) ? sq_ssitem(self, index, item) : -1;
+            return index_key(self, key, &index) ? sq_ssitem(self, index, item) : -1;
         }
-        if (!PySlice_Check(key)) return wrong_key(key), -1;
-        Py_ssize_t start, step, count;
-        if (!slice_key(key, length, &start, &step, &count)) return -1;
-        if (item == nullptr) return delete_slice(self, start, step, count);
-        return assign_slice(self, item, start, step, count);
+        Selection slice;
+        if (!slice_key(self, key, &slice)) return -1;
+        if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
+        return assign_slice(self, item, slice);
     }
 
     // A step beyond int32 selects at most one item, where it does not
@@ -362,7 +421,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return 0;
     }
 
-    static int assign_slice(PyObject* self, PyObject* source, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
+    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice) {
+        const Py_ssize_t start = slice.start, step = slice.step, count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* fast = PySequence_Fast(source, "must assign iterable to extended slice");
             if (fast == nullptr) return -1;
@@ -377,30 +437,36 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         const Py_ssize_t size = PySequence_Size(source);
         if (size < 0 || size_mismatch(size, count)) return -1;
+        // A sequence of a class written in Python may change this list when
+        // asked its length or its items: the length is asked again before
+        // the next managed call that names positions.
+        const bool python = PyShlObject_MayRunPython(source);
         VariantArg record;
         if (protocol::managed_source(source, &record)) {
+            if (python && !same_length(self, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
                                                         step32(step));
             if (PyErr_Occurred()) return -1;
             if (done == 1) return 0;
-            // The source may be this very list.
-            PyObject* snapshot = PyShlSequence_Snapshot(source, size);
-            if (snapshot == nullptr) return -1;
-            const int result = store_items(self, snapshot, start, step);
-            Py_DECREF(snapshot);
-            return result;
+        } else if (!python) {
+            const ClrHandle handle = clr_handle(self);
+            for (Py_ssize_t k = 0; k < count; ++k) {
+                PyObject* item = PySequence_GetItem(source, k);
+                if (item == nullptr) return -1;
+                Value value;
+                const bool converted = Ops::convert(item, &value);
+                if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
+                Py_DECREF(item);
+                if (!converted || PyErr_Occurred()) return -1;
+            }
+            return 0;
         }
-        const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < count; ++k) {
-            PyObject* item = PySequence_GetItem(source, k);
-            if (item == nullptr) return -1;
-            Value value;
-            const bool converted = Ops::convert(item, &value);
-            if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
-            Py_DECREF(item);
-            if (!converted || PyErr_Occurred()) return -1;
-        }
-        return 0;
+        // Read whole before the first store: the source may be this very list.
+        PyObject* snapshot = PyShlSequence_Snapshot(source, size);
+        if (snapshot == nullptr) return -1;
+        const int result = python && !same_length(self, slice.length) ? -1 : store_items(self, snapshot, start, step);
+        Py_DECREF(snapshot);
+        return result;
     }
 
     // --------------------------------------------------------- methods
@@ -567,18 +633,4 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Ops::host().Reverse(clr_handle(self));
         return none_unless_error();
     }
-};
-
-// The operations of the built-in types over their proxies; values go
-// through the any-value converter.
-template <typename Host, typename LengthHost, bool Enumerated, bool Resizable, bool RunFromLowest, bool Reserves>
-struct BuiltinOps {
-    using Value = VariantArg;
-    static int convert(PyObject* object, Value* value) { return fn_conv_py_variant_to_clr_variant(object, value); }
-    static const Host& host() { return Host::get_instance(); }
-    static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
-    static constexpr bool kEnumerated = Enumerated;
-    static constexpr bool kResizable = Resizable;
-    static constexpr bool kRunFromLowest = RunFromLowest;
-    static constexpr bool kReserves = Reserves;
 };

@@ -83,7 +83,8 @@ PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count) {
 }
 
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
-                               PyObject* (*prefix)(void* context, Py_ssize_t size), void* context) {
+                               PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
+                               Py_ssize_t (*recount)(void* context)) {
     if (PyList_CheckExact(other) || PyTuple_CheckExact(other)) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(other);
         PyObject* result = prefix(context, length + n);
@@ -99,6 +100,7 @@ PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
             if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a negative length was reported without an error");
             return nullptr;
         }
+        if (recount != nullptr && PyShlObject_MayRunPython(other) && (length = recount(context)) < 0) return nullptr;
         PyObject* result = prefix(context, length + n);
         for (Py_ssize_t i = 0; result != nullptr && i < n; ++i) {
             PyObject* item = PySequence_GetItem(other, i);

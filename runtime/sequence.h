@@ -8,6 +8,12 @@
 bool PyShlObject_HasIter(PyObject* object);
 // True when len() works: a sequence or mapping length slot is set.
 bool PyShlObject_HasLength(PyObject* object);
+// True when asking the object its length or its items may run Python code:
+// its type is a heap type (a class statement, a subclass of a built-in type),
+// whose slots may be Python methods. A static type's slots are its own C.
+inline bool PyShlObject_MayRunPython(PyObject* object) {
+    return PyType_HasFeature(Py_TYPE(object), Py_TPFLAGS_HEAPTYPE) != 0;
+}
 
 // A new list of the first `count` items of a sequence, read before anything
 // is stored, so that a sequence assigned to (a slice of) itself gives its old
@@ -18,13 +24,18 @@ PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count);
 // `other`: an exact list or tuple, a sized sequence, or any iterable
 // (ValueError otherwise). `prefix(context, size)` makes a list of `size`
 // slots whose first `length` hold the collection's items, or null with the
-// error pending. Null with the error pending.
+// error pending. A collection that Python code can resize passes `recount`,
+// which asks the length again (negative with the error pending) after a
+// sequence that may run Python code was asked its length; the collection's
+// items are always read before any of other's. Null with the error pending.
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
-                               PyObject* (*prefix)(void* context, Py_ssize_t size), void* context);
+                               PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
+                               Py_ssize_t (*recount)(void* context) = nullptr);
 
 // Slice unpacking (0, or -1 with TypeError or ValueError pending) and the
-// adjustment to a length (the number of selected items). Callers unpack and
-// adjust right after, with the collection's current length.
+// adjustment to a length (the number of selected items). Unpacking runs the
+// parts' __index__, which may change the collection: callers adjust with the
+// length the collection has after the unpacking.
 #if PY_VERSION_HEX < 0x03070000
 int PyShlSlice_Unpack35(PyObject* slice, Py_ssize_t* start, Py_ssize_t* stop, Py_ssize_t* step);
 Py_ssize_t PyShlSlice_AdjustIndices35(Py_ssize_t length, Py_ssize_t* start, Py_ssize_t* stop, Py_ssize_t step);

@@ -100,15 +100,22 @@ class ReadingTests(BalancedCase):
         with self.assertRaises(MemoryError):
             managed * (2 ** 61)
 
-    def test_a_negative_length_or_an_odd_answer_is_an_error(self):
+    def test_a_negative_length_is_an_error(self):
         managed, _ = self.managed()
         self.option("length_delta", -6)
         for operation in (lambda: len(managed), lambda: managed[0], lambda: managed * 2):
             with self.assertRaisesRegex(ValueError, r"^__len__\(\) should return >= 0$"):
                 operation()
-        self.option("contains_bias", 2)
-        with self.assertRaises(SystemError):
-            3 in managed
+
+    def test_any_non_zero_containment_answer_is_true(self):
+        for kind in ADAPTERS:
+            managed, _ = self.managed(kind)
+            for bias in (2, -2):
+                with self.subTest(kind=kind, bias=bias):
+                    self.option("contains_bias", bias)
+                    for value in (3, 7):
+                        self.assertEqual((value in managed, value not in managed, managed.contains(value)),
+                                         (True, False, True))
 
 
 class AssignmentTests(BalancedCase):
