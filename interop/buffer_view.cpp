@@ -4,12 +4,6 @@ namespace {
 
 int buffer_view_getbuffer(PyObject* self, Py_buffer* request, int flags) {
     PyShlBufferView* view = reinterpret_cast<PyShlBufferView*>(self);
-    if (view->revoked != 0) {
-        request->obj = nullptr;
-        PyErr_SetString(PyExc_ValueError,
-                        "operation forbidden on a buffer view whose memory was lent only for a finished call");
-        return -1;
-    }
     return PyBuffer_FillInfo(request, self, view->buffer, view->length, view->readonly, flags);
 }
 
@@ -38,13 +32,5 @@ PyObject* fn_create_shlbuffer_view(void* memory, Py_ssize_t length, int32_t read
     view->buffer = memory;
     view->length = length;
     view->readonly = readonly;
-    view->revoked = 0;
     return reinterpret_cast<PyObject*>(view);
-}
-
-void fn_revoke_shlbuffer_view(PyObject* view) {
-    PyShlBufferView* self = reinterpret_cast<PyShlBufferView*>(view);
-    self->buffer = nullptr;
-    self->length = 0;
-    self->revoked = 1;
 }

@@ -1,10 +1,12 @@
 // The raw-stream callbacks: how the managed side drives a Python file-like
-// object. Blocks are never copied: the managed memory is lent to the
-// stream's write or readinto through a buffer view that is revoked when the
-// callback returns.
+// object. A block crosses through memory of the module's own: a memoryview
+// over a fresh bytes object holding a copy of the block for write, over a
+// fresh bytearray for readinto, copied into the managed buffer after the
+// call. A stream may keep the view it was given; it then holds live Python
+// memory that the managed side never looks at again.
 #include <cstdint>
+#include <cstring>
 
-#include "../interop/buffer_view.h"
 #include "callbacks.h"
 #include "convert.h"
 #include "errors.h"
@@ -13,18 +15,23 @@
 namespace {
 
 const char* const kClosedQueryFailed = "An error occurred while checking if the stream is closed";
+const char* const kNothingToRead = "no bytes are available for reading";
 
-// Calls stream.<name>(view over the memory) and reads the count it reports.
-// 1 with *count set (0 to length), 0 when it returned None, -1 with the error
-// pending: a failed call, a result that is not an Int32, or a count outside
-// the block (never used to move data).
-int transfer(PyObject* stream, PyObject* name, void* memory, int32_t length, bool readonly, int32_t* count) {
-    PyObject* result;
-    {
-        PyShlLentBufferView view(memory, length, readonly);
-        if (view.get() == nullptr) return -1;
-        result = PyObject_CallMethodObjArgs(stream, name, view.get(), nullptr);
-    }
+// stream.<name>(memoryview over `owner`), the view released afterwards; null
+// with the error pending.
+PyObject* call_with_view(PyObject* stream, PyObject* name, PyObject* owner) {
+    PyObject* view = PyMemoryView_FromObject(owner);
+    if (view == nullptr) return nullptr;
+    PyObject* result = PyObject_CallMethodObjArgs(stream, name, view, nullptr);
+    Py_DECREF(view);
+    return result;
+}
+
+// The count a write or readinto reported for a block of `length` bytes: 1
+// with *count set (0 to length), 0 for None, -1 with the error pending (a
+// failed call, a result that is not an Int32, a count outside the block).
+// The result is released.
+int count_of(PyObject* result, PyObject* name, int32_t length, int32_t* count) {
     if (result == nullptr) return -1;
     if (result == Py_None) {
         Py_DECREF(result);
@@ -41,10 +48,44 @@ int transfer(PyObject* stream, PyObject* name, void* memory, int32_t length, boo
     return 1;
 }
 
-int32_t transfer_block(PyObject* stream, PyObject* name, void* memory, int32_t length, bool readonly) {
-    int32_t count = 0;
-    const int status = transfer(stream, name, memory, length, readonly, &count);
-    return status < 0 ? -1 : status == 0 ? 0 : count;
+bool negative(int32_t length) {
+    if (length >= 0) return false;
+    PyErr_Format(PyExc_ValueError, "negative buffer view length %zd", static_cast<Py_ssize_t>(length));
+    return true;
+}
+
+// stream.write over a read-only copy of the block: as count_of.
+int write_block(PyObject* stream, const void* data, int32_t length, int32_t* count) {
+    if (negative(length)) return -1;
+    PyObject* copy = PyBytes_FromStringAndSize(static_cast<const char*>(data), length);
+    if (copy == nullptr) return -1;
+    PyObject* result = call_with_view(stream, PyWrpIdRawIo_Write, copy);
+    Py_DECREF(copy);
+    return count_of(result, PyWrpIdRawIo_Write, length, count);
+}
+
+// stream.readinto over a writable block of the module's, whose first *count
+// bytes are then copied into `buffer`: as count_of, except that None is an
+// error (OSError): a stream with no bytes ready now has not ended.
+int read_block(PyObject* stream, void* buffer, int32_t length, int32_t* count) {
+    if (negative(length)) return -1;
+    PyObject* block = PyByteArray_FromStringAndSize(nullptr, length);
+    if (block == nullptr) return -1;
+    std::memset(PyByteArray_AS_STRING(block), 0, size_t(length));
+    int status = count_of(call_with_view(stream, PyWrpIdRawIo_ReadInto, block), PyWrpIdRawIo_ReadInto, length, count);
+    if (status == 0) {
+        PyErr_SetString(PyExc_OSError, kNothingToRead);
+        status = -1;
+    } else if (status > 0 && *count > PyByteArray_GET_SIZE(block)) {
+        // The stream released the view and shrank the bytearray under it.
+        PyErr_Format(PyExc_OSError, "readinto() returned invalid length %d (its buffer now holds %zd bytes)",
+                     static_cast<int>(*count), PyByteArray_GET_SIZE(block));
+        status = -1;
+    } else if (status > 0) {
+        std::memcpy(buffer, PyByteArray_AS_STRING(block), size_t(*count));
+    }
+    Py_DECREF(block);
+    return status;
 }
 
 // A position as the stream method reports it: the int64, or -1 with the
@@ -122,7 +163,9 @@ int64_t measure(PyObject* stream) {
 }  // namespace
 
 int32_t fn_clbk_rawio_write(PyObject* stream, const void* data, int32_t length) {
-    return transfer_block(stream, PyWrpIdRawIo_Write, const_cast<void*>(data), length, true);
+    int32_t count = 0;
+    const int status = write_block(stream, data, length, &count);
+    return status < 0 ? -1 : status == 0 ? 0 : count;
 }
 
 int32_t fn_clbk_rawio_write_byte(PyObject* stream, int32_t value) {
@@ -131,18 +174,14 @@ int32_t fn_clbk_rawio_write_byte(PyObject* stream, int32_t value) {
 }
 
 int32_t fn_clbk_rawio_read(PyObject* stream, void* buffer, int32_t length) {
-    return transfer_block(stream, PyWrpIdRawIo_ReadInto, buffer, length, false);
+    int32_t count = 0;
+    return read_block(stream, buffer, length, &count) < 0 ? -1 : count;
 }
 
 int32_t fn_clbk_rawio_readbyte(PyObject* stream) {
     uint8_t byte = 0;
     int32_t count = 0;
-    const int status = transfer(stream, PyWrpIdRawIo_ReadInto, &byte, 1, false, &count);
-    if (status < 0) return -2;
-    if (status == 0) {
-        PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
-        return -2;
-    }
+    if (read_block(stream, &byte, 1, &count) < 0) return -2;
     return count == 0 ? -1 : byte;
 }
 

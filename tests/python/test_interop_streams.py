@@ -210,13 +210,14 @@ class PythonStreamTests(StreamCase):
             stream.readline()
         self.assertEqual(stream.read(), b"e\nrest")
 
-    def test_a_buffer_view_kept_past_the_callback_is_refused(self):
+    def test_a_view_kept_past_the_callback_reaches_nothing_managed(self):
         raw = KeepingRawStream(b"data")
         stream = wrap(M.new_stream_over(raw), INTEROP._StreamWrapper)
-        self.assertEqual(stream.read(4), b"data")
+        read = stream.read(4)
+        self.assertEqual(read, b"data")
         self.assertEqual(len(raw.kept), 1)
-        with self.assertRaises(ValueError):
-            memoryview(raw.kept[0])
+        raw.kept[0][:] = b"late"
+        self.assertEqual((read, bytes(raw.kept[0])), (b"data", b"late"))
 
     def test_the_length_of_an_unseekable_python_stream(self):
         handle = M.new_stream_over(KeepingRawStream(b"abc"))
