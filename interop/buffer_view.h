@@ -1,7 +1,14 @@
-// _ShlBufferView: exports a block of memory it does not own through the
-// buffer protocol, without copying it. Whoever makes a view keeps the
-// memory alive for as long as the view may be used; the stream callbacks do
-// not lend managed memory this way (they hand out memoryviews over copies).
+// Memory lent to Python through the buffer protocol.
+//
+// _ShlBufferView exports a block of memory it does not own, without copying
+// it: whoever makes a view keeps the memory alive for as long as the view
+// may be used.
+//
+// PyShlStreamBlock is how the stream callbacks hand a block to a Python
+// stream's write or readinto: a memoryview over memory a Python object of
+// the module's owns, so that a view the stream keeps past the call stays
+// valid and reaches nothing managed. A block nobody kept is reused by the
+// next call.
 #pragma once
 
 #include "../runtime/py.h"
@@ -18,3 +25,22 @@ extern PyTypeObject PyShlBufferView_Type;
 // negative length is refused with ValueError). The type is readied on first
 // use.
 ZAVIZ_EXTERN_C PyObject* fn_create_shlbuffer_view(void* memory, Py_ssize_t length, int32_t readonly);
+
+// One block of `length` bytes for one stream call.
+class PyShlStreamBlock {
+public:
+    // Check ok() (false: the error is pending, a negative length included).
+    PyShlStreamBlock(Py_ssize_t length, bool readonly);
+    // Keeps the block for the next call when nothing else holds it.
+    ~PyShlStreamBlock();
+    PyShlStreamBlock(const PyShlStreamBlock&) = delete;
+    PyShlStreamBlock& operator=(const PyShlStreamBlock&) = delete;
+
+    bool ok() const { return m_block != nullptr; }
+    char* data() const;
+    // stream.<name>(memoryview over the block); null with the error pending.
+    PyObject* call(PyObject* stream, PyObject* name) const;
+
+private:
+    PyObject* m_block;
+};

@@ -1,12 +1,12 @@
 // The raw-stream callbacks: how the managed side drives a Python file-like
-// object. A block crosses through memory of the module's own: a memoryview
-// over a fresh bytes object holding a copy of the block for write, over a
-// fresh bytearray for readinto, copied into the managed buffer after the
-// call. A stream may keep the view it was given; it then holds live Python
-// memory that the managed side never looks at again.
+// object. A block crosses through memory of the module's own (a stream
+// block, interop/buffer_view.h): copied in before write, copied out after
+// readinto. A stream may keep the memoryview it was given; the view then
+// holds live Python memory that the managed side never looks at again.
 #include <cstdint>
 #include <cstring>
 
+#include "../interop/buffer_view.h"
 #include "callbacks.h"
 #include "convert.h"
 #include "errors.h"
@@ -15,31 +15,15 @@
 namespace {
 
 const char* const kClosedQueryFailed = "An error occurred while checking if the stream is closed";
-const char* const kNothingToRead = "no bytes are available for reading";
-
-// stream.<name>(memoryview over `owner`), the view released afterwards; null
-// with the error pending.
-PyObject* call_with_view(PyObject* stream, PyObject* name, PyObject* owner) {
-    PyObject* view = PyMemoryView_FromObject(owner);
-    if (view == nullptr) return nullptr;
-    PyObject* result = PyObject_CallMethodObjArgs(stream, name, view, nullptr);
-    Py_DECREF(view);
-    return result;
-}
 
 // The count a write or readinto reported for a block of `length` bytes: 1
 // with *count set (0 to length), 0 for None, -1 with the error pending (a
 // failed call, a result that is not an Int32, a count outside the block).
-// The result is released.
+// The result stays the caller's.
 int count_of(PyObject* result, PyObject* name, int32_t length, int32_t* count) {
     if (result == nullptr) return -1;
-    if (result == Py_None) {
-        Py_DECREF(result);
-        return 0;
-    }
-    const int converted = fn_conv_py_long_to_clr_int32(result, count);
-    Py_DECREF(result);
-    if (converted != 1) return -1;
+    if (result == Py_None) return 0;
+    if (fn_conv_py_long_to_clr_int32(result, count) != 1) return -1;
     if (*count < 0 || *count > length) {
         PyErr_Format(PyExc_OSError, "%U() returned invalid length %d (should have been between 0 and %d)", name,
                      static_cast<int>(*count), static_cast<int>(length));
@@ -48,43 +32,33 @@ int count_of(PyObject* result, PyObject* name, int32_t length, int32_t* count) {
     return 1;
 }
 
-bool negative(int32_t length) {
-    if (length >= 0) return false;
-    PyErr_Format(PyExc_ValueError, "negative buffer view length %zd", static_cast<Py_ssize_t>(length));
-    return true;
-}
-
 // stream.write over a read-only copy of the block: as count_of.
 int write_block(PyObject* stream, const void* data, int32_t length, int32_t* count) {
-    if (negative(length)) return -1;
-    PyObject* copy = PyBytes_FromStringAndSize(static_cast<const char*>(data), length);
-    if (copy == nullptr) return -1;
-    PyObject* result = call_with_view(stream, PyWrpIdRawIo_Write, copy);
-    Py_DECREF(copy);
-    return count_of(result, PyWrpIdRawIo_Write, length, count);
+    PyShlStreamBlock block(length, true);
+    if (!block.ok()) return -1;
+    std::memcpy(block.data(), data, size_t(length));
+    PyObject* result = block.call(stream, PyWrpIdRawIo_Write);
+    const int status = count_of(result, PyWrpIdRawIo_Write, length, count);
+    Py_XDECREF(result);
+    return status;
 }
 
-// stream.readinto over a writable block of the module's, whose first *count
-// bytes are then copied into `buffer`: as count_of, except that None is an
-// error (OSError): a stream with no bytes ready now has not ended.
+// stream.readinto over a writable block, whose first *count bytes are then
+// copied into `buffer` (before anything else of Python's runs): as count_of,
+// except that None is an error, OSError: a stream with no bytes ready now
+// has not ended.
 int read_block(PyObject* stream, void* buffer, int32_t length, int32_t* count) {
-    if (negative(length)) return -1;
-    PyObject* block = PyByteArray_FromStringAndSize(nullptr, length);
-    if (block == nullptr) return -1;
-    std::memset(PyByteArray_AS_STRING(block), 0, size_t(length));
-    int status = count_of(call_with_view(stream, PyWrpIdRawIo_ReadInto, block), PyWrpIdRawIo_ReadInto, length, count);
+    PyShlStreamBlock block(length, false);
+    if (!block.ok()) return -1;
+    std::memset(block.data(), 0, size_t(length));
+    PyObject* result = block.call(stream, PyWrpIdRawIo_ReadInto);
+    int status = count_of(result, PyWrpIdRawIo_ReadInto, length, count);
+    if (status > 0) std::memcpy(buffer, block.data(), size_t(*count));
+    Py_XDECREF(result);
     if (status == 0) {
-        PyErr_SetString(PyExc_OSError, kNothingToRead);
+        PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
         status = -1;
-    } else if (status > 0 && *count > PyByteArray_GET_SIZE(block)) {
-        // The stream released the view and shrank the bytearray under it.
-        PyErr_Format(PyExc_OSError, "readinto() returned invalid length %d (its buffer now holds %zd bytes)",
-                     static_cast<int>(*count), PyByteArray_GET_SIZE(block));
-        status = -1;
-    } else if (status > 0) {
-        std::memcpy(buffer, PyByteArray_AS_STRING(block), size_t(*count));
     }
-    Py_DECREF(block);
     return status;
 }
 
