@@ -44,9 +44,9 @@ int write_block(PyObject* stream, const void* data, int32_t length, int32_t* cou
 }
 
 // stream.readinto over a writable block, whose first *count bytes are then
-// copied into `buffer` (before anything else of Python's runs): as count_of,
-// except that None is an error, OSError: a stream with no bytes ready now
-// has not ended.
+// copied into `buffer` before the result is released: as count_of, except
+// that None is an error (OSError): a stream with no bytes ready now has not
+// ended.
 int read_block(PyObject* stream, void* buffer, int32_t length, int32_t* count) {
     PyShlStreamBlock block(length, false);
     if (!block.ok()) return -1;

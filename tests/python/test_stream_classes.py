@@ -206,6 +206,24 @@ class StreamTableTests(support.BalancedCase):
                                lambda: self.assertEqual((copied, value_of(target)), ([len(self.data)], self.data)))
 
 
+    def test_a_block_shows_nothing_of_an_earlier_call(self):
+        class Idle(io.RawIOBase):
+            """Claims a full block once without writing into it."""
+            calls = 0
+
+            def readable(self):
+                return True
+
+            def readinto(self, b):
+                self.calls += 1
+                return len(b) if self.calls == 1 else 0
+
+        M.py_copy_stream(io.BytesIO(b"secret" * 1000), io.BytesIO(), 0, 4096)
+        target = io.BytesIO()
+        self.assertEqual(M.py_copy_stream(Idle(), target, 0, 4096), 4096)
+        self.assertEqual(target.getvalue(), bytes(4096))
+
+
 class AgainstBytesIOTests(support.BalancedCase):
     DATA = b"one\ntwo\n\nthree"
 
