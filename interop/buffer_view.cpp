@@ -1,15 +1,11 @@
 #include "buffer_view.h"
 
+#include <cstddef>
+
 namespace {
 
 int buffer_view_getbuffer(PyObject* self, Py_buffer* request, int flags) {
     PyShlBufferView* view = reinterpret_cast<PyShlBufferView*>(self);
-    if (view->revoked != 0) {
-        request->obj = nullptr;
-        PyErr_SetString(PyExc_ValueError,
-                        "operation forbidden on a buffer view whose memory was lent only for a finished call");
-        return -1;
-    }
     return PyBuffer_FillInfo(request, self, view->buffer, view->length, view->readonly, flags);
 }
 
@@ -38,13 +34,89 @@ PyObject* fn_create_shlbuffer_view(void* memory, Py_ssize_t length, int32_t read
     view->buffer = memory;
     view->length = length;
     view->readonly = readonly;
-    view->revoked = 0;
     return reinterpret_cast<PyObject*>(view);
 }
 
-void fn_revoke_shlbuffer_view(PyObject* view) {
-    PyShlBufferView* self = reinterpret_cast<PyShlBufferView*>(view);
-    self->buffer = nullptr;
-    self->length = 0;
-    self->revoked = 1;
+// ------------------------------------------------------------ stream blocks
+namespace {
+
+struct StreamBlock {
+    PyObject_VAR_HEAD Py_ssize_t length;  // the bytes exported, at most ob_size
+    int readonly;
+    char data[1];
+};
+
+StreamBlock* as_block(PyObject* object) { return reinterpret_cast<StreamBlock*>(object); }
+
+int stream_block_getbuffer(PyObject* self, Py_buffer* request, int flags) {
+    StreamBlock* block = as_block(self);
+    return PyBuffer_FillInfo(request, self, block->data, block->length, block->readonly, flags);
+}
+
+PyBufferProcs stream_block_as_buffer = {stream_block_getbuffer, nullptr};
+
+PyTypeObject make_block_type() {
+    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0) "vornal.zaviz._quelda._interop._ShlStreamBlock"};
+    type.tp_basicsize = offsetof(StreamBlock, data);
+    type.tp_itemsize = 1;
+    type.tp_flags = Py_TPFLAGS_DEFAULT;
+    type.tp_as_buffer = &stream_block_as_buffer;
+    return type;
+}
+
+PyTypeObject stream_block_type = make_block_type();
+
+// The block the last call left unshared, for the interpreter that made it.
+// Larger blocks are not kept: one huge write would hold its memory for good.
+constexpr Py_ssize_t kKeptBlockLimit = 1 << 20;
+PyObject* spare_block = nullptr;
+PyInterpreterState* spare_interpreter = nullptr;
+
+PyObject* take_block(Py_ssize_t length) {
+    PyInterpreterState* interpreter = PyThreadState_Get()->interp;
+    if (spare_block != nullptr && spare_interpreter == interpreter && Py_SIZE(spare_block) >= length) {
+        PyObject* block = spare_block;
+        spare_block = nullptr;
+        return block;
+    }
+    if (PyType_Ready(&stream_block_type) < 0) return nullptr;
+    return reinterpret_cast<PyObject*>(PyObject_NewVar(StreamBlock, &stream_block_type, length < 1 ? 1 : length));
+}
+
+void give_back(PyObject* block) {
+    if (Py_REFCNT(block) != 1 || Py_SIZE(block) > kKeptBlockLimit) {
+        Py_DECREF(block);
+        return;
+    }
+    PyObject* previous = spare_interpreter == PyThreadState_Get()->interp ? spare_block : nullptr;
+    spare_block = block;
+    spare_interpreter = PyThreadState_Get()->interp;
+    Py_XDECREF(previous);
+}
+
+}  // namespace
+
+PyShlStreamBlock::PyShlStreamBlock(Py_ssize_t length, bool readonly) : m_block(nullptr) {
+    if (length < 0) {
+        PyErr_Format(PyExc_ValueError, "negative buffer view length %zd", length);
+        return;
+    }
+    m_block = take_block(length);
+    if (m_block == nullptr) return;
+    as_block(m_block)->length = length;
+    as_block(m_block)->readonly = readonly ? 1 : 0;
+}
+
+PyShlStreamBlock::~PyShlStreamBlock() {
+    if (m_block != nullptr) give_back(m_block);
+}
+
+char* PyShlStreamBlock::data() const { return as_block(m_block)->data; }
+
+PyObject* PyShlStreamBlock::call(PyObject* stream, PyObject* name) const {
+    PyObject* view = PyMemoryView_FromObject(m_block);
+    if (view == nullptr) return nullptr;
+    PyObject* result = PyObject_CallMethodObjArgs(stream, name, view, nullptr);
+    Py_DECREF(view);
+    return result;
 }

@@ -1,8 +1,14 @@
-// _ShlBufferView: lends a block of managed memory to a Python stream method
-// through the buffer protocol, without copying it. The memory is valid only
-// while the callback that lent it runs; the callback revokes the view before
-// it returns, so a stream that keeps the view gets a ValueError instead of
-// reaching memory that is no longer its to touch.
+// Memory lent to Python through the buffer protocol.
+//
+// _ShlBufferView exports a block of memory it does not own, without copying
+// it: whoever makes a view keeps the memory alive for as long as the view
+// may be used.
+//
+// PyShlStreamBlock is how the stream callbacks hand a block to a Python
+// stream's write or readinto: a memoryview over memory a Python object of
+// the module's owns, so that a view the stream keeps past the call stays
+// valid and reaches nothing managed. A block nobody kept is reused by the
+// next call.
 #pragma once
 
 #include "../runtime/py.h"
@@ -11,7 +17,6 @@ struct PyShlBufferView {
     PyObject_HEAD void* buffer;  // not owned
     Py_ssize_t length;
     int32_t readonly;  // 1 read-only, 0 writable
-    int32_t revoked;   // 1 once the lending callback has returned
 };
 
 extern PyTypeObject PyShlBufferView_Type;
@@ -20,25 +25,22 @@ extern PyTypeObject PyShlBufferView_Type;
 // negative length is refused with ValueError). The type is readied on first
 // use.
 ZAVIZ_EXTERN_C PyObject* fn_create_shlbuffer_view(void* memory, Py_ssize_t length, int32_t readonly);
-// Detaches the view from its memory: every later buffer request fails.
-void fn_revoke_shlbuffer_view(PyObject* view);
 
-// A view lent for one scope: revoked and released when the scope ends.
-class PyShlLentBufferView {
+// One block of `length` bytes for one stream call.
+class PyShlStreamBlock {
 public:
-    PyShlLentBufferView(void* memory, Py_ssize_t length, bool readonly)
-        : m_view(fn_create_shlbuffer_view(memory, length, readonly ? 1 : 0)) {}
-    ~PyShlLentBufferView() {
-        if (m_view == nullptr) return;
-        fn_revoke_shlbuffer_view(m_view);
-        Py_DECREF(m_view);
-    }
-    PyShlLentBufferView(const PyShlLentBufferView&) = delete;
-    PyShlLentBufferView& operator=(const PyShlLentBufferView&) = delete;
+    // Check ok() (false: the error is pending, a negative length included).
+    PyShlStreamBlock(Py_ssize_t length, bool readonly);
+    // Keeps the block for the next call when nothing else holds it.
+    ~PyShlStreamBlock();
+    PyShlStreamBlock(const PyShlStreamBlock&) = delete;
+    PyShlStreamBlock& operator=(const PyShlStreamBlock&) = delete;
 
-    // Null when the view could not be made (the error is pending).
-    PyObject* get() const { return m_view; }
+    bool ok() const { return m_block != nullptr; }
+    char* data() const;
+    // stream.<name>(memoryview over the block); null with the error pending.
+    PyObject* call(PyObject* stream, PyObject* name) const;
 
 private:
-    PyObject* m_view;
+    PyObject* m_block;
 };

@@ -74,10 +74,12 @@ bool grow(PyObject** bytes, Py_ssize_t pos, Py_ssize_t cap) {
     return _PyBytes_Resize(bytes, grown(pos, cap)) == 0;
 }
 
-// Reads up to `limit` bytes (-1: to the end of the stream).
-PyObject* read_bytes(PyObject* self, Py_ssize_t limit) {
-    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, limit < 0 ? 1024 : limit);
+// Reads up to `limit` bytes (-1: to the end of the stream) into a bytes
+// object of `start` bytes at first, grown as the data arrives.
+PyObject* read_bytes(PyObject* self, Py_ssize_t limit, Py_ssize_t start) {
+    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, start);
     if (bytes == nullptr) return nullptr;
+    const Py_ssize_t cap = limit < 0 ? PY_SSIZE_T_MAX : limit;
     Py_ssize_t pos = 0;
     for (;;) {
         Py_ssize_t count;
@@ -89,9 +91,46 @@ PyObject* read_bytes(PyObject* self, Py_ssize_t limit) {
         pos += count;
         if (pos == limit) break;
         if (pos < PyBytes_GET_SIZE(bytes)) continue;
-        if (!grow(&bytes, pos, PY_SSIZE_T_MAX)) return nullptr;
+        if (!grow(&bytes, pos, cap)) return nullptr;
     }
     return shrunk(bytes, pos);
+}
+
+// The bytes after the position of a seekable stream; -1 when the stream
+// cannot seek (the length is unknown); -2 with the error pending.
+int64_t remaining_length(PyObject* self) {
+    const uint8_t seekable = host().CanSeek(handle_of(self));
+    if (PyErr_Occurred()) return -2;
+    if (seekable == 0) return -1;
+    const int64_t length = host().Length(handle_of(self));
+    if (PyErr_Occurred()) return -2;
+    const int64_t position = host().Position(handle_of(self));
+    if (PyErr_Occurred()) return -2;
+    return length > position ? length - position : 0;
+}
+
+// Sizes up to this are read with one managed read into a buffer of the full
+// size; a larger size is read in blocks, its buffer growing with the data,
+// so that a huge size costs what the stream holds and no more.
+constexpr Py_ssize_t kWholeRead = 65536;
+
+PyObject* read_sized(PyObject* self, Py_ssize_t size) {
+    if (size <= kWholeRead) {
+        PyObject* bytes = PyBytes_FromStringAndSize(nullptr, size);
+        if (bytes == nullptr) return nullptr;
+        Py_ssize_t count;
+        if (!read_block(self, bytes, 0, size, &count)) {
+            Py_DECREF(bytes);
+            return nullptr;
+        }
+        return shrunk(bytes, count);
+    }
+    const int64_t remaining = remaining_length(self);
+    if (remaining == -2) return nullptr;
+    // One byte past what remains finds the end without growing the buffer.
+    Py_ssize_t start = kWholeRead;
+    if (remaining >= 0) start = remaining < size ? Py_ssize_t(remaining) + 1 : size;
+    return read_bytes(self, size, start);
 }
 
 // Reads one line of at most `limit` bytes (-1: no limit); what was read
@@ -279,18 +318,10 @@ PyObject* stream_readinto(PyObject* self, PyObject* target) {
 PyObject* stream_read(PyObject* self, PyObject* args) {
     Py_ssize_t size;
     if (!optional_size(args, "read", &size) || closed(self)) return nullptr;
-    if (size < 0 || size > INT32_MAX) return read_bytes(self, size < 0 ? -1 : size);
-    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, size);
-    if (bytes == nullptr) return nullptr;
-    Py_ssize_t count;
-    if (!read_block(self, bytes, 0, size, &count)) {
-        Py_DECREF(bytes);
-        return nullptr;
-    }
-    return shrunk(bytes, count);
+    return size < 0 ? read_bytes(self, -1, 1024) : read_sized(self, size);
 }
 
-PyObject* stream_readall(PyObject* self, PyObject*) { return closed(self) ? nullptr : read_bytes(self, -1); }
+PyObject* stream_readall(PyObject* self, PyObject*) { return closed(self) ? nullptr : read_bytes(self, -1, 1024); }
 
 PyObject* stream_readline(PyObject* self, PyObject* args) {
     Py_ssize_t size;
@@ -303,11 +334,19 @@ PyObject* stream_iter(PyObject* self) {
     return Py_NewRef(self);
 }
 
-PyObject* stream_iternext(PyObject* self) {
+// The next line; null at the end (no error) or on failure.
+PyObject* next_line(PyObject* self) {
     PyObject* line = read_line(self, -1);
     if (line == nullptr || PyBytes_GET_SIZE(line) > 0) return line;
     Py_DECREF(line);
     return nullptr;
+}
+
+// next() tests what iter() tests: a closed or unseekable stream would lose
+// what the line read took past the line.
+PyObject* stream_iternext(PyObject* self) {
+    if (closed(self) || not_seekable(self)) return nullptr;
+    return next_line(self);
 }
 
 PyObject* stream_readlines(PyObject* self, PyObject* args) {
@@ -323,7 +362,7 @@ PyObject* stream_readlines(PyObject* self, PyObject* args) {
     }
     Py_ssize_t total = 0;
     while (total < hint) {
-        PyObject* line = stream_iternext(self);
+        PyObject* line = next_line(self);
         if (line == nullptr) break;
         total += PyBytes_GET_SIZE(line);
         const int appended = PyList_Append(lines, line);

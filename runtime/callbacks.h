@@ -91,15 +91,17 @@ ZAVIZ_EXTERN_C int32_t fn_clbk_oseq_index_of(PyObject* sequence, PyObject* item)
 ZAVIZ_EXTERN_C int32_t fn_clbk_iter_next(PyObject* iterator, PyObject** item, VariantArg* out);
 
 // ---------------------------------------------------------------- streams
-// Blocks are lent to the stream through a buffer view that is invalid once
-// the entry returns.
+// A block reaches the stream as a memoryview over memory of the module's
+// own (read-only for write, writable for readinto); nothing the stream does
+// with the view after the call reaches the managed memory.
 //
 // stream.write(view): bytes written; 0 for None; -1 on error.
 ZAVIZ_EXTERN_C int32_t fn_clbk_rawio_write(PyObject* stream, const void* data, int32_t length);
 ZAVIZ_EXTERN_C int32_t fn_clbk_rawio_write_byte(PyObject* stream, int32_t value);
-// stream.readinto(view): bytes read; 0 for None; -1 on error.
+// stream.readinto(view): bytes read, 0 at the end; -1 on error, None
+// included (OSError: no bytes are ready, which is not the end).
 ZAVIZ_EXTERN_C int32_t fn_clbk_rawio_read(PyObject* stream, void* buffer, int32_t length);
-// The byte 0..255; -1 at the end; -2 on error.
+// The byte 0..255; -1 at the end; -2 on error (None included).
 ZAVIZ_EXTERN_C int32_t fn_clbk_rawio_readbyte(PyObject* stream);
 // The new position, or -1.
 ZAVIZ_EXTERN_C int64_t fn_clbk_rawio_seek(PyObject* stream, int64_t offset, int32_t whence);

@@ -1,8 +1,10 @@
 // The raw-stream callbacks: how the managed side drives a Python file-like
-// object. Blocks are never copied: the managed memory is lent to the
-// stream's write or readinto through a buffer view that is revoked when the
-// callback returns.
+// object. A block crosses through memory of the module's own (a stream
+// block, interop/buffer_view.h): copied in before write, copied out after
+// readinto. A stream may keep the memoryview it was given; the view then
+// holds live Python memory that the managed side never looks at again.
 #include <cstdint>
+#include <cstring>
 
 #include "../interop/buffer_view.h"
 #include "callbacks.h"
@@ -14,25 +16,14 @@ namespace {
 
 const char* const kClosedQueryFailed = "An error occurred while checking if the stream is closed";
 
-// Calls stream.<name>(view over the memory) and reads the count it reports.
-// 1 with *count set (0 to length), 0 when it returned None, -1 with the error
-// pending: a failed call, a result that is not an Int32, or a count outside
-// the block (never used to move data).
-int transfer(PyObject* stream, PyObject* name, void* memory, int32_t length, bool readonly, int32_t* count) {
-    PyObject* result;
-    {
-        PyShlLentBufferView view(memory, length, readonly);
-        if (view.get() == nullptr) return -1;
-        result = PyObject_CallMethodObjArgs(stream, name, view.get(), nullptr);
-    }
+// The count a write or readinto reported for a block of `length` bytes: 1
+// with *count set (0 to length), 0 for None, -1 with the error pending (a
+// failed call, a result that is not an Int32, a count outside the block).
+// The result stays the caller's.
+int count_of(PyObject* result, PyObject* name, int32_t length, int32_t* count) {
     if (result == nullptr) return -1;
-    if (result == Py_None) {
-        Py_DECREF(result);
-        return 0;
-    }
-    const int converted = fn_conv_py_long_to_clr_int32(result, count);
-    Py_DECREF(result);
-    if (converted != 1) return -1;
+    if (result == Py_None) return 0;
+    if (fn_conv_py_long_to_clr_int32(result, count) != 1) return -1;
     if (*count < 0 || *count > length) {
         PyErr_Format(PyExc_OSError, "%U() returned invalid length %d (should have been between 0 and %d)", name,
                      static_cast<int>(*count), static_cast<int>(length));
@@ -41,10 +32,34 @@ int transfer(PyObject* stream, PyObject* name, void* memory, int32_t length, boo
     return 1;
 }
 
-int32_t transfer_block(PyObject* stream, PyObject* name, void* memory, int32_t length, bool readonly) {
-    int32_t count = 0;
-    const int status = transfer(stream, name, memory, length, readonly, &count);
-    return status < 0 ? -1 : status == 0 ? 0 : count;
+// stream.write over a read-only copy of the block: as count_of.
+int write_block(PyObject* stream, const void* data, int32_t length, int32_t* count) {
+    PyShlStreamBlock block(length, true);
+    if (!block.ok()) return -1;
+    std::memcpy(block.data(), data, size_t(length));
+    PyObject* result = block.call(stream, PyWrpIdRawIo_Write);
+    const int status = count_of(result, PyWrpIdRawIo_Write, length, count);
+    Py_XDECREF(result);
+    return status;
+}
+
+// stream.readinto over a writable block, whose first *count bytes are then
+// copied into `buffer` before the result is released: as count_of, except
+// that None is an error (OSError): a stream with no bytes ready now has not
+// ended.
+int read_block(PyObject* stream, void* buffer, int32_t length, int32_t* count) {
+    PyShlStreamBlock block(length, false);
+    if (!block.ok()) return -1;
+    std::memset(block.data(), 0, size_t(length));
+    PyObject* result = block.call(stream, PyWrpIdRawIo_ReadInto);
+    int status = count_of(result, PyWrpIdRawIo_ReadInto, length, count);
+    if (status > 0) std::memcpy(buffer, block.data(), size_t(*count));
+    Py_XDECREF(result);
+    if (status == 0) {
+        PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
+        status = -1;
+    }
+    return status;
 }
 
 // A position as the stream method reports it: the int64, or -1 with the
@@ -122,7 +137,9 @@ int64_t measure(PyObject* stream) {
 }  // namespace
 
 int32_t fn_clbk_rawio_write(PyObject* stream, const void* data, int32_t length) {
-    return transfer_block(stream, PyWrpIdRawIo_Write, const_cast<void*>(data), length, true);
+    int32_t count = 0;
+    const int status = write_block(stream, data, length, &count);
+    return status < 0 ? -1 : status == 0 ? 0 : count;
 }
 
 int32_t fn_clbk_rawio_write_byte(PyObject* stream, int32_t value) {
@@ -131,18 +148,14 @@ int32_t fn_clbk_rawio_write_byte(PyObject* stream, int32_t value) {
 }
 
 int32_t fn_clbk_rawio_read(PyObject* stream, void* buffer, int32_t length) {
-    return transfer_block(stream, PyWrpIdRawIo_ReadInto, buffer, length, false);
+    int32_t count = 0;
+    return read_block(stream, buffer, length, &count) < 0 ? -1 : count;
 }
 
 int32_t fn_clbk_rawio_readbyte(PyObject* stream) {
     uint8_t byte = 0;
     int32_t count = 0;
-    const int status = transfer(stream, PyWrpIdRawIo_ReadInto, &byte, 1, false, &count);
-    if (status < 0) return -2;
-    if (status == 0) {
-        PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
-        return -2;
-    }
+    if (read_block(stream, &byte, 1, &count) < 0) return -2;
     return count == 0 ? -1 : byte;
 }
 

@@ -793,12 +793,12 @@ class StreamTests(unittest.TestCase):
         self.assertIn(", in boom\n", message)
         self.assertTrue(message.endswith("ValueError: boom\n"))
 
-    def test_none_from_write_or_readinto_moves_nothing(self):
+    def test_none_from_write_moves_nothing_and_from_readinto_is_an_error(self):
         write = entry(RAWIO, 0, I32, P, ctypes.c_char_p, I32)
         read = entry(RAWIO, 2, I32, P, VOIDP, I32)
         self.assertEqual(write(RawStream(write_result=lambda count: None), b"ab", 2), 0)
-        self.assertEqual(read(RawStream(b"ab", readinto_result=lambda count: None), ctypes.create_string_buffer(2), 2),
-                         0)
+        with self.assertRaisesRegex(OSError, "^no bytes are available for reading$"):
+            read(RawStream(b"ab", readinto_result=lambda count: None), ctypes.create_string_buffer(2), 2)
 
     def test_read_and_write_bytes_one_by_one(self):
         self.assertEqual(CONTROL.py_read_bytes(io.BytesIO(b"\x00\x01\xff")), bytearray(b"\x00\x01\xff"))
@@ -940,49 +940,37 @@ class BufferViewTests(unittest.TestCase):
     def read(self, stream, buffer):
         return entry(RAWIO, 2, I32, P, VOIDP, I32)(stream, buffer, len(buffer))
 
-    def test_write_lends_read_only_memory(self):
+    def test_write_hands_over_a_read_only_memoryview(self):
         seen = []
 
         class Probe(io.RawIOBase):
             def write(self, view):
-                memory = memoryview(view)
-                seen.append((type(view).__name__, memory.readonly, memory.format, bytes(memory)))
+                seen.append((type(view).__name__, view.readonly, view.format, len(view), bytes(view)))
                 try:
-                    memory[0] = 0
+                    view[0] = 0
                 except TypeError as error:
                     seen.append(str(error))
-                return len(memory)
+                return len(view)
 
         self.assertEqual(self.write(Probe(), b"abc"), 3)
-        self.assertEqual(seen[0], ("_ShlBufferView", True, "B", b"abc"))
+        self.assertEqual(seen[0], ("memoryview", True, "B", 3, b"abc"))
         self.assertIn("read-only", seen[1])
 
-    def test_read_lends_writable_memory(self):
+    def test_readinto_gets_a_writable_memoryview(self):
         buffer = ctypes.create_string_buffer(b"......", 6)
         stream = RawStream(b"xyz")
         self.assertEqual(self.read(stream, buffer), 3)
         self.assertEqual(buffer.raw, b"xyz...")
+        self.assertEqual((type(stream.views[0]), stream.views[0].readonly), (memoryview, False))
 
-    def test_a_kept_view_is_refused_after_the_call(self):
+    def test_a_kept_view_is_the_streams_own_memory(self):
+        buffer = ctypes.create_string_buffer(b"...", 3)
         stream = RawStream(b"abc")
-        self.read(stream, ctypes.create_string_buffer(3))
+        self.read(stream, buffer)
         self.write(stream, b"def")
-        self.assertEqual(len(stream.views), 2)
-        for view in stream.views:
-            with self.subTest(view=view):
-                with self.assertRaisesRegex(ValueError, "lent only for a finished call"):
-                    memoryview(view)
-                with self.assertRaises(ValueError):
-                    bytes(view)
-
-    def test_view_type_cannot_be_instantiated(self):
-        stream = RawStream(b"a")
-        self.read(stream, ctypes.create_string_buffer(1))
-        view_type = type(stream.views[0])
-        self.assertEqual(view_type.__module__ + "." + view_type.__name__,
-                         "vornal.zaviz._quelda._interop._ShlBufferView")
-        with self.assertRaises(TypeError):
-            view_type()
+        read_view, write_view = stream.views
+        read_view[:] = b"XYZ"
+        self.assertEqual((buffer.raw, bytes(read_view), bytes(write_view)), (b"abc", b"XYZ", b"def"))
 
     def test_negative_block_length_is_refused(self):
         stream = RawStream(b"abc")

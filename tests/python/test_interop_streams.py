@@ -1,6 +1,7 @@
 """_StreamWrapper over managed memory streams and over managed streams that
 drive a Python stream, and the stream argument converter's Python side."""
 import io
+import sys
 import unittest
 
 from test_interop_basic import INTEROP, M, BalancedCase, wrap
@@ -40,6 +41,27 @@ class ReadTests(StreamCase):
         # 1024 bytes, then 4096 more while below 8193, then three times the size.
         self.assertEqual(self.reads()[:4], ["Read(1024)", "Read(4096)", "Read(4096)", "Read(18432)"])
 
+    def test_a_large_size_costs_what_the_stream_holds(self):
+        # A seekable stream reads what remains plus one byte, which finds the
+        # end; an unseekable one starts at a fixed block and grows. No size
+        # is ever asked of the managed stream whole.
+        for size in (2 ** 31 - 1, 2 ** 40, sys.maxsize):
+            with self.subTest(size=size):
+                stream, _ = self.stream(b"abcdefgh")
+                self.assertEqual(stream.read(3), b"abc")
+                M.clear_logs()
+                self.assertEqual((stream.read(size), stream.read(size)), (b"defgh", b""))
+                self.assertEqual(self.reads(), ["Read(6)", "Read(1)", "Read(1)"])
+                unseekable, _ = self.stream(b"abc", UNSEEKABLE)
+                self.assertEqual((unseekable.read(size), unseekable.read(size)), (b"abc", b""))
+                self.assertEqual(self.reads(), ["Read(65536)", "Read(65533)", "Read(65536)"])
+        data = bytes(range(256)) * 1000
+        stream, _ = self.stream(data, UNSEEKABLE)
+        self.assertEqual(stream.read(200000), data[:200000])
+        self.assertEqual(stream.read(65536), data[200000:265536])
+        # The growth rule from a full block of 65536 bytes: three times the size.
+        self.assertEqual(self.reads(), ["Read(65536)", "Read(131072)", "Read(3392)", "Read(65536)"])
+
     def test_readline_gives_back_what_it_read_past_the_line(self):
         stream, _ = self.stream(b"ab\ncd")
         self.assertEqual(stream.readline(), b"ab\n")
@@ -78,7 +100,7 @@ class ReadTests(StreamCase):
 
     def test_line_operations_need_a_seekable_stream(self):
         stream, _ = self.stream(b"a\nb", UNSEEKABLE)
-        for operation in (stream.readline, stream.readlines, lambda: iter(stream)):
+        for operation in (stream.readline, stream.readlines, lambda: iter(stream), lambda: next(stream)):
             with self.assertRaisesRegex(TypeError, "^the operation supported only for seekable inner streams. the "
                                                    "inner stream is not seekable$"):
                 operation()
@@ -149,7 +171,7 @@ class ClosingTests(StreamCase):
         operations = [stream.read, stream.readall, stream.readline, stream.readlines, stream.flush, stream.tell,
                       stream.readable, stream.seekable, stream.writable, stream.isatty, lambda: stream.write(b"x"),
                       lambda: stream.writelines([]), lambda: stream.readinto(bytearray(1)), lambda: iter(stream),
-                      stream.truncate]
+                      lambda: next(stream), stream.truncate]
         for operation in operations:
             with self.assertRaisesRegex(ValueError, "^I/O operation on closed stream$"):
                 operation()
@@ -210,13 +232,14 @@ class PythonStreamTests(StreamCase):
             stream.readline()
         self.assertEqual(stream.read(), b"e\nrest")
 
-    def test_a_buffer_view_kept_past_the_callback_is_refused(self):
+    def test_a_view_kept_past_the_callback_reaches_nothing_managed(self):
         raw = KeepingRawStream(b"data")
         stream = wrap(M.new_stream_over(raw), INTEROP._StreamWrapper)
-        self.assertEqual(stream.read(4), b"data")
+        read = stream.read(4)
+        self.assertEqual(read, b"data")
         self.assertEqual(len(raw.kept), 1)
-        with self.assertRaises(ValueError):
-            memoryview(raw.kept[0])
+        raw.kept[0][:] = b"late"
+        self.assertEqual((read, bytes(raw.kept[0])), (b"data", b"late"))
 
     def test_the_length_of_an_unseekable_python_stream(self):
         handle = M.new_stream_over(KeepingRawStream(b"abc"))
