@@ -10,15 +10,16 @@
 // What differs per member is data: an Overload names its entry point (its
 // index in the proxy's member list), its keyword list and argument format,
 // the "O&" converter and the fit test of each parameter, its native shape
-// and its result kind. The tables only point at the shapes (ShapeOps,
-// classes/class_shapes.h, instantiated in a few generated sources), so the
-// tables of hundreds of types compile as data.
+// and its result kind; the type object is class_type (classes/class_type.h).
+// The tables only point at the shapes (ShapeOps, classes/class_shapes.h,
+// instantiated in a few generated sources), so that the tables of hundreds
+// of types compile as data.
 #pragma once
 
 #include <cstdint>
 
 #include "classes/class_convert.h"
-#include "classes/shell.h"
+#include "classes/class_type.h"
 #include "runtime/convert.h"
 
 constexpr int32_t kMaxParameters = 16;
@@ -208,24 +209,6 @@ PyObject* class_cast_as(const ClassRuntime& cls, PyObject* value);
 PyObject* class_cast_from();
 PyObject* class_reinterpret_obj(const ClassRuntime& cls, PyObject* value);
 PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value);
-
-// The type object of a generated class-like type: the shell's identity and
-// base slots, with its creation and initialisation slots, the managed repr
-// (also str), its tables and, for collection classes, the list slots.
-constexpr PyTypeObject class_type(const char* tp_name, PyTypeObject* base, bool value_type, newfunc creation,
-                                  initproc init, PyMethodDef* methods, PyGetSetDef* properties,
-                                  PySequenceMethods* sequence = nullptr, PyMappingMethods* mapping = nullptr,
-                                  getiterfunc iter = nullptr) {
-    PyTypeObject type = shell_type(tp_name, base, value_type, creation);
-    type.tp_repr = value_type ? wrapClrStruct_str : wrapClrObject_str;
-    if (init != nullptr) type.tp_init = init;
-    type.tp_methods = methods;
-    type.tp_getset = properties;
-    type.tp_as_sequence = sequence;
-    type.tp_as_mapping = mapping;
-    type.tp_iter = iter;
-    return type;
-}
 
 // Method-table rows.
 template <typename F>

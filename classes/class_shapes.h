@@ -14,8 +14,10 @@
 //   class_entry       the entry point the overload keeps, else the proxy's
 //                     (class_find_entry, on the first call)
 //   run               Invoke calls the entry point with the natives of each
-//                     tag (the object's handle first), then the result
-//                     tag's object converts the result
+//                     tag (the object's handle first); the result tag's
+//                     object makes the Python result, or its discard
+//                     releases what the result owns when an error is
+//                     pending
 //   outputs           the by-reference outputs written back into their
 //                     lists (class_write_back)
 //
@@ -32,6 +34,8 @@
 #include "classes/class_members.h"
 #include "runtime/holders.h"
 #include "runtime/small_int.h"
+
+// --------------------------------------------------------------- results
 // What an entry point returns, directly or through an out-parameter.
 union NativeResult {
     bool boolean;
