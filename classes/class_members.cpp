@@ -269,7 +269,8 @@ PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists
 
 PyObject* class_refused(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv) {
     if (PyErr_Occurred()) return nullptr;
-    ParseArgs parse_args(Args::of_vector(argv, o.count, nullptr));
+    const Args a = Args::of_vector(argv, o.count, nullptr);
+    ParseArgs parse_args(a);
     return o.shape->parse(cls, o, self, parse_args);
 }
 
