@@ -33,6 +33,7 @@
 
 #include "classes/class_members.h"
 #include "runtime/holders.h"
+#include "runtime/registry.h"
 #include "runtime/small_int.h"
 
 // --------------------------------------------------------------- results
