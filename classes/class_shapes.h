@@ -470,7 +470,9 @@ struct Shape {
     static constexpr int32_t kCount = sizeof...(Args);
     static constexpr bool kPreset = (Args::kPreset || ...), kRelease = (Args::kRelease || ...);
     static constexpr bool kOutputs = (IsRef<Args>::value || ...);
-    // A constructor's shape: no object handle, a handle result.
+    // A shape that may be a constructor's (no object handle, a handle
+    // result): given an object, the call is a constructor's and the object
+    // takes the new handle; a static member's call gives none.
     static constexpr bool kConstructor = !Self && std::is_same<Result, RPtr>::value;
 
     static PyObject* apply(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
