@@ -309,21 +309,27 @@ __attribute__((noinline)) PyObject* resolve_single(const MemberInfo& m, PyObject
     return parse_single(m, o, self, a);  // a refusal without a message of its own
 }
 
+// The pending error's value, taken (its type and traceback dropped); null
+// for an error without a value, which is left pending as it was.
+PyObject* take_error_value() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (value == nullptr) {
+        PyErr_Restore(type, value, traceback);
+        return nullptr;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(traceback);
+    return value;
+}
+
 // A converter's refusal in a group: its error kept in *error for the
 // message (none: the interpreter's parse makes it); an error without a
 // value is raised again as it is, and ends the resolution (*missed false).
 PyObject* refusal(bool* missed, PyObject** error) {
     if (!PyErr_Occurred()) return nullptr;
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    if (value == nullptr) {
-        PyErr_Restore(type, value, traceback);
-        *missed = false;
-        return nullptr;
-    }
-    Py_XDECREF(type);
-    Py_XDECREF(traceback);
-    *error = value;
+    *error = take_error_value();
+    if (*error == nullptr) *missed = false;
     return nullptr;
 }
 
@@ -340,16 +346,7 @@ __attribute__((always_inline)) inline PyObject* try_overload(const MemberInfo& m
 // arguments; null with the error pending when it cannot be made.
 PyObject* parse_message(const MemberInfo& m, const Overload& o, ParseArgs& parse_args) {
     o.shape->parse(*m.cls, o, nullptr, parse_args);  // never a call: a refusal, or an error of its own
-    if (!parse_args.refused()) return nullptr;
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    if (value == nullptr) {
-        PyErr_Restore(type, value, traceback);
-        return nullptr;
-    }
-    Py_XDECREF(type);
-    Py_XDECREF(traceback);
-    return value;
+    return parse_args.refused() ? take_error_value() : nullptr;
 }
 
 // TypeError with the list of every overload's message, in overload order:
