@@ -5,6 +5,7 @@
 #include "host/host_environment.h"
 #include "host/host_errors.h"
 #include "runtime/marks.h"
+#include "runtime/registry.h"
 
 const char* const kClassServiceMembers[5] = {"btp_TypeOf", "btp_CastTo", "btp_ReInterpretObj", "btp_CastAs",
                                              "btp_IsAssignable"};
@@ -97,6 +98,10 @@ PyObject* wrap(ClrHandle handle, PyTypeObject* type, bool (*raise_step)()) {
     }
     clr_handle(self) = handle;
     return self;
+}
+
+PyObject* wrap_interface(const PyObjectOutArg* result, PyTypeObject* declared) {
+    return fn_conv_clr_ifcimpl_to_py_ifcimpl(result, declared);
 }
 
 // None, the type or a subtype as they are; another reference wrapper only

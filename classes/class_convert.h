@@ -16,7 +16,6 @@
 
 #include "interop/frame.h"
 #include "runtime/py.h"
-#include "runtime/registry.h"
 #include "runtime/wrapper.h"
 
 enum class ClassKind : uint8_t {
@@ -73,6 +72,9 @@ PyObject* create(PyTypeObject* type, PyObject* args, PyObject* kwargs, bool (*ra
 // None for a null handle. When no wrapper can be made the handle is
 // released and null returned with the error.
 PyObject* wrap(ClrHandle handle, PyTypeObject* type, bool (*raise_step)());
+// An interface result in a wrapper of the most specific registered type
+// that lists the interface as implicit (the registry's converter).
+PyObject* wrap_interface(const PyObjectOutArg* result, PyTypeObject* declared);
 // The plain wrapper layout (generic allocation, the handle alone, no
 // collection, a static type), whose instances are allocated directly.
 bool plain_layout(PyTypeObject* type);
@@ -131,5 +133,5 @@ struct ClassFrame {
         }
         return class_frame::wrap(handle, D.type, &raise_step);
     }
-    static PyObject* to_py(const PyObjectOutArg* result) { return fn_conv_clr_ifcimpl_to_py_ifcimpl(result, D.type); }
+    static PyObject* to_py(const PyObjectOutArg* result) { return class_frame::wrap_interface(result, D.type); }
 };

@@ -1,8 +1,16 @@
 // The shared bodies behind the members of the generated class-like types
-// (classes/class_members.h).
-#include "classes/class_members.h"
-
-#include <cstring>
+// (classes/class_members.h): how a call finds its overload and goes
+// through that overload's shape (classes/class_shapes.h), the property
+// accessors, the indexer and the type and cast built-ins.
+//
+// A method call meets, in order: class_call (the plainest call, one
+// overload called with its positional arguments, straight to its shape),
+// route_call (a group called with positional arguments alone to
+// group_positional, any other call to resolve), then resolve_single or
+// resolve_group, each ending in the overload's ShapeOps::apply; the
+// interpreter's parse (ShapeOps::parse) only makes the messages of what no
+// overload takes.
+#include "classes/class_shapes.h"
 
 #include "host/exchange_host.h"
 #include "runtime/capsules.h"
@@ -16,27 +24,6 @@ ZAVIZ_EXTERN_C int fn_conv_py_color_to_clr_color(PyObject* object, ShlColorObjec
 PyObject* shape::color_object(const ShlColorObject& color) { return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&color); }
 
 namespace {
-
-// The slots of one overload's arguments for the length of one attempt.
-class ArgFrame {
-public:
-    explicit ArgFrame(const Overload& overload) : m_overload(overload) {
-        if (overload.shape->preset != nullptr) overload.shape->preset(m_slots, overload.params);
-    }
-    ~ArgFrame() {
-        if (m_overload.shape->release != nullptr) m_overload.shape->release(m_slots);
-    }
-    ArgFrame(const ArgFrame&) = delete;
-    ArgFrame& operator=(const ArgFrame&) = delete;
-
-    ArgSlot* slots() { return m_slots; }
-    // The target of parameter i's converter.
-    void* target(int32_t i) { return &m_slots[i]; }
-
-private:
-    const Overload& m_overload;
-    ArgSlot m_slots[kMaxParameters];
-};
 
 // ------------------------------------------------------------- arguments
 // The arguments of one call in either calling form: the positional ones in
@@ -140,42 +127,13 @@ __attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject*
     return true;
 }
 
-// One argument into its parameter's target: 1 converted; -1 refused by the
-// converter, its error pending (or, for a converter without a message of
-// its own, none). The common values are converted here, as the converter
-// would convert them; the rest go to the converter.
-__attribute__((always_inline)) inline int convert_arg(const ParamInfo& p, PyObject* value, void* target) {
-    switch (p.fit) {
-        case Fit::Str:
-            if (value == Py_None) {
-                static_cast<PyStringArg*>(target)->length = -1;
-                return 1;
-            }
-            if (PyUnicode_Check(value)) return argument::string_view(value, static_cast<PyStringArg*>(target));
-            break;
-        case Fit::Bool:
-            if (!PyBool_Check(value)) break;
-            *static_cast<bool*>(target) = value == Py_True;
-            return 1;
-        case Fit::Int32: return argument::integer<int32_t>(p, value, target);
-        case Fit::Int16: return argument::integer<int16_t>(p, value, target);
-        case Fit::UInt8: return argument::integer<uint8_t>(p, value, target);
-        case Fit::Int64: return argument::integer<int64_t>(p, value, target);
-        case Fit::Double:
-            if (!PyFloat_Check(value)) break;
-            *static_cast<double*>(target) = PyFloat_AS_DOUBLE(value);
-            return 1;
-        case Fit::Class:
-            if (value == Py_None) {
-                *static_cast<ClrHandle*>(target) = nullptr;
-                return 1;
-            }
-            if (!PyObject_TypeCheck(value, static_cast<PyTypeObject*>(const_cast<void*>(p.data)))) break;
-            *static_cast<ClrHandle*>(target) = clr_handle(value);
-            return 1;
-        default: break;
-    }
-    return p.convert(value, target) == 1 ? 1 : -1;
+// The fit tests of an overload's parameters, last parameter first: the
+// overloads of a group mostly share their leading parameters and differ in
+// the later ones.
+__attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* const* argv) {
+    for (int32_t i = o.count; i-- > 0;)
+        if (!may_fit(o.params[i], argv[i])) return false;
+    return true;
 }
 
 // ---------------------------------------------------- the interpreter's parse
@@ -205,11 +163,16 @@ int parse_with(std::integer_sequence<int, N...>, PyObject* args, PyObject* kwarg
     return runners[o.count](args, kwargs, o, slots);
 }
 
+}  // namespace
+
 // The argument tuple and keyword dict of the interpreter's parse: the
 // call's own in the tuple form, made on first need in the vector form.
+// For the message alone (`message`), a parse that takes the arguments is
+// an error of ours: nothing is called.
 class ParseArgs {
 public:
-    explicit ParseArgs(const Args& a) : m_args(a), m_tuple(a.tuple), m_kwargs(a.kwargs) {}
+    explicit ParseArgs(const Args& a, bool message = false)
+        : m_args(a), m_tuple(a.tuple), m_kwargs(a.kwargs), m_message(message) {}
     ~ParseArgs() {
         if (m_made) {
             Py_XDECREF(m_tuple);
@@ -219,14 +182,20 @@ public:
     ParseArgs(const ParseArgs&) = delete;
     ParseArgs& operator=(const ParseArgs&) = delete;
 
-    // 1 parsed, 0 refused (the parse's error pending), -1 with the error of
-    // making the arguments pending.
-    int parse(const Overload& o, ArgSlot* slots) {
-        if (m_tuple == nullptr && !make()) return -1;
-        return parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots) != 0
-                   ? 1
-                   : 0;
+    // True parsed; false with the parse's error pending (refused() then
+    // true) or the error of making the arguments.
+    bool parse(const Overload& o, ArgSlot* slots) {
+        m_refused = false;
+        if (m_tuple == nullptr && !make()) return false;
+        if (parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots) == 0) {
+            m_refused = true;
+            return false;
+        }
+        if (!m_message) return true;
+        PyErr_SetString(PyExc_SystemError, "an overload refused arguments that it takes");
+        return false;
     }
+    bool refused() const { return m_refused; }
 
 private:
     bool make() {
@@ -247,10 +216,12 @@ private:
     const Args& m_args;
     PyObject* m_tuple;
     PyObject* m_kwargs;
+    bool m_message;
     bool m_made = false;
+    bool m_refused = false;
 };
 
-}  // namespace
+bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots) { return args.parse(o, slots); }
 
 // ---------------------------------------------------------- entry points
 __attribute__((noinline)) void* class_find_entry(const ClassRuntime& cls, int32_t index, void*& kept) {
@@ -263,31 +234,13 @@ __attribute__((noinline)) void* class_find_entry(const ClassRuntime& cls, int32_
     return entry;
 }
 
-namespace {
-
-void release_handle(ClrHandle handle, bool is_struct) {
+void class_release(ClrHandle handle, bool is_struct) {
     if (handle == nullptr) return;
     const ExchangeHost& host = ExchangeHost::get_instance();
     is_struct ? host.free_struct(handle) : host.free_instance(handle);
 }
 
-// What a result owns when it is not converted (an error is pending).
-void discard(const ResultInfo& info, NativeResult& r) {
-    switch (info.kind) {
-        case ResultKind::Object: Py_XDECREF(r.object); break;
-        case ResultKind::Class: release_handle(r.handle, false); break;
-        case ResultKind::Interface: release_handle(r.iface.handle, false); break;
-        case ResultKind::Enumerator:
-        case ResultKind::ArrayList:
-        case ResultKind::Stream:
-            if (r.collection.kind != kHandlePyObject)
-                release_handle(r.collection.out.handle, r.collection.kind == kHandleStruct);
-            break;
-        default: break;
-    }
-}
-
-PyObject* enum_member(PyTypeObject* cls, int32_t value) {
+PyObject* class_enum_member(PyTypeObject* cls, int32_t value) {
     PyObject* number = PyLong_FromLong(value);
     if (number == nullptr) return nullptr;
     PyObject* member = PyObject_CallFunctionObjArgs(reinterpret_cast<PyObject*>(cls), number, nullptr);
@@ -295,48 +248,15 @@ PyObject* enum_member(PyTypeObject* cls, int32_t value) {
     return member;
 }
 
-// Inlined into both its callers (the getters' road is the busiest).
-__attribute__((always_inline)) inline PyObject* to_python(const ResultInfo& info, NativeResult& r) {
-    switch (info.kind) {
-        case ResultKind::None: Py_RETURN_NONE;
-        case ResultKind::Bool: return PyBool_FromLong(r.boolean);
-        case ResultKind::Int32: return PyLong_FromLong(r.int32);
-        case ResultKind::Double: return PyFloat_FromDouble(r.real);
-        case ResultKind::Char: return fn_conv_clr_char_to_py_string(r.unit);
-        case ResultKind::DateTime: return fn_conv_clr_datetime_to_py_datetime(&r.datetime);
-        case ResultKind::Object:
-            // A null string or object built without an error is None.
-            if (r.object == nullptr) Py_RETURN_NONE;
-            return r.object;
-        case ResultKind::Class:
-            return info.wrap != nullptr ? info.wrap(r.handle) : fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type);
-        case ResultKind::Enum: return enum_member(*info.cls, r.int32);
-        case ResultKind::Color: return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&r.color);
-        case ResultKind::Guid: return fn_conv_clr_guid_to_py_uuid(&r.guid);
-        case ResultKind::Interface: return fn_conv_clr_ifcimpl_to_py_ifcimpl(&r.iface, info.type);
-        case ResultKind::Enumerator: return fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(&r.collection, info.type);
-        case ResultKind::ArrayList: return fn_conv_clr_btpobj_to_py_btpobj(&r.collection, &wrpPye_tyds_ArrListWrapper);
-        case ResultKind::Stream: return fn_conv_clr_absobj_to_py_absobj(&r.collection, &wrpPye_tyds_StreamWrapper);
-        case ResultKind::Int16: return PyLong_FromLong(r.int16);
-        case ResultKind::Byte: return PyLong_FromLong(r.byte);
-        case ResultKind::Int64: return PyLong_FromLongLong(r.int64);
-        case ResultKind::Float32: return PyFloat_FromDouble(r.single);
-        case ResultKind::Size: return wrpPyl_convcaps_clr_to_py_9AEB81BC_Size(&r.size);
-    }
-    PyErr_SetString(PyExc_SystemError, "unknown result kind");
-    return nullptr;
+PyObject* class_construct(PyObject* self, ClrHandle handle) {
+    ClrHandle& held = clr_handle(self);
+    // A struct wrapper holds a struct handle (its type's deallocation says so).
+    class_release(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
+    held = handle;
+    Py_RETURN_NONE;
 }
 
-// The by-reference outputs written back into their lists, in parameter
-// order, after the result was converted.
-PyObject* write_back(const Overload& o, ArgSlot* slots, PyObject* result) {
-    PyObject* values[kMaxParameters];
-    PyObject* lists[kMaxParameters];
-    const int32_t count = o.shape->outputs(slots, values, lists);
-    if (count < 0) {
-        Py_DECREF(result);
-        return nullptr;
-    }
+PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         if (fn_push_parbyref_outvalue(lists[i], values[i]) != 0) {
             for (int32_t k = i; k < count; ++k) Py_DECREF(values[k]);
@@ -347,135 +267,51 @@ PyObject* write_back(const Overload& o, ArgSlot* slots, PyObject* result) {
     return result;
 }
 
-PyObject* finish_constructor(PyObject* self, NativeResult& result) { return class_construct(self, result.handle); }
+PyObject* class_refused(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv) {
+    if (PyErr_Occurred()) return nullptr;
+    const Args a = Args::of_vector(argv, o.count, nullptr);
+    ParseArgs parse_args(a);
+    return o.shape->parse(cls, o, self, parse_args);
+}
 
 // ------------------------------------------------------------ resolution
-// The call through one overload once its arguments are converted: a
-// method's result, or the constructor's handle stored in the object.
-template <bool Constructor>
-__attribute__((always_inline)) inline PyObject* invoke(const MemberInfo& m, const Overload& o, PyObject* self,
-                                                       ArgFrame& frame) {
-    void* entry = class_entry(*m.cls, o);
-    if (entry == nullptr) return nullptr;
-    if (!Constructor && o.shape->run != nullptr)
-        return o.shape->run(entry, m.is_static ? nullptr : clr_handle(self), frame.slots(), o.result);
-    NativeResult result;
-    std::memset(&result, 0, sizeof result);
-    const bool instance = !m.is_static && !Constructor;
-    o.shape->call(entry, instance ? clr_handle(self) : nullptr, frame.slots(), &result);
-    if (PyErr_Occurred()) {
-        discard(o.result, result);
-        return nullptr;
-    }
-    if (Constructor) return finish_constructor(self, result);
-    PyObject* converted = to_python(o.result, result);
-    if (converted == nullptr || o.shape->outputs == nullptr) return converted;
-    return write_back(o, frame.slots(), converted);
-}
+namespace {
 
-// The interpreter's own parse of the arguments, for a single overload that
-// does not take them: it raises the interpreter's message (should it take
-// them after all, the call goes through with its conversions).
-template <bool Constructor>
-__attribute__((noinline)) PyObject* parse_and_invoke(const MemberInfo& m, const Overload& o, PyObject* self,
-                                                     const Args& a) {
-    ArgFrame frame(o);
+// What a shape receives as `self`: the object, of an instance member or of
+// a constructor (the new object that takes the handle); null for a static
+// member.
+inline PyObject* receiver(const MemberInfo& m, PyObject* self) { return m.is_static ? nullptr : self; }
+
+// A single overload through the interpreter's parse of the call's
+// arguments, for an overload that does not take them: the parse raises the
+// interpreter's message (should it take them after all, the call goes
+// through with its conversions).
+__attribute__((noinline)) PyObject* parse_single(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                 const Args& a) {
     ParseArgs parse_args(a);
-    if (parse_args.parse(o, frame.slots()) != 1) return nullptr;
-    return invoke<Constructor>(m, o, self, frame);
+    return o.shape->parse(*m.cls, o, receiver(m, self), parse_args);
 }
 
-// A single overload: its arguments converted in parameter order, each
-// refusal raising its converter's message, as the interpreter's parse
-// would; then the call.
-template <bool Constructor>
-__attribute__((always_inline)) inline PyObject* call_single(const MemberInfo& m, const Overload& o, PyObject* self,
-                                                            const Args& a) {
-    PyObject* const* argv;
+// A single overload called in any form: after a static method's host-state
+// check, the arguments go to its parameters positionally as they are, or
+// bound by keyword; arguments that cannot be its (too many, one missing, an
+// unknown keyword) go to the interpreter's parse, whose message is raised,
+// as the interpreter's parse would.
+__attribute__((noinline)) PyObject* resolve_single(const MemberInfo& m, PyObject* self, const Args& a) {
+    if (m.is_static && m.cls->raise_step()) return nullptr;
+    const Overload& o = m.overloads[0];
+    if (a.keywords == 0 && a.positional == o.count) return o.shape->apply(*m.cls, o, receiver(m, self), a.items, nullptr);
     PyObject* bound[kMaxParameters];
-    if (a.keywords == 0 && a.positional == o.count) {
-        argv = a.items;
-    } else if (bind(o, a, bound)) {
-        argv = bound;
-    } else {
-        return parse_and_invoke<Constructor>(m, o, self, a);
-    }
-    if (const auto whole = Constructor ? o.shape->make : o.shape->apply) {
-        bool refused = false;
-        PyObject* result = whole(*m.cls, o, Constructor || !m.is_static ? self : nullptr, argv, &refused);
-        if (!refused || PyErr_Occurred()) return result;
-        return parse_and_invoke<Constructor>(m, o, self, a);  // a refusal without a message of its own
-    }
-    ArgFrame frame(o);
-    for (int32_t i = 0; i < o.count; ++i) {
-        if (convert_arg(o.params[i], argv[i], frame.target(i)) == 1) continue;
-        if (PyErr_Occurred()) return nullptr;
-        return parse_and_invoke<Constructor>(m, o, self, a);  // a refusal without a message of its own
-    }
-    return invoke<Constructor>(m, o, self, frame);
+    if (!bind(o, a, bound)) return parse_single(m, o, self, a);
+    bool refused = false;
+    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, &refused);
+    if (!refused || PyErr_Occurred()) return result;
+    return parse_single(m, o, self, a);  // a refusal without a message of its own
 }
 
-// A converter's refusal in a group: its error kept in *error for the
-// message (none: the interpreter's parse makes it); an error without a
-// value is raised again as it is, and ends the resolution (*missed false).
-PyObject* refusal(bool* missed, PyObject** error) {
-    if (!PyErr_Occurred()) return nullptr;
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    if (value == nullptr) {
-        PyErr_Restore(type, value, traceback);
-        *missed = false;
-        return nullptr;
-    }
-    Py_XDECREF(type);
-    Py_XDECREF(traceback);
-    *error = value;
-    return nullptr;
-}
-
-// The fit tests of an overload's parameters, last parameter first: the
-// overloads of a group mostly share their leading parameters and differ in
-// the later ones.
-__attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* const* argv) {
-    for (int32_t i = o.count; i-- > 0;)
-        if (!may_fit(o.params[i], argv[i])) return false;
-    return true;
-}
-
-// An overload of a group whose fit tests passed: its arguments converted
-// and the call made. *missed true when a converter refused an argument
-// (its error in *error, nothing pending), else the result, or null with
-// the error pending.
-template <bool Constructor>
-__attribute__((always_inline)) inline PyObject* call_overload(const MemberInfo& m, const Overload& o, PyObject* self,
-                                                              PyObject* const* argv, bool* missed, PyObject** error) {
-    *missed = true;
-    if (const auto whole = Constructor ? o.shape->make : o.shape->apply) {
-        bool refused = false;
-        PyObject* result = whole(*m.cls, o, Constructor || !m.is_static ? self : nullptr, argv, &refused);
-        if (!refused) {
-            *missed = false;
-            return result;
-        }
-        return refusal(missed, error);
-    }
-    ArgFrame frame(o);
-    for (int32_t i = 0; i < o.count; ++i)
-        if (convert_arg(o.params[i], argv[i], frame.target(i)) != 1) return refusal(missed, error);
-    *missed = false;
-    return invoke<Constructor>(m, o, self, frame);
-}
-
-// The exception value the interpreter's parse raises for an overload's
-// arguments; null with the error pending when it cannot be made.
-PyObject* parse_message(const Overload& o, ParseArgs& parse_args) {
-    ArgFrame frame(o);
-    const int parsed = parse_args.parse(o, frame.slots());
-    if (parsed < 0) return nullptr;
-    if (parsed == 1) {
-        PyErr_SetString(PyExc_SystemError, "an overload refused arguments that it takes");
-        return nullptr;
-    }
+// The pending error's value, taken (its type and traceback dropped); null
+// for an error without a value, which is left pending as it was.
+PyObject* take_error_value() {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
     if (value == nullptr) {
@@ -487,11 +323,37 @@ PyObject* parse_message(const Overload& o, ParseArgs& parse_args) {
     return value;
 }
 
+// A converter's refusal in a group: its error kept in *error for the
+// message (none: the interpreter's parse makes it); an error without a
+// value is raised again as it is, and ends the resolution (*missed false).
+PyObject* refusal(bool* missed, PyObject** error) {
+    if (!PyErr_Occurred()) return nullptr;
+    *error = take_error_value();
+    if (*error == nullptr) *missed = false;
+    return nullptr;
+}
+
+// An overload of a group whose fit tests passed, called through its shape.
+// *missed true when a converter refused an argument (its error in *error,
+// nothing pending), else the result, or null with the error pending.
+__attribute__((always_inline)) inline PyObject* try_overload(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                             PyObject* const* argv, bool* missed, PyObject** error) {
+    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), argv, missed);
+    return *missed ? refusal(missed, error) : result;
+}
+
+// The exception value the interpreter's parse raises for an overload's
+// arguments; null with the error pending when it cannot be made.
+PyObject* parse_message(const MemberInfo& m, const Overload& o, ParseArgs& parse_args) {
+    o.shape->parse(*m.cls, o, nullptr, parse_args);  // never a call: a refusal, or an error of its own
+    return parse_args.refused() ? take_error_value() : nullptr;
+}
+
 // TypeError with the list of every overload's message, in overload order:
 // the error a converter raised (errors[i], owned), else the interpreter's
 // parse's.
 __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args& a, PyObject** errors) {
-    ParseArgs parse_args(a);
+    ParseArgs parse_args(a, true);
     PyObject* messages = PyList_New(m.count);
     for (int32_t i = 0; i < m.count; ++i) {
         PyObject* error = errors[i];
@@ -499,7 +361,7 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
             Py_XDECREF(error);
             continue;
         }
-        if (error == nullptr) error = parse_message(m.overloads[i], parse_args);
+        if (error == nullptr) error = parse_message(m, m.overloads[i], parse_args);
         PyObject* text = error != nullptr ? PyObject_Str(error) : nullptr;
         Py_XDECREF(error);
         if (text == nullptr)
@@ -524,10 +386,9 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
 // `from` and `kept` resume a resolution begun elsewhere (group_positional):
 // the overloads before `from` were passed over, the last of them with the
 // error `kept` (owned) when it is not null.
-template <bool Constructor>
 __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject* self, const Args& a,
                                                   int32_t from = 0, PyObject* kept = nullptr) {
-    if (from == 0 && !Constructor && m.is_static && m.cls->raise_step()) return nullptr;
+    if (from == 0 && m.is_static && m.cls->raise_step()) return nullptr;
     PyObject* errors[kMaxOverloads];
     for (int32_t k = 0; k < from; ++k) errors[k] = nullptr;
     bool raised = kept != nullptr;  // errors holds one
@@ -547,7 +408,7 @@ __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject*
         }
         if (!fits(o, argv)) continue;
         bool missed = false;
-        PyObject* result = call_overload<Constructor>(m, o, self, argv, &missed, &errors[i]);
+        PyObject* result = try_overload(m, o, self, argv, &missed, &errors[i]);
         if (missed) {
             raised = raised || errors[i] != nullptr;
             continue;
@@ -558,45 +419,11 @@ __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject*
     return no_overload(m, a, errors);
 }
 
-template <bool Constructor>
+// A call in any form but the quick ones: a single overload's, or a
+// group's resolution (its host-state check included).
 __attribute__((always_inline)) inline PyObject* resolve(const MemberInfo& m, PyObject* self, const Args& a) {
-    if (m.count == 1) return call_single<Constructor>(m, m.overloads[0], self, a);
-    return resolve_group<Constructor>(m, self, a);
-}
-
-}  // namespace
-
-int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
-    // No arguments and a first constructor without parameters: that one,
-    // the first to fit.
-    const Overload& first = *member.overloads;
-    PyObject* done;
-    if (PyTuple_GET_SIZE(args) == 0 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && first.count == 0 &&
-        first.shape->make != nullptr) {
-        bool refused = false;
-        done = first.shape->make(*member.cls, first, self, nullptr, &refused);
-    } else {
-        done = resolve<true>(member, self, Args::of_tuple(args, kwargs));
-    }
-    if (done == nullptr) return -1;
-    Py_DECREF(done);
-    return 0;
-}
-
-namespace {
-
-// A method's call but the plainest: one overload (with keywords, by-reference
-// outputs, or any other number of arguments) or a group.
-__attribute__((noinline)) PyObject* call_method(const MemberInfo& member, PyObject* self, const Args& a) {
-    if (member.is_static && member.cls->raise_step()) return nullptr;
-    return call_single<false>(member, member.overloads[0], self, a);
-}
-
-// A method's call: the plainest (one overload, its arguments all
-// positional, its shape converting them itself) goes straight to the shape.
-__attribute__((always_inline)) inline PyObject* call(const MemberInfo& member, PyObject* self, const Args& a) {
-    if (member.count != 1) return resolve_group<false>(member, self, a);  // its host-state check included
-    return call_method(member, self, a);
+    if (m.count != 1) return resolve_group(m, self, a);
+    return resolve_single(m, self, a);
 }
 
 // A group's resolution from overload `from` on, after group_positional:
@@ -610,15 +437,14 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
         refusal(&missed, &kept);
         if (!missed) return nullptr;  // an error without a value, raised as it is
     }
-    return resolve_group<false>(m, self, a, from, kept);
+    return resolve_group(m, self, a, from, kept);
 }
 
 // A group called with positional arguments alone: the overloads in order,
 // passed over by their number of parameters or by their fit tests, the
-// first to fit called through its shape. A converter's refusal, an
-// overload without a whole call in its shape, or no overload to fit goes
-// on in resolve_group from there, which keeps the errors and makes the
-// messages.
+// first to fit called through its shape. A converter's refusal or no
+// overload to fit goes on in resolve_group from there, which keeps the
+// errors and makes the messages.
 template <typename MakeArgs>
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
                                                                  PyObject* const* argv, Py_ssize_t count,
@@ -627,7 +453,6 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     for (int32_t i = 0; i < n; ++i) {
         const Overload& o = m.overloads[i];
         if (o.count != count || !fits(o, argv)) continue;
-        if (o.shape->apply == nullptr) return resume_group(m, self, make_args(), i, false);
         bool refused = false;
         PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
         if (!refused) return result;
@@ -636,94 +461,69 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     return resume_group(m, self, make_args(), n, false);
 }
 
-}  // namespace
-
-PyObject* class_refused(const MemberInfo& m, PyObject* self, PyObject* const* argv, Py_ssize_t count,
-                        PyObject* form, PyObject* kwargs) {
 #if ZAVIZ_VECTOR_CALLS
-    (void)kwargs;
-    return parse_and_invoke<false>(m, *m.overloads, self, Args::of_vector(argv, count, form));
-#else
-    (void)argv;
-    (void)count;
-    return parse_and_invoke<false>(m, *m.overloads, self, Args::of_tuple(form, kwargs));
-#endif
-}
-
-#if ZAVIZ_VECTOR_CALLS
-namespace {
-
-// Every call but a single method's plainest: a group's with positional
-// arguments alone, then the others.
-__attribute__((noinline)) PyObject* call_other(PyObject* self, PyObject* const* args, Py_ssize_t count,
+// Every call but the plainest: a group's with positional arguments alone
+// to the group's own loop, any other to its resolution.
+__attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* args, Py_ssize_t count,
                                                PyObject* names, const MemberInfo& member) {
     if (names == nullptr && !member.is_static && member.count > 1)
         return group_positional(member, self, args, count, [&] { return Args::of_vector(args, count, nullptr); });
-    return call(member, self, Args::of_vector(args, count, names));
-}
-
-}  // namespace
-
-PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
-                     const MemberInfo& member) {
-    const Overload& o = *member.overloads;
-    if (names == nullptr && !member.is_static && member.count == 1 && count == o.count && o.shape->plain != nullptr)
-        return o.shape->plain(member, self, args, count, nullptr, nullptr);
-    return call_other(self, args, count, names, member);
+    return resolve(member, self, Args::of_vector(args, count, names));
 }
 #else
-namespace {
-
-// Every call but a single method's plainest: a group's with positional
-// arguments alone, then the others.
-__attribute__((noinline)) PyObject* call_other(PyObject* self, PyObject* args, PyObject* kwargs,
+__attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* args, PyObject* kwargs,
                                                const MemberInfo& member) {
     if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count > 1)
         return group_positional(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, PyTuple_GET_SIZE(args),
                                 [&] { return Args::of_tuple(args, kwargs); });
-    return call(member, self, Args::of_tuple(args, kwargs));
-}
-
-}  // namespace
-
-PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
-    const Overload& o = *member.overloads;
-    const Py_ssize_t count = PyTuple_GET_SIZE(args);
-    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count == 1 &&
-        count == o.count && o.shape->plain != nullptr)
-        return o.shape->plain(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, count, args, kwargs);
-    return call_other(self, args, kwargs, member);
+    return resolve(member, self, Args::of_tuple(args, kwargs));
 }
 #endif
 
-PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) {
-    if (member.is_static && member.cls->raise_step()) return nullptr;
-    return resolve<false>(member, self, Args());
-}
+}  // namespace
 
-PyObject* class_construct(PyObject* self, ClrHandle handle) {
-    ClrHandle& held = clr_handle(self);
-    // A struct wrapper holds a struct handle (its type's deallocation says so).
-    release_handle(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
-    held = handle;
-    Py_RETURN_NONE;
+// The plainest call (a single instance overload given its positional
+// arguments alone) straight to its shape; every other to route_call.
+#if ZAVIZ_VECTOR_CALLS
+PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
+                     const MemberInfo& member) {
+    const Overload& o = *member.overloads;
+    if (names == nullptr && !member.is_static && member.count == 1 && count == o.count)
+        return o.shape->apply(*member.cls, o, self, args, nullptr);
+    return route_call(self, args, count, names, member);
 }
+#else
+PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
+    const Overload& o = *member.overloads;
+    const Py_ssize_t count = PyTuple_GET_SIZE(args);
+    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count == 1 && count == o.count)
+        return o.shape->apply(*member.cls, o, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, nullptr);
+    return route_call(self, args, kwargs, member);
+}
+#endif
 
-PyObject* class_result(const ResultInfo& info, NativeResult& result) {
-    if (PyErr_Occurred()) {
-        discard(info, result);
-        return nullptr;
+PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) { return resolve(member, self, Args()); }
+
+int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
+    // No arguments and a first constructor without parameters: that one,
+    // the first to fit.
+    const Overload& first = *member.overloads;
+    PyObject* done;
+    if (PyTuple_GET_SIZE(args) == 0 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && first.count == 0) {
+        done = first.shape->apply(*member.cls, first, self, nullptr, nullptr);
+    } else {
+        done = resolve(member, self, Args::of_tuple(args, kwargs));
     }
-    return to_python(info, result);
+    if (done == nullptr) return -1;
+    Py_DECREF(done);
+    return 0;
 }
 
-// A getter: no parameters, no by-reference outputs; the whole call is its
-// shape's.
+// ------------------------------------------------------------ properties
+// A getter: its shape's call without arguments; a setter: its shape's call
+// with the value as its one argument.
 PyObject* class_get(PyObject* self, const PropertyInfo& property) {
-    const Overload& o = property.get;
-    void* entry = class_entry(*property.cls, o);
-    if (entry == nullptr) return nullptr;
-    return o.shape->run(entry, clr_handle(self), nullptr, o.result);
+    return property.get.shape->apply(*property.cls, property.get, self, nullptr, nullptr);
 }
 
 int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
@@ -731,15 +531,11 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
         PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
         return -1;
     }
-    const Overload& o = property.set;
-    ArgFrame frame(o);
-    if (!o.params[0].convert(value, frame.target(0))) return -1;
-    void* entry = class_entry(*property.cls, o);
-    if (entry == nullptr) return -1;
-    NativeResult result;
-    std::memset(&result, 0, sizeof result);
-    o.shape->call(entry, clr_handle(self), frame.slots(), &result);
-    return PyErr_Occurred() ? -1 : 0;
+    bool refused = false;
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, &refused);
+    if (done == nullptr) return -1;
+    Py_DECREF(done);
+    return 0;
 }
 
 // ------------------------------------------------------------- built-ins
@@ -764,7 +560,7 @@ void* service_of(const ClassRuntime& cls, ClassService service) {
 // The cast result of a managed cast's code and out handle.
 PyObject* cast_result(const ClassRuntime& cls, int32_t code, ClrHandle out) {
     if (code == 0 || PyErr_Occurred()) {
-        release_handle(out, false);
+        class_release(out, false);
         return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(0, nullptr);
     }
     PyObject* value = fn_conv_clr_clsobj_to_py_clsobj(out, cls.type);
@@ -782,7 +578,7 @@ PyObject* class_type_of(const ClassRuntime& cls) {
     ClrHandle type = nullptr;
     reinterpret_cast<TypeOfFn>(entry)(&type);
     if (PyErr_Occurred()) {
-        release_handle(type, false);
+        class_release(type, false);
         return nullptr;
     }
     return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
@@ -837,7 +633,7 @@ PyObject* class_reinterpret_obj(const ClassRuntime& cls, PyObject* value) {
     ClrHandle out = nullptr;
     reinterpret_cast<ReinterpretFn>(entry)(source, &out);
     if (PyErr_Occurred()) {
-        release_handle(out, false);
+        class_release(out, false);
         return nullptr;
     }
     return fn_conv_clr_clsobj_to_py_clsobj(out, cls.type);
@@ -863,24 +659,13 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
 // ------------------------------------------------ static properties, indexer
 PyObject* class_static_get(const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
-    const Overload& o = property.get;
-    void* entry = class_entry(*property.cls, o);
-    if (entry == nullptr) return nullptr;
-    return o.shape->run(entry, nullptr, nullptr, o.result);
+    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, nullptr);
 }
 
 PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
-    const Overload& o = property.set;
-    ArgFrame frame(o);
-    if (!o.params[0].convert(value, frame.target(0))) return nullptr;
-    void* entry = class_entry(*property.cls, o);
-    if (entry == nullptr) return nullptr;
-    NativeResult result;
-    std::memset(&result, 0, sizeof result);
-    o.shape->call(entry, nullptr, frame.slots(), &result);
-    if (PyErr_Occurred()) return nullptr;
-    Py_RETURN_NONE;
+    bool refused = false;
+    return property.set.shape->apply(*property.cls, property.set, nullptr, &value, &refused);
 }
 
 namespace {
@@ -919,7 +704,7 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
         if (indexer.result.wrap != nullptr) return indexer.result.wrap(item);
         return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
     }
-    release_handle(item, false);  // nothing is handed over with a failure
+    class_release(item, false);  // nothing is handed over with a failure
     if (status == kItemOutOfRange) return item_out_of_range();
     ensure_error();
     return nullptr;

@@ -48,8 +48,8 @@ def write_if_changed(path, text):
 def summary(package):
     types = [entry for entry in package.types() if entry.class_like]
     internal = [entry for entry in package.types() if not entry.class_like]
-    return ("codegen: %d modules, %d class-like types (%d still shells), %d enumerations, "
-            "%d internal types (%d still shells)" %
+    return ("codegen: %d modules, %d class-like types (%d shells), %d enumerations, "
+            "%d internal types (%d shells)" %
             (len(package.modules), len(types), sum(1 for entry in types if entry.shell),
              sum(1 for _ in package.enums()), len(internal), sum(1 for entry in internal if entry.shell)))
 

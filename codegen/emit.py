@@ -1,6 +1,6 @@
 """Writes the generated C++: one header that declares every generated name,
 and per module a few sources of const tables and one-line functions over
-the templates of module/ (initialiser.h, enumeration.h) and classes/shell.h."""
+the templates of module/ (initialiser.h, enumeration.h) and classes/class_type.h."""
 from . import model
 from .names import GENERATED_HEADER as HEADER, c_string, creator, creator_declaration, list_includes, type_object
 
@@ -97,13 +97,15 @@ def module_sources(package, module):
     for index, chunk in enumerate(chunks):
         name = "%s.cpp" % module.stem if index == 0 else "%s_%d.cpp" % (module.stem, index)
         out = [BANNER % module.folder, "#include \"%s\"\n" % HEADER]
-        types = [item for item in chunk if isinstance(item, model.TypeEntry) and item.header is None]
+        # The shells' type objects; a type with members has its own with them.
+        types = [item for item in chunk if isinstance(item, model.TypeEntry) and item.header is None
+                 and item.members is None]
         enums = [item for item in chunk if isinstance(item, model.Enum)]
         includes = []
         if index == 0:
             includes.append("module/initialiser.h")
         if types:
-            includes.append("classes/shell.h")
+            includes.append("classes/class_type.h")
             includes += list_includes(types)
         if enums:
             includes.append("module/enumeration.h")
@@ -119,19 +121,19 @@ def module_sources(package, module):
 
 
 def type_source(entry):
-    if entry.members is not None:
-        return ""  # a type with members has its type object with them (codegen/emit_members.py)
-    # The creation slot checks the type's host state (codegen/emit_classes.py).
-    # A collection class adds the tables of its generic adapters (codegen/emit_lists.py).
-    shell = "shell_type(%s, %s, %s, %s)" % (c_string(entry.tp_name), type_ref(entry.base),
-                                            "true" if entry.mark == model.VALUE else "false",
-                                            creator(entry))
+    # A shell (a type line without members and without entries=): the base
+    # type object alone. The creation slot checks the type's host state
+    # (codegen/emit_classes.py). A collection class adds the tables of its
+    # generic adapters (codegen/emit_lists.py).
+    shell = "class_base_type(%s, %s, %s, %s)" % (c_string(entry.tp_name), type_ref(entry.base),
+                                                 "true" if entry.mark == model.VALUE else "false",
+                                                 creator(entry))
     out = ["\n%sPyTypeObject %s = %s;\n" % (creator_declaration(entry), entry.symbol,
                                             type_object(entry, shell))]
     if entry.static_fields:
         rows = "%s_fields" % entry.static_symbol
-        out.append("\n// The static fields of %s, in the order they are installed; their getters\n"
-                   "// come with the class tables.\nstatic PyGetSetDef %s[] = {\n" % (entry.name, rows))
+        out.append("\n// The static fields of %s, in the order they are installed; a shell's\n"
+                   "// getters raise NotImplementedError.\nstatic PyGetSetDef %s[] = {\n" % (entry.name, rows))
         for field in entry.static_fields:
             out.append("    {const_cast<char*>(%s), shell_static_field_get, nullptr, nullptr,\n"
                        "     const_cast<char*>(%s)},\n" % (c_string(field), c_string(entry.tp_name + "." + field)))

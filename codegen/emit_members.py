@@ -102,7 +102,7 @@ def header(shapes):
 
 
 def shape_source(shapes):
-    out = [BANNER, "#include \"%s\"\n\n" % HEADER]
+    out = [BANNER, "#include \"%s\"\n#include \"classes/class_shapes.h\"\n\n" % HEADER]
     out += ["const ShapeOps %s = %s::ops;\n" % (shape.name, shape.template) for shape in shapes]
     return "".join(out)
 

@@ -22,12 +22,10 @@
 #include <climits>
 
 #include "../runtime/py.h"
-#if PY_VERSION_HEX < 0x030B0000
-#include <longintrepr.h>
-#endif
 
 #include "../runtime/descriptors.h"
 #include "../runtime/sequence.h"
+#include "../runtime/small_int.h"
 #include "frame.h"
 
 namespace protocol {
@@ -38,19 +36,6 @@ inline int32_t clamp32(Py_ssize_t value) {
     return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 inline bool fits32(Py_ssize_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
-
-// The value of an exact int of at most one digit, read from the digit
-// itself: what PyNumber_AsSsize_t answers for it, without its calls.
-inline bool small_index(PyObject* key, Py_ssize_t* index) {
-    if (!PyLong_CheckExact(key)) return false;
-    const digit* digits = reinterpret_cast<PyLongObject*>(key)->ob_digit;
-    switch (Py_SIZE(key)) {
-        case 0: *index = 0; return true;
-        case 1: *index = static_cast<Py_ssize_t>(digits[0]); return true;
-        case -1: *index = -static_cast<Py_ssize_t>(digits[0]); return true;
-        default: return false;
-    }
-}
 
 // The interpreter's sequence check and a sequence length slot.
 inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object) && has_sequence_length(object); }
@@ -272,7 +257,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // An integer key, normalised once against the length; false with the
     // error pending (a key of the wrong kind included).
     static bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
-        if (!protocol::small_index(key, index)) {
+        long long small = 0;
+        if (small_int(key, &small)) {
+            *index = static_cast<Py_ssize_t>(small);
+        } else {
             *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
             if (*index == -1 && PyErr_Occurred()) return false;
         }

@@ -1,0 +1,590 @@
+// The native shapes of the entry points of the class-like types, and the
+// whole call of one overload through its shape: what the generated shape
+// sources (class_shapes_*.cpp) instantiate and classes/class_members.cpp
+// calls. The member tables (classes/class_members.h) only point at them.
+//
+// A shape is a template over small tags of the native argument and result
+// forms, instantiated once per distinct signature. Its one road, from the
+// arguments to the Python result:
+//
+//   apply (or parse)  the arguments into the slots: each through its tag's
+//                     convert (the quick reading of its kind, else its
+//                     converter), or all at once through the interpreter's
+//                     parse (class_parse)
+//   class_entry       the entry point the overload keeps, else the proxy's
+//                     (class_find_entry, on the first call)
+//   run               Invoke calls the entry point with the natives of each
+//                     tag (the object's handle first); the result tag's
+//                     object makes the Python result, or its discard
+//                     releases what the result owns when an error is
+//                     pending
+//   outputs           the by-reference outputs written back into their
+//                     lists (class_write_back)
+//
+// A constructor's shape (no object handle, a handle result) gives the new
+// handle to the object instead (class_construct). The interpreter lock is
+// held throughout.
+#pragma once
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+
+#include "classes/class_members.h"
+#include "runtime/holders.h"
+#include "runtime/registry.h"
+#include "runtime/small_int.h"
+
+// --------------------------------------------------------------- results
+// What an entry point returns, directly or through an out-parameter.
+union NativeResult {
+    bool boolean;
+    int32_t int32;
+    double real;
+    char16_t unit;
+    PyObject* object;
+    ClrHandle handle;
+    ShlColorObject color;
+    ClrGuid guid;
+    ShlSizeObject size;
+    PyObjectOutArg iface;
+    PyCollectionArg collection;
+    ClrDateTimeResult datetime;
+    int16_t int16;
+    uint8_t byte;
+    int64_t int64;
+    float single;
+};
+
+// ------------------------------------------------------------ arguments
+// One argument's storage for the length of a call. A by-reference slot
+// holds its record, the input value and a separate output.
+union ArgScalar {
+    int32_t int32;
+    bool boolean;
+    double real;
+    ShlColorObject color;
+};
+struct ByRefSlot {
+    PyParamByRef record;
+    ArgScalar in;
+    ArgScalar out;
+    PyObject* (*output)(int32_t);  // an enumeration's holder
+};
+union ArgSlot {
+    ArgSlot() {}
+    ~ArgSlot() {}
+    int32_t int32;
+    bool boolean;
+    double real;
+    char16_t unit;
+    uint64_t datetime;
+    int16_t int16;
+    uint8_t byte;
+    float single;
+    int64_t int64;
+    ClrHandle handle;
+    PyStringArg string;
+    VariantArg variant;
+    ShlColorObject color;
+    ClrGuid guid;
+    PyBytesArgBuilder bytes;
+    ByRefSlot byref;
+};
+
+// The interpreter's parse of one call's arguments (classes/class_members.cpp).
+class ParseArgs;
+
+struct ShapeOps {
+    // The whole call of an overload from its arguments, one per parameter
+    // (none for a getter): each converted through its tag, the entry point
+    // called, the result converted and by-reference outputs written back.
+    // `self` is the object of an instance member, the new object that
+    // takes the handle of a constructor, null for a static member. The
+    // result (None for a constructor), or null with the error pending.
+    // When a converter refuses an argument nothing is called: with
+    // `refused`, *refused is set true (the converter's error pending, or
+    // none when it gave no message); without, `argv` being the call's
+    // positional arguments, the refusal is raised (class_refused).
+    PyObject* (*apply)(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
+                       bool* refused);
+    // The same call with the arguments read by the interpreter's parse
+    // (class_parse): for the messages of a call that no overload takes,
+    // and for a single overload whose converter refused an argument
+    // without a message of its own.
+    PyObject* (*parse)(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args);
+};
+
+// The arguments of a call read into an overload's slots by the
+// interpreter's parse: true when it took them; false with its error (or
+// that of making its arguments) pending.
+bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots);
+
+// A refused argument of a call given positionally, `argv` its arguments:
+// the converter's error, or when it gave no message the interpreter's
+// parse of them (its message; should it take them after all, the call).
+PyObject* class_refused(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv);
+
+// The entry point of an overload: the one it keeps, else the proxy's, then
+// kept; null with the error pending when the proxy could not be made or
+// did not bind it.
+void* class_find_entry(const ClassRuntime& cls, int32_t index, void*& kept);
+inline void* class_entry(const ClassRuntime& cls, const Overload& o) {
+    void* entry = o.bound;
+    return entry != nullptr ? entry : class_find_entry(o.owner != nullptr ? *o.owner : cls, o.entry, o.bound);
+}
+
+// `self` takes a constructor's new managed object; the one it held is
+// released. None.
+PyObject* class_construct(PyObject* self, ClrHandle handle);
+
+// The by-reference outputs (new references, one per list) pushed into
+// their lists in order after the result was converted: the result, or
+// null with the error pending (the result and the outputs not pushed
+// released).
+PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count);
+
+// What results own and release when an error is pending after the call,
+// and the conversions of the results that are not a plain value.
+void class_release(ClrHandle handle, bool is_struct);
+PyObject* class_enum_member(PyTypeObject* cls, int32_t value);
+
+// ---------------------------------------------------------- quick readers
+// The common argument values read as their converters read them, without
+// the converters' calls.
+namespace argument {
+
+// A str in its own storage: a ready string read here, any other through
+// the string converter's own reading.
+__attribute__((always_inline)) inline int string_view(PyObject* value, PyStringArg* target) {
+    if (PyUnicode_IS_READY(value) && PyUnicode_GET_LENGTH(value) <= INT32_MAX) {
+        target->data = PyUnicode_DATA(value);
+        target->char_size = static_cast<int32_t>(PyUnicode_KIND(value));
+        target->length = static_cast<int32_t>(PyUnicode_GET_LENGTH(value));
+        return 1;
+    }
+    return fn_conv_py_string_to_clr_string_value(value, target) == 1 ? 1 : -1;
+}
+
+// An integer kind: an exact int within the range of T is read here; an
+// enumeration member, an int subclass, a value out of range and anything
+// else go to the converter.
+template <typename T>
+__attribute__((always_inline)) inline int integer(const ParamInfo& p, PyObject* value, void* target) {
+    if (PyLong_CheckExact(value)) {
+        constexpr long long lowest = std::is_signed<T>::value ? static_cast<long long>(std::numeric_limits<T>::min()) : 0;
+        constexpr long long highest = sizeof(T) < sizeof(long long) || std::is_signed<T>::value
+                                          ? static_cast<long long>(std::numeric_limits<T>::max())
+                                          : std::numeric_limits<long long>::max();
+        long long read = 0;
+        bool known = small_int(value, &read);
+        if (!known) {
+            int overflow = 0;
+            read = PyLong_AsLongLongAndOverflow(value, &overflow);
+            known = overflow == 0 && !(read == -1 && PyErr_Occurred());
+        }
+        if (known && read >= lowest && read <= highest) {
+            *static_cast<T*>(target) = static_cast<T>(read);
+            return 1;
+        }
+    }
+    return p.convert(value, target) == 1 ? 1 : -1;
+}
+
+}  // namespace argument
+
+namespace shape {
+
+// Argument tags: Native is what the entry point receives; push appends it
+// (two values for a by-reference slot) and goes on with the next tag.
+// kPreset and kRelease tell whether the slot needs preset and release.
+// convert reads an argument into the slot: the quick reading of the
+// parameter's kind where it has one, else its converter.
+#define ZAVIZ_SCALAR_TAG(Tag, field, quick)                                                        \
+    struct Tag {                                                                                   \
+        static constexpr bool kPreset = false, kRelease = false;                                   \
+        static void preset(ArgSlot&, const ParamInfo&) {}                                          \
+        static void release(ArgSlot&) {}                                                           \
+        __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            quick;                                                                                 \
+            return p.convert(v, &s) == 1;                                                          \
+        }                                                                                          \
+        template <typename Next, typename... N>                                                    \
+        static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
+            return Next::run(e, s + 1, r, n..., s->field);                                         \
+        }                                                                                          \
+    };
+ZAVIZ_SCALAR_TAG(I32, int32, if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
+ZAVIZ_SCALAR_TAG(U8, boolean, if (p.fit == Fit::Bool && PyBool_Check(v)) {
+    s.boolean = v == Py_True;
+    return true;
+})
+ZAVIZ_SCALAR_TAG(F64, real, if (p.fit == Fit::Double && PyFloat_Check(v)) {
+    s.real = PyFloat_AS_DOUBLE(v);
+    return true;
+})
+ZAVIZ_SCALAR_TAG(U16, unit, )
+ZAVIZ_SCALAR_TAG(U64, datetime, )
+ZAVIZ_SCALAR_TAG(I16, int16, if (p.fit == Fit::Int16) return argument::integer<int16_t>(p, v, &s.int16) == 1)
+ZAVIZ_SCALAR_TAG(Byte, byte, if (p.fit == Fit::UInt8) return argument::integer<uint8_t>(p, v, &s.byte) == 1)
+ZAVIZ_SCALAR_TAG(F32, single, )  // the converter's rounding to the nearest single
+ZAVIZ_SCALAR_TAG(I64, int64, if (p.fit == Fit::Int64) return argument::integer<int64_t>(p, v, &s.int64) == 1)
+ZAVIZ_SCALAR_TAG(Ptr, handle, if (p.fit == Fit::Class) {
+    if (v == Py_None) {
+        s.handle = nullptr;
+        return true;
+    }
+    if (PyObject_TypeCheck(v, static_cast<PyTypeObject*>(const_cast<void*>(p.data)))) {
+        s.handle = clr_handle(v);
+        return true;
+    }
+})
+#undef ZAVIZ_SCALAR_TAG
+
+// Records passed by address.
+#define ZAVIZ_RECORD_TAG(Tag, field, ...)                                                          \
+    struct Tag {                                                                                   \
+        static constexpr bool kPreset = true, kRelease = false;                                    \
+        static void preset(ArgSlot& s, const ParamInfo&) { s.field = __VA_ARGS__; }                \
+        static void release(ArgSlot&) {}                                                           \
+        __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            if (std::is_same<decltype(s.field), PyStringArg>::value && p.fit == Fit::Str) {        \
+                if (v == Py_None) return true; /* the preset null string */                        \
+                if (PyUnicode_Check(v)) return argument::string_view(v, &s.string) == 1;           \
+            }                                                                                      \
+            return p.convert(v, &s) == 1;                                                          \
+        }                                                                                          \
+        template <typename Next, typename... N>                                                    \
+        static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
+            return Next::run(e, s + 1, r, n..., const_cast<const decltype(s->field)*>(&s->field)); \
+        }                                                                                          \
+    };
+ZAVIZ_RECORD_TAG(Str, string, PyStringArg{-1, 0, nullptr})
+ZAVIZ_RECORD_TAG(Var, variant, VariantArg{})
+ZAVIZ_RECORD_TAG(Color, color, ShlColorObject{})
+ZAVIZ_RECORD_TAG(Guid, guid, ClrGuid{})
+#undef ZAVIZ_RECORD_TAG
+
+struct Bytes {
+    static constexpr bool kPreset = true, kRelease = true;
+    static void preset(ArgSlot& s, const ParamInfo&) { new (&s.bytes) PyBytesArgBuilder(); }
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
+    static void release(ArgSlot& s) { s.bytes.~PyBytesArgBuilder(); }
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return Next::run(e, s + 1, r, n..., const_cast<const PyBytesArg*>(s->bytes.get_info()));
+    }
+};
+
+// By reference: the input value, then the address of the output.
+template <typename T, T ArgScalar::*Field, PyObject* (*ToPython)(T)>
+struct Ref {
+    static constexpr bool kPreset = true, kRelease = false;
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
+    static void preset(ArgSlot& s, const ParamInfo& param) {
+        s.byref.in.*Field = T();
+        s.byref.out.*Field = T();
+        s.byref.record = PyParamByRef{nullptr, param.element, &(s.byref.in.*Field)};
+    }
+    static void release(ArgSlot&) {}
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return Next::run(e, s + 1, r, n..., s->byref.in.*Field, &(s->byref.out.*Field));
+    }
+    static PyObject* output(ArgSlot& s) { return ToPython(s.byref.out.*Field); }
+};
+inline PyObject* int32_object(int32_t value) { return PyLong_FromLong(value); }
+inline PyObject* bool_object(bool value) { return PyBool_FromLong(value); }
+inline PyObject* double_object(double value) { return PyFloat_FromDouble(value); }
+using RefI32 = Ref<int32_t, &ArgScalar::int32, int32_object>;
+using RefU8 = Ref<bool, &ArgScalar::boolean, bool_object>;
+using RefF64 = Ref<double, &ArgScalar::real, double_object>;
+
+// A colour by reference: the address of the input record (all zero for an
+// empty list or None), then the address of the record the entry point
+// fills. The colour converter's success is any non-zero answer, as for a
+// colour argument (fn_conv_py_color_to_clr_color answers 1 for those).
+PyObject* color_object(const ShlColorObject& color);
+struct RefColor {
+    static constexpr bool kPreset = true, kRelease = false;
+    static void preset(ArgSlot& s, const ParamInfo& param) {
+        s.byref.in.color = ShlColorObject{};
+        s.byref.out.color = ShlColorObject{};
+        s.byref.record = PyParamByRef{nullptr, param.element, &s.byref.in.color};
+    }
+    static void release(ArgSlot&) {}
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return Next::run(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
+                         &s->byref.out.color);
+    }
+    static PyObject* output(ArgSlot& s) { return color_object(s.byref.out.color); }
+};
+
+// An enumeration by reference: an Int32 holder whose input is a member
+// (0 for an empty list or None) and whose output becomes a member through
+// the enumeration's own converter.
+struct RefEnum {
+    static constexpr bool kPreset = true, kRelease = false;
+    static void preset(ArgSlot& s, const ParamInfo& param) {
+        RefI32::preset(s, param);
+        s.byref.output = param.output;
+    }
+    static void release(ArgSlot&) {}
+    static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return RefI32::push<Next>(e, s, r, n...);
+    }
+    static PyObject* output(ArgSlot& s) { return s.byref.output(s.byref.out.int32); }
+};
+
+template <typename T>
+struct IsRef : std::false_type {};
+template <typename T, T ArgScalar::*F, PyObject* (*P)(T)>
+struct IsRef<Ref<T, F, P>> : std::true_type {};
+template <>
+struct IsRef<RefColor> : std::true_type {};
+template <>
+struct IsRef<RefEnum> : std::true_type {};
+
+// Result tags: Return is what the entry point returns; Out is the tag of
+// Result tags: Return is what the entry point returns; Out is the tag of
+// its out-parameter (NoOut: none); store keeps a returned value. object
+// makes the Python object of a result (of a call that left no error);
+// discard releases what a result owns when an error is pending instead.
+struct NoOut {
+    template <typename Next, typename... N>
+    static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
+        return Next::run(e, s, r, n...);
+    }
+};
+#define ZAVIZ_OUT_TAG(Tag, field)                                            \
+    struct Tag {                                                             \
+        template <typename Next, typename... N>                              \
+        static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {     \
+            return Next::run(e, s, r, n..., &r.field);                       \
+        }                                                                    \
+    };
+ZAVIZ_OUT_TAG(ColorOut, color)
+ZAVIZ_OUT_TAG(GuidOut, guid)
+ZAVIZ_OUT_TAG(SizeOut, size)
+ZAVIZ_OUT_TAG(IfaceOut, iface)
+ZAVIZ_OUT_TAG(CollOut, collection)
+ZAVIZ_OUT_TAG(DateOut, datetime)
+#undef ZAVIZ_OUT_TAG
+
+#define ZAVIZ_RESULT_TAG(Tag, type, OutTag, field, make, drop)                                \
+    struct Tag {                                                                              \
+        using Return = type;                                                                  \
+        using Out = OutTag;                                                                   \
+        template <typename V>                                                                 \
+        static void store(NativeResult& r, V value) { ZAVIZ_STORE_##field(r, value); }        \
+        static PyObject* object(const ResultInfo& info, NativeResult& r) { make; }            \
+        static void discard(NativeResult& r) { drop; }                                        \
+    };
+#define ZAVIZ_STORE_none(r, value)
+#define ZAVIZ_STORE_boolean(r, value) (r).boolean = (value)
+#define ZAVIZ_STORE_int32(r, value) (r).int32 = (value)
+#define ZAVIZ_STORE_real(r, value) (r).real = (value)
+#define ZAVIZ_STORE_unit(r, value) (r).unit = (value)
+#define ZAVIZ_STORE_object(r, value) (r).object = (value)
+#define ZAVIZ_STORE_handle(r, value) (r).handle = (value)
+#define ZAVIZ_STORE_int16(r, value) (r).int16 = (value)
+#define ZAVIZ_STORE_byte(r, value) (r).byte = (value)
+#define ZAVIZ_STORE_int64(r, value) (r).int64 = (value)
+#define ZAVIZ_STORE_single(r, value) (r).single = (value)
+ZAVIZ_RESULT_TAG(RVoid, void, NoOut, none, return Py_NewRef(Py_None), )
+ZAVIZ_RESULT_TAG(RU8, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
+// Int32, or an enumeration member (the class `*info.cls` called with the value).
+ZAVIZ_RESULT_TAG(RI32, int32_t, NoOut, int32,
+                 return info.kind == ResultKind::Enum ? class_enum_member(*info.cls, r.int32) : PyLong_FromLong(r.int32), )
+ZAVIZ_RESULT_TAG(RF64, double, NoOut, real, return PyFloat_FromDouble(r.real), )
+ZAVIZ_RESULT_TAG(RU16, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
+// Built by the managed side (str, bytes, any value); a null string or
+// object built without an error is None.
+ZAVIZ_RESULT_TAG(RObj, PyObject*, NoOut, object, return r.object != nullptr ? r.object : Py_NewRef(Py_None),
+                 Py_XDECREF(r.object))
+// A handle in a wrapper of the declared type: through the class's own
+// converter where it has one (classes, structs), else the registry's.
+ZAVIZ_RESULT_TAG(RPtr, ClrHandle, NoOut, handle,
+                 return info.wrap != nullptr ? info.wrap(r.handle) : fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type),
+                 class_release(r.handle, false))
+ZAVIZ_RESULT_TAG(RColor, void, ColorOut, none, return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&r.color), )
+// A 16-byte out record, as uuid.UUID(bytes_le=...).
+ZAVIZ_RESULT_TAG(RGuid, void, GuidOut, none, return fn_conv_clr_guid_to_py_uuid(&r.guid), )
+// The vornal.skevane Size record.
+ZAVIZ_RESULT_TAG(RSize, void, SizeOut, none, return wrpPyl_convcaps_clr_to_py_9AEB81BC_Size(&r.size), )
+ZAVIZ_RESULT_TAG(RIface, void, IfaceOut, none, return fn_conv_clr_ifcimpl_to_py_ifcimpl(&r.iface, info.type),
+                 class_release(r.iface.handle, false))
+ZAVIZ_RESULT_TAG(RDate, void, DateOut, none, return fn_conv_clr_datetime_to_py_datetime(&r.datetime), )
+ZAVIZ_RESULT_TAG(RI16, int16_t, NoOut, int16, return PyLong_FromLong(r.int16), )
+ZAVIZ_RESULT_TAG(RByte, uint8_t, NoOut, byte, return PyLong_FromLong(r.byte), )
+ZAVIZ_RESULT_TAG(RI64, int64_t, NoOut, int64, return PyLong_FromLongLong(r.int64), )
+// Widened to a Python float.
+ZAVIZ_RESULT_TAG(RF32, float, NoOut, single, return PyFloat_FromDouble(r.single), )
+#undef ZAVIZ_RESULT_TAG
+
+// An enumerator (declared `type`), an ArrayList or a stream.
+struct RColl {
+    using Return = void;
+    using Out = CollOut;
+    static PyObject* object(const ResultInfo& info, NativeResult& r) {
+        switch (info.kind) {
+            case ResultKind::ArrayList:
+                return fn_conv_clr_btpobj_to_py_btpobj(&r.collection, &wrpPye_tyds_ArrListWrapper);
+            case ResultKind::Stream: return fn_conv_clr_absobj_to_py_absobj(&r.collection, &wrpPye_tyds_StreamWrapper);
+            default: return fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(&r.collection, info.type);
+        }
+    }
+    static void discard(NativeResult& r) {
+        if (r.collection.kind != kHandlePyObject)
+            class_release(r.collection.out.handle, r.collection.kind == kHandleStruct);
+    }
+};
+
+// Appends the natives of each tag in turn, then calls the entry point as
+// Return(natives...).
+template <typename Return, typename... Tags>
+struct Invoke;
+template <typename Return>
+struct Invoke<Return> {
+    template <typename... N>
+    static Return run(void* entry, ArgSlot*, NativeResult&, N... n) {
+        return reinterpret_cast<Return (*)(N...)>(entry)(n...);
+    }
+};
+template <typename Return, typename T, typename... Rest>
+struct Invoke<Return, T, Rest...> {
+    template <typename... N>
+    static Return run(void* entry, ArgSlot* s, NativeResult& r, N... n) {
+        return T::template push<Invoke<Return, Rest...>>(entry, s, r, n...);
+    }
+};
+
+template <bool Self, typename Result, typename... Args>
+struct Shape {
+    using Call = Invoke<typename Result::Return, Args..., typename Result::Out>;
+    static constexpr int32_t kCount = sizeof...(Args);
+    static constexpr bool kPreset = (Args::kPreset || ...), kRelease = (Args::kRelease || ...);
+    static constexpr bool kOutputs = (IsRef<Args>::value || ...);
+    // A shape that may be a constructor's (no object handle, a handle
+    // result): given an object, the call is a constructor's and the object
+    // takes the new handle; a static member's call gives none.
+    static constexpr bool kConstructor = !Self && std::is_same<Result, RPtr>::value;
+
+    static PyObject* apply(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
+                           bool* refused) {
+        bool missed = false;
+        PyObject* result = through_slots(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
+            int32_t i = 0;
+            bool converted = true;
+            (void)argv;
+            ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]), ++i), ...);
+            missed = !converted;
+            return converted;
+        });
+        if (__builtin_expect(!missed, 1)) return result;
+        if (refused == nullptr) return class_refused(cls, o, self, argv);
+        *refused = true;
+        return nullptr;
+    }
+    static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
+        return through_slots(cls, o, self,
+                             [&](ArgSlot* slots) __attribute__((always_inline)) { return class_parse(args, o, slots); });
+    }
+    static constexpr ShapeOps ops = {apply, parse};
+
+private:
+    // The slots preset, the arguments read into them by `read` (false: the
+    // call not made), the call, the slots' release.
+    template <typename Read>
+    __attribute__((always_inline)) static PyObject* through_slots(const ClassRuntime& cls, const Overload& o,
+                                                                  PyObject* self, Read read) {
+        ArgSlot slots[kCount > 0 ? kCount : 1];
+        struct Held {
+            ArgSlot* slots;
+            ~Held() {
+                if constexpr (kRelease) {
+                    int32_t i = 0;
+                    ((Args::release(slots[i]), ++i), ...);
+                }
+            }
+        } held{slots};
+        if constexpr (kPreset) {
+            int32_t i = 0;
+            ((Args::preset(slots[i], o.params[i]), ++i), ...);
+        }
+        if (!read(slots)) return nullptr;
+        void* entry = class_entry(cls, o);
+        if (entry == nullptr) return nullptr;
+        if constexpr (kConstructor) {
+            if (self != nullptr) return construct(entry, slots, self);
+        }
+        PyObject* result = run(entry, Self && self != nullptr ? clr_handle(self) : nullptr, slots, o.result);
+        if constexpr (kOutputs) {
+            if (result != nullptr) return write_back(slots, result);
+        }
+        return result;
+    }
+    static void call(void* entry, ClrHandle self, ArgSlot* slots, NativeResult* result) {
+        if constexpr (std::is_void<typename Result::Return>::value) {
+            if constexpr (Self)
+                Call::run(entry, slots, *result, self);
+            else
+                Call::run(entry, slots, *result);
+        } else {
+            if constexpr (Self)
+                Result::store(*result, Call::run(entry, slots, *result, self));
+            else
+                Result::store(*result, Call::run(entry, slots, *result));
+        }
+    }
+    // The call, then the result as its Python object, or null with the
+    // error pending (what the result owns released).
+    __attribute__((always_inline)) static PyObject* run(void* entry, ClrHandle self, ArgSlot* slots,
+                                                        const ResultInfo& info) {
+        NativeResult result;
+        // An out-parameter may be left unwritten by a call that fails.
+        if constexpr (!std::is_same<typename Result::Out, NoOut>::value) std::memset(&result, 0, sizeof result);
+        call(entry, self, slots, &result);
+        if (PyErr_Occurred()) {
+            Result::discard(result);
+            return nullptr;
+        }
+        return Result::object(info, result);
+    }
+    static PyObject* construct(void* entry, ArgSlot* slots, PyObject* self) {
+        NativeResult result;
+        call(entry, nullptr, slots, &result);
+        if (PyErr_Occurred()) {
+            Result::discard(result);  // the handle released
+            return nullptr;
+        }
+        return class_construct(self, result.handle);
+    }
+    template <typename T>
+    static bool output(ArgSlot& slot, PyObject** values, PyObject** lists, int32_t& count) {
+        if constexpr (IsRef<T>::value) {
+            values[count] = T::output(slot);
+            if (values[count] == nullptr) return false;
+            lists[count++] = slot.byref.record.list;
+        }
+        return true;
+    }
+    // The outputs as new Python objects, in parameter order (none kept
+    // when one cannot be made), then written back.
+    static PyObject* write_back(ArgSlot* slots, PyObject* result) {
+        PyObject* values[kCount];
+        PyObject* lists[kCount];
+        int32_t count = 0, i = 0;
+        if ((output<Args>(slots[i++], values, lists, count) && ...)) return class_write_back(result, values, lists, count);
+        for (int32_t k = 0; k < count; ++k) Py_DECREF(values[k]);
+        Py_DECREF(result);
+        return nullptr;
+    }
+};
+
+}  // namespace shape

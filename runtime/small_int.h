@@ -1,0 +1,24 @@
+// The one quick reading of a Python int: an exact int of at most one digit
+// read from the digit itself, for the hot paths that would otherwise call
+// the interpreter's conversions for the small values they mostly get.
+#pragma once
+
+#include "py.h"
+#if PY_VERSION_HEX < 0x030B0000
+#include <longintrepr.h>
+#endif
+
+// The value of an exact int small enough to be read from its digit (every
+// interpreter here keeps one-digit ints so): what PyLong_AsLongLong and
+// PyNumber_AsSsize_t answer for it, without their calls. False for any
+// other object, a larger int or an int subclass included.
+inline bool small_int(PyObject* value, long long* read) {
+    if (!PyLong_CheckExact(value)) return false;
+    const digit* digits = reinterpret_cast<PyLongObject*>(value)->ob_digit;
+    switch (Py_SIZE(value)) {
+        case 0: *read = 0; return true;
+        case 1: *read = static_cast<long long>(digits[0]); return true;
+        case -1: *read = -static_cast<long long>(digits[0]); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,66 @@
+// Probe functions of the class template's call road: methods whose one
+// parameter's converter refuses every argument without a message of its
+// own, which no converter of the bound kinds does, so that the
+// interpreter's parse of the arguments must make the message.
+#include <cstdlib>
+
+#include "classes/class_members.h"
+#include "probe.h"
+#include "zaviz_members.h"
+
+namespace {
+
+int refuse_silently(PyObject*, void*) { return 0; }
+
+// Nothing is ever called: every argument is refused before the entry point
+// is asked for.
+const PyHostClassProxy& no_proxy() { std::abort(); }
+bool valid_state() { return false; }
+
+const ClassRuntime cls = {&no_proxy, &valid_state, &PyBaseObject_Type, ClassKind::Class};
+const char* const keywords[] = {"value", nullptr};
+const ParamInfo params[] = {{&refuse_silently, nullptr, nullptr, Fit::Any, nullptr}};
+const Overload single[] = {
+    {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}}};
+const Overload pair[] = {
+    {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}},
+    {1, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}}};
+const MemberInfo one = {&cls, single, 1, false};
+const MemberInfo group = {&cls, pair, 2, false};
+
+PyObject* call_one(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, one); }
+PyObject* call_group(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, group); }
+
+PyMethodDef refusing[] = {{"one", as_method(call_one), ZAVIZ_CALL_FLAGS, nullptr},
+                          {"group", as_method(call_group), ZAVIZ_CALL_FLAGS, nullptr}};
+
+// silently_refusing(): (one, group), a single method and a group of two
+// overloads, each of one parameter `value` whose converter refuses
+// silently, bound to None.
+PyObject* silently_refusing(PyObject*, PyObject*) {
+    PyObject* first = PyCFunction_New(&refusing[0], Py_None);
+    PyObject* second = first != nullptr ? PyCFunction_New(&refusing[1], Py_None) : nullptr;
+    PyObject* both = second != nullptr ? PyTuple_Pack(2, first, second) : nullptr;
+    Py_XDECREF(first);
+    Py_XDECREF(second);
+    return both;
+}
+
+// parse_refusing(args, kwargs): the interpreter's own parse of the same
+// arguments with the same converter: its error, raised.
+PyObject* parse_refusing(PyObject*, PyObject* call) {
+    PyObject *args, *kwargs;
+    if (!PyArg_ParseTuple(call, "OO", &args, &kwargs)) return nullptr;
+    void* slot = nullptr;
+    if (PyArg_ParseTupleAndKeywords(args, kwargs == Py_None ? nullptr : kwargs, "O&", const_cast<char**>(keywords),
+                                    &refuse_silently, &slot))
+        Py_RETURN_NONE;
+    return nullptr;
+}
+
+PyMethodDef methods[] = {{"silently_refusing", silently_refusing, METH_NOARGS, nullptr},
+                         {"parse_refusing", parse_refusing, METH_VARARGS, nullptr},
+                         {nullptr, nullptr, 0, nullptr}};
+ProbeMethods registered(methods);
+
+}  // namespace

@@ -1,0 +1,38 @@
+"""A converter that refuses an argument without a message of its own: the
+call raises the error of the interpreter's own parse of the same
+arguments, on each road of a call (the plainest, keywords, a group, which
+lists it for each overload). No converter of the bound kinds refuses so;
+the probe's methods do."""
+import unittest
+
+import _zaviz_probe as probe
+
+
+class SilentRefusalTests(unittest.TestCase):
+    def setUp(self):
+        self.one, self.group = probe.silently_refusing()
+
+    def parse_error(self, args, kwargs=None):
+        with self.assertRaises(Exception) as caught:
+            probe.parse_refusing(args, kwargs)
+        return caught.exception
+
+    def test_a_single_method_raises_the_parse_error(self):
+        for args, kwargs in (((5,), {}), ((), {"value": 5})):
+            with self.subTest(kwargs=kwargs):
+                expected = self.parse_error(args, kwargs or None)
+                with self.assertRaises(type(expected)) as caught:
+                    self.one(*args, **kwargs)
+                self.assertEqual(str(caught.exception), str(expected))
+
+    def test_a_group_lists_the_parse_message_of_each_overload(self):
+        for args, kwargs in (((5,), {}), ((), {"value": 5})):
+            with self.subTest(kwargs=kwargs):
+                with self.assertRaises(TypeError) as caught:
+                    self.group(*args, **kwargs)
+                message = str(self.parse_error(args, kwargs or None))
+                self.assertEqual(caught.exception.args, ([message, message],))
+
+
+if __name__ == "__main__":
+    unittest.main()
