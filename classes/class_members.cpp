@@ -287,13 +287,7 @@ void discard(const ResultInfo& info, NativeResult& r) {
     }
 }
 
-PyObject* enum_member(PyTypeObject* cls, int32_t value) {
-    PyObject* number = PyLong_FromLong(value);
-    if (number == nullptr) return nullptr;
-    PyObject* member = PyObject_CallFunctionObjArgs(reinterpret_cast<PyObject*>(cls), number, nullptr);
-    Py_DECREF(number);
-    return member;
-}
+PyObject* enum_member(PyTypeObject* cls, int32_t value) { return fn_conv_clr_enum_to_py_member(cls, value); }
 
 // Inlined into both its callers (the getters' road is the busiest).
 __attribute__((always_inline)) inline PyObject* to_python(const ResultInfo& info, NativeResult& r) {
