@@ -4,6 +4,9 @@
 
 namespace {
 
+// The hash of an int within 32 bits is the value itself on 64-bit builds.
+static_assert(sizeof(Py_hash_t) == 8, "ints of 32 bits hash to themselves only with 64-bit hashes");
+
 // Some interpreters' IntFlag folds a negative value into the bits the class
 // defines (3.11 gives 255 for -1 when the members span 0xFF); the managed
 // value keeps its 32 bits in a combination of exactly that value, made as
@@ -26,13 +29,20 @@ PyObject* exact_flag_value(PyTypeObject* cls, PyObject* number, int32_t value, P
 
 // The member the class's value map holds for the number (borrowed), or null
 // with nothing pending when the map has none of exactly that value. The map
-// is the one the class call consults before anything else, looked up in
-// the class's own dictionary on every call, as the class call looks it up.
+// is the one the class call consults before anything else, found on every
+// call as that call finds it, through the class's bases (the interpreter's
+// type attribute cache makes that one probe while the class is unchanged).
 PyObject* mapped_member(PyTypeObject* cls, PyObject* number, int32_t value) {
-    PyObject* map = PyDict_GetItem(cls->tp_dict, PyWrpIdEnum_Value2MemberMap);
+    PyObject* map = _PyType_Lookup(cls, PyWrpIdEnum_Value2MemberMap);
     if (map == nullptr || !PyDict_CheckExact(map)) return nullptr;
-    PyObject* member = PyDict_GetItem(map, number);
-    if (member == nullptr || value >= 0) return member;
+    // An int key: its hash is the value itself (-1, which hashes are never,
+    // gives -2).
+    PyObject* member = _PyDict_GetItem_KnownHash(map, number, value == -1 ? -2 : value);
+    if (member == nullptr) {
+        PyErr_Clear();  // no key, or one that would not compare: the class call decides
+        return nullptr;
+    }
+    if (value >= 0) return member;
     // A negative key may hold a flag combination folded to other bits.
     int overflow = 0;
     const long long got = PyLong_AsLongLongAndOverflow(member, &overflow);
