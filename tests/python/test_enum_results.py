@@ -15,23 +15,22 @@ import types
 import unittest
 
 import _zaviz_probe as probe
-import vornal.tolmerin
 import vornal.zaviz as zaviz
 
-from support import BalancedCase, control, new_wrapper
+from support import BalancedCase, control, new_wrapper, reflection_object
+from test_module import find
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTROL = control()
 CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
 CONTROL.new_boxed_value.restype = ctypes.c_void_p
 CONTROL.new_boxed_value.argtypes = [ctypes.c_char_p, ctypes.c_int32]
-_get_pointer = ctypes.pythonapi.PyCapsule_GetPointer
-_get_pointer.restype, _get_pointer.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
-# A reflection Object of vornal.tolmerin over a handle, which it takes over.
-reflect = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_void_p)(ctypes.cast(
-    _get_pointer(vornal.tolmerin._C_APIT_Object, b"vornal.tolmerin._C_APIT_Object"),
-    ctypes.POINTER(ctypes.c_void_p))[1])
 INT32 = (-2 ** 31, 2 ** 31 - 1)
+
+
+def boxed(value):
+    """A reflection Object over a new boxed System.Int32."""
+    return reflection_object(CONTROL.new_boxed_value(b"System.Int32", value))
 
 
 def enumerations():
@@ -70,14 +69,6 @@ def getters():
             if prop.type.kind == "enum" and not prop.static:
                 found.setdefault(prop.type.enum.full_name, []).append(
                     (entry.tp_name, entry.registry_key, prop.name, prop.managed))
-    return found
-
-
-def find_class(full_name):
-    """The class of a full name below vornal.zaviz."""
-    found = zaviz
-    for part in full_name.split(".")[2:]:
-        found = getattr(found, part)
     return found
 
 
@@ -142,7 +133,7 @@ class EnumResultsCase(BalancedCase):
         unread = []
         for full_name, cls in sorted(self.CLASSES.items()):
             for owner, managed_type, prop, managed_prop in found.get(full_name, []):
-                wrapper = new_wrapper(find_class(owner), managed_type)
+                wrapper = new_wrapper(find(owner), managed_type)
                 handle = probe.convert("refobj_handle", wrapper)
 
                 def read(value):
@@ -166,21 +157,19 @@ class EnumResultsCase(BalancedCase):
     def test_reinterpreted_values_give_the_classes_own_members(self):
         for full_name, cls in sorted(self.CLASSES.items()):
             with self.subTest(enumeration=full_name):
-                self.assert_results(
-                    cls, lambda value: cls._reinterpret_obj(reflect(CONTROL.new_boxed_value(b"System.Int32", value))))
+                self.assert_results(cls, lambda value: cls._reinterpret_obj(boxed(value)))
 
     def test_a_replaced_value_map_is_the_one_read(self):
         cls = zaviz.CalcModeType
         saved = cls._value2member_map_
-        box = lambda value: reflect(CONTROL.new_boxed_value(b"System.Int32", value))
         try:
             cls._value2member_map_ = {2: cls.AUTOMATIC}
-            self.assertIs(cls._reinterpret_obj(box(2)), cls.AUTOMATIC)
+            self.assertIs(cls._reinterpret_obj(boxed(2)), cls.AUTOMATIC)
             # No key: what the class call makes of it.
-            self.assertEqual(self.outcome(lambda: cls._reinterpret_obj(box(1))), self.outcome(lambda: cls(1)))
+            self.assertEqual(self.outcome(lambda: cls._reinterpret_obj(boxed(1))), self.outcome(lambda: cls(1)))
         finally:
             cls._value2member_map_ = saved
-        self.assertIs(cls._reinterpret_obj(box(2)), cls.MANUAL)
+        self.assertIs(cls._reinterpret_obj(boxed(2)), cls.MANUAL)
 
 
 if __name__ == "__main__":
