@@ -8,8 +8,11 @@ Per interpreter:
   1. under callgrind, every interpreter at once (instruction counts do not
      mind): the calls (calls.py --instructions), the import of vornal.zaviz
      (a region around the import statement), that import counting only
-     inside the enumeration creators (wrpPy_eypi_*), and the enum module's
-     functional form making the same enumerations (enumerations.py);
+     inside the enumeration creators (wrpPy_eypi_*), only inside the
+     stand-in platform (the wrapper library's brastle_* calls) and only in
+     the module's own work (its init function without those two), and the
+     enum module's functional form making the same enumerations
+     (enumerations.py);
   2. one interpreter after the other, nothing else of the bench running: the
      calls' wall time (calls.py --wall) and the import's and the functional
      form's (import_time.py --json).
@@ -32,6 +35,13 @@ ROOT = os.path.dirname(HERE)
 RESULTS = os.path.join(HERE, "results", "binding-cost.md")
 TAGS = ["py3%d" % minor for minor in range(6, 12)]
 CREATORS = "wrpPy_eypi_*"
+# The stand-in platform: every call of the module into it goes through the
+# wrapper library's exports (the runtime's start, each bind, which loads the
+# interop assembly first and so runs its registration of entry points) or
+# into an entry point bound through them.
+PLATFORM = "brastle_*"
+MODULE_INIT = "PyInit_zaviz"
+CELLS = 10000  # the cells of the cell operations (calls.py)
 # The import as a region of its own (no start-up, no finalisation). The
 # creators are counted twice: as they run in the import (the first imports
 # the enum module where the interpreter has not yet: 3.6 to 3.10), for their
@@ -124,11 +134,17 @@ def instruction_counts(interpreter, folder, enumerations):
                                ["--toggle-collect=" + CREATORS]))["total"]
     side_by_side = dumps(callgrind(interpreter, folder, "side-by-side", CREATORS_SIDE_BY_SIDE,
                                    ["--toggle-collect=" + CREATORS]))["total"]
+    platform_count = dumps(callgrind(interpreter, folder, "platform", CREATORS_RUN,
+                                     ["--toggle-collect=" + PLATFORM]))["total"]
+    # Collection on inside the init function, off again inside a creator or
+    # a call into the platform (each toggle switches it).
+    own = dumps(callgrind(interpreter, folder, "own", CREATORS_RUN,
+                          ["--toggle-collect=" + pattern for pattern in (MODULE_INIT, CREATORS, PLATFORM)]))["total"]
     functional = dumps(callgrind(interpreter, folder, "functional",
                                  options=(), script=[os.path.join(HERE, "enumerations.py"), enumerations,
                                                      "--instructions"]))["functional"]
     return {"calls": per_call, "import": imported, "creators": creators, "side_by_side": side_by_side,
-            "functional": functional}
+            "functional": functional, "platform": platform_count, "own": own}
 
 
 def wall_times(interpreter, rounds, enumerations):
@@ -146,7 +162,6 @@ BUILD_PARTS = [
     ("stand-in", re.compile(r"^standin/")),
     ("the rest", re.compile(r"")),
 ]
-MEMBER_GROWTH = 10  # the member tables when every class-like type carries its members
 
 
 def build_times(build, interpreters):
@@ -167,7 +182,15 @@ def build_times(build, interpreters):
     for output, seconds in latest.items():
         parts[next(name for name, pattern in BUILD_PARTS if pattern.search(output))] += seconds
     slowest = sorted(latest.items(), key=lambda item: -item[1])[:5]
-    return {"parts": parts, "slowest": slowest, "files": len(latest), "interpreters": interpreters}
+    launcher = None
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as stream:
+            found = re.search(r"^CMAKE_CXX_COMPILER_LAUNCHER:\w+=(.+)$", stream.read(), re.M)
+            launcher = os.path.basename(found.group(1).strip()) if found else None
+    except OSError:
+        pass
+    return {"parts": parts, "slowest": slowest, "files": len(latest), "interpreters": interpreters,
+            "launcher": launcher}
 
 
 def build_section(times):
@@ -175,7 +198,6 @@ def build_section(times):
         return []
     parts = times["parts"]
     total = sum(parts.values())
-    grown = total + (MEMBER_GROWTH - 1) * parts["member tables"]
     lines = ["## Build", "",
              "Compile seconds of the bench's build folder (%d %s, no tests): the sum of the times its ninja log "
              "gives its %d compiles. They are wall times of compiles run on every core at once, so they overstate "
@@ -191,9 +213,12 @@ def build_section(times):
               "The slowest compiles (the build's critical path is at least the slowest): %s." % ", ".join(
                   "`%s` %.1f s" % (output.split("/")[-1][:-2], seconds) for output, seconds in times["slowest"]),
               "",
-              "With the member tables %d times today's (every class-like type with its members), the same build "
-              "would compile for about %.0f s, %.1f minutes on 8 cores." % (MEMBER_GROWTH, grown, grown / 8 / 60),
+              "Every class-like type carries its members, so the member tables are whole: the sum is about "
+              "%.1f minutes of compiles on 8 cores." % (total / 8 / 60),
               ""]
+    if times["launcher"]:
+        lines[-1:-1] = ["", "The folder compiles through `%s`: a cache hit takes a fraction of a compile, so these seconds "
+                        "understate a clean build." % times["launcher"]]
     return lines
 
 
@@ -221,20 +246,41 @@ def section(wall, counts):
             "%.2f" % t["zaviz/floor"], "%.2f" % t["zaviz/pybind11"],
             " / ".join(format(own[way], ",.0f") for way in ("floor", "zaviz", "pybind11")),
             ratio(own["zaviz"], own["floor"], 1.5), ratio(own["zaviz"], own["pybind11"])))
+    calls = counts["calls"]
+    enum_own, int_own = (calls[key]["zaviz"] - calls[key]["managed"] for key in ("get_enum", "get_int"))
+    type_own = (calls["get_type"]["zaviz"] - calls["get_type"]["managed"]) / CELLS
+    value_own = (calls["get_value"]["zaviz"] - calls["get_value"]["managed"]) / CELLS
+    lines += ["", "Enumeration results: the enumeration get costs %s own instructions, %.2f × the int get's %s; "
+              "per cell, `Cell.type` costs %s, %.2f × `Cell.value`'s %s." % (
+                  format(enum_own, ",.0f"), enum_own / int_own, format(int_own, ",.0f"), format(type_own, ",.0f"),
+                  type_own / value_own, format(value_own, ",.0f"))]
     imported = wall["import"]
     alone = imported["alone"]
     count = wall["enumerations"]
-    share = counts["creators"] / counts["import"]
-    creators_ms = alone * share * 1e3
-    side_by_side_ms = alone * counts["side_by_side"] / counts["import"] * 1e3
+
+    def ms(instructions):  # a part's share of the import's wall time
+        return alone * instructions / counts["import"] * 1e3
+
+    creators_ms = ms(counts["creators"])
+    side_by_side_ms = ms(counts["side_by_side"])
+    rest = counts["import"] - counts["creators"] - counts["platform"] - counts["own"]
     lines += ["", "Import: a bare start takes %.1f ms, a start with `import vornal.zaviz` %.1f ms (%.1f × the bare "
               "start), the import alone %.1f ms (timed inside the process; medians of %d fresh processes each). "
-              "The import executes %s instructions; %s of them (%.0f %%) are the %d enumeration creators', "
-              "about %.1f ms of the import, %.0f µs per enumeration; everything but the creators takes about "
-              "%.1f ms." % (
+              "The import executes %s instructions: the %d enumeration creators' %s (%.0f %%, about %.1f ms, "
+              "%.0f µs per enumeration); the stand-in platform's %s (%.0f %%, about %.1f ms: loading the runtime "
+              "and the interop assembly, whose registration of its entry points runs then, and resolving every "
+              "bind; the real platform's own start replaces it); the module's own work %s (%.0f %%, about "
+              "**%.1f ms**: the sibling imports, readying and registering the types, their tables and the "
+              "interop and generic wrappers); and %s (%.0f %%, about %.1f ms) the interpreter's import of the "
+              "module's file." % (
                   imported["bare"] * 1e3, imported["imported"] * 1e3, imported["imported"] / imported["bare"],
-                  alone * 1e3, imported["runs"], format(counts["import"], ","), format(counts["creators"], ","),
-                  share * 100, count, creators_ms, creators_ms / count * 1e3, alone * (1 - share) * 1e3),
+                  alone * 1e3, imported["runs"], format(counts["import"], ","), count,
+                  format(counts["creators"], ","), counts["creators"] / counts["import"] * 100, creators_ms,
+                  creators_ms / count * 1e3,
+                  format(counts["platform"], ","), counts["platform"] / counts["import"] * 100,
+                  ms(counts["platform"]),
+                  format(counts["own"], ","), counts["own"] / counts["import"] * 100, ms(counts["own"]),
+                  format(rest, ","), rest / counts["import"] * 100, ms(rest)),
               "",
               "Enumerations side by side (the enum module imported before either): the creators execute %s "
               "instructions, the enum module's own functional form making the same %d enumerations with the same "
@@ -273,19 +319,30 @@ def report(results, rounds, build=None):
         "- *own instructions*: instructions per call beyond the managed side's (callgrind, deterministic): what "
         "each binding itself costs. Own ratios above 1.5 are in bold.",
         "- Operations: `count_of_styles_in_pool`, `file_name`, `settings` and `file_name = ...` of a Workbook; "
+        "`calc_mode` and `calc_mode = CalcModeType.MANUAL` of its WorkbookSettings (an enumeration property); "
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "
         "`Workbook.replace(str, str, ReplaceOptions)` (its ninth and last); `Workbook()`; `list[500]` and a whole "
         "iteration of a managed WorksheetCollection of 1,000 worksheets; the road users take most: "
-        "`Cell.put_value(7)` (its Int32 overload, the second of eight) and `Cell.value` on each of 10,000 cells "
-        "in one call, and a whole iteration of a Daror of those 10,000 cells (its enumerator's items are the cells "
-        "the managed side builds through the module's write table, for every way).",
+        "`Cell.put_value(7)` (its Int32 overload, the second of eight: the floor and the peer pass over the "
+        "Boolean overload first, the floor with one type test), `Cell.value` and `Cell.type` (a CellValueType) on "
+        "each of 10,000 cells in one call, and a whole iteration of a Daror of those 10,000 cells (its "
+        "enumerator's items are the cells the managed side builds through the module's write table, for every "
+        "way).",
+        "- Enumeration results: the floor and the peer call the enumeration class with the value, as the "
+        "enumeration's converter is specified; vornal.zaviz gives the member the class's own value map holds "
+        "(the map that call consults first) and calls the class only for a value the map lacks. An enumeration "
+        "argument is a member of its class, read as its value, in every way.",
         "- Import: counted by callgrind between two client requests around the import statement; the enumeration "
         "creators' share with collection switched on only inside `%s` (as they run in the import, the import of "
         "the enum module by the first of them included where the interpreter has not imported it at start-up; for "
         "the side-by-side figure with the enum module imported before, as for the functional form); their time is "
         "that share of the import's wall time. The functional form "
         "(`bench/enumerations.py`) makes the same enumerations, in the same order, with the same members and "
-        "`module=`, in a process without vornal.zaviz, and keeps them." % CREATORS, ""]
+        "`module=`, in a process without vornal.zaviz, and keeps them. The stand-in platform's share is counted "
+        "the same way inside `%s`, the module's own work inside `%s` with collection switched off again inside "
+        "either of those; what is left is the interpreter's own import of the module's file. The start-up runs "
+        "with the cyclic collector paused (put back as it was found), in the creators too; the functional form "
+        "runs with it as the process has it." % (CREATORS, PLATFORM, MODULE_INIT), ""]
     for tag in TAGS:
         if tag in results:
             lines += section(*results[tag])

@@ -45,9 +45,15 @@ OPERATIONS = [
     ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
     ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
     ("iterate_cells", "iteration of a Daror, 10,000 cells", "for item in o: pass", "daror", None),
+    # Last, so that the stand-in's heap meets the operations above in the
+    # state their figures were always taken in (its logging's allocations
+    # make a region's count depend on what ran before it).
+    ("get_enum", "property get, enumeration", "o.calc_mode", "settings", None),
+    ("set_enum", "property set, enumeration", "o.calc_mode = x", "settings", zaviz.CalcModeType.MANUAL),
+    ("get_type", "Cell.type (enumeration), 10,000 cells", "for c in o: c.type", "cells", None),
 ]
 # Operations whose one call runs over many items: few calls under callgrind.
-LONG = ("iterate", "put_value", "get_value", "iterate_cells")
+LONG = ("iterate", "put_value", "get_value", "get_type", "iterate_cells")
 OPERATIONS_KEYS = [key for key, _, _, _, _ in OPERATIONS]
 WAYS = ("managed", "floor", "zaviz", "pybind11")
 LIST_LENGTH = 1000
@@ -94,6 +100,7 @@ def subjects(stand_in):
     made = {
         "book": book,
         "sheet": book.worksheets[0],
+        "settings": book.settings,
         "list": stand_in.wrapped_list("Vornal.Daror.WorksheetCollection", LIST_LENGTH),
         "options": stand_in.wrapped_object("Vornal.Daror.ReplaceOptions"),
         "daror": daror,
@@ -101,7 +108,7 @@ def subjects(stand_in):
     cells = [daror.get(row, 0) for row in range(CELLS)]
     assert len(made["list"]) == LIST_LENGTH and type(made["options"]) is zaviz.ReplaceOptions
     assert daror.count == CELLS
-    classes = {"book": "Workbook", "sheet": "Worksheet", "list": "WorksheetCollection", "options": "ReplaceOptions",
+    classes = {"book": "Workbook", "sheet": "Worksheet", "settings": "WorkbookSettings", "list": "WorksheetCollection", "options": "ReplaceOptions",
                "daror": "Daror"}
     ways = {"zaviz": dict(made, Workbook=zaviz.Workbook, cells=cells)}
     for way, module in (("floor", floor), ("pybind11", peer)):
@@ -147,6 +154,9 @@ def check_the_ways_agree(ways):
         assert len(list(o["list"])) == LIST_LENGTH and o["list"][-1] is not None
         o["cells"][-1].put_value(5)
         assert o["cells"][-1].value == 5 and len(list(o["daror"])) == CELLS
+        assert o["cells"][-1].type is zaviz.CellValueType.IS_NUMERIC
+        o["settings"].calc_mode = zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
+        assert o["settings"].calc_mode is zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
 
 
 def timed(run, n):

@@ -30,6 +30,9 @@ struct Entries {
     void (*set_file_name)(ClrHandle, const PyStringArg*);
     ClrHandle (*settings)(ClrHandle);
     ClrHandle (*worksheets)(ClrHandle);
+    // WorkbookSettings: an enumeration property (CalcModeType).
+    int32_t (*get_calc_mode)(ClrHandle);
+    void (*set_calc_mode)(ClrHandle, int32_t);
     // Workbook.replace, its nine overloads in order.
     int32_t (*replace_str)(ClrHandle, const PyStringArg*, const PyStringArg*);
     int32_t (*replace_int)(ClrHandle, const PyStringArg*, int32_t);
@@ -45,9 +48,12 @@ struct Entries {
     int32_t (*move_next)(ClrHandle, ClrHandle*);
     int32_t (*length)(ClrHandle);
     int32_t (*get_item)(ClrHandle, int32_t, ClrHandle*);
-    // Cell: put_value's Int32 overload and the value's getter.
+    // Cell: put_value's Boolean and Int32 overloads (the first and second
+    // it tries), the value's getter and the type's (CellValueType).
+    void (*put_bool)(ClrHandle, bool);
     void (*put_int)(ClrHandle, int32_t);
     PyObject* (*get_value)(ClrHandle);
+    int32_t (*get_type)(ClrHandle);
     // A Daror's iteration: the interop enumerable service and its
     // enumerator, whose items are the Python objects the managed side built.
     int32_t (*cells_enumerator)(ClrHandle, PyObjectOutArg*);
@@ -79,6 +85,8 @@ inline bool bind(Entries& e) {
         {workbook, "set_FileName", &e.set_file_name},
         {workbook, "get_Settings", &e.settings},
         {workbook, "get_Worksheets", &e.worksheets},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Workbook_86CA4AD3", "get_CalcMode", &e.get_calc_mode},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Workbook_86CA4AD3", "set_CalcMode", &e.set_calc_mode},
         {workbook, "call_000_Replace", &e.replace_str},
         {workbook, "call_001_Replace", &e.replace_int},
         {workbook, "call_002_Replace", &e.replace_float},
@@ -93,8 +101,10 @@ inline bool bind(Entries& e) {
         {"Vornal.Quelda.Generic.SiApiEnumerator_85366E53", "MoveNext", &e.move_next},
         {"Vornal.Quelda.Generic.SiApiCntCollection_85366E53", "SqLength", &e.length},
         {"Vornal.Quelda.Generic.SiApiCntList_85366E53", "SqGetItem", &e.get_item},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "call_000_PutValue", &e.put_bool},
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "call_001_PutValue", &e.put_int},
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "get_Value", &e.get_value},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "get_Type", &e.get_type},
         {"Vornal.Quelda.Interop.SiApiEnumerable", "GetEnumerator", &e.cells_enumerator},
         {"Vornal.Quelda.Interop.SiApiEnumerator", "MoveNext", &e.cells_next},
     };
@@ -156,6 +166,52 @@ inline bool int32_arg(PyObject* number, int32_t* value) {
     }
     *value = static_cast<int32_t>(read);
     return true;
+}
+
+// An enumeration property's value as its member: the class called with
+// the value, as the enumeration's converter is specified; null with the
+// error pending.
+inline PyObject* enum_result(PyObject* cls, int32_t value) {
+    if (PyErr_Occurred()) return nullptr;
+    PyObject* number = PyLong_FromLong(value);
+    if (number == nullptr) return nullptr;
+    PyObject* member = PyObject_CallFunctionObjArgs(cls, number, nullptr);
+    Py_DECREF(number);
+    return member;
+}
+
+// A member of the enumeration class as its 32-bit value (anything else
+// refused); false with the error pending.
+inline bool enum_arg(PyObject* cls, PyObject* member, int32_t* value) {
+    if (!PyObject_TypeCheck(member, reinterpret_cast<PyTypeObject*>(cls))) {
+        PyErr_Format(PyExc_TypeError, "can't build %s value from '%.100s'", reinterpret_cast<PyTypeObject*>(cls)->tp_name,
+                     Py_TYPE(member)->tp_name);
+        return false;
+    }
+    const long read = PyLong_AsLong(member);
+    if (read == -1 && PyErr_Occurred()) return false;
+    if (read < INT32_MIN || read > INT32_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "the value does not fit 32 bits");
+        return false;
+    }
+    *value = static_cast<int32_t>(read);
+    return true;
+}
+
+// The enumeration classes of the two enumeration properties, from
+// vornal.zaviz, kept for the process; false with the error pending.
+struct Enumerations {
+    PyObject* calc_mode;  // CalcModeType
+    PyObject* cell_type;  // CellValueType
+};
+inline bool find_enumerations(Enumerations& found) {
+    PyObject* zaviz = PyImport_ImportModule("vornal.zaviz");
+    if (zaviz == nullptr) return false;
+    PyObject* calc_mode = PyObject_GetAttrString(zaviz, "CalcModeType");
+    PyObject* cell_type = calc_mode != nullptr ? PyObject_GetAttrString(zaviz, "CellValueType") : nullptr;
+    Py_DECREF(zaviz);
+    found = {calc_mode, cell_type};
+    return cell_type != nullptr;
 }
 
 // The any-value record of a plain value (None, bool, int, float, str), which

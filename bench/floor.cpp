@@ -20,6 +20,7 @@
 namespace {
 
 bench::Entries E;
+bench::Enumerations Enums;
 
 struct Ref {
     PyObject_HEAD
@@ -182,6 +183,26 @@ PyGetSetDef workbook_getset[] = {
     {const_cast<char*>("worksheets"), worksheets, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
+// ------------------------------------------------------- WorkbookSettings
+PyObject* get_calc_mode(PyObject* self, void*) {
+    return bench::enum_result(Enums.calc_mode, E.get_calc_mode(handle(self)));
+}
+
+int set_calc_mode(PyObject* self, PyObject* value, void*) {
+    if (value == nullptr) {
+        PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
+        return -1;
+    }
+    int32_t mode;
+    if (!bench::enum_arg(Enums.calc_mode, value, &mode)) return -1;
+    E.set_calc_mode(handle(self), mode);
+    return PyErr_Occurred() ? -1 : 0;
+}
+
+PyGetSetDef settings_getset[] = {
+    {const_cast<char*>("calc_mode"), get_calc_mode, set_calc_mode, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+
 PyMethodDef workbook_methods[] = {{"replace", replace, METH_VARARGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
 
 // --------------------------------------------------------------- Worksheet
@@ -243,11 +264,16 @@ PyObject* iterator_next(PyObject* self) {
 }
 
 // -------------------------------------------------------- Cell and Daror
-// put_value(int): the Int32 overload, the only one the floor knows.
-PyObject* put_value(PyObject* self, PyObject* number) {
-    int32_t value;
-    if (!bench::int32_arg(number, &value)) return nullptr;
-    E.put_int(handle(self), value);
+// put_value(bool) or put_value(int): the Boolean overload first, as the
+// overloads are tried (one type test), then the Int32 overload.
+PyObject* put_value(PyObject* self, PyObject* value) {
+    if (PyBool_Check(value)) {
+        E.put_bool(handle(self), value == Py_True);
+    } else {
+        int32_t number;
+        if (!bench::int32_arg(value, &number)) return nullptr;
+        E.put_int(handle(self), number);
+    }
     if (PyErr_Occurred()) return nullptr;
     Py_RETURN_NONE;
 }
@@ -262,8 +288,11 @@ PyObject* cell_value(PyObject* self, void*) {
     return value;
 }
 
+PyObject* cell_type(PyObject* self, void*) { return bench::enum_result(Enums.cell_type, E.get_type(handle(self))); }
+
 PyMethodDef cell_methods[] = {{"put_value", put_value, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
 PyGetSetDef cell_getset[] = {{const_cast<char*>("value"), cell_value, nullptr, nullptr, nullptr},
+                             {const_cast<char*>("type"), cell_type, nullptr, nullptr, nullptr},
                              {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 PyObject* cells_iter(PyObject* self) {
@@ -284,12 +313,12 @@ PyObject* cells_next(PyObject* self) {
 
 // ------------------------------------------------------ the managed share
 enum class Operation {
-    GetInt, GetStr, GetObject, SetStr, Method, FirstOverload, LastOverload, Construct, Item, Iterate, PutValue,
-    GetValue, IterateCells, Nothing, Count
+    GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Construct, Item,
+    Iterate, PutValue, GetValue, GetType, IterateCells, Nothing, Count
 };
-const char* const kOperations[] = {"get_int", "get_str", "get_object", "set_str", "method", "first_overload",
-                                   "last_overload", "construct", "item", "iterate", "put_value", "get_value",
-                                   "iterate_cells", "nothing"};
+const char* const kOperations[] = {"get_int", "get_str", "get_object", "get_enum", "set_str", "set_enum", "method",
+                                   "first_overload", "last_overload", "construct", "item", "iterate", "put_value",
+                                   "get_value", "get_type", "iterate_cells", "nothing"};
 
 bool is_ref(PyObject* object) {
     for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType,
@@ -313,6 +342,9 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
         case Operation::GetValue:
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) Py_XDECREF(E.get_value(handle(PyList_GET_ITEM(cells, i))));
             break;
+        case Operation::GetType:
+            for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) E.get_type(handle(PyList_GET_ITEM(cells, i)));
+            break;
         case Operation::IterateCells: {
             PyObjectOutArg out{nullptr, 0};
             if (E.cells_enumerator(subject, &out) < 0) break;
@@ -324,7 +356,9 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
         case Operation::GetInt: E.count_of_styles_in_pool(subject); break;
         case Operation::GetStr: Py_XDECREF(E.get_file_name(subject)); break;
         case Operation::GetObject: release(E.settings(subject)); break;
+        case Operation::GetEnum: E.get_calc_mode(subject); break;
         case Operation::SetStr: E.set_file_name(subject, &text); break;
+        case Operation::SetEnum: E.set_calc_mode(subject, index); break;
         case Operation::Method: E.move_to(subject, index); break;
         case Operation::FirstOverload: E.replace_str(subject, &text, &text); break;
         case Operation::LastOverload: E.replace_options(subject, &text, &text, options); break;
@@ -373,7 +407,7 @@ PyObject* managed(PyObject*, PyObject* args) {
     const ClrHandle self = is_ref(subject) ? handle(subject) : nullptr;
     const ClrHandle options = is_ref(replace_options) ? handle(replace_options) : nullptr;
     PyObject* cells = PyList_Check(subject) ? subject : nullptr;
-    if (which == int(Operation::PutValue) || which == int(Operation::GetValue)) {
+    if (which == int(Operation::PutValue) || which == int(Operation::GetValue) || which == int(Operation::GetType)) {
         bool all_cells = cells != nullptr;
         for (Py_ssize_t i = 0; all_cells && i < PyList_GET_SIZE(cells); ++i)
             all_cells = Py_TYPE(PyList_GET_ITEM(cells, i)) == &CellType;
@@ -415,7 +449,8 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
     PyObject* zaviz = PyImport_ImportModule("vornal.zaviz");  // starts the runtime
     if (zaviz == nullptr) return nullptr;
     Py_DECREF(zaviz);
-    if (!bench::bind(E)) return nullptr;
+    if (!bench::bind(E) || !bench::find_enumerations(Enums)) return nullptr;
+    SettingsType.tp_getset = settings_getset;
     WorkbookType.tp_new = workbook_new;
     WorkbookType.tp_getset = workbook_getset;
     WorkbookType.tp_methods = workbook_methods;

@@ -16,6 +16,7 @@ namespace py = pybind11;
 namespace {
 
 bench::Entries E;
+bench::Enumerations Enums;
 
 void check() {
     if (PyErr_Occurred()) throw py::error_already_set();
@@ -68,6 +69,22 @@ PyStringArg text(const py::str& value) {
 int32_t checked(int32_t value) {
     check();
     return value;
+}
+
+// An enumeration property's value: the class called with it, as the floor
+// does (bench::enum_result).
+py::object enum_result(PyObject* cls, int32_t value) {
+    check();
+    return py::reinterpret_borrow<py::object>(cls)(value);
+}
+
+// A member of the enumeration class as its value; TypeError for anything
+// else.
+int32_t enum_arg(PyObject* cls, const py::object& member) {
+    if (!py::isinstance(member, py::reinterpret_borrow<py::object>(cls)))
+        throw py::type_error("can't build " + std::string(reinterpret_cast<PyTypeObject*>(cls)->tp_name) +
+                             " value from '" + std::string(Py_TYPE(member.ptr())->tp_name) + "'");
+    return member.cast<int32_t>();
 }
 
 ClrHandle checked_handle(ClrHandle handle) {
@@ -127,9 +144,17 @@ struct type_caster<PlainValue> {
 
 PYBIND11_MODULE(_bench_peer, m) {
     py::module_::import("vornal.zaviz");  // starts the runtime
-    if (!bench::bind(E)) throw py::error_already_set();
+    if (!bench::bind(E) || !bench::find_enumerations(Enums)) throw py::error_already_set();
 
-    py::class_<WorkbookSettings>(m, "WorkbookSettings").def(py::init<py::object>());
+    py::class_<WorkbookSettings>(m, "WorkbookSettings")
+        .def(py::init<py::object>())
+        .def_property(
+            "calc_mode",
+            [](WorkbookSettings& self) { return enum_result(Enums.calc_mode, E.get_calc_mode(self.handle)); },
+            [](WorkbookSettings& self, const py::object& value) {
+                E.set_calc_mode(self.handle, enum_arg(Enums.calc_mode, value));
+                check();
+            });
     py::class_<ReplaceOptions>(m, "ReplaceOptions").def(py::init<py::object>());
 
     py::class_<Workbook>(m, "Workbook")
@@ -233,10 +258,16 @@ PYBIND11_MODULE(_bench_peer, m) {
     py::class_<Cell>(m, "Cell")
         .def(py::init<py::object>())
         .def("put_value",
+             [](Cell& self, bool value) {
+                 E.put_bool(self.handle, value);
+                 check();
+             })
+        .def("put_value",
              [](Cell& self, int32_t value) {
                  E.put_int(self.handle, value);
                  check();
              })
+        .def_property_readonly("type", [](Cell& self) { return enum_result(Enums.cell_type, E.get_type(self.handle)); })
         .def_property_readonly("value", [](Cell& self) -> py::object {
             PyObject* value = E.get_value(self.handle);
             if (PyErr_Occurred()) {

@@ -240,14 +240,6 @@ void class_release(ClrHandle handle, bool is_struct) {
     is_struct ? host.free_struct(handle) : host.free_instance(handle);
 }
 
-PyObject* class_enum_member(PyTypeObject* cls, int32_t value) {
-    PyObject* number = PyLong_FromLong(value);
-    if (number == nullptr) return nullptr;
-    PyObject* member = PyObject_CallFunctionObjArgs(reinterpret_cast<PyObject*>(cls), number, nullptr);
-    Py_DECREF(number);
-    return member;
-}
-
 PyObject* class_construct(PyObject* self, ClrHandle handle) {
     ClrHandle& held = clr_handle(self);
     // A struct wrapper holds a struct handle (its type's deallocation says so).

@@ -148,7 +148,6 @@ PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists
 // What results own and release when an error is pending after the call,
 // and the conversions of the results that are not a plain value.
 void class_release(ClrHandle handle, bool is_struct);
-PyObject* class_enum_member(PyTypeObject* cls, int32_t value);
 
 // ---------------------------------------------------------- quick readers
 // The common argument values read as their converters read them, without
@@ -398,9 +397,9 @@ ZAVIZ_OUT_TAG(DateOut, datetime)
 #define ZAVIZ_STORE_single(r, value) (r).single = (value)
 ZAVIZ_RESULT_TAG(RVoid, void, NoOut, none, return Py_NewRef(Py_None), )
 ZAVIZ_RESULT_TAG(RU8, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
-// Int32, or an enumeration member (the class `*info.cls` called with the value).
+// Int32, or the enumeration member of the value.
 ZAVIZ_RESULT_TAG(RI32, int32_t, NoOut, int32,
-                 return info.kind == ResultKind::Enum ? class_enum_member(*info.cls, r.int32) : PyLong_FromLong(r.int32), )
+                 return info.kind == ResultKind::Enum ? fn_conv_clr_enum_to_py_member(*info.cls, r.int32) : PyLong_FromLong(r.int32), )
 ZAVIZ_RESULT_TAG(RF64, double, NoOut, real, return PyFloat_FromDouble(r.real), )
 ZAVIZ_RESULT_TAG(RU16, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
 // Built by the managed side (str, bytes, any value); a null string or

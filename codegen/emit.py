@@ -1,6 +1,7 @@
 """Writes the generated C++: one header that declares every generated name,
 and per module a few sources of const tables and one-line functions over
-the templates of module/ (initialiser.h, enumeration.h) and classes/class_type.h."""
+the templates of module/ (initialiser.h, enumeration.h, enumeration_creator.h)
+and classes/class_type.h."""
 from . import model
 from .names import GENERATED_HEADER as HEADER, c_string, creator, creator_declaration, list_includes, type_object
 
@@ -108,7 +109,7 @@ def module_sources(package, module):
             includes.append("classes/class_type.h")
             includes += list_includes(types)
         if enums:
-            includes.append("module/enumeration.h")
+            includes += ["module/enumeration.h", "module/enumeration_creator.h"]
         out += ["#include \"%s\"\n" % path for path in sorted(set(includes))]
         for entry in types:
             out.append(type_source(entry))

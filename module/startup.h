@@ -92,6 +92,52 @@ inline bool add_version(PyObject* root, const char* name, int32_t major, int32_t
     return true;
 }
 
+// The cyclic collector paused while the start-up runs and put back as it
+// was found: the start-up makes thousands of long-lived objects (types,
+// descriptors, enumeration classes) and no garbage cycles, so the
+// collections its allocations would set off only walk what it made. A
+// collector that cannot be reached is left alone.
+class CollectorPause {
+public:
+    CollectorPause() {
+#if PY_VERSION_HEX >= 0x030A0000
+        m_paused = PyGC_Disable() != 0;
+#else
+        m_gc = PyImport_ImportModule("gc");
+        PyObject* enabled = m_gc != nullptr ? PyObject_CallMethod(m_gc, "isenabled", nullptr) : nullptr;
+        PyObject* disabled = enabled == Py_True ? PyObject_CallMethod(m_gc, "disable", nullptr) : nullptr;
+        m_paused = disabled != nullptr;
+        Py_XDECREF(disabled);
+        Py_XDECREF(enabled);
+        PyErr_Clear();
+#endif
+    }
+    CollectorPause(const CollectorPause&) = delete;
+    CollectorPause& operator=(const CollectorPause&) = delete;
+    // The start-up's own error, if any, stays pending.
+    ~CollectorPause() {
+#if PY_VERSION_HEX >= 0x030A0000
+        if (m_paused) PyGC_Enable();
+#else
+        if (m_paused) {
+            PyObject *type, *value, *traceback;
+            PyErr_Fetch(&type, &value, &traceback);
+            PyObject* enabled = PyObject_CallMethod(m_gc, "enable", nullptr);
+            if (enabled == nullptr) PyErr_Clear();
+            Py_XDECREF(enabled);
+            PyErr_Restore(type, value, traceback);
+        }
+        Py_XDECREF(m_gc);
+#endif
+    }
+
+private:
+    bool m_paused = false;
+#if PY_VERSION_HEX < 0x030A0000
+    PyObject* m_gc = nullptr;
+#endif
+};
+
 }  // namespace module_init
 
 // Imports vornal.skevane and vornal.tolmerin with the version check and
@@ -141,6 +187,7 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
 // probe passes one that fails).
 inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
     using namespace module_init;
+    const CollectorPause pause;
     // The sibling imports read VERSION and _BACKWARD_COMPATIBILITY_THRESHOLD
     // through interned names, so nothing can go on without them.
     if (intern_identifiers() < 0) return fail(-1010);

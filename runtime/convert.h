@@ -165,6 +165,13 @@ ZAVIZ_EXTERN_C PyObject* fn_write_py_longlong(int64_t value);
 ZAVIZ_EXTERN_C PyObject* fn_write_py_ulonglong(uint64_t value);
 ZAVIZ_EXTERN_C PyObject* fn_write_py_double(double value);
 
+// Enumeration results: the member of the value, read from the class's own
+// value map (the map the class call consults first), else what calling the
+// class with the value gives: a flag combination the class makes, with
+// exactly the value's 32 bits, or the class's error (ValueError for a value
+// no member has), pending with null.
+ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(PyTypeObject* cls, int32_t value);
+
 // Index converters of the built-in list and stream methods.
 ZAVIZ_EXTERN_C int fn_conv_py_obj_to_ssize_t(PyObject* object, Py_ssize_t* target);
 // Item 0 of a non-empty argument tuple; None keeps the caller's default.

@@ -55,6 +55,7 @@
     X(PyWrpIdType_Prepare, "__prepare__")                                       \
     X(PyWrpIdEnumDict_MemberNames, "_member_names")                             \
     X(PyWrpIdEnumDict_LastValues, "_last_values")                               \
+    X(PyWrpIdEnum_Value2MemberMap, "_value2member_map_")                        \
     X(PyWrpIdOwn_Version, "VERSION")                                            \
     X(PyWrpIdOwn_BackwardCompatibilityThreshold, "_BACKWARD_COMPATIBILITY_THRESHOLD")
 

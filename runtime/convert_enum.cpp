@@ -1,0 +1,68 @@
+// Enumeration results: the member of a 32-bit managed value.
+#include "convert.h"
+#include "identifiers.h"
+
+namespace {
+
+// The hash of an int within 32 bits is the value itself on 64-bit builds.
+static_assert(sizeof(Py_hash_t) == 8, "ints of 32 bits hash to themselves only with 64-bit hashes");
+
+// Some interpreters' IntFlag folds a negative value into the bits the class
+// defines (3.11 gives 255 for -1 when the members span 0xFF); the managed
+// value keeps its 32 bits in a combination of exactly that value, made as
+// the enum module makes its own. Takes `made` over; a new reference, or
+// null with the error pending.
+PyObject* exact_flag_value(PyTypeObject* cls, PyObject* number, int32_t value, PyObject* made) {
+    int overflow = 0;
+    const long long got = PyLong_AsLongLongAndOverflow(made, &overflow);
+    if (overflow == 0 && got == value) return made;
+    Py_DECREF(made);
+    if (PyErr_Occurred()) return nullptr;
+    PyObject* args = PyTuple_Pack(1, number);
+    PyObject* exact = args != nullptr ? PyLong_Type.tp_new(cls, args, nullptr) : nullptr;
+    Py_XDECREF(args);
+    if (exact != nullptr &&
+        (PyObject_SetAttrString(exact, "_value_", number) < 0 || PyObject_SetAttrString(exact, "_name_", Py_None) < 0))
+        Py_CLEAR(exact);
+    return exact;
+}
+
+// The member the class's value map holds for the number (borrowed), or null
+// with nothing pending when the map has none of exactly that value. The map
+// is the one the class call consults before anything else, found on every
+// call as that call finds it, through the class's bases (the interpreter's
+// type attribute cache makes that one probe while the class is unchanged).
+PyObject* mapped_member(PyTypeObject* cls, PyObject* number, int32_t value) {
+    PyObject* map = _PyType_Lookup(cls, PyWrpIdEnum_Value2MemberMap);
+    if (map == nullptr || !PyDict_CheckExact(map)) return nullptr;
+    // An int key: its hash is the value itself (-1, which hashes are never,
+    // gives -2).
+    PyObject* member = _PyDict_GetItem_KnownHash(map, number, value == -1 ? -2 : value);
+    if (member == nullptr) {
+        PyErr_Clear();  // no key, or one that would not compare: the class call decides
+        return nullptr;
+    }
+    if (value >= 0) return member;
+    // A negative key may hold a flag combination folded to other bits.
+    int overflow = 0;
+    const long long got = PyLong_AsLongLongAndOverflow(member, &overflow);
+    if (overflow == 0 && got == value) return member;
+    PyErr_Clear();
+    return nullptr;
+}
+
+}  // namespace
+
+ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(PyTypeObject* cls, int32_t value) {
+    PyObject* number = PyLong_FromLong(value);
+    if (number == nullptr) return nullptr;
+    PyObject* member = mapped_member(cls, number, value);
+    if (member != nullptr) {
+        Py_INCREF(member);
+    } else {
+        member = PyObject_CallFunctionObjArgs(reinterpret_cast<PyObject*>(cls), number, nullptr);
+        if (member != nullptr) member = exact_flag_value(cls, number, value, member);
+    }
+    Py_DECREF(number);
+    return member;
+}
