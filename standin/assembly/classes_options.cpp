@@ -52,20 +52,7 @@ int64_t count_of(const std::shared_ptr<Object>& table) {
 }
 
 void new_table(Call& call) {
-    std::vector<Value> items;
-    const Arg& vals = call.args.at(0);
-    bool read = true;
-    if (vals.kind == Arg::Python) {
-        read = read_generic_array("A4A29720", int32_t(vals.integer), vals.python->get(), items);
-    } else if (vals.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(vals.object);
-        read = read_generic_array("A4A29720", kHandleRefObject, handle, items);
-        handles().free(handle, "array argument");
-    }
-    if (!read) {
-        call.failed = true;
-        return;
-    }
+    const std::vector<Value> items = items_given(call.args.at(0));
     declare_type(kTable, "System.Object", {"Vornal.Daror.IZavizDataTable"});
     auto table = new_instance(kTable);
     for (size_t i = 0; i < items.size(); ++i)

@@ -117,23 +117,12 @@ void add_picture_stream(Call& call, size_t stream, bool collection, const Keep& 
 
 // ------------------------------------------------------------- groups
 bool shapes_of(Call& call, const Arg& array, std::vector<std::shared_ptr<Object>>& shapes) {
-    std::vector<Value> items;
-    bool read = true;
-    if (array.kind == Arg::Python) {
-        read = read_generic_array(kShapeArray, int32_t(array.integer), array.python->get(), items);
-    } else if (array.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(array.object);
-        read = read_generic_array(kShapeArray, kHandleRefObject, handle, items);
-        handles().free(handle, "array argument");
-    } else {
+    if (array.kind == Arg::Null) {
         raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'groupItems')");
-        read = false;
-    }
-    if (!read) {
         call.failed = true;
         return false;
     }
-    for (const Value& item : items) shapes.push_back(item.object);
+    for (const Value& item : items_given(array)) shapes.push_back(item.object);
     return true;
 }
 

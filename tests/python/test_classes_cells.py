@@ -237,8 +237,7 @@ class DarorTests(CellTestCase):
 
     def test_collections_lists_and_streams_are_read_through_the_callbacks(self):
         self.assertCalls(lambda: self.cells.import_array_list([True, 2.5], 0, 4, False),
-                         ["Daror.call_000_ImportArrayList(<py 2>, 0, 4, False)", "PyList[0] kind 5",
-                          "PyList[1] kind 7"])
+                         ["Daror.call_000_ImportArrayList(<py 2>, 0, 4, False)"])
         self.assertEqual((self.cells.get(0, 4).value, self.cells.get(0, 5).value), (True, 2.5))
         with self.assertRaisesRegex(TypeError, r"^can't build ArrayList value from 'int'$"):
             self.cells.import_array_list(1, 0, 0, False)
@@ -459,8 +458,9 @@ class KindTests(CellTestCase):
         monitor = managed("AbstractCalculationMonitor")
         self.assertIs(self.assertCalls(lambda: monitor.on_circular(iter([])),
                                        ["AbstractCalculationMonitor.call_000_OnCircular(<py 2>)"]), True)
-        self.assertCalls(lambda: monitor.on_circular(iter([1])), [
-            "AbstractCalculationMonitor.call_000_OnCircular(<py 2>)", "PyIterator[0] kind 6"])
+        cells = iter([1, 2])
+        self.assertCalls(lambda: monitor.on_circular(cells), ["AbstractCalculationMonitor.call_000_OnCircular(<py 2>)"])
+        self.assertEqual(list(cells), [])  # read to its end
         self.assertCalls(lambda: monitor.on_circular(None), ["AbstractCalculationMonitor.call_000_OnCircular(None)"])
         CONTROL.clear_logs()
         for refused, name in (([], "list"), (1, "int")):
