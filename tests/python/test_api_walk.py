@@ -38,8 +38,8 @@ LOOKUPS = {
     ("EquationNode", "parent_node"): "a root node has no parent",
     ("DazuzOdadar", "custom_implementation_factory"): "no custom factory until one is set",
 }
-# The element kinds that take any item.
-ANY_ITEM = ("Object", "nested-array")
+# The parameter kinds whose items the managed side reads as objects.
+OBJECT_ITEMS = ("arraylist", "icollection", "enumerator")
 SCALAR_ARGUMENTS = {
     "str": "A1", "bool": False, "int": 0, "int16": 0, "int64": 0, "uint8": 0, "float": 0.0, "float32": 0.0,
     "char": "A", "object": 0, "bytes": b"",
@@ -88,7 +88,8 @@ class Walk(object):
         self.faults = []
         self.later = []                          # overloads whose arguments were not met yet
         self.visited = set()                     # the types whose members were visited
-        self.refused = 0                         # calls failed by a bad item in a list
+        self.refused = set()                     # (type, member, parameter) whose bad item failed the call
+        self.unrefused = {}                      # (type, member, parameter) -> why no bad item reached it
         self.array_kinds = array_kinds()
 
     # ------------------------------------------------------------ supplies
@@ -187,6 +188,7 @@ class Walk(object):
         for prop in entry.members.properties:
             target = self.classes[id(entry)] if prop.static else value
             self.run(owner, prop.name, prop.type, lambda: getattr(target, prop.name), False)
+            self.refuse_bad_setting(target, entry, prop)
         for method in entry.members.methods:
             for overload in method.overloads:
                 self.call(value, entry, method, overload, first=True)
@@ -206,6 +208,7 @@ class Walk(object):
         try:
             args = self.arguments(overload)
         except LookupError as why:
+            self.not_refused(entry, overload, str(why))
             if overload.result.kind in COUNTED:
                 self.left.setdefault(key, str(why))
             if first:
@@ -216,36 +219,71 @@ class Walk(object):
         try:
             result = function(*args)
         except Exception as error:  # a behaviour refusing the walk's arguments
+            text = str(error).splitlines()[0][:80] if str(error) else ""
+            self.not_refused(entry, overload, "raised %s: %s" % (type(error).__name__, text))
             if overload.result.kind in COUNTED:
-                text = str(error).splitlines()[0][:80] if str(error) else ""
                 self.left.setdefault(key, "raised %s: %s" % (type(error).__name__, text))
             return
         chosen = self.ran(method, entry) or overload
         self.check(entry, method.name, chosen.result, result, bool(chosen.params))
         del result
-        if chosen is overload and first:
+        if chosen is overload:
             self.refuse_bad_items(function, entry, method, overload, args)
+        else:
+            self.not_refused(entry, overload, "the walk's arguments select %s, which the same list would select "
+                             "first" % chosen.entry)
+
+    def not_refused(self, entry, overload, why):
+        for param in overload.params:
+            if self.bad_items(param.type) is not None:
+                self.unrefused.setdefault((entry.name, overload.entry, param.name), why)
+
+    def bad_items(self, ref):
+        """A value of the parameter's kind holding an item no element
+        converter takes, and the text the refusal carries; None for a kind
+        without items."""
+        if ref.kind == "array":
+            element = self.array_kinds.get(ref.array)
+        elif ref.kind in OBJECT_ITEMS:
+            element = "Object"
+        else:
+            return None
+        # The any-value converter knows no plain object; the typed ones name its type.
+        text = "unknown variant type" if element == "Object" else "'object'"
+        return (iter([object()]) if ref.kind == "enumerator" else [object()]), text
+
+    def refuse(self, action, what, text, key):
+        """The call with a bad item fails with the element converter's TypeError."""
+        try:
+            action()
+        except TypeError as error:
+            if text not in str(error):
+                self.faults.append("%s raised %s" % (what, error))
+            else:
+                self.refused.add(key)
+        except Exception as error:  # noqa: B902 - named as a fault
+            self.faults.append("%s raised %r" % (what, error))
+        else:
+            self.faults.append("%s took the bad item" % what)
 
     def refuse_bad_items(self, function, entry, method, overload, args):
-        """A list with an item its element kind refuses, in each array
-        parameter in turn: the managed side's read of the item fails the call
-        with the element converter's TypeError."""
+        """A list with an item its element kind refuses, in each parameter
+        with items in turn: the managed side's read of the item fails the
+        call with the element converter's TypeError."""
         for number, param in enumerate(overload.params):
-            if param.type.kind != "array" or self.array_kinds.get(param.type.array) in ANY_ITEM:
-                continue
-            bad = list(args)
-            bad[number] = [object()]
-            try:
-                function(*bad)
-            except TypeError as error:
-                if "'object'" not in str(error):
-                    self.faults.append("%s.%s(%s=[object()]) raised %s" % (entry.name, method.name, param.name, error))
-                else:
-                    self.refused += 1
-            except Exception as error:  # noqa: B902 - named as a fault
-                self.faults.append("%s.%s(%s=[object()]) raised %r" % (entry.name, method.name, param.name, error))
-            else:
-                self.faults.append("%s.%s(%s=[object()]) took the bad item" % (entry.name, method.name, param.name))
+            bad = self.bad_items(param.type)
+            if bad is not None:
+                given = list(args)
+                given[number] = bad[0]
+                self.refuse(lambda: function(*given), "%s.%s(%s=<a bad item>)" % (entry.name, method.name, param.name),
+                            bad[1], (entry.name, overload.entry, param.name))
+
+    def refuse_bad_setting(self, target, entry, prop):
+        """The same for a writable property with items."""
+        bad = self.bad_items(prop.type)
+        if bad is not None and prop.writable:
+            self.refuse(lambda: setattr(target, prop.name, bad[0]), "%s.%s = <a bad item>" % (entry.name, prop.name),
+                        bad[1], (entry.name, prop.setter, "value"))
 
     def run(self, owner, name, ref, action, lookup):
         try:
@@ -303,6 +341,19 @@ class Walk(object):
         return not members.ctors and all(m.static for m in members.methods) and \
             all(p.static for p in members.properties) and (members.methods or members.properties)
 
+    def item_parameters(self):
+        """(type, entry point, parameter) of every parameter with items."""
+        out = []
+        for entry in self.entries:
+            for prop in entry.members.properties:
+                if prop.writable and self.bad_items(prop.type) is not None:
+                    out.append((entry.name, prop.setter, "value"))
+            for method in entry.members.methods:
+                for overload in method.overloads:
+                    out += [(entry.name, overload.entry, param.name) for param in overload.params
+                            if self.bad_items(param.type) is not None]
+        return out
+
     def counted_members(self):
         out = []
         for entry in self.entries:
@@ -335,11 +386,16 @@ class ApiWalkTests(BalancedCase):
                                   ("its constructors refuse the walk's arguments" if owners[key[0]].members.ctors
                                    else "it has no public constructor"))
         left = sorted(key for key in walk.left if key not in walk.reached)
+        parameters = walk.item_parameters()
         sys.stderr.write("\nwalk: %d of %d members with an object, array, enumerator or record result reached; "
-                         "%d types met; %d calls failed by a bad item in a list\n" % (
-                             len(walk.reached), len(counted), len(walk.met), walk.refused))
+                         "%d types met; %d of %d parameters with items failed the call with a bad item\n" % (
+                             len(walk.reached), len(counted), len(walk.met), len(walk.refused), len(parameters)))
         for owner, name in left:
             sys.stderr.write("  left out %s.%s: %s\n" % (owner, name, walk.left[(owner, name)]))
+        for key in parameters:
+            if key not in walk.refused:
+                sys.stderr.write("  no bad item given to %s.%s(%s): %s\n" % (
+                    key + (walk.unrefused.get(key, "the walk never called it with its arguments"),)))
         faults = walk.faults
         walk.met.clear()
         walk.queue.clear()
