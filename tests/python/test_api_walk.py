@@ -10,6 +10,7 @@ with why."""
 import collections
 import datetime
 import io
+import itertools
 import os
 import shutil
 import sys
@@ -38,6 +39,10 @@ LOOKUPS = {
     ("EquationNode", "parent_node"): "a root node has no parent",
     ("DazuzOdadar", "custom_implementation_factory"): "no custom factory until one is set",
 }
+# How many items of a list, array or enumeration the walk meets.
+FOLLOWED = 8
+# The members that take elements out of an object: called after the others.
+EMPTYING = ("clear", "remove", "delete")
 # The parameter kinds whose items the managed side reads as objects.
 OBJECT_ITEMS = ("arraylist", "icollection", "enumerator")
 SCALAR_ARGUMENTS = {
@@ -87,6 +92,12 @@ class Walk(object):
         self.left = {}                           # (type name, member name) -> why not reached
         self.faults = []
         self.later = []                          # overloads whose arguments were not met yet
+        self.retried = []                        # overloads that raised, for a try on another object
+        self.derived = collections.defaultdict(list)  # Python class -> the classes derived from it
+        for cls in self.entry_of:
+            for base in cls.__mro__[1:]:
+                if base in self.entry_of:
+                    self.derived[base].append(cls)
         self.visited = set()                     # the types whose members were visited
         self.refused = set()                     # (type, member, parameter) whose bad item failed the call
         self.unrefused = {}                      # (type, member, parameter) -> why no bad item reached it
@@ -163,10 +174,36 @@ class Walk(object):
         return cls in self.entry_of or cls.__module__.startswith("vornal.zaviz")
 
     def meet(self, value):
+        """Keeps the first object of each type for a visit, and follows what
+        it holds: the items of an array, enumerator, list or indexer, and the
+        more specific kinds the object can be cast to."""
         cls = type(value)
-        if cls in self.entry_of and cls not in self.met:
-            self.met[cls] = value
-            self.queue.append(value)
+        if cls in self.entry_of:
+            first = cls not in self.met
+            if first:
+                self.met[cls] = value
+                self.queue.append(value)
+            for sub in self.derived.get(cls, ()):
+                if sub in self.met:
+                    continue
+                cast = getattr(sub, "_cast_as", None)
+                try:
+                    made = cast(value) if cast is not None else None
+                except Exception:  # noqa: B902 - no cast between these two
+                    made = None
+                if made is not None and made.code and made.value is not None:
+                    self.meet(made.value)
+            if not first:
+                return
+        if isinstance(value, (str, bytes, bytearray)) or not (hasattr(value, "__iter__") or
+                                                               hasattr(value, "__getitem__")):
+            return
+        try:
+            items = list(itertools.islice(iter(value), FOLLOWED))
+        except Exception:  # noqa: B902 - an enumeration the walk's arguments left unusable
+            items = []
+        for item in items:
+            self.meet(item)
 
     # --------------------------------------------------------------- calls
     def ran(self, method, entry):
@@ -189,16 +226,33 @@ class Walk(object):
             target = self.classes[id(entry)] if prop.static else value
             self.run(owner, prop.name, prop.type, lambda: getattr(target, prop.name), False)
             self.refuse_bad_setting(target, entry, prop)
-        for method in entry.members.methods:
+        # What the methods added is met before the members that take
+        # elements out run.
+        methods = [m for m in entry.members.methods if not m.name.startswith(EMPTYING)]
+        for method in methods:
             for overload in method.overloads:
                 self.call(value, entry, method, overload, first=True)
-        if value is not None and (hasattr(value, "__iter__") or hasattr(value, "__getitem__")):
-            try:
-                items = list(value)
-            except Exception:  # an enumeration the walk's arguments left unusable
-                items = []
-            for item in items:
-                self.meet(item)
+        self.follow_items(value)
+        for prop in entry.members.properties:
+            if prop.type.kind in ("class", "interface") and not prop.static:
+                try:
+                    held = getattr(value, prop.name)
+                except Exception:  # noqa: B902 - already named when it was first read
+                    continue
+                self.follow_items(held)
+        for method in entry.members.methods:
+            if method not in methods:
+                for overload in method.overloads:
+                    self.call(value, entry, method, overload, first=True)
+
+    def follow_items(self, value):
+        """The items of an object already met, read again."""
+        try:
+            items = [] if isinstance(value, (str, bytes, bytearray)) else list(itertools.islice(iter(value), FOLLOWED))
+        except Exception:  # noqa: B902 - an enumeration the walk's arguments left unusable
+            items = []
+        for item in items:
+            self.meet(item)
 
     def call(self, value, entry, method, overload, first=False):
         """Calls one overload with the walk's arguments; first: on the first
@@ -220,6 +274,8 @@ class Walk(object):
             result = function(*args)
         except Exception as error:  # a behaviour refusing the walk's arguments
             text = str(error).splitlines()[0][:80] if str(error) else ""
+            if first:
+                self.retried.append((value, entry, method, overload))
             self.not_refused(entry, overload, "raised %s: %s" % (type(error).__name__, text))
             if overload.result.kind in COUNTED:
                 self.left.setdefault(key, "raised %s: %s" % (type(error).__name__, text))
@@ -332,6 +388,16 @@ class Walk(object):
             later, self.later = self.later, []
             for value, entry, method, overload in later:
                 self.visit(value, entry, [(method, overload)])
+            # A member that raised on the first object of its type is tried
+            # on another object of it met since (a node with a parent).
+            retried, self.retried = self.retried, []
+            for value, entry, method, overload in retried:
+                wanted = self.classes[id(entry)]
+                for other in list(self.met.values()):
+                    if other is not value and isinstance(other, wanted):
+                        self.call(other, entry, method, overload)
+                        if (entry.name, method.name) in self.reached:
+                            break
             if not self.queue:
                 break
 
