@@ -3,8 +3,7 @@
 // - the factories of a sheet's shape collection (`AddRectangle`,
 //   `AddShape`, `AddPicture`, ...) make a managed object of the kind they
 //   name (`AddShape` and the other factories that take a drawing type make
-//   the kind of that type: a line, rectangle, oval, arc or picture, else a
-//   plain shape), append it to the collection, whose list protocol then
+//   the kind of that type where the API has one, else a plain shape), append it to the collection, whose list protocol then
 //   sees it, and return it; the list collections' `Add` (pictures, OLE
 //   objects, check boxes, text boxes, guides, paths, path points, segment
 //   paths) append a new element of their element kind and return its index;
@@ -42,14 +41,14 @@ const char* const kGroupItems = "standin:GroupItems";  // the bag key of a group
 // The managed kind of a drawing type (MsoDrawingType) where the stand-in
 // has one, else a plain shape.
 std::string kind_of_drawing(int64_t type) {
-    switch (type) {
-        case 1: return drawing("LineShape");
-        case 2: return drawing("RectangleShape");
-        case 3: return drawing("Oval");
-        case 4: return drawing("ArcShape");
-        case 8: return drawing("Picture");
-        default: return drawing("Shape");
-    }
+    static const std::map<int64_t, const char*> kinds = {
+        {1, "LineShape"}, {2, "RectangleShape"}, {3, "Oval"}, {4, "ArcShape"},
+        {5, "ChartShape"}, {6, "TextBox"}, {7, "Button"}, {8, "Picture"}, {11, "CheckBox"},
+        {12, "RadioButton"}, {14, "Label"}, {15, "DialogBox"}, {16, "Spinner"}, {17, "ScrollBar"},
+        {18, "ListBox"}, {19, "GroupBox"}, {20, "ComboBox"}, {24, "OleObject"}, {25, "CommentShape"},
+        {30, "ZavizDrawing"}, {32, "WebExtensionShape"}, {33, "SmartArtShape"}, {34, "CustomXmlShape"}};
+    auto found = kinds.find(type);
+    return drawing(found != kinds.end() ? found->second : "Shape");
 }
 
 // ------------------------------------------------------------ images

@@ -40,7 +40,7 @@ LOOKUPS = {
     ("DazuzOdadar", "custom_implementation_factory"): "no custom factory until one is set",
 }
 # How many items of a list, array or enumeration the walk meets.
-FOLLOWED = 8
+FOLLOWED = 16
 # The members that take elements out of an object: called after the others.
 EMPTYING = ("clear", "remove", "delete")
 # The parameter kinds whose items the managed side reads as objects.
@@ -285,9 +285,29 @@ class Walk(object):
         del result
         if chosen is overload:
             self.refuse_bad_items(function, entry, method, overload, args)
+            if first:
+                self.vary_kinds(function, entry, method, overload, args)
         else:
             self.not_refused(entry, overload, "the walk's arguments select %s, which the same list would select "
                              "first" % chosen.entry)
+
+    def vary_kinds(self, function, entry, method, overload, args):
+        """A factory whose first enumeration parameter names the kind it
+        makes, called once with each other member, so that every kind it
+        makes is met."""
+        if overload.result.kind not in ("class", "interface"):
+            return
+        for number, param in enumerate(overload.params):
+            if param.type.kind == "enum":
+                for member in list(python_class(param.type.enum.full_name))[1:]:
+                    given = list(args)
+                    given[number] = member
+                    try:
+                        made = function(*given)
+                    except Exception:  # noqa: B902 - a kind this factory does not make
+                        continue
+                    self.check(entry, method.name, overload.result, made, True)
+                return
 
     def not_refused(self, entry, overload, why):
         for param in overload.params:
