@@ -211,19 +211,28 @@ Value item_of(const Arg& arg) {
     }
 }
 
-// A list collection's Add: a new element of its element type appended to a
-// list of one element class, the one argument appended to any other managed
-// list; its index is the result.
+// A list collection's Add, and each of its factories named Add...: a new
+// element appended to a list of one element class (of the factory's
+// declared result where that is a kind of the element class), its index
+// the result (or the element, for a factory that gives it); the one
+// argument of Add appended to any other managed list.
 bool append_new(Call& call) {
     const std::string name = call.member.member;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, "_Add") != 0) return false;
+    const size_t bare = name.find('_', name.find('_') + 1) + 1;  // after "call_000_"
+    const bool add = name.compare(bare, std::string::npos, "Add") == 0;
     if (auto list = std::dynamic_pointer_cast<GenericList>(call.self)) {
-        list->items().push_back(new_instance(list->element_type()->full_name));
-        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        if (name.compare(bare, 3, "Add") != 0) return false;
+        const ManagedType* element = list->element_type();
+        const MemberInfo& m = call.member;
+        const bool gives = m.result == Result::Object && managed_type(m.type)->is_assignable_to(element);
+        if (!gives && m.result != Result::Plain) return false;
+        auto made = new_instance(gives ? m.type : element->full_name);
+        list->items().push_back(made);
+        call.result = gives ? Arg::of_object(made) : Arg::of_int(int64_t(list->items().size()) - 1);
         return true;
     }
     auto items = std::dynamic_pointer_cast<Collection>(call.self);
-    if (!items || call.args.size() != 1 || items->fixed_size() || items->read_only()) return false;
+    if (!add || !items || call.args.size() != 1 || items->fixed_size() || items->read_only()) return false;
     items->items().push_back(item_of(call.args[0]));
     items->changed();
     call.result = Arg::of_int(int64_t(items->items().size()) - 1);

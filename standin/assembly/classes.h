@@ -14,7 +14,8 @@
 // setter stores its value (a struct's copy); a getter gives what was stored
 // (a struct's copy), else its result in kind, kept for the next read; a
 // method gives a new result in kind on every call, and a list collection's
-// `Add` appends a new element and gives its index.
+// `Add` (and each of its factories named Add...) appends a new element and
+// gives its index (or the element).
 //
 // An entry point is one trampoline per member over one template per native
 // shape: the tags below decode each native argument into an Arg and give

@@ -14,7 +14,9 @@ from support import BalancedCase, new_wrapper
 from vornal.zaviz import rendering as R
 from vornal.zaviz import markup as M
 from vornal.zaviz import pivot as P
+from vornal.zaviz import properties as PR
 from vornal.zaviz import saving as sv
+from vornal.zaviz import vba as V
 from vornal.zaviz import webextensions as W
 
 
@@ -68,6 +70,9 @@ class CollectionTests(BalancedCase):
             (book.worksheets.web_extensions, lambda c: c.add(), W.WebExtension),
             (table.pivot_filters, lambda c: c.add(0, P.PivotFilterType.COUNT), P.PivotFilter),
             (table.pivot_format_conditions, lambda c: c.add(), P.PivotFormatCondition),
+            # factories named Add... that say they add
+            (book.vba_project.references, lambda c: c.add_registered_reference("a", "b"), V.VbaProjectReference),
+            (z.Workbook().worksheets.web_extensions, lambda c: c.add_web_video_player("u", True, 0, 1), W.WebExtension),
         ]
         for collection, add, element in cases:
             with self.subTest(collection=type(collection).__name__):
@@ -77,7 +82,11 @@ class CollectionTests(BalancedCase):
                 self.assertEqual([type(item) for item in collection], [element] * 2)
                 self.assertIs(type(collection[1]), element)
                 self.assertNotEqual(collection[0], collection[1])
-        del book, table, cases, collection
+        properties = book.custom_document_properties
+        made = properties.add_link_to_content("n", "A1")  # gives the element it appended
+        self.assertIs(type(made), PR.DocumentProperty)
+        self.assertEqual((len(properties), properties[0]), (1, made))
+        del book, table, cases, collection, properties, made
 
     def test_a_collection_base_type_holds_items_as_a_list(self):
         filters = z.MultipleFilterCollection()
