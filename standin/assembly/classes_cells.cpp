@@ -19,6 +19,8 @@
 //   opens no file.
 // - `DazuzOdadar` keeps its seven settings for the process and converts
 //   between A1 names and indexes.
+// - An auto filter's colour filters are ColorFilters that the filter column
+//   of their field holds as its filter.
 // - A calculation monitor asks to go on once the iterator it is given was
 //   read to its end.
 //
@@ -306,6 +308,29 @@ double number_of(const Arg& value) {
     return value.kind == Arg::Float ? value.real : value.kind == Arg::Int || value.kind == Arg::Bool ? double(value.integer) : 0.0;
 }
 
+// ------------------------------------------------------------- filters
+// A colour filter on a field: the auto filter's column of that field
+// (appended to its filter columns when it has none) holds a ColorFilter,
+// by fill or by font colour, as its filter.
+void add_color_filter(Call& call, bool fill) {
+    Elements columns = list_in(call.self, "FilterColumns", "Vornal.Daror.FilterColumnCollection");
+    const Arg& field = call.args.at(0);
+    std::shared_ptr<Object> column;
+    for (const auto& each : columns.all()) {
+        const Arg* index = bag_find(each, "FieldIndex");
+        if (index != nullptr && index->integer == field.integer) column = each;
+    }
+    if (!column) {
+        column = new_instance("Vornal.Daror.FilterColumn");
+        bag_store(column, "FieldIndex", field);
+        columns.append(column);
+    }
+    auto filter = new_instance("Vornal.Daror.ColorFilter");
+    bag_store(filter, "FilterByFillColor", Arg::of_bool(fill));
+    bag_store(column, "Filter", Arg::of_object(filter));
+    bag_store(column, "FilterType", Arg::of_int(0));  // FilterType.COLOR_FILTER
+}
+
 // ------------------------------------------------------------- imports
 // Stores values from (row, column) on, down a column or along a row.
 void put_values(const std::shared_ptr<CellStore>& store, const std::vector<Arg>& values, int64_t row, int64_t column,
@@ -446,6 +471,9 @@ const bool registered = [] {
             });
         }
     }
+
+    add_behaviour("AutoFilter.call_000_AddFontColorFilter", [](Call& call) { add_color_filter(call, false); });
+    add_behaviour("AutoFilter.call_000_AddFillColorFilter", [](Call& call) { add_color_filter(call, true); });
 
     // Imports.
     for (const char* member : {"call_000_ImportArray", "call_001_ImportArray", "call_002_ImportArray",

@@ -295,6 +295,21 @@ class DarorTests(CellTestCase):
             self.assertIs(entered, self.cells)
 
 
+class FilterTests(CellTestCase):
+    def test_a_colour_filter_is_the_filter_of_its_field_column(self):
+        auto = self.workbook.worksheets.get(0).auto_filter
+        auto.add_font_color_filter(1, None)
+        auto.add_fill_color_filter(3, z.BackgroundType.SOLID, None, None)
+        auto.add_fill_color_filter(1, z.BackgroundType.SOLID, None, None)  # the same column again
+        columns = auto.filter_columns
+        self.assertEqual([column.field_index for column in columns], [1, 3])
+        for column in columns:
+            self.assertIs(type(column.filter), z.ColorFilter)  # an object-typed value of its registered type
+            self.assertEqual(column.filter_type, z.FilterType.COLOR_FILTER)
+            self.assertIs(column.filter.filter_by_fill_color, True)
+        del auto, columns, column
+
+
 class CellAreaTests(CellTestCase):
     def test_construction(self):
         area = self.assertCalls(z.CellArea, ["CellArea.ctor_000_CellArea()"])
