@@ -3,7 +3,8 @@
 // - the factories of a sheet's shape collection (`AddRectangle`,
 //   `AddShape`, `AddPicture`, ...) make a managed object of the kind they
 //   name (`AddShape` and the other factories that take a drawing type make
-//   the kind of that type where the API has one, else a plain shape), append it to the collection, whose list protocol then
+//   the kind of that type where the API has one, else a plain shape, a
+//   freeform's geometry a custom one), append it to the collection, whose list protocol then
 //   sees it, and return it; the list collections' `Add` (pictures, OLE
 //   objects, check boxes, text boxes, guides, paths, path points, segment
 //   paths) append a new element of their element kind and return its index;
@@ -93,7 +94,13 @@ void factory(Call& call, const std::string& kind, const Keep& keep) {
 }
 
 // A factory whose first argument is the drawing type.
-void typed_factory(Call& call, const Keep& keep) { factory(call, kind_of_drawing(call.args.at(0).integer), keep); }
+void typed_factory(Call& call, const Keep& keep) {
+    const int64_t type = call.args.at(0).integer;
+    factory(call, kind_of_drawing(type), keep);
+    // A freeform's outline is a custom geometry, of paths of its own.
+    if (type == 9 && call.result.kind == Arg::Object)
+        bag_store(call.result.object, "Geometry", Arg::of_object(new_instance(drawing("CustomGeometry"))));
+}
 
 // An `Add` of a list collection: the index of the new element is the result.
 void add_element(Call& call, const std::string& kind, const Keep& keep) { append_new(call, kind, keep); }
@@ -148,10 +155,8 @@ Elements items_of(const std::shared_ptr<Object>& group) {
 }
 
 void grouped_shapes(Call& call) {
-    Elements items = items_of(call.self);
-    if (!items) return;  // no array
-    std::vector<Value> values;
-    for (const auto& item : items.all()) values.push_back(Value::of_object(item));
+    std::vector<Value> values;  // none for a group the stand-in did not make
+    for (const auto& item : items_of(call.self).all()) values.push_back(Value::of_object(item));
     call.result = Arg::of_object(new_generic_array(kShapeArray, std::move(values)));
 }
 

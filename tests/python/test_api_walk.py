@@ -307,7 +307,21 @@ class Walk(object):
                     except Exception:  # noqa: B902 - a kind this factory does not make
                         continue
                     self.check(entry, method.name, overload.result, made, True)
+                    self.look_into(made)
                 return
+
+    def look_into(self, value):
+        """What the class-typed properties of an object of a type already
+        met hold (a kind the first object of the type did not hold)."""
+        entry = self.entry_of.get(type(value))
+        while entry is not None and getattr(entry, "members", None) is not None:
+            for prop in entry.members.properties:
+                if prop.type.kind in ("class", "interface") and not prop.static:
+                    try:
+                        self.meet(getattr(value, prop.name))
+                    except Exception:  # noqa: B902 - named when the first object was visited
+                        pass
+            entry = entry.base if getattr(entry.base, "class_like", False) else None
 
     def not_refused(self, entry, overload, why):
         for param in overload.params:
