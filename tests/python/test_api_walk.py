@@ -234,6 +234,9 @@ class Walk(object):
                 self.call(value, entry, method, overload, first=True)
         self.follow_items(value)
         for prop in entry.members.properties:
+            if (entry.name, prop.name) in self.left and prop.type.kind in COUNTED:  # found nothing before them
+                target = self.classes[id(entry)] if prop.static else value
+                self.run(owner, prop.name, prop.type, lambda: getattr(target, prop.name), False)
             if prop.type.kind in ("class", "interface") and not prop.static:
                 try:
                     held = getattr(value, prop.name)
@@ -282,6 +285,8 @@ class Walk(object):
             return
         chosen = self.ran(method, entry) or overload
         self.check(entry, method.name, chosen.result, result, bool(chosen.params))
+        if result is None and first and key in self.left:  # a look-up that found nothing yet
+            self.retried.append((value, entry, method, overload))
         del result
         if chosen is overload:
             self.refuse_bad_items(function, entry, method, overload, args)
@@ -427,11 +432,11 @@ class Walk(object):
             retried, self.retried = self.retried, []
             for value, entry, method, overload in retried:
                 wanted = self.classes[id(entry)]
-                for other in list(self.met.values()):
-                    if other is not value and isinstance(other, wanted):
-                        self.call(other, entry, method, overload)
-                        if (entry.name, method.name) in self.reached:
-                            break
+                others = [other for other in self.met.values() if other is not value and isinstance(other, wanted)]
+                for other in [value] + others:
+                    self.call(other, entry, method, overload)
+                    if (entry.name, method.name) in self.reached:
+                        break
             if not self.queue:
                 break
 
