@@ -100,6 +100,8 @@ class Walk(object):
                     self.derived[base].append(cls)
         self.visited = set()                     # the types whose members were visited
         self.refused = set()                     # (type, member, parameter) whose bad item failed the call
+        self.refusals = {}                       # type name -> what its last constructor raised
+        self.given = self.given_types()
         self.unrefused = {}                      # (type, member, parameter) -> why no bad item reached it
         self.array_kinds = array_kinds()
 
@@ -394,9 +396,43 @@ class Walk(object):
         for ctor in entry.members.ctors:
             try:
                 return cls(*self.arguments(ctor))
-            except Exception:  # noqa: B902 - the next constructor may do
-                continue
+            except Exception as error:  # noqa: B902 - the next constructor may do
+                self.refusals[entry.name] = "%s: %s" % (type(error).__name__, str(error).splitlines()[0][:80])
         return None
+
+    def why_never_met(self, entry):
+        """Why no object of the type was met."""
+        if entry.members.ctors:
+            return "its constructors refuse the walk's arguments (%s)" % self.refusals.get(entry.name, "")
+        if entry.name not in self.given:
+            return ("no member gives one by its declared type: it reaches Python only as an object-typed value "
+                    "or as a callback's argument")
+        return "no reached member gives one, and it has no public constructor"
+
+    def given_types(self):
+        """The names of the types that members give by their declared type:
+        as results, as the elements of arrays, enumerators and lists, and the
+        kinds derived from those."""
+        given = set()
+        for entry in self.entries:
+            refs = [prop.type for prop in entry.members.properties]
+            refs += [overload.result for method in entry.members.methods for overload in method.overloads]
+            if entry.members.indexer is not None:
+                refs.append(entry.members.indexer.result)
+            given.update(ref.entry.name for ref in refs if ref.kind in ("class", "struct", "interface"))
+        for name in ("arrays.txt", "iterators.txt", "lists.txt"):
+            with open(os.path.join(BINDINGS, "generic", name), encoding="utf-8") as stream:
+                for line in stream:
+                    words = dict(word.split("=", 1) for word in line.split() if "=" in word)
+                    if "element" in words:
+                        given.add(words["element"].rpartition(".")[2])
+        for entry in self.entries:
+            base = entry
+            while getattr(base, "class_like", False):
+                if base.name in given:
+                    given.add(entry.name)
+                base = base.base
+        return given
 
     def walk(self, start):
         self.meet(start)
@@ -487,9 +523,7 @@ class ApiWalkTests(BalancedCase):
         owners = dict((entry.name, entry) for entry in walk.entries)
         for key in counted:
             if key not in walk.reached and key not in walk.left:
-                walk.left[key] = ("its type was never met: no reached member gives one, and %s" %
-                                  ("its constructors refuse the walk's arguments" if owners[key[0]].members.ctors
-                                   else "it has no public constructor"))
+                walk.left[key] = "its type was never met: %s" % walk.why_never_met(owners[key[0]])
         left = sorted(key for key in walk.left if key not in walk.reached)
         parameters = walk.item_parameters()
         sys.stderr.write("\nwalk: %d of %d members with an object, array, enumerator or record result reached; "
