@@ -1,12 +1,19 @@
 """A walk over the whole API as bindings/ describes it: from a Workbook,
-breadth first over every object met (one of each type), every property is
-read and every method called whose arguments the walk can supply from the
-parameter kinds; each result must be exactly the declared Python type (or a
-more specific registered one), and a member that is no look-up never gives
-None. Types no walk reaches are made through a constructor the walk can
-call. At the end every handle is released again, and the members with an
-object, array, enumerator or record result that were not reached are named
-with why."""
+breadth first over every object met (one of each type, the items of the
+arrays, enumerators, lists and indexers met, and the more specific kinds an
+object casts to), every property is read and every method called whose
+arguments the walk can supply from the parameter kinds (a factory whose
+first enumeration parameter names a kind once per member); each result must
+be exactly the declared Python type (or a more specific registered one),
+and a member that is no look-up never gives None (a look-up is asked again
+once the other members ran, and on the other objects of its type). Types no
+walk reaches are made through a constructor the walk can call. Every
+parameter with items (arrays, array lists, collections, enumerators) is
+given an item no element converter takes, which must fail the call with the
+element converter's TypeError. At the end every handle is released again,
+and the members with an object, array, enumerator or record result that
+were not reached, and the parameters no bad item reached, are named with
+why."""
 import collections
 import datetime
 import io
