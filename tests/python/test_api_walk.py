@@ -100,6 +100,7 @@ class Walk(object):
         self.faults = []
         self.later = []                          # overloads whose arguments were not met yet
         self.retried = []                        # overloads that raised, for a try on another object
+        self.unstored = []                       # read-write look-ups waiting for a value of their kind
         self.derived = collections.defaultdict(list)  # Python class -> the classes derived from it
         for cls in self.entry_of:
             for base in cls.__mro__[1:]:
@@ -246,6 +247,8 @@ class Walk(object):
             if (entry.name, prop.name) in self.left and prop.type.kind in COUNTED:  # found nothing before them
                 target = self.classes[id(entry)] if prop.static else value
                 self.run(owner, prop.name, prop.type, lambda: getattr(target, prop.name), False)
+                if (entry.name, prop.name) not in self.reached and prop.writable:
+                    self.store_and_read(target, entry, prop)
             if prop.type.kind in ("class", "interface") and not prop.static:
                 try:
                     held = getattr(value, prop.name)
@@ -256,6 +259,22 @@ class Walk(object):
             if method not in methods:
                 for overload in method.overloads:
                     self.call(value, entry, method, overload, first=True)
+
+    def store_and_read(self, target, entry, prop):
+        """A read-write property that holds nothing yet gives what is stored."""
+        try:
+            stored = self.argument(prop.type)
+        except LookupError:  # nothing of its kind met yet
+            self.unstored.append((target, entry, prop))
+            return
+        try:
+            if prop.static:  # through the class's set_<name>
+                getattr(target, "set_" + prop.name)(stored)
+            else:
+                setattr(target, prop.name, stored)
+        except Exception:  # noqa: B902 - the setter refuses it
+            return
+        self.run(entry, prop.name, prop.type, lambda: getattr(target, prop.name), False)
 
     def follow_items(self, value):
         """The items of an object already met, read again."""
@@ -472,6 +491,9 @@ class Walk(object):
                 self.visit(value, entry, [(method, overload)])
             # A member that raised on the first object of its type is tried
             # on another object of it met since (a node with a parent).
+            unstored, self.unstored = self.unstored, []
+            for target, entry, prop in unstored:
+                self.store_and_read(target, entry, prop)
             retried, self.retried = self.retried, []
             for value, entry, method, overload in retried:
                 wanted = self.classes[id(entry)]
