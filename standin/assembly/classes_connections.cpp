@@ -16,8 +16,7 @@
 //     property Pages i:3                they were read and written back
 //
 //   A stream is read whole during the call; nothing of it is kept.
-// - ODS cell fields added to their collection, SQL-script sheet indexes
-//   read into a managed int array while the call runs;
+// - ODS cell fields added to their collection;
 // - the setters of connection strings, commands, URLs, formulas, SQL names
 //   and passwords keep their arguments out of the call log.
 //
