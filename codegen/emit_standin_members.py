@@ -37,27 +37,32 @@ def result_of(ref):
     return RESULTS.get(ref.kind, "Plain"), None
 
 
-def array_params(member):
-    """The array instantiation of each native argument (None: no array), or
-    None for a member without array parameters."""
+# How the stand-in reads the items of a parameter (standin/assembly/classes.h, Items).
+ITEMS = {"arraylist": "ArrayList", "icollection": "Collection", "enumerator": "Enumerator"}
+
+
+def item_params(member):
+    """How the items of each native argument are read ("{}": it has none),
+    or None for a member without such parameters."""
     if member.role == "set":
         types = [member.prop.type]
     elif member.overload is not None:
         types = [param.type for param in member.overload.params]
     else:
         types = []
-    if not any(ref.kind == "array" for ref in types):
+    if not any(ref.kind == "array" or ref.kind in ITEMS for ref in types):
         return None
-    return [c_string(ref.array) if ref.kind == "array" else "nullptr" for ref in types]
+    return ["{Items::Array, %s}" % c_string(ref.array) if ref.kind == "array" else
+            "{Items::%s}" % ITEMS[ref.kind] if ref.kind in ITEMS else "{}" for ref in types]
 
 
-def member_fields(member, arrays):
+def member_fields(member, items):
     """The MemberInfo initialiser, the trailing defaults left out."""
     prop = c_string(member.prop.managed) if member.prop is not None else "nullptr"
     result, managed = result_of(member.result_ref)
     fields = ["&cls", c_string(member.name), ROLES[member.role], prop,
               "Result::" + result, c_string(managed) if managed else "nullptr",
-              "true" if secret(member) else "false", "a%d" % member.index if arrays is not None else "nullptr"]
+              "true" if secret(member) else "false", "a%d" % member.index if items is not None else "nullptr"]
     defaults = [None, None, None, None, "Result::Plain", "nullptr", "false", "nullptr"]
     while fields[-1] == defaults[len(fields) - 1]:
         fields.pop()
@@ -85,10 +90,10 @@ def standin(entries):
             entry.tp_name, space, c_string(entry.binding), c_string(entry.name), c_string(entry.registry_key)))
         rows = []
         for member in listed:
-            arrays = array_params(member)
-            if arrays is not None:
-                out.append("const char* const a%d[] = {%s};\n" % (member.index, ", ".join(arrays)))
-            out.append("const MemberInfo m%d = {%s};\n" % (member.index, ", ".join(member_fields(member, arrays))))
+            items = item_params(member)
+            if items is not None:
+                out.append("const ItemParam a%d[] = {%s};\n" % (member.index, ", ".join(items)))
+            out.append("const MemberInfo m%d = {%s};\n" % (member.index, ", ".join(member_fields(member, items))))
             tags = ["Self"] if member.shape.instance else []
             for tag in member.standin_params:
                 tags += [tag.replace("Ref", "RefIn"), tag.replace("Ref", "RefOut")] if tag in REF_OUTS else [tag]

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "generic_arrays.h"
+
 namespace standin {
 
 const ManagedType* enumerable_type(const std::string& managed) {
@@ -128,6 +130,19 @@ std::shared_ptr<Object> append_new(Call& call, const std::string& managed, const
 }
 
 // -------------------------------------------------------------- members
+std::vector<Value> items_given(const Arg& arg) {
+    const std::shared_ptr<Object>& held = arg.array ? arg.array : arg.object;
+    if (!held) return {};
+    if (const std::vector<Value>* items = generic_array_items(*held)) return *items;
+    if (auto list = std::dynamic_pointer_cast<Collection>(held)) {
+        list->settle();
+        return list->items();
+    }
+    std::vector<Value> items;
+    for (const auto& element : Elements(held).all()) items.push_back(Value::of_object(element));
+    return items;
+}
+
 bool out_of_range(Call& call, int64_t index, int64_t count) {
     if (index >= 0 && index < count) return false;
     raise_managed("System.ArgumentOutOfRangeException",

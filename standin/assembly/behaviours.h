@@ -104,6 +104,12 @@ void element_named(Call& call, const char* property);
 void remove_at(Call& call);
 void clear(Call& call);
 
+// The items of an array, array-list, collection or enumerator argument:
+// what the call read of a Python object before the behaviour ran (so that
+// no behaviour reads the object again), or what a managed array or list
+// given holds; none for null.
+std::vector<Value> items_given(const Arg& arg);
+
 // True, with ArgumentOutOfRangeException raised (the call failed), when the
 // index lies outside [0, count).
 bool out_of_range(Call& call, int64_t index, int64_t count);

@@ -150,19 +150,33 @@ Arg in_kind(const MemberInfo& m) {
     return Arg();
 }
 
-// The items of the array arguments, read through the module's readers of
-// their instantiation before the member does anything: false when an item
-// is refused (the element converter's error is pending). A Python list or
-// sequence becomes the managed array it was read into.
-bool read_arrays(Call& call) {
-    if (call.member.arrays == nullptr) return true;
+// The instantiation of Object elements, whose readers read the items of
+// an array list.
+const char* const kObjectItems = "F372CE9B";
+
+// The items of the arguments with items given as Python objects, read once
+// before the member does anything: false when an item is refused or a
+// callback failed (its Python error is pending). An array becomes the
+// managed array its items were read into, the others the array list.
+bool read_items(Call& call) {
+    if (call.member.items == nullptr) return true;
     for (size_t i = 0; i < call.args.size(); ++i) {
-        const char* id = call.member.arrays[i];
+        const ItemParam& param = call.member.items[i];
         Arg& arg = call.args[i];
-        if (id == nullptr || arg.kind != Arg::Python) continue;
+        if (param.kind == Items::None || arg.kind != Arg::Python) continue;
+        PyObject* source = arg.python->get();
         std::vector<Value> items;
-        if (!read_generic_array(id, int32_t(arg.integer), arg.python->get(), items)) return false;
-        arg.array = new_generic_array(id, std::move(items));
+        bool read = false;
+        switch (param.kind) {
+            case Items::None: break;
+            case Items::Array: read = read_generic_array(param.array, int32_t(arg.integer), source, items); break;
+            case Items::ArrayList: read = read_generic_array(kObjectItems, int32_t(arg.integer), source, items); break;
+            case Items::Collection: read = read_python_values(source, PythonItems::Collection, items); break;
+            case Items::Enumerator: read = read_python_values(source, PythonItems::Iterator, items); break;
+        }
+        if (!read) return false;
+        arg.array = param.kind == Items::Array ? new_generic_array(param.array, std::move(items))
+                                               : std::make_shared<Collection>(CollectionKind::ArrayList, std::move(items));
     }
     return true;
 }
@@ -185,23 +199,40 @@ Value item_of(const Arg& arg) {
         }
         case Arg::Str: return Value::of_str(arg.text);
         case Arg::Object: return Value::of_object(arg.object);
+        case Arg::Python:
+        case Arg::Variant: {
+            Value value;
+            value.kind = Value::Python;
+            value.integer = arg.integer;
+            value.python = arg.python;
+            return value;
+        }
         default: return Value();
     }
 }
 
-// A list collection's Add: a new element of its element type appended to a
-// list of one element class, the one argument appended to any other managed
-// list; its index is the result.
+// A list collection's Add, and each of its factories named Add...: a new
+// element appended to a list of one element class (of the factory's
+// declared result where that is a kind of the element class), its index
+// the result (or the element, for a factory that gives it); the one
+// argument of Add appended to any other managed list.
 bool append_new(Call& call) {
     const std::string name = call.member.member;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, "_Add") != 0) return false;
+    const size_t bare = name.find('_', name.find('_') + 1) + 1;  // after "call_000_"
+    const bool add = name.compare(bare, std::string::npos, "Add") == 0;
     if (auto list = std::dynamic_pointer_cast<GenericList>(call.self)) {
-        list->items().push_back(new_instance(list->element_type()->full_name));
-        call.result = Arg::of_int(int64_t(list->items().size()) - 1);
+        if (name.compare(bare, 3, "Add") != 0) return false;
+        const ManagedType* element = list->element_type();
+        const MemberInfo& m = call.member;
+        const bool gives = m.result == Result::Object && managed_type(m.type)->is_assignable_to(element);
+        if (!gives && m.result != Result::Plain) return false;
+        auto made = new_instance(gives ? m.type : element->full_name);
+        list->items().push_back(made);
+        call.result = gives ? Arg::of_object(made) : Arg::of_int(int64_t(list->items().size()) - 1);
         return true;
     }
     auto items = std::dynamic_pointer_cast<Collection>(call.self);
-    if (!items || call.args.size() != 1 || items->fixed_size() || items->read_only()) return false;
+    if (!add || !items || call.args.size() != 1 || items->fixed_size() || items->read_only()) return false;
     items->items().push_back(item_of(call.args[0]));
     items->changed();
     call.result = Arg::of_int(int64_t(items->items().size()) - 1);
@@ -274,6 +305,24 @@ Arg Arg::of_object(std::shared_ptr<standin::Object> value) {
     if (value) {
         arg.kind = Object;
         arg.object = std::move(value);
+    }
+    return arg;
+}
+
+Arg Arg::of_value(const Value& value) {
+    Arg arg;
+    switch (value.kind) {
+        case Value::Null: break;
+        case Value::Bool: arg = of_bool(value.integer != 0); break;
+        case Value::Int: arg = of_int(value.integer); break;
+        case Value::Float: arg.kind = Float, arg.real = value.real; break;
+        case Value::Str: arg = of_str(value.text); break;
+        case Value::Ref: arg = of_object(value.object); break;
+        case Value::Python:
+            arg.kind = Variant;
+            arg.integer = value.integer;
+            arg.python = value.python;
+            break;
     }
     return arg;
 }
@@ -358,18 +407,8 @@ void Var::decode(Call& call, const VariantArg* record) {
         call.args.emplace_back();
         return;
     }
-    Arg arg;
-    switch (value.kind) {
-        case Value::Null: break;
-        case Value::Bool: arg = Arg::of_bool(value.integer != 0); break;
-        case Value::Int: arg = Arg::of_int(value.integer); break;
-        case Value::Float: arg.kind = Arg::Float, arg.real = value.real; break;
-        case Value::Str: arg = Arg::of_str(value.text); break;
-        case Value::Ref:
-            arg = Arg::of_object(value.object);
-            if (record->kind == kVariantStruct) arg.integer = kVariantStruct;  // logged with its kind
-            break;
-    }
+    Arg arg = Arg::of_value(value);
+    if (record->kind == kVariantStruct && arg.kind == Arg::Object) arg.integer = kVariantStruct;  // logged with its kind
     call.args.push_back(arg);
 }
 void Rec::decode(Call& call, const VariantArg* record) {
@@ -494,7 +533,7 @@ void run(Call& call) {
         call.failed = true;
         return;
     }
-    if (!read_arrays(call)) {
+    if (!read_items(call)) {
         call.failed = true;
         return;
     }

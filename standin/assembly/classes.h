@@ -1,18 +1,21 @@
 // The entry points of the generated class-like types on the managed side.
 // Which entry points exist, with which native shape, declared result and
-// array parameters, is generated from the description
+// parameters with items, is generated from the description
 // (standin_classes_*.cpp); what they do is written here once: every call is
 // logged with its decoded arguments ("Workbook.call_001_Save('book.txt')"),
 // an exception injected for the member is raised first, the items of its
-// array arguments are read through the module's readers of their
-// instantiation (an item the element kind refuses fails the call before
-// anything happens), and then either a real behaviour of the few the demo
+// array, array-list, collection and enumerator arguments given as Python
+// objects are read once, through the module's callbacks with the element
+// kind of the parameter, into the managed array or array list the member
+// then uses (an item the element kind refuses, or a failing length, item or
+// next, fails the call with its Python error before anything happens), and then either a real behaviour of the few the demo
 // and the tests need runs (classes_workbook.cpp), or the member answers in
 // kind, as a managed library would: a constructor gives a new object; a
 // setter stores its value (a struct's copy); a getter gives what was stored
 // (a struct's copy), else its result in kind, kept for the next read; a
 // method gives a new result in kind on every call, and a list collection's
-// `Add` appends a new element and gives its index.
+// `Add` (and each of its factories named Add...) appends a new element and
+// gives its index (or the element).
 //
 // An entry point is one trampoline per member over one template per native
 // shape: the tags below decode each native argument into an Arg and give
@@ -55,6 +58,21 @@ enum class Result : uint8_t {
     Size,
 };
 
+// How the items of an argument are read before the member runs, so that
+// what it stores or uses is what was read (and an item that cannot be read
+// fails the call before anything happens).
+enum class Items : uint8_t {
+    None,
+    Array,       // an array: through the readers of its instantiation
+    ArrayList,   // a list or a sequence: through the readers of the Object instantiation
+    Collection,  // an object with a length: its length, then its items through its iterator
+    Enumerator,  // an iterator: its items to its end
+};
+struct ItemParam {
+    Items kind;
+    const char* array;  // Array: the instantiation id
+};
+
 struct MemberInfo {
     const ClassInfo* cls;
     const char* member;
@@ -64,7 +82,7 @@ struct MemberInfo {
     const char* type = nullptr;           // Object, Interface: the managed type; Array: the instantiation id
     bool secret = false;                  // it takes a secret (bindings/: `secret`): the call log shows each
                                           // argument as <hidden>, None as None, so that no such value is written down
-    const char* const* arrays = nullptr;  // per argument, the array instantiation of an array parameter (or null)
+    const ItemParam* items = nullptr;     // per argument, how its items are read (null: no argument has items)
 };
 
 // A decoded argument, and what a property holds.
@@ -77,13 +95,17 @@ struct Arg {
     std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color; the 16 bytes of a Guid
     std::shared_ptr<standin::Object> object;
     std::shared_ptr<PythonReference> python;  // Python, Variant: the borrowed object, held when stored
-    std::shared_ptr<standin::Object> array;   // Python for an array parameter: the managed array its items were read into
+    std::shared_ptr<standin::Object> array;   // Python for a parameter with items: the managed array (an array
+                                              // parameter) or array list (the others) its items were read into
     int64_t offset = 0;                       // DateTime: the offset ticks a result record carries
 
     static Arg of_int(int64_t value);
     static Arg of_bool(bool value);
     static Arg of_str(const std::u16string& value);
     static Arg of_object(std::shared_ptr<standin::Object> value);
+    // A managed value as an argument (a value kept as a Python object as
+    // the any-value argument it came as).
+    static Arg of_value(const Value& value);
     // Python-literal-like text for the logs: None, True, 5, 1.5, 'text',
     // u+002C, DateTime(<value>), Color(0xff00ff00), Guid(<32 hex digits,
     // the bytes in their order>), bytes(<length>),

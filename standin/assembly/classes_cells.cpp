@@ -13,14 +13,16 @@
 //   it back. A cell keeps a copy of the style settings `set_style` gives it;
 //   `get_style` gives a copy of them.
 // - The workbook's file reads and writes the stores' values (cell_store.h).
-// - The imports read their arguments through the callbacks the module
-//   handed over: arrays through the array readers of their instantiation,
-//   collections and array lists as Python lists or sequences, streams
-//   through the stream callbacks. A file name is logged and passed over: the
-//   stand-in opens no file.
+// - The imports store the items of the arrays and array lists the call read
+//   (classes.h), count those of a collection, and read a stream through the
+//   stream callbacks. A file name is logged and passed over: the stand-in
+//   opens no file.
 // - `DazuzOdadar` keeps its seven settings for the process and converts
 //   between A1 names and indexes.
-// - A calculation monitor reads the iterator it is given to its end.
+// - An auto filter's colour filters are ColorFilters that the filter column
+//   of their field holds as its filter.
+// - A calculation monitor asks to go on once the iterator it is given was
+//   read to its end.
 //
 // Everything else these classes are asked is the property bag's.
 #include <algorithm>
@@ -306,6 +308,29 @@ double number_of(const Arg& value) {
     return value.kind == Arg::Float ? value.real : value.kind == Arg::Int || value.kind == Arg::Bool ? double(value.integer) : 0.0;
 }
 
+// ------------------------------------------------------------- filters
+// A colour filter on a field: the auto filter's column of that field
+// (appended to its filter columns when it has none) holds a ColorFilter,
+// by fill or by font colour, as its filter.
+void add_color_filter(Call& call, bool fill) {
+    Elements columns = list_in(call.self, "FilterColumns", "Vornal.Daror.FilterColumnCollection");
+    const Arg& field = call.args.at(0);
+    std::shared_ptr<Object> column;
+    for (const auto& each : columns.all()) {
+        const Arg* index = bag_find(each, "FieldIndex");
+        if (index != nullptr && index->integer == field.integer) column = each;
+    }
+    if (!column) {
+        column = new_instance("Vornal.Daror.FilterColumn");
+        bag_store(column, "FieldIndex", field);
+        columns.append(column);
+    }
+    auto filter = new_instance("Vornal.Daror.ColorFilter");
+    bag_store(filter, "FilterByFillColor", Arg::of_bool(fill));
+    bag_store(column, "Filter", Arg::of_object(filter));
+    bag_store(column, "FilterType", Arg::of_int(0));  // FilterType.COLOR_FILTER
+}
+
 // ------------------------------------------------------------- imports
 // Stores values from (row, column) on, down a column or along a row.
 void put_values(const std::shared_ptr<CellStore>& store, const std::vector<Arg>& values, int64_t row, int64_t column,
@@ -315,77 +340,21 @@ void put_values(const std::shared_ptr<CellStore>& store, const std::vector<Arg>&
     }
 }
 
-Arg arg_of(const Value& value) {
-    switch (value.kind) {
-        case Value::Null: return Arg();
-        case Value::Bool: return Arg::of_bool(value.integer != 0);
-        case Value::Int: return Arg::of_int(value.integer);
-        case Value::Float: return float_arg(value.real);
-        case Value::Str: return Arg::of_str(value.text);
-        case Value::Ref: return Arg::of_object(value.object);
-    }
-    return Arg();
-}
-
-// An array argument's items; false with the reader's Python error pending.
-bool array_items(Call& call, const char* id, const Arg& array, std::vector<Arg>& values) {
-    std::vector<Value> items;
-    bool read = true;
-    if (array.kind == Arg::Python) {
-        read = read_generic_array(id, int32_t(array.integer), array.python->get(), items);
-    } else if (array.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(array.object);
-        read = read_generic_array(id, kHandleRefObject, handle, items);
-        handles().free(handle, "array argument");
-    }
-    if (!read) {
-        call.failed = true;
-        return false;
-    }
-    for (const Value& item : items) values.push_back(arg_of(item));
-    return true;
-}
-
-void import_array(Call& call, const char* id) {
-    auto store = store_of(call);
+// The values of an array or array-list argument, as the call read them.
+std::vector<Arg> values_given(const Arg& given) {
     std::vector<Arg> values;
-    if (store && array_items(call, id, call.args.at(0), values))
-        put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
+    for (const Value& item : items_given(given)) values.push_back(Arg::of_value(item));
+    return values;
 }
 
-// The items of a Python argument, as the Python objects they are (stored
-// as any-value arguments would be): an array list's list (kind 2) or
-// sequence (kind 3), or any collection (kind 2: an object with a length)
-// through the iterator callbacks.
-bool python_items(const Arg& source, bool collection, std::vector<Arg>& values) {
-    if (source.kind != Arg::Python) return true;  // null, or a managed collection: nothing to read here
-    std::vector<PyObject*> items;
-    PyObject* object = source.python->get();
-    const bool list = !collection && source.integer == kHandlePyObject;  // a list lends its items
-    if (!(collection ? read_python_iterable(object, items)
-                     : list ? read_python_list(object, items) : read_python_sequence(object, items)))
-        return false;
-    for (PyObject* item : items) {
-        Arg held;
-        held.kind = Arg::Variant;
-        held.python = std::make_shared<PythonReference>(item, !list);
-        values.push_back(held);
-    }
-    return true;
-}
-
-void import_array_list(Call& call) {
-    auto store = store_of(call);
-    std::vector<Arg> values;
-    if (store && python_items(call.args.at(0), false, values))
-        put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
+void import_array(Call& call) {
+    if (auto store = store_of(call))
+        put_values(store, values_given(call.args.at(0)), call.args.at(1).integer, call.args.at(2).integer,
+                   call.args.at(3).integer != 0);
 }
 
 // One object per row: only the count of rows is the stand-in's to give.
-void import_custom_objects(Call& call) {
-    std::vector<Arg> values;
-    if (python_items(call.args.at(0), true, values)) call.result = Arg::of_int(int64_t(values.size()));
-}
+void import_custom_objects(Call& call) { call.result = Arg::of_int(int64_t(items_given(call.args.at(0)).size())); }
 
 // CSV text from a stream: one row per line, split at the splitter.
 void import_csv_stream(Call& call) {
@@ -503,12 +472,13 @@ const bool registered = [] {
         }
     }
 
+    add_behaviour("AutoFilter.call_000_AddFontColorFilter", [](Call& call) { add_color_filter(call, false); });
+    add_behaviour("AutoFilter.call_000_AddFillColorFilter", [](Call& call) { add_color_filter(call, true); });
+
     // Imports.
-    add_behaviour("Daror.call_000_ImportArray", [](Call& call) { import_array(call, "CBE911FC"); });
-    add_behaviour("Daror.call_001_ImportArray", [](Call& call) { import_array(call, "A4A29720"); });
-    add_behaviour("Daror.call_002_ImportArray", [](Call& call) { import_array(call, "1BA766B5"); });
-    add_behaviour("Daror.call_000_ImportObjectArray", [](Call& call) { import_array(call, "F372CE9B"); });
-    add_behaviour("Daror.call_000_ImportArrayList", import_array_list);
+    for (const char* member : {"call_000_ImportArray", "call_001_ImportArray", "call_002_ImportArray",
+                               "call_000_ImportObjectArray", "call_000_ImportArrayList"})
+        add_behaviour(std::string("Daror.") + member, import_array);
     add_behaviour("Daror.call_000_ImportCustomObjects", import_custom_objects);
     add_behaviour("Daror.call_001_ImportCustomObjects", import_custom_objects);
     add_behaviour("Daror.call_001_ImportCSV", import_csv_stream);
@@ -638,17 +608,10 @@ const bool registered = [] {
             call.result = Arg::of_int(row);
     });
 
-    // A calculation monitor reads what the calculation hands it: the cells
-    // of a circular reference, to the end; it asks to go on.
-    add_behaviour("AbstractCalculationMonitor.call_000_OnCircular", [](Call& call) {
-        const Arg& cells = call.args.at(0);
-        if (cells.kind == Arg::Python) {
-            std::vector<PyObject*> items;
-            if (!read_python_iterable(cells.python->get(), items)) return;
-            for (PyObject* item : items) py_decref(item);
-        }
-        call.result = Arg::of_bool(true);
-    });
+    // A calculation monitor, once the cells of a circular reference were
+    // read to the end, asks to go on.
+    add_behaviour("AbstractCalculationMonitor.call_000_OnCircular",
+                  [](Call& call) { call.result = Arg::of_bool(true); });
     return true;
 }();
 

@@ -16,8 +16,7 @@
 //     property Pages i:3                they were read and written back
 //
 //   A stream is read whole during the call; nothing of it is kept.
-// - ODS cell fields added to their collection, SQL-script sheet indexes
-//   read into a managed int array while the call runs;
+// - ODS cell fields added to their collection;
 // - the setters of connection strings, commands, URLs, formulas, SQL names
 //   and passwords keep their arguments out of the call log.
 //
@@ -163,19 +162,6 @@ void add_cell_field(Call& call) {
     append_new(call, kCellField, {"Row", "Column", "FieldType", "CustomFormat"});
 }
 
-// A Python list or sequence becomes a managed int array; a managed array
-// or null is kept as given.
-void set_sheet_indexes(Call& call) {
-    const Arg& given = call.args.at(0);
-    if (given.kind != Arg::Python) {
-        bag_store(call.self, "SheetIndexes", given);
-        return;
-    }
-    std::vector<Value> items;
-    if (read_generic_array(kIntArray, int32_t(given.integer), given.python->get(), items))
-        bag_store(call.self, "SheetIndexes", Arg::of_object(new_generic_array(kIntArray, std::move(items))));
-}
-
 const bool registered = [] {
     add_behaviour("Workbook.get_DataConnections", [](Call& call) { once(call, "DataConnections", data_connections); });
     add_behaviour("ExternalConnectionCollection.call_000_GetExternalConnectionById", connection_by_id);
@@ -192,7 +178,6 @@ const bool registered = [] {
     add_behaviour("WorkbookMetadata.call_001_Save",
                   [](Call& call) { write_stream(call.args.at(0), metadata_text(call.self)); });
     add_behaviour("OdsCellFieldCollection.call_000_Add", add_cell_field);
-    add_behaviour("SqlScriptSaveOptions.set_SheetIndexes", set_sheet_indexes);
     return true;
 }();
 

@@ -138,7 +138,12 @@ std::shared_ptr<Object> revision_logs(Call& call) {
         revision("RevisionInsertDelete", 11, 2, sheet, {{"ActionType", Arg::of_int(0)}}),
         revision("RevisionCellComment", 5, 3, sheet, {{"CellName", Arg::of_str(u"A1")}}),
         revision("RevisionCustomView", 0, 4, sheet, {{"Guid", guid}}),
-        revision("RevisionMergeConflict", 4, 5, sheet, {})})
+        revision("RevisionMergeConflict", 4, 5, sheet, {}),
+        // one of each other kind, what they hold answered in kind
+        revision("RevisionDefinedName", 1, 6, sheet, {}), revision("RevisionAutoFormat", 3, 7, sheet, {}),
+        revision("RevisionFormat", 6, 8, sheet, {}), revision("RevisionInsertSheet", 7, 9, sheet, {}),
+        revision("RevisionCellMove", 8, 10, sheet, {}), revision("RevisionQueryTable", 10, 11, sheet, {}),
+        revision("RevisionRenameSheet", 12, 12, sheet, {})})
         Elements(revisions).append(made);
     auto log = with_properties(new_instance(kLog), {{"Revisions", Arg::of_object(revisions)}});
     auto logs = new_instance(kLogs);

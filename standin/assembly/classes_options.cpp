@@ -1,10 +1,8 @@
 // The real behaviours of the stand-in's load and save options, settings,
-// font sources, format detection and callback interfaces:
+// font sources and format detection (a getter typed as a callback
+// interface answers in kind: the stand-in's own implementation of it, made
+// on first read and kept; a stored None reads back as None):
 //
-// - A getter typed as a callback interface gives, until something else is
-//   stored, a managed implementation of that interface of the stand-in's
-//   own ("Vornal.Daror.Standin.<Interface>Implementation"), made on first
-//   read and kept; a stored None reads back as None.
 // - The option constructors that take a format (or a flag) keep it in the
 //   property it sets; StreamProviderOptions keeps its loading type and
 //   default path; the font sources keep their path, folder or bytes (a
@@ -31,25 +29,6 @@
 namespace standin {
 namespace {
 
-// ---------------------------------------------------- callback interfaces
-std::string implementation_of(const std::string& interface) {
-    const std::string full = "Vornal.Daror." + interface;
-    const std::string name = "Vornal.Daror.Standin." + interface + "Implementation";
-    declare_type(name, "System.Object", {full.c_str()});
-    return name;
-}
-
-void add_interface_getter(const std::string& cls, const std::string& property, const std::string& interface) {
-    add_behaviour(cls + ".get_" + property, [property, interface](Call& call) {
-        if (Arg* stored = bag_find(call.self, property)) {
-            call.result = *stored;
-            return;
-        }
-        call.result = Arg::of_object(new_instance(implementation_of(interface)));
-        bag_store(call.self, property, call.result);
-    });
-}
-
 // ------------------------------------------------------------ constructors
 // A constructor that keeps its arguments in the properties they set.
 void add_keeping_ctor(const std::string& key, const std::string& managed,
@@ -73,20 +52,7 @@ int64_t count_of(const std::shared_ptr<Object>& table) {
 }
 
 void new_table(Call& call) {
-    std::vector<Value> items;
-    const Arg& vals = call.args.at(0);
-    bool read = true;
-    if (vals.kind == Arg::Python) {
-        read = read_generic_array("A4A29720", int32_t(vals.integer), vals.python->get(), items);
-    } else if (vals.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(vals.object);
-        read = read_generic_array("A4A29720", kHandleRefObject, handle, items);
-        handles().free(handle, "array argument");
-    }
-    if (!read) {
-        call.failed = true;
-        return;
-    }
+    const std::vector<Value> items = items_given(call.args.at(0));
     declare_type(kTable, "System.Object", {"Vornal.Daror.IZavizDataTable"});
     auto table = new_instance(kTable);
     for (size_t i = 0; i < items.size(); ++i)
@@ -180,30 +146,6 @@ void detect_file(Call& call) {
 }
 
 const bool registered = [] {
-    // Callback interfaces behind the getters typed with them.
-    const struct {
-        const char* cls;
-        const char* property;
-        const char* interface;
-    } interfaces[] = {
-        {"CalculationOptions", "CustomFunction", "ICustomFunction"},
-        {"HtmlSaveOptions", "ExportObjectListener", "IExportObjectListener"},
-        {"HtmlSaveOptions", "FilePathProvider", "IFilePathProvider"},
-        {"HtmlSaveOptions", "StreamProvider", "IStreamProvider"},
-        {"HtmlLoadOptions", "StreamProvider", "IStreamProvider"},
-        {"ImageSaveOptions", "StreamProvider", "IStreamProvider"},
-        {"WorkbookDesigner", "CallBack", "ISmartMarkerCallBack"},
-        {"LoadOptions", "WarningCallback", "IWarningCallback"},
-        {"SaveOptions", "WarningCallback", "IWarningCallback"},
-        {"LoadOptions", "LightZavizDataHandler", "LightZavizDataHandler"},
-        {"MarkdownSaveOptions", "LightZavizDataProvider", "LightZavizDataProvider"},
-        {"OoxmlSaveOptions", "LightZavizDataProvider", "LightZavizDataProvider"},
-        {"TxtSaveOptions", "LightZavizDataProvider", "LightZavizDataProvider"},
-        {"XlsSaveOptions", "LightZavizDataProvider", "LightZavizDataProvider"},
-        {"XlsbSaveOptions", "LightZavizDataProvider", "LightZavizDataProvider"},
-    };
-    for (const auto& item : interfaces) add_interface_getter(item.cls, item.property, item.interface);
-
     // Constructors that keep a format or a flag.
     for (const char* name : {"LoadOptions", "TxtLoadOptions", "HtmlLoadOptions", "OdsLoadOptions", "XmlLoadOptions"})
         add_keeping_ctor(std::string(name) + ".ctor_001_" + name, std::string("Vornal.Daror.") + name, {"LoadFormat"});

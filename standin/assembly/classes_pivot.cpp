@@ -91,20 +91,11 @@ Elements area(const std::shared_ptr<Object>& table, int64_t type) {
     return Elements();
 }
 
-// The strings of a source array argument (of the string-array
-// instantiation); false with the reader's Python error pending.
-bool source_names(const Arg& array, std::vector<std::string>& names) {
-    std::vector<Value> items;
-    bool read = true;
-    if (array.kind == Arg::Python) {
-        read = read_generic_array("CBE911FC", int32_t(array.integer), array.python->get(), items);
-    } else if (array.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(array.object);
-        read = read_generic_array("CBE911FC", kHandleRefObject, handle, items);
-        handles().free(handle, "array argument");
-    }
-    for (const Value& item : items) names.push_back(item.kind == Value::Str ? utf8(item.text) : item.describe());
-    return read;
+// The strings of a source array argument (of the string-array instantiation).
+std::vector<std::string> source_names(const Arg& array) {
+    std::vector<std::string> names;
+    for (const Value& item : items_given(array)) names.push_back(item.kind == Value::Str ? utf8(item.text) : item.describe());
+    return names;
 }
 
 std::shared_ptr<Object> new_table(const Arg& name, std::vector<std::string> fields) {
@@ -187,11 +178,7 @@ const bool registered = [] {
         add_behaviour("PivotTableCollection.call_00" + std::to_string(overload) + "_Add", [name, overload](Call& call) {
             Elements tables = list_of(call);
             if (!tables) return;
-            std::vector<std::string> fields;
-            if (overload >= 6 && !source_names(call.args.at(0), fields)) {
-                call.failed = true;
-                return;
-            }
+            const std::vector<std::string> fields = overload >= 6 ? source_names(call.args.at(0)) : std::vector<std::string>();
             append_to(call, tables, new_table(call.args.at(size_t(name)), fields));
         });
     }

@@ -10,16 +10,11 @@
 //   exactly the path given (nothing else is written), a stream (a Python
 //   stream or a managed one) gets the same bytes through its callbacks;
 //   a page index outside the pages raises ArgumentOutOfRangeException;
-// - a SheetSet keeps the sheet indexes it was made from, read from its
-//   array argument the way the array adapters read one (a bad item fails
-//   the constructor with the reader's error); Active, Visible and All give
-//   a new SheetSet on every read;
+// - a SheetSet keeps the sheet indexes it was made from (the items the call
+//   read of its array argument); Active, Visible and All give a new
+//   SheetSet on every read;
 // - RenderingFont and RenderingWatermark keep what their constructors were
 //   given (name and size; text and font, or the image's bytes);
-// - a bookmark's sub-entries set from a Python list or sequence become a
-//   managed ArrayList of as many items (the stand-in keeps their number, not
-//   the entries: each item reads back as None); a managed one is kept as it
-//   is, None clears them;
 // - the passwords of PdfSecurityOptions are never written to the call log.
 //
 // Everything else these objects are asked is the property bag's; the
@@ -37,7 +32,6 @@ namespace standin {
 namespace {
 
 const char* const kSheetSet = "Vornal.Daror.Rendering.SheetSet";
-const char* const kSheetIndexes = "A4A29720";  // Int32[]
 const char* const kPageSize = "FCB07591";      // Single[]
 const char* const kPng = "\x89PNG\r\n\x1a\n";
 const char* const kTiff = "II*\0";
@@ -119,45 +113,11 @@ void page_size(Call& call) {
 }
 
 void make_sheet_set(Call& call) {
-    const Arg& sheets = call.args.at(0);
-    std::vector<Value> items;
-    bool read = true;
-    if (sheets.kind == Arg::Python) {
-        read = read_generic_array(kSheetIndexes, int32_t(sheets.integer), sheets.python->get(), items);
-    } else if (sheets.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(sheets.object);
-        read = read_generic_array(kSheetIndexes, kHandleRefObject, handle, items);
-        handles().free(handle, "SheetSet");
-    }
-    if (!read) {
-        call.failed = true;
-        return;
-    }
+    const std::vector<Value> items = items_given(call.args.at(0));
     call.result = Arg::of_object(new_instance(kSheetSet));
     std::u16string listed;
     for (const Value& item : items) listed += (listed.empty() ? u"" : u",") + u16(std::to_string(item.integer));
     bag_store(call.result.object, "Sheets", Arg::of_str(listed));
-}
-
-void set_sub_entries(Call& call) {
-    const Arg& given = call.args.at(0);
-    if (given.kind != Arg::Python) {
-        bag_store(call.self, "SubEntry", given);
-        return;
-    }
-    std::vector<PyObject*> items;
-    // A list lends its items; another sequence is walked by its iterator,
-    // which gives them (its records may hold a managed item's handle in
-    // place of the object, so only the iterator's own references are kept).
-    const bool list = given.integer == kHandlePyObject;
-    if (!(list ? read_python_list(given.python->get(), items) : read_python_iterable(given.python->get(), items))) {
-        call.failed = true;
-        return;
-    }
-    if (!list)
-        for (PyObject* item : items) PythonReference released(item, true);
-    auto entries = std::make_shared<Collection>(CollectionKind::ArrayList, std::vector<Value>(items.size()));
-    bag_store(call.self, "SubEntry", Arg::of_object(entries));
 }
 
 void named_sheet_set(Call& call, const char* name) {
@@ -218,7 +178,6 @@ const bool registered = [] {
         bag_store(call.result.object, "Image", call.args.at(0));
     });
 
-    add_behaviour("PdfBookmarkEntry.set_SubEntry", set_sub_entries);
 
     return true;
 }();

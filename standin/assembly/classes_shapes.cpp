@@ -3,8 +3,8 @@
 // - the factories of a sheet's shape collection (`AddRectangle`,
 //   `AddShape`, `AddPicture`, ...) make a managed object of the kind they
 //   name (`AddShape` and the other factories that take a drawing type make
-//   the kind of that type: a line, rectangle, oval, arc or picture, else a
-//   plain shape), append it to the collection, whose list protocol then
+//   the kind of that type where the API has one, else a plain shape, a
+//   freeform's geometry a custom one), append it to the collection, whose list protocol then
 //   sees it, and return it; the list collections' `Add` (pictures, OLE
 //   objects, check boxes, text boxes, guides, paths, path points, segment
 //   paths) append a new element of their element kind and return its index;
@@ -42,14 +42,14 @@ const char* const kGroupItems = "standin:GroupItems";  // the bag key of a group
 // The managed kind of a drawing type (MsoDrawingType) where the stand-in
 // has one, else a plain shape.
 std::string kind_of_drawing(int64_t type) {
-    switch (type) {
-        case 1: return drawing("LineShape");
-        case 2: return drawing("RectangleShape");
-        case 3: return drawing("Oval");
-        case 4: return drawing("ArcShape");
-        case 8: return drawing("Picture");
-        default: return drawing("Shape");
-    }
+    static const std::map<int64_t, const char*> kinds = {
+        {1, "LineShape"}, {2, "RectangleShape"}, {3, "Oval"}, {4, "ArcShape"},
+        {5, "ChartShape"}, {6, "TextBox"}, {7, "Button"}, {8, "Picture"}, {11, "CheckBox"},
+        {12, "RadioButton"}, {14, "Label"}, {15, "DialogBox"}, {16, "Spinner"}, {17, "ScrollBar"},
+        {18, "ListBox"}, {19, "GroupBox"}, {20, "ComboBox"}, {24, "OleObject"}, {25, "CommentShape"},
+        {30, "ZavizDrawing"}, {32, "WebExtensionShape"}, {33, "SmartArtShape"}, {34, "CustomXmlShape"}};
+    auto found = kinds.find(type);
+    return drawing(found != kinds.end() ? found->second : "Shape");
 }
 
 // ------------------------------------------------------------ images
@@ -94,7 +94,13 @@ void factory(Call& call, const std::string& kind, const Keep& keep) {
 }
 
 // A factory whose first argument is the drawing type.
-void typed_factory(Call& call, const Keep& keep) { factory(call, kind_of_drawing(call.args.at(0).integer), keep); }
+void typed_factory(Call& call, const Keep& keep) {
+    const int64_t type = call.args.at(0).integer;
+    factory(call, kind_of_drawing(type), keep);
+    // A freeform's outline is a custom geometry, of paths of its own.
+    if (type == 9 && call.result.kind == Arg::Object)
+        bag_store(call.result.object, "Geometry", Arg::of_object(new_instance(drawing("CustomGeometry"))));
+}
 
 // An `Add` of a list collection: the index of the new element is the result.
 void add_element(Call& call, const std::string& kind, const Keep& keep) { append_new(call, kind, keep); }
@@ -117,23 +123,12 @@ void add_picture_stream(Call& call, size_t stream, bool collection, const Keep& 
 
 // ------------------------------------------------------------- groups
 bool shapes_of(Call& call, const Arg& array, std::vector<std::shared_ptr<Object>>& shapes) {
-    std::vector<Value> items;
-    bool read = true;
-    if (array.kind == Arg::Python) {
-        read = read_generic_array(kShapeArray, int32_t(array.integer), array.python->get(), items);
-    } else if (array.kind == Arg::Object) {
-        const ClrHandle handle = handles().add(array.object);
-        read = read_generic_array(kShapeArray, kHandleRefObject, handle, items);
-        handles().free(handle, "array argument");
-    } else {
+    if (array.kind == Arg::Null) {
         raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'groupItems')");
-        read = false;
-    }
-    if (!read) {
         call.failed = true;
         return false;
     }
-    for (const Value& item : items) shapes.push_back(item.object);
+    for (const Value& item : items_given(array)) shapes.push_back(item.object);
     return true;
 }
 
@@ -160,10 +155,8 @@ Elements items_of(const std::shared_ptr<Object>& group) {
 }
 
 void grouped_shapes(Call& call) {
-    Elements items = items_of(call.self);
-    if (!items) return;  // no array
-    std::vector<Value> values;
-    for (const auto& item : items.all()) values.push_back(Value::of_object(item));
+    std::vector<Value> values;  // none for a group the stand-in did not make
+    for (const auto& item : items_of(call.self).all()) values.push_back(Value::of_object(item));
     call.result = Arg::of_object(new_generic_array(kShapeArray, std::move(values)));
 }
 

@@ -13,10 +13,6 @@
 //   the icon given;
 // - a sorter's AddKey appends a key (its index, order, sort-on type and
 //   custom list kept) to its Keys, Clear empties them;
-// - copy_to of the list collections reads the items of a Python list or
-//   sequence through the array readers of its element type (nothing is
-//   written back): an item the element converter refuses leaves its error
-//   pending;
 // - image data (icons, data bars) is the same fixed bytes every time.
 //
 // Everything else is the property bag's. Every behaviour runs under the
@@ -56,13 +52,6 @@ Arg zero_color() {
 }
 
 const char* const kKept = "standin:Conditions";  // the bag key of a condition collection's conditions
-
-// Reads the items of an array argument and drops them.
-void read_items(Call& call, const char* id, const Arg& array) {
-    if (array.kind != Arg::Python) return;  // null or a managed array: nothing to read here
-    std::vector<Value> items;
-    if (!read_generic_array(id, int32_t(array.integer), array.python->get(), items)) call.failed = true;
-}
 
 void add_key(Call& call, int order, int type) {
     auto key = new_instance(kKey);
@@ -135,23 +124,6 @@ const bool registered = [] {
     add_behaviour("DataSorter.call_003_AddKey", [](Call& call) { add_key(call, 1, -1); });
     add_behaviour("DataSorter.call_000_Clear",
                   [](Call& call) { list_in(call.self, "Keys", kKeys).clear(); });
-
-    // copy_to reads what it is given.
-    static const std::pair<const char*, const char*> kCopyTo[] = {
-        {"DxfCollection", "1CFC247A"},
-        {"ConditionalFormattingCollection", "4DF6E4EF"},
-        {"ConditionalFormattingValueCollection", "11338BB2"},
-        {"ConditionalFormattingIconCollection", "B188DE31"},
-        {"DataSorterKeyCollection", "E932A1B5"},
-        {"CustomFilterCollection", "70B57623"},
-        {"FilterColumnCollection", "65F8090A"}};
-    for (const auto& copy : kCopyTo) {
-        const char* id = copy.second;
-        add_behaviour(std::string(copy.first) + ".call_000_CopyTo",
-                      [id](Call& call) { read_items(call, id, call.args.at(0)); });
-        add_behaviour(std::string(copy.first) + ".call_001_CopyTo",
-                      [id](Call& call) { read_items(call, id, call.args.at(1)); });
-    }
     return true;
 }();
 

@@ -200,8 +200,8 @@ bool encode(const Instance& of, const Value& value, void* element) {
 
 // The items of an array argument: kind 0 a managed array, 2 a Python list
 // and 3 a Python sequence read through the instantiation's readers. A
-// reader's failure becomes a managed exception, or with `keep` stays the
-// Python error the reader left pending.
+// reader's (or the length's) failure becomes a managed exception, or with
+// `keep` stays the Python error it left pending.
 bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Value>& items, bool keep) {
     if (kind == kHandleRefObject) {
         if (source == nullptr) return true;
@@ -218,7 +218,7 @@ bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Valu
     const int length_entry = list ? cbtab::kUcolListLength : cbtab::kUcolSequenceLength;
     const auto length = callback_entry<ssize_t (*)(PyObject*)>(cbtab::kUcol, length_entry)(object);
     if (length < 0) {
-        raise_python_failure("System.InvalidOperationException", "no length");
+        if (!keep) raise_python_failure("System.InvalidOperationException", "no length");
         return false;
     }
     auto** table = reinterpret_cast<void***>(callbacks().generic_tables);
@@ -640,6 +640,11 @@ int32_t get_enumerator(ClrHandle handle, PyObjectOutArg* out) {
 
 std::shared_ptr<Object> new_generic_array(const std::string& id, std::vector<Value> items) {
     return std::make_shared<GenericArray>(instance(id), std::move(items));
+}
+
+const std::vector<Value>* generic_array_items(const Object& object) {
+    const auto* array = dynamic_cast<const GenericArray*>(&object);
+    return array != nullptr ? &array->items : nullptr;
 }
 
 bool read_generic_array(const std::string& id, int32_t kind, void* source, std::vector<Value>& items) {

@@ -20,6 +20,8 @@ std::shared_ptr<Object> new_generic_array(const std::string& id, std::vector<Val
 // read through the instantiation's readers. False when a reader failed: its
 // Python error (the element converter's, or IndexError) stays pending.
 bool read_generic_array(const std::string& id, int32_t kind, void* source, std::vector<Value>& items);
+// The items of a managed array of an instantiation; null for another object.
+const std::vector<Value>* generic_array_items(const Object& object);
 // A new managed array of instantiation `id` holding two elements of its
 // element kind (new objects of a class-like element), as a managed library
 // answers an array result.

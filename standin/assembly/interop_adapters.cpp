@@ -173,44 +173,6 @@ int32_t ReInterpretObj(ClrHandle handle, ClrHandle* out) {
 }
 
 // ------------------------------------------------- objects over Python
-// The values of a Python list (read with the list callbacks) or of any
-// other iterable (enumerated); false with a managed exception raised or the
-// callback's Python error pending.
-bool read_python_items(PyObject* source, bool is_list, std::vector<Value>& items) {
-    if (is_list) {
-        const intptr_t length =
-            callback_entry<intptr_t (*)(PyObject*)>(cbtab::kUcol, cbtab::kUcolListLength)(source);
-        for (intptr_t i = 0; i < length; ++i) {
-            VariantArg item{};
-            if (callback_entry<int32_t (*)(PyObject*, int32_t, VariantArg*)>(cbtab::kOlist, cbtab::kOlistGetItem)(
-                    source, int32_t(i), &item) != 0)
-                return false;
-            items.emplace_back();
-            if (!value_from_variant(&item, &items.back(), "CreateInstanceFromPyList")) return false;
-        }
-        return length >= 0;
-    }
-    PyObject* iterator = callback_entry<PyObject* (*)(PyObject*)>(cbtab::kUcol, cbtab::kUcolGetEnumerator)(source);
-    if (iterator == nullptr) return false;
-    int32_t status;
-    for (;;) {
-        PyObject* item = nullptr;
-        VariantArg value{};
-        status = callback_entry<int32_t (*)(PyObject*, PyObject**, VariantArg*)>(cbtab::kIter, cbtab::kIterNext)(
-            iterator, &item, &value);
-        if (status != 0) break;
-        items.emplace_back();
-        const bool converted = value_from_variant(&value, &items.back(), "CreateInstanceFromPyIterable");
-        py_decref(item);
-        if (!converted) {
-            status = 2;
-            break;
-        }
-    }
-    py_decref(iterator);
-    return status == 1;
-}
-
 // What a creation member makes of a Python object.
 enum class Made { Enumerable, FromList, FromIterable };
 
@@ -229,7 +191,8 @@ ClrHandle CreateFromPython(const VariantArg* source, const char* member) {
     }
     if (M == Made::Enumerable) return handles().add(std::make_shared<PythonEnumerable>(source->object));
     std::vector<Value> items;
-    if (!read_python_items(source->object, M == Made::FromList && source->kind == kHandlePyObject, items))
+    const bool list = M == Made::FromList && source->kind == kHandlePyObject;
+    if (!read_python_values(source->object, list ? PythonItems::List : PythonItems::Iterable, items))
         return nullptr;
     return handles().add(std::make_shared<Collection>(created_kind<A>(), std::move(items)));
 }
@@ -740,7 +703,7 @@ ClrHandle create_collection_from_python(const std::string& kind_name, PyObject* 
         return nullptr;
     }
     std::vector<Value> items;
-    if (!read_python_items(source, true, items)) return nullptr;
+    if (!read_python_values(source, PythonItems::List, items)) return nullptr;
     return handles().add(std::make_shared<Collection>(kind, std::move(items)));
 }
 

@@ -79,6 +79,7 @@ bool Value::equals(const Value& other) const {
         case Bool: return integer == other.integer;
         case Str: return text == other.text;
         case Ref: return object == other.object || object->equals(*other.object);
+        case Python: return python->get() == other.python->get();
         default: return false;
     }
 }
@@ -118,6 +119,7 @@ std::string Value::describe() const {
         }
         case Str: return "'" + utf8(text) + "'";
         case Ref: return "<" + object->type()->full_name + ">";
+        case Python: return "<variant " + std::to_string(integer) + ">";
     }
     return "?";
 }
@@ -177,10 +179,11 @@ bool value_from_variant(const VariantArg* record, Value* value, const char* user
             value->kind = Value::Float;
             return callback_entry<int (*)(PyObject*, double*)>(cbtab::kRead, cbtab::kReadDouble)(record->object,
                                                                                                &value->real) == 1;
-        default:
-            raise_managed("System.NotSupportedException",
-                          "the stand-in keeps no values of variant kind " + std::to_string(record->kind));
-            return false;
+        default:  // kept as the Python object
+            value->kind = Value::Python;
+            value->integer = record->kind;
+            value->python = std::make_shared<PythonReference>(record->object);
+            return true;
     }
 }
 
@@ -196,6 +199,9 @@ PyObject* value_to_python(const Value& value) {
         case Value::Float:
             return callback_entry<PyObject* (*)(double)>(cbtab::kWrite, cbtab::kWriteDouble)(value.real);
         case Value::Str: return py_str(value.text);
+        case Value::Python:
+            reinterpret_cast<void (*)(PyObject*)>(obj_api(cbtab::kXIncRef))(value.python->get());
+            return value.python->get();
         case Value::Ref: break;
     }
     const ClrHandle handle = handles().add(value.object);
@@ -211,6 +217,46 @@ PyObject* value_to_python(const Value& value) {
     }
     return callback_entry<PyObject* (*)(ClrHandle, int64_t)>(cbtab::kWrite, cbtab::kWriteTpo)(
         handle, value.object->type()->key);
+}
+
+bool read_python_values(PyObject* source, PythonItems how, std::vector<Value>& items) {
+    using Length = intptr_t (*)(PyObject*);
+    if (how == PythonItems::List) {
+        const intptr_t length = callback_entry<Length>(cbtab::kUcol, cbtab::kUcolListLength)(source);
+        const auto get = callback_entry<int32_t (*)(PyObject*, int32_t, VariantArg*)>(cbtab::kOlist, cbtab::kOlistGetItem);
+        for (intptr_t i = 0; i < length; ++i) {
+            VariantArg item{};
+            if (get(source, int32_t(i), &item) != 0) return false;
+            items.emplace_back();
+            if (!value_from_variant(&item, &items.back(), "list item")) return false;
+        }
+        return length >= 0;
+    }
+    // A collection's count is asked first, as a managed copy of it does.
+    if (how == PythonItems::Collection && callback_entry<Length>(cbtab::kUcol, cbtab::kUcolObjectLength)(source) < 0)
+        return false;
+    PyObject* iterator = source;
+    if (how != PythonItems::Iterator) {
+        iterator = callback_entry<PyObject* (*)(PyObject*)>(cbtab::kUcol, cbtab::kUcolGetEnumerator)(source);
+        if (iterator == nullptr) return false;
+    }
+    const auto next = callback_entry<int32_t (*)(PyObject*, PyObject**, VariantArg*)>(cbtab::kIter, cbtab::kIterNext);
+    int32_t status;
+    for (;;) {
+        PyObject* item = nullptr;
+        VariantArg value{};
+        status = next(iterator, &item, &value);
+        if (status != 0) break;
+        items.emplace_back();
+        const bool converted = value_from_variant(&value, &items.back(), "iterator item");
+        py_decref(item);
+        if (!converted) {
+            status = 2;
+            break;
+        }
+    }
+    if (iterator != source) py_decref(iterator);
+    return status == 1;
 }
 
 PythonReference::PythonReference(PyObject* object, bool adopt) : m_object(object) {

@@ -13,14 +13,20 @@
 
 namespace standin {
 
-// One managed value: a boxed primitive, a string, null or a managed object.
+class PythonReference;
+
+// One managed value: a boxed primitive, a string, null, a managed object,
+// or a value the stand-in keeps as the Python object it was read from (a
+// decimal, a date, bytes, a list: Python, with its any-value kind in
+// `integer`), which goes back to Python as that object.
 struct Value {
-    enum Kind { Null, Bool, Int, Float, Str, Ref };
+    enum Kind { Null, Bool, Int, Float, Str, Ref, Python };
     Kind kind = Null;
     int64_t integer = 0;
     double real = 0;
     std::u16string text;
     std::shared_ptr<Object> object;
+    std::shared_ptr<PythonReference> python;
 
     static Value of_int(int64_t value);
     static Value of_str(const std::u16string& value);
@@ -29,7 +35,8 @@ struct Value {
     bool equals(const Value& other) const;
     // -1, 0, 1; false when the two cannot be compared.
     bool compare(const Value& other, int* order) const;
-    // Python-literal-like text for the logs: 5, 'a', None, True, <Type>.
+    // Python-literal-like text for the logs: 5, 'a', None, True, <Type>,
+    // <variant 8>.
     std::string describe() const;
 };
 
@@ -39,6 +46,16 @@ struct Value {
 bool value_from_variant(const VariantArg* record, Value* value, const char* user);
 // A new Python object for the value (null with the error pending).
 PyObject* value_to_python(const Value& value);
+
+// How the managed side reads a Python object handed over for a collection,
+// item by item through the collection, list and iterator callbacks, each
+// item as the any-value converter's record gives it: a list by index (the
+// list lends its items), a collection (an object with a length) by its
+// length and then its iterator, an iterator to its end, an iterable through
+// its iterator. False with the Python error of the failed callback pending,
+// or with the managed exception of an item that could not be read raised.
+enum class PythonItems { List, Collection, Iterator, Iterable };
+bool read_python_values(PyObject* source, PythonItems how, std::vector<Value>& items);
 
 // One of the managed interfaces of the interop adapters ("System.IDisposable",
 // "System.Collections.IEnumerator", ...IEnumerable, ...ICollection, ...IList),

@@ -237,8 +237,7 @@ class DarorTests(CellTestCase):
 
     def test_collections_lists_and_streams_are_read_through_the_callbacks(self):
         self.assertCalls(lambda: self.cells.import_array_list([True, 2.5], 0, 4, False),
-                         ["Daror.call_000_ImportArrayList(<py 2>, 0, 4, False)", "PyList[0] kind 5",
-                          "PyList[1] kind 7"])
+                         ["Daror.call_000_ImportArrayList(<py 2>, 0, 4, False)"])
         self.assertEqual((self.cells.get(0, 4).value, self.cells.get(0, 5).value), (True, 2.5))
         with self.assertRaisesRegex(TypeError, r"^can't build ArrayList value from 'int'$"):
             self.cells.import_array_list(1, 0, 0, False)
@@ -294,6 +293,21 @@ class DarorTests(CellTestCase):
     def test_disposal_and_construction(self):
         with self.cells as entered:
             self.assertIs(entered, self.cells)
+
+
+class FilterTests(CellTestCase):
+    def test_a_colour_filter_is_the_filter_of_its_field_column(self):
+        auto = self.workbook.worksheets.get(0).auto_filter
+        auto.add_font_color_filter(1, None)
+        auto.add_fill_color_filter(3, z.BackgroundType.SOLID, None, None)
+        auto.add_fill_color_filter(1, z.BackgroundType.SOLID, None, None)  # the same column again
+        columns = auto.filter_columns
+        self.assertEqual([column.field_index for column in columns], [1, 3])
+        for column in columns:
+            self.assertIs(type(column.filter), z.ColorFilter)  # an object-typed value of its registered type
+            self.assertEqual(column.filter_type, z.FilterType.COLOR_FILTER)
+            self.assertIs(column.filter.filter_by_fill_color, True)
+        del auto, columns, column
 
 
 class CellAreaTests(CellTestCase):
@@ -459,8 +473,9 @@ class KindTests(CellTestCase):
         monitor = managed("AbstractCalculationMonitor")
         self.assertIs(self.assertCalls(lambda: monitor.on_circular(iter([])),
                                        ["AbstractCalculationMonitor.call_000_OnCircular(<py 2>)"]), True)
-        self.assertCalls(lambda: monitor.on_circular(iter([1])), [
-            "AbstractCalculationMonitor.call_000_OnCircular(<py 2>)", "PyIterator[0] kind 6"])
+        cells = iter([1, 2])
+        self.assertCalls(lambda: monitor.on_circular(cells), ["AbstractCalculationMonitor.call_000_OnCircular(<py 2>)"])
+        self.assertEqual(list(cells), [])  # read to its end
         self.assertCalls(lambda: monitor.on_circular(None), ["AbstractCalculationMonitor.call_000_OnCircular(None)"])
         CONTROL.clear_logs()
         for refused, name in (([], "list"), (1, "int")):

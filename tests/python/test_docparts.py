@@ -317,7 +317,7 @@ class RevisionTests(BalancedCase):
 
     def test_items_are_exactly_revision_and_cast_to_their_own_kind_only(self):
         items = list(self.revisions)
-        self.assertEqual([type(item) for item in items], [rv.Revision] * 5)
+        self.assertEqual([type(item) for item in items], [rv.Revision] * 12)
         change = rv.RevisionCellChange._cast_as(items[0])
         self.assertEqual(change.code, 1)
         kind = change.value

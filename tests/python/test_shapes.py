@@ -214,9 +214,9 @@ class UserTests(ShapesCase):
         grouped = group.get_grouped_shapes()
         self.assertEqual(type(grouped).__name__, "_ArrayWrapper_225A181B")
         self.assertEqual([str(item) for item in grouped], [str(item) for item in items])
-        # A group the stand-in did not make has no items and no array.
+        # A group the stand-in did not make has no items: its array is empty.
         other = new_wrapper(D.GroupShape, "Vornal.Daror.Drawing.GroupShape")
-        self.assertIsNone(other.get_grouped_shapes())
+        self.assertEqual(list(other.get_grouped_shapes()), [])
         with self.assertRaises(IndexError):
             other[0]
 
