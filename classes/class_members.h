@@ -98,7 +98,7 @@ enum class ResultKind : uint8_t {
 struct ResultInfo {
     ResultKind kind;
     PyTypeObject* type;
-    PyTypeObject* const* cls;
+    EnumMemberIndex* members;      // Enum: the index of the enumeration's members by value
     PyObject* (*wrap)(ClrHandle);  // Class: the class's own result converter, or null (array types)
 };
 

@@ -63,6 +63,7 @@ struct EnumTable {
     const EnumMember* members;
     int32_t member_count;
     PyTypeObject** cls;                  // the class pointer the converters and built-ins read
+    EnumMemberIndex* by_value;           // its members by value, for the results
     const char* binding_type;            // the managed type the host proxy binds in
     const EnumHostProxy& (*proxy)();     // PyHost_cs_<H>_<E>::get_instance
     bool (*invalidate)();                // wrpPy_uafn_<H>_<E>_invalidate_<H>
@@ -225,7 +226,7 @@ inline int enum_to_managed(const EnumTable& table, PyObject* object, int32_t* ta
 // IntEnum class the enum module's ValueError for a value no member has).
 // The one road of every enumeration result (runtime/convert_enum.cpp).
 inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
-    return fn_conv_clr_enum_to_py_member(*table.cls, value);
+    return fn_conv_clr_enum_to_py_member(table.by_value, value);
 }
 
 // ---------------------------------------------------------------- built-ins
