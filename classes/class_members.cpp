@@ -127,6 +127,12 @@ __attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject*
     return true;
 }
 
+// Whether a fit test's answer is its value's type's alone, for a type the
+// interpreter owns (no class of this module, whose tests may ask more).
+constexpr bool type_decides(Fit fit) {
+    return fit != Fit::Class && fit != Fit::Record && fit != Fit::Array;
+}
+
 // The fit tests of an overload's parameters, last parameter first: the
 // overloads of a group mostly share their leading parameters and differ in
 // the later ones.
@@ -437,20 +443,39 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 // first to fit called through its shape. A converter's refusal or no
 // overload to fit goes on in resolve_group from there, which keeps the
 // errors and makes the messages.
+//
+// Keeps overload `chosen`, the first to fit one argument, as the group's
+// choice for the argument's type when that type alone made it.
+__attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* argument, int32_t chosen) {
+    if ((Py_TYPE(argument)->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0) return;
+    for (int32_t i = 0; i <= chosen; ++i)
+        if (m.overloads[i].count == 1 && !type_decides(m.overloads[i].params[0].fit)) return;
+    m.chose_for = Py_TYPE(argument);
+    m.chosen = chosen;
+}
+
+// The first overload to fit, or the group's count when none does.
+__attribute__((always_inline)) inline int32_t first_fit(const MemberInfo& m, PyObject* const* argv,
+                                                        Py_ssize_t count) {
+    const bool one = count == 1;
+    if (one && Py_TYPE(argv[0]) == m.chose_for) return m.chosen;
+    int32_t i = 0;
+    while (i < m.count && (m.overloads[i].count != count || !fits(m.overloads[i], argv))) ++i;
+    if (one && i < m.count) keep_choice(m, argv[0], i);
+    return i;
+}
+
 template <typename MakeArgs>
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
                                                                  PyObject* const* argv, Py_ssize_t count,
                                                                  MakeArgs make_args) {
-    const int32_t n = m.count;
-    for (int32_t i = 0; i < n; ++i) {
-        const Overload& o = m.overloads[i];
-        if (o.count != count || !fits(o, argv)) continue;
-        bool refused = false;
-        PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
-        if (!refused) return result;
-        return resume_group(m, self, make_args(), i + 1, true);
-    }
-    return resume_group(m, self, make_args(), n, false);
+    const int32_t i = first_fit(m, argv, count);
+    if (i == m.count) return resume_group(m, self, make_args(), i, false);
+    const Overload& o = m.overloads[i];
+    bool refused = false;
+    PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
+    if (!refused) return result;
+    return resume_group(m, self, make_args(), i + 1, true);
 }
 
 #if ZAVIZ_VECTOR_CALLS

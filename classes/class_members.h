@@ -136,6 +136,12 @@ struct MemberInfo {
     const Overload* overloads;
     int32_t count;
     bool is_static;  // runs the host-state check first; no object handle
+    // A group's choice for one positional argument of one type, kept from
+    // the last call whose choice that type alone made (a type the
+    // interpreter owns for the process; fit tests that read no more than
+    // the type): the overload the fit tests picked for it.
+    mutable PyTypeObject* chose_for = nullptr;
+    mutable int32_t chosen = 0;
 };
 
 struct PropertyInfo {
