@@ -43,6 +43,7 @@
 #include "runtime/convert.h"
 #include "runtime/errors.h"
 #include "runtime/py.h"
+#include "runtime/small_int.h"
 #include "runtime/wrapper.h"
 
 class EnumHostProxy;
@@ -193,9 +194,14 @@ inline bool enum_invalidate(const PyHostState& (*state)()) {
 
 namespace module_init {
 
-// The value of a member or flag combination as 32 bits; false with the read
-// error or OverflowError pending.
+// The value of a member or flag combination (an int) as 32 bits; false with
+// the read error or OverflowError pending.
 inline bool read_enum_value(const EnumTable& table, PyObject* member, int32_t* target) {
+    long long small = 0;
+    if (small_int_value(member, &small)) {  // one digit: within 32 bits
+        *target = static_cast<int32_t>(small);
+        return true;
+    }
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(member, &overflow);
     if (value == -1 && overflow == 0 && PyErr_Occurred()) return false;
