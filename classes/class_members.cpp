@@ -479,6 +479,16 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
 }
 
 #if ZAVIZ_VECTOR_CALLS
+// A group's call with one positional argument of the type its kept choice
+// was made for: that overload, as group_positional would have chosen it.
+__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
+    const Overload& o = m.overloads[m.chosen];
+    bool refused = false;
+    PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
+    if (!refused) return result;
+    return resume_group(m, self, Args::of_vector(argv, 1, nullptr), m.chosen + 1, true);
+}
+
 // Every call but the plainest: a group's with positional arguments alone
 // to the group's own loop, any other to its resolution.
 __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* args, Py_ssize_t count,
@@ -505,8 +515,13 @@ __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* args, P
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     const Overload& o = *member.overloads;
-    if (names == nullptr && !member.is_static && member.count == 1 && count == o.count)
-        return o.shape->apply(*member.cls, o, self, args, nullptr);
+    if (names == nullptr && !member.is_static) {
+        if (member.count == 1) {
+            if (count == o.count) return o.shape->apply(*member.cls, o, self, args, nullptr);
+        } else if (count == 1 && Py_TYPE(args[0]) == member.chose_for) {
+            return kept_choice(member, self, args);
+        }
+    }
     return route_call(self, args, count, names, member);
 }
 #else
