@@ -478,15 +478,21 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     return resume_group(m, self, make_args(), i + 1, true);
 }
 
-#if ZAVIZ_VECTOR_CALLS
 // A group's call with one positional argument of the type its kept choice
 // was made for: that overload, as group_positional would have chosen it.
-__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
+template <typename MakeArgs>
+__attribute__((always_inline)) inline PyObject* call_kept_choice(const MemberInfo& m, PyObject* self,
+                                                                 PyObject* const* argv, MakeArgs make_args) {
     const Overload& o = m.overloads[m.chosen];
     bool refused = false;
     PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
     if (!refused) return result;
-    return resume_group(m, self, Args::of_vector(argv, 1, nullptr), m.chosen + 1, true);
+    return resume_group(m, self, make_args(), m.chosen + 1, true);
+}
+
+#if ZAVIZ_VECTOR_CALLS
+__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
+    return call_kept_choice(m, self, argv, [&] { return Args::of_vector(argv, 1, nullptr); });
 }
 
 // Every call but the plainest: a group's with positional arguments alone
@@ -498,6 +504,12 @@ __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* 
     return resolve(member, self, Args::of_vector(args, count, names));
 }
 #else
+__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* args,
+                                                PyObject* kwargs) {
+    return call_kept_choice(m, self, reinterpret_cast<PyTupleObject*>(args)->ob_item,
+                            [&] { return Args::of_tuple(args, kwargs); });
+}
+
 __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* args, PyObject* kwargs,
                                                const MemberInfo& member) {
     if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count > 1)
@@ -530,6 +542,9 @@ PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const Mem
     const Py_ssize_t count = PyTuple_GET_SIZE(args);
     if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count == 1 && count == o.count)
         return o.shape->apply(*member.cls, o, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, nullptr);
+    if (kwargs == nullptr && !member.is_static && count == 1 && member.count > 1 &&
+        Py_TYPE(PyTuple_GET_ITEM(args, 0)) == member.chose_for)
+        return kept_choice(member, self, args, kwargs);
     return route_call(self, args, kwargs, member);
 }
 #endif
