@@ -454,28 +454,21 @@ __attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* argume
     m.chosen = chosen;
 }
 
-// The first overload to fit, or the group's count when none does.
-__attribute__((always_inline)) inline int32_t first_fit(const MemberInfo& m, PyObject* const* argv,
-                                                        Py_ssize_t count) {
-    const bool one = count == 1;
-    if (one && Py_TYPE(argv[0]) == m.chose_for) return m.chosen;
-    int32_t i = 0;
-    while (i < m.count && (m.overloads[i].count != count || !fits(m.overloads[i], argv))) ++i;
-    if (one && i < m.count) keep_choice(m, argv[0], i);
-    return i;
-}
-
 template <typename MakeArgs>
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
                                                                  PyObject* const* argv, Py_ssize_t count,
                                                                  MakeArgs make_args) {
-    const int32_t i = first_fit(m, argv, count);
-    if (i == m.count) return resume_group(m, self, make_args(), i, false);
-    const Overload& o = m.overloads[i];
-    bool refused = false;
-    PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
-    if (!refused) return result;
-    return resume_group(m, self, make_args(), i + 1, true);
+    const int32_t n = m.count;
+    for (int32_t i = 0; i < n; ++i) {
+        const Overload& o = m.overloads[i];
+        if (o.count != count || !fits(o, argv)) continue;
+        if (count == 1) keep_choice(m, argv[0], i);
+        bool refused = false;
+        PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
+        if (!refused) return result;
+        return resume_group(m, self, make_args(), i + 1, true);
+    }
+    return resume_group(m, self, make_args(), n, false);
 }
 
 // A group's call with one positional argument of the type its kept choice
