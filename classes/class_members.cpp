@@ -473,19 +473,12 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
 
 // A group's call with one positional argument of the type its kept choice
 // was made for: that overload, as group_positional would have chosen it.
-template <typename MakeArgs>
-__attribute__((always_inline)) inline PyObject* call_kept_choice(const MemberInfo& m, PyObject* self,
-                                                                 PyObject* const* argv, MakeArgs make_args) {
+__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
     const Overload& o = m.overloads[m.chosen];
     bool refused = false;
     PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
     if (!refused) return result;
-    return resume_group(m, self, make_args(), m.chosen + 1, true);
-}
-
-#if ZAVIZ_VECTOR_CALLS
-__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
-    return call_kept_choice(m, self, argv, [&] { return Args::of_vector(argv, 1, nullptr); });
+    return resume_group(m, self, Args::of_vector(argv, 1, nullptr), m.chosen + 1, true);
 }
 
 // Every call but the plainest: a group's with positional arguments alone
@@ -496,27 +489,11 @@ __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* 
         return group_positional(member, self, args, count, [&] { return Args::of_vector(args, count, nullptr); });
     return resolve(member, self, Args::of_vector(args, count, names));
 }
-#else
-__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* args,
-                                                PyObject* kwargs) {
-    return call_kept_choice(m, self, reinterpret_cast<PyTupleObject*>(args)->ob_item,
-                            [&] { return Args::of_tuple(args, kwargs); });
-}
-
-__attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* args, PyObject* kwargs,
-                                               const MemberInfo& member) {
-    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count > 1)
-        return group_positional(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, PyTuple_GET_SIZE(args),
-                                [&] { return Args::of_tuple(args, kwargs); });
-    return resolve(member, self, Args::of_tuple(args, kwargs));
-}
-#endif
 
 }  // namespace
 
 // The plainest call (a single instance overload given its positional
 // arguments alone) straight to its shape; every other to route_call.
-#if ZAVIZ_VECTOR_CALLS
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     const Overload& o = *member.overloads;
@@ -529,18 +506,6 @@ PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, Py
     }
     return route_call(self, args, count, names, member);
 }
-#else
-PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
-    const Overload& o = *member.overloads;
-    const Py_ssize_t count = PyTuple_GET_SIZE(args);
-    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count == 1 && count == o.count)
-        return o.shape->apply(*member.cls, o, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, nullptr);
-    if (kwargs == nullptr && !member.is_static && count == 1 && member.count > 1 &&
-        Py_TYPE(PyTuple_GET_ITEM(args, 0)) == member.chose_for)
-        return kept_choice(member, self, args, kwargs);
-    return route_call(self, args, kwargs, member);
-}
-#endif
 
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) { return resolve(member, self, Args()); }
 
