@@ -175,9 +175,10 @@ ZAVIZ_EXTERN_C PyObject* fn_write_py_double(double value);
 // pointer) holds what the value map held when it was read, by value: the
 // map is read again on the first result after the class changed (a new
 // class, or an attribute of it set, its value map replaced included; the
-// interpreter's type version tag says so). The members are borrowed from
-// the class that holds them, the index owns no Python reference; values
-// the map did not hold then go the whole way each time.
+// version tag of the class's dictionary says so, which no other state of
+// any dictionary shares). The members are borrowed from the class that
+// holds them, the index owns no Python reference; values the map did not
+// hold then go the whole way each time.
 struct EnumMemberSlot {
     int32_t value;
     PyObject* member;  // borrowed; null: an empty slot
@@ -185,7 +186,7 @@ struct EnumMemberSlot {
 struct EnumMemberIndex {
     PyTypeObject* const* cls;        // the class pointer
     PyTypeObject* read = nullptr;    // the class the slots were read from, or null
-    unsigned int version = 0;        // its version tag then
+    uint64_t version = 0;            // the version tag of its dictionary then
     uint32_t mask = 0;               // the slots' count - 1 (a power of two)
     uint32_t shift = 32;             // 32 - log2 of the slots' count
     EnumMemberSlot* slots = nullptr;

@@ -58,18 +58,24 @@ inline EnumMemberSlot* slot_of(const EnumMemberIndex& index, int32_t value) {
     return &index.slots[at];
 }
 
-bool version_holds(const PyTypeObject* cls, unsigned int version) {
-    return (cls->tp_flags & Py_TPFLAGS_VALID_VERSION_TAG) != 0 && cls->tp_version_tag == version;
+uint64_t dictionary_version(const PyTypeObject* cls) {
+    return reinterpret_cast<const PyDictObject*>(cls->tp_dict)->ma_version_tag;
 }
 
 // Reads the class's value map into the index: every int key within 32 bits
 // whose member has exactly that value. Leaves the index unread when the
-// class has no map, no version tag to check it by, or no memory for the
-// slots (every result then goes the whole way); never leaves an error.
+// class's own dictionary holds no map (one of a base is read on each call,
+// as the class call finds it), or with no memory for the slots (every
+// result then goes the whole way); never leaves an error.
 void read_index(EnumMemberIndex& index, PyTypeObject* cls) {
     index.read = nullptr;
-    PyObject* map = _PyType_Lookup(cls, PyWrpIdEnum_Value2MemberMap);  // gives the class a version tag
-    if (map == nullptr || !PyDict_CheckExact(map) || (cls->tp_flags & Py_TPFLAGS_VALID_VERSION_TAG) == 0) return;
+    PyObject* map = _PyType_Lookup(cls, PyWrpIdEnum_Value2MemberMap);
+    if (map == nullptr || !PyDict_CheckExact(map) || cls->tp_dict == nullptr) return;
+    PyObject* own = PyDict_GetItemWithError(cls->tp_dict, PyWrpIdEnum_Value2MemberMap);
+    if (own != map) {
+        PyErr_Clear();
+        return;
+    }
     uint32_t bits = 2;
     while ((uint32_t{1} << bits) < 2 * static_cast<uint64_t>(PyDict_Size(map)) && bits < 30) ++bits;
     PyMem_RawFree(index.slots);
@@ -90,14 +96,14 @@ void read_index(EnumMemberIndex& index, PyTypeObject* cls) {
         *slot = {static_cast<int32_t>(value), member};
     }
     index.read = cls;
-    index.version = cls->tp_version_tag;
+    index.version = dictionary_version(cls);
 }
 
 }  // namespace
 
 ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, int32_t value) {
     PyTypeObject* cls = *index->cls;
-    if (index->read != cls || !version_holds(cls, index->version)) read_index(*index, cls);
+    if (index->read != cls || dictionary_version(cls) != index->version) read_index(*index, cls);
     if (index->read != nullptr) {
         PyObject* member = slot_of(*index, value)->member;
         if (member != nullptr) return Py_NewRef(member);
