@@ -127,6 +127,12 @@ __attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject*
     return true;
 }
 
+// Whether a fit test's answer is its value's type's alone, for a type the
+// interpreter owns (no class of this module, whose tests may ask more).
+constexpr bool type_decides(Fit fit) {
+    return fit != Fit::Class && fit != Fit::Record && fit != Fit::Array;
+}
+
 // The fit tests of an overload's parameters, last parameter first: the
 // overloads of a group mostly share their leading parameters and differ in
 // the later ones.
@@ -437,6 +443,17 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 // first to fit called through its shape. A converter's refusal or no
 // overload to fit goes on in resolve_group from there, which keeps the
 // errors and makes the messages.
+//
+// Keeps overload `chosen`, the first to fit one argument, as the group's
+// choice for the argument's type when that type alone made it.
+__attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* argument, int32_t chosen) {
+    if ((Py_TYPE(argument)->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0) return;
+    for (int32_t i = 0; i <= chosen; ++i)
+        if (m.overloads[i].count == 1 && !type_decides(m.overloads[i].params[0].fit)) return;
+    m.chose_for = Py_TYPE(argument);
+    m.chosen = chosen;
+}
+
 template <typename MakeArgs>
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
                                                                  PyObject* const* argv, Py_ssize_t count,
@@ -445,6 +462,7 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     for (int32_t i = 0; i < n; ++i) {
         const Overload& o = m.overloads[i];
         if (o.count != count || !fits(o, argv)) continue;
+        if (count == 1) keep_choice(m, argv[0], i);
         bool refused = false;
         PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
         if (!refused) return result;
@@ -453,7 +471,16 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     return resume_group(m, self, make_args(), n, false);
 }
 
-#if ZAVIZ_VECTOR_CALLS
+// A group's call with one positional argument of the type its kept choice
+// was made for: that overload, as group_positional would have chosen it.
+__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
+    const Overload& o = m.overloads[m.chosen];
+    bool refused = false;
+    PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
+    if (!refused) return result;
+    return resume_group(m, self, Args::of_vector(argv, 1, nullptr), m.chosen + 1, true);
+}
+
 // Every call but the plainest: a group's with positional arguments alone
 // to the group's own loop, any other to its resolution.
 __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* args, Py_ssize_t count,
@@ -462,37 +489,23 @@ __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* 
         return group_positional(member, self, args, count, [&] { return Args::of_vector(args, count, nullptr); });
     return resolve(member, self, Args::of_vector(args, count, names));
 }
-#else
-__attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* args, PyObject* kwargs,
-                                               const MemberInfo& member) {
-    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count > 1)
-        return group_positional(member, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, PyTuple_GET_SIZE(args),
-                                [&] { return Args::of_tuple(args, kwargs); });
-    return resolve(member, self, Args::of_tuple(args, kwargs));
-}
-#endif
 
 }  // namespace
 
 // The plainest call (a single instance overload given its positional
 // arguments alone) straight to its shape; every other to route_call.
-#if ZAVIZ_VECTOR_CALLS
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     const Overload& o = *member.overloads;
-    if (names == nullptr && !member.is_static && member.count == 1 && count == o.count)
-        return o.shape->apply(*member.cls, o, self, args, nullptr);
+    if (names == nullptr && !member.is_static) {
+        if (member.count == 1) {
+            if (count == o.count) return o.shape->apply(*member.cls, o, self, args, nullptr);
+        } else if (count == 1 && Py_TYPE(args[0]) == member.chose_for) {
+            return kept_choice(member, self, args);
+        }
+    }
     return route_call(self, args, count, names, member);
 }
-#else
-PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
-    const Overload& o = *member.overloads;
-    const Py_ssize_t count = PyTuple_GET_SIZE(args);
-    if ((kwargs == nullptr || PyDict_Size(kwargs) == 0) && !member.is_static && member.count == 1 && count == o.count)
-        return o.shape->apply(*member.cls, o, self, reinterpret_cast<PyTupleObject*>(args)->ob_item, nullptr);
-    return route_call(self, args, kwargs, member);
-}
-#endif
 
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) { return resolve(member, self, Args()); }
 

@@ -98,7 +98,7 @@ enum class ResultKind : uint8_t {
 struct ResultInfo {
     ResultKind kind;
     PyTypeObject* type;
-    PyTypeObject* const* cls;
+    EnumMemberIndex* members;      // Enum: the index of the enumeration's members by value
     PyObject* (*wrap)(ClrHandle);  // Class: the class's own result converter, or null (array types)
 };
 
@@ -136,6 +136,12 @@ struct MemberInfo {
     const Overload* overloads;
     int32_t count;
     bool is_static;  // runs the host-state check first; no object handle
+    // A group's choice for one positional argument of one type, kept from
+    // the last call whose choice that type alone made (a type the
+    // interpreter owns for the process; fit tests that read no more than
+    // the type): the overload the fit tests picked for it.
+    mutable PyTypeObject* chose_for = nullptr;
+    mutable int32_t chosen = 0;
 };
 
 struct PropertyInfo {
@@ -144,33 +150,26 @@ struct PropertyInfo {
     Overload set;  // entry -1: read-only
 };
 
-// The calling form of the methods with parameters: the vector form where
-// the interpreter has it (METH_FASTCALL with keywords, from 3.7), the
-// argument tuple and keyword dict before. The generated functions are
-// written once for both:
+// The calling form of the methods with parameters: the vector form, the
+// positional arguments followed by the keywords' values, with a tuple of
+// the keywords' names (METH_FASTCALL with keywords from 3.7; on 3.6
+// METH_FASTCALL alone, whose functions take the same names). The generated
+// functions are written as
 //   PyObject* f(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, m); }
 #if PY_VERSION_HEX >= 0x03070000
-#define ZAVIZ_VECTOR_CALLS 1
 #define ZAVIZ_CALL_FLAGS (METH_FASTCALL | METH_KEYWORDS)
+#else
+#define ZAVIZ_CALL_FLAGS METH_FASTCALL
+#endif
 #define ZAVIZ_CALL_PARAMS PyObject* const* a, Py_ssize_t n, PyObject* k
 #define ZAVIZ_CALL_ARGS a, n, k
-#else
-#define ZAVIZ_VECTOR_CALLS 0
-#define ZAVIZ_CALL_FLAGS (METH_VARARGS | METH_KEYWORDS)
-#define ZAVIZ_CALL_PARAMS PyObject* a, PyObject* k
-#define ZAVIZ_CALL_ARGS a, k
-#endif
 
 // The initialiser of a type with constructors: 0, or -1 with the error
 // pending. A constructor that fails leaves the object's handle as it was.
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
 // A method with parameters (positional and keyword arguments).
-#if ZAVIZ_VECTOR_CALLS
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member);
-#else
-PyObject* class_call(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
-#endif
 // A method without parameters (the no-arguments calling form).
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member);
 PyObject* class_get(PyObject* self, const PropertyInfo& property);

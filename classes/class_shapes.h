@@ -399,7 +399,7 @@ ZAVIZ_RESULT_TAG(RVoid, void, NoOut, none, return Py_NewRef(Py_None), )
 ZAVIZ_RESULT_TAG(RU8, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
 // Int32, or the enumeration member of the value.
 ZAVIZ_RESULT_TAG(RI32, int32_t, NoOut, int32,
-                 return info.kind == ResultKind::Enum ? fn_conv_clr_enum_to_py_member(*info.cls, r.int32) : PyLong_FromLong(r.int32), )
+                 return info.kind == ResultKind::Enum ? fn_conv_clr_enum_to_py_member(info.members, r.int32) : PyLong_FromLong(r.int32), )
 ZAVIZ_RESULT_TAG(RF64, double, NoOut, real, return PyFloat_FromDouble(r.real), )
 ZAVIZ_RESULT_TAG(RU16, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
 // Built by the managed side (str, bytes, any value); a null string or

@@ -72,10 +72,13 @@ def header(package):
         if entry.static_symbol:
             out.append("int %s();\n" % entry.static_symbol)
     out.append("\n// Enumerations: the class pointer (it owns a reference, set by each creation),\n"
-               "// the creator (a new reference to the class, or null with the error pending)\n"
-               "// and the converters the managed API needs (module/enumeration.h).\n")
+               "// the index of its members that results read, the creator (a new reference\n"
+               "// to the class, or null with the error pending) and the converters the\n"
+               "// managed API needs (module/enumeration.h).\n"
+               "struct EnumMemberIndex;\n")
     for enum in package.enums():
-        out.append("extern PyTypeObject* %s;\nPyObject* %s();\n" % (enum.class_pointer, enum.creator))
+        out.append("extern PyTypeObject* %s;\nextern EnumMemberIndex %s;\nPyObject* %s();\n" % (
+            enum.class_pointer, enum.member_index, enum.creator))
         if enum.to_managed:
             out.append("int %s(PyObject* object, int32_t* value);\n" % enum.to_managed)
         if enum.to_python:
@@ -145,8 +148,10 @@ def type_source(entry):
 
 def enum_source(enum):
     table = enum.table
-    out = ["\n// %s (%s)\nPyTypeObject* %s = nullptr;\n\nnamespace {\n\nextern const EnumTable %s;\n"
-           "using %s = EnumHost<%s>;\n" % (enum.full_name, enum.kind, enum.class_pointer, table, enum.host_proxy, table),
+    out = ["\n// %s (%s)\nPyTypeObject* %s = nullptr;\nEnumMemberIndex %s = {&%s};\n\nnamespace {\n\n"
+           "extern const EnumTable %s;\nusing %s = EnumHost<%s>;\n" % (
+               enum.full_name, enum.kind, enum.class_pointer, enum.member_index, enum.class_pointer, table,
+               enum.host_proxy, table),
            "const PyHostState& %s() { return enum_host_state<%s>(); }\n" % (enum.host_state, table),
            "bool %s() { return enum_invalidate(%s); }\n" % (enum.invalidate, enum.host_state)]
     for name, _ in ENUM_BUILTINS:
@@ -159,11 +164,11 @@ def enum_source(enum):
         table, ",\n    ".join("&%s" % enum.builtin_row(name) for name, _ in ENUM_BUILTINS)))
     out.append("const EnumMember %s_members[] = {\n" % table)
     out += ["    {%s, %s},\n" % (c_string(name), c_int32(value)) for name, value, _ in enum.members]
-    out.append("};\nconst EnumTable %s = {%s, %s, %s, %s_members, %d, &%s,\n    %s,\n    %s::get_instance, %s,\n"
+    out.append("};\nconst EnumTable %s = {%s, %s, %s, %s_members, %d, &%s, &%s,\n    %s,\n    %s::get_instance, %s,\n"
                "    %s_builtins};\n\n}  // namespace\n\n" %
                (table, c_string(enum.name), c_string(enum.module.name), "true" if enum.kind == "IntFlag" else "false",
-                table, len(enum.members), enum.class_pointer, c_string(enum.binding), enum.host_proxy,
-                enum.invalidate, table))
+                table, len(enum.members), enum.class_pointer, enum.member_index, c_string(enum.binding),
+                enum.host_proxy, enum.invalidate, table))
     if enum.to_managed:
         out.append("int %s(PyObject* object, int32_t* value) { return enum_to_managed(%s, object, value); }\n" %
                    (enum.to_managed, table))

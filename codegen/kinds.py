@@ -108,7 +108,7 @@ def result_kind(ref):
         scalar = SCALAR_RESULTS[ref.kind]
         return ResultKind(scalar.tag, scalar.kind, scalar.declared, None)
     if ref.kind == "enum":
-        return ResultKind("RI32", "Enum", None, ref.enum.class_pointer)
+        return ResultKind("RI32", "Enum", None, ref.enum.member_index)
     if ref.kind in ("class", "struct"):
         return ResultKind("RPtr", "Class", ref.entry.symbol, None)
     if ref.kind == "interface":

@@ -142,6 +142,11 @@ class Enum(object):
         return "enum_%s" % self.id
 
     @property
+    def member_index(self):
+        """The index of its members by value that its results read."""
+        return "enum_%s_by_value" % self.id
+
+    @property
     def host_proxy(self):
         return "PyHost_cs_%s_%s" % (self.id, self.name)
 

@@ -43,6 +43,7 @@
 #include "runtime/convert.h"
 #include "runtime/errors.h"
 #include "runtime/py.h"
+#include "runtime/small_int.h"
 #include "runtime/wrapper.h"
 
 class EnumHostProxy;
@@ -63,6 +64,7 @@ struct EnumTable {
     const EnumMember* members;
     int32_t member_count;
     PyTypeObject** cls;                  // the class pointer the converters and built-ins read
+    EnumMemberIndex* by_value;           // its members by value, for the results
     const char* binding_type;            // the managed type the host proxy binds in
     const EnumHostProxy& (*proxy)();     // PyHost_cs_<H>_<E>::get_instance
     bool (*invalidate)();                // wrpPy_uafn_<H>_<E>_invalidate_<H>
@@ -192,9 +194,14 @@ inline bool enum_invalidate(const PyHostState& (*state)()) {
 
 namespace module_init {
 
-// The value of a member or flag combination as 32 bits; false with the read
-// error or OverflowError pending.
+// The value of a member or flag combination (an int) as 32 bits; false with
+// the read error or OverflowError pending.
 inline bool read_enum_value(const EnumTable& table, PyObject* member, int32_t* target) {
+    long long small = 0;
+    if (small_int_value(member, &small)) {  // one digit: within 32 bits
+        *target = static_cast<int32_t>(small);
+        return true;
+    }
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(member, &overflow);
     if (value == -1 && overflow == 0 && PyErr_Occurred()) return false;
@@ -225,7 +232,7 @@ inline int enum_to_managed(const EnumTable& table, PyObject* object, int32_t* ta
 // IntEnum class the enum module's ValueError for a value no member has).
 // The one road of every enumeration result (runtime/convert_enum.cpp).
 inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
-    return fn_conv_clr_enum_to_py_member(*table.cls, value);
+    return fn_conv_clr_enum_to_py_member(table.by_value, value);
 }
 
 // ---------------------------------------------------------------- built-ins

@@ -170,7 +170,28 @@ ZAVIZ_EXTERN_C PyObject* fn_write_py_double(double value);
 // class with the value gives: a flag combination the class makes, with
 // exactly the value's 32 bits, or the class's error (ValueError for a value
 // no member has), pending with null.
-ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(PyTypeObject* cls, int32_t value);
+//
+// One index per enumeration (static, constant-initialised with its class
+// pointer) holds what the value map held when it was read, by value: the
+// map is read again on the first result after the class changed (a new
+// class, or an attribute of it set, its value map replaced included; the
+// version tag of the class's dictionary says so, which no other state of
+// any dictionary shares). The members are borrowed from the class that
+// holds them, the index owns no Python reference; values the map did not
+// hold then go the whole way each time.
+struct EnumMemberSlot {
+    int32_t value;
+    PyObject* member;  // borrowed; null: an empty slot
+};
+struct EnumMemberIndex {
+    PyTypeObject* const* cls;        // the class pointer
+    PyTypeObject* read = nullptr;    // the class the slots were read from, or null
+    uint64_t version = 0;            // the version tag of its dictionary then
+    uint32_t mask = 0;               // the slots' count - 1 (a power of two)
+    uint32_t shift = 32;             // 32 - log2 of the slots' count
+    EnumMemberSlot* slots = nullptr;
+};
+ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, int32_t value);
 
 // Index converters of the built-in list and stream methods.
 ZAVIZ_EXTERN_C int fn_conv_py_obj_to_ssize_t(PyObject* object, Py_ssize_t* target);

@@ -51,9 +51,63 @@ PyObject* mapped_member(PyTypeObject* cls, PyObject* number, int32_t value) {
     return nullptr;
 }
 
+// The slot of the value, or the empty slot where it would go.
+inline EnumMemberSlot* slot_of(const EnumMemberIndex& index, int32_t value) {
+    uint32_t at = (static_cast<uint32_t>(value) * 2654435769u) >> index.shift;
+    while (index.slots[at].member != nullptr && index.slots[at].value != value) at = (at + 1) & index.mask;
+    return &index.slots[at];
+}
+
+uint64_t dictionary_version(const PyTypeObject* cls) {
+    return reinterpret_cast<const PyDictObject*>(cls->tp_dict)->ma_version_tag;
+}
+
+// Reads the class's value map into the index: every int key within 32 bits
+// whose member has exactly that value. Leaves the index unread when the
+// class's own dictionary holds no map (one of a base is read on each call,
+// as the class call finds it), or with no memory for the slots (every
+// result then goes the whole way); never leaves an error.
+void read_index(EnumMemberIndex& index, PyTypeObject* cls) {
+    index.read = nullptr;
+    PyObject* map = _PyType_Lookup(cls, PyWrpIdEnum_Value2MemberMap);
+    if (map == nullptr || !PyDict_CheckExact(map) || cls->tp_dict == nullptr) return;
+    PyObject* own = PyDict_GetItemWithError(cls->tp_dict, PyWrpIdEnum_Value2MemberMap);
+    if (own != map) {
+        PyErr_Clear();
+        return;
+    }
+    uint32_t bits = 2;
+    while ((uint32_t{1} << bits) < 2 * static_cast<uint64_t>(PyDict_Size(map)) && bits < 30) ++bits;
+    PyMem_RawFree(index.slots);
+    index.slots = static_cast<EnumMemberSlot*>(PyMem_RawCalloc(size_t{1} << bits, sizeof(EnumMemberSlot)));
+    if (index.slots == nullptr) return;
+    index.mask = (uint32_t{1} << bits) - 1;
+    index.shift = 32 - bits;
+    Py_ssize_t at = 0;
+    PyObject *key, *member;
+    while (PyDict_Next(map, &at, &key, &member)) {
+        if (!PyLong_CheckExact(key) || !PyLong_Check(member)) continue;
+        int overflow = 0;
+        const long long value = PyLong_AsLongLongAndOverflow(key, &overflow);
+        if (overflow != 0 || value < INT32_MIN || value > INT32_MAX) continue;
+        const long long held = PyLong_AsLongLongAndOverflow(member, &overflow);
+        if (overflow != 0 || held != value) continue;  // a combination folded to other bits
+        EnumMemberSlot* slot = slot_of(index, static_cast<int32_t>(value));
+        *slot = {static_cast<int32_t>(value), member};
+    }
+    index.read = cls;
+    index.version = dictionary_version(cls);
+}
+
 }  // namespace
 
-ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(PyTypeObject* cls, int32_t value) {
+ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, int32_t value) {
+    PyTypeObject* cls = *index->cls;
+    if (index->read != cls || dictionary_version(cls) != index->version) read_index(*index, cls);
+    if (index->read != nullptr) {
+        PyObject* member = slot_of(*index, value)->member;
+        if (member != nullptr) return Py_NewRef(member);
+    }
     PyObject* number = PyLong_FromLong(value);
     if (number == nullptr) return nullptr;
     PyObject* member = mapped_member(cls, number, value);

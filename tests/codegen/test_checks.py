@@ -222,10 +222,12 @@ class OutputTests(unittest.TestCase):
         self.assertIn('{"LOW", (-2147483647 - 1)}', root)
         # The enumeration: its table, host proxy, host state and the rows of its built-ins in their order.
         self.assertIn('const EnumTable enum_44444444 = {"Kind", "vornal.zaviz", true, enum_44444444_members, 3, '
-                      '&wrpPy_tyds_44444444_Kind_44444444,\n    "WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Kind_DDDDDDDD",\n'
+                      '&wrpPy_tyds_44444444_Kind_44444444, &enum_44444444_by_value,\n'
+                      '    "WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Kind_DDDDDDDD",\n'
                       '    PyHost_cs_44444444_Kind::get_instance, wrpPy_uafn_44444444_Kind_invalidate_44444444,\n'
                       '    enum_44444444_builtins};', root)
         self.assertIn("using PyHost_cs_44444444_Kind = EnumHost<enum_44444444>;", root)
+        self.assertIn("EnumMemberIndex enum_44444444_by_value = {&wrpPy_tyds_44444444_Kind_44444444};", root)
         rows = [line for line in root.splitlines() if line.startswith("PyMethodDef wrpPy_amml_44444444_Kind_000_")]
         self.assertEqual([line.split("(EnumBuiltin::")[1].split(",")[0] for line in rows],
                          ["TypeOf", "CastTo", "CastFrom", "ReinterpretObj", "AsUniEnum", "CastAs", "IsAssignable",

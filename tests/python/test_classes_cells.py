@@ -69,7 +69,9 @@ class PutValueTests(CellTestCase):
             ((Colour.RED,), {}, "call_007_PutValue(1)"),  # an enumeration member: only the any-value int
             ((), {"object_value": 5}, "call_007_PutValue(5)"),
         ]
-        for args, kwargs, expected in cases:
+        # Twice over, and once more in the other order: a group keeps the
+        # choice a type made, and the choices kept change none.
+        for args, kwargs, expected in cases + cases + cases[::-1]:
             with self.subTest(expected=expected):
                 self.assertIsNone(self.assertCalls(lambda: cell.put_value(*args, **kwargs), ["Cell." + expected]))
         del area

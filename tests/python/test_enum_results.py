@@ -162,6 +162,7 @@ class EnumResultsCase(BalancedCase):
     def test_a_replaced_value_map_is_the_one_read(self):
         cls = zaviz.CalcModeType
         saved = cls._value2member_map_
+        self.assertIs(cls._reinterpret_obj(boxed(2)), cls.MANUAL)  # the map read before it is replaced
         try:
             cls._value2member_map_ = {2: cls.AUTOMATIC}
             self.assertIs(cls._reinterpret_obj(boxed(2)), cls.AUTOMATIC)
