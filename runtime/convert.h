@@ -187,6 +187,8 @@ struct EnumMemberIndex {
     PyTypeObject* const* cls;        // the class pointer
     PyTypeObject* read = nullptr;    // the class the slots were read from, or null
     uint64_t version = 0;            // the version tag of its dictionary then
+    PyObject* map = nullptr;         // the value map read (the class's dictionary holds it)
+    uint64_t map_version = 0;        // the version tag of the map then
     uint32_t mask = 0;               // the slots' count - 1 (a power of two)
     uint32_t shift = 32;             // 32 - log2 of the slots' count
     EnumMemberSlot* slots = nullptr;

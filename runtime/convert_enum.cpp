@@ -58,8 +58,16 @@ inline EnumMemberSlot* slot_of(const EnumMemberIndex& index, int32_t value) {
     return &index.slots[at];
 }
 
-uint64_t dictionary_version(const PyTypeObject* cls) {
-    return reinterpret_cast<const PyDictObject*>(cls->tp_dict)->ma_version_tag;
+uint64_t version_of(const PyObject* dictionary) {
+    return reinterpret_cast<const PyDictObject*>(dictionary)->ma_version_tag;
+}
+
+// Whether the slots still hold what the class's value map holds: the same
+// class, its dictionary and its map unchanged since they were read (any
+// change of the map, a pseudo-member the class call added included, makes
+// them read again, so a borrowed member is never one the map let go).
+inline bool index_current(const EnumMemberIndex& index, const PyTypeObject* cls) {
+    return index.read == cls && version_of(cls->tp_dict) == index.version && version_of(index.map) == index.map_version;
 }
 
 // Reads the class's value map into the index: every int key within 32 bits
@@ -96,14 +104,16 @@ void read_index(EnumMemberIndex& index, PyTypeObject* cls) {
         *slot = {static_cast<int32_t>(value), member};
     }
     index.read = cls;
-    index.version = dictionary_version(cls);
+    index.version = version_of(cls->tp_dict);
+    index.map = map;
+    index.map_version = version_of(map);
 }
 
 }  // namespace
 
 ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, int32_t value) {
     PyTypeObject* cls = *index->cls;
-    if (index->read != cls || dictionary_version(cls) != index->version) read_index(*index, cls);
+    if (!index_current(*index, cls)) read_index(*index, cls);
     if (index->read != nullptr) {
         PyObject* member = slot_of(*index, value)->member;
         if (member != nullptr) return Py_NewRef(member);

@@ -172,6 +172,21 @@ class EnumResultsCase(BalancedCase):
             cls._value2member_map_ = saved
         self.assertIs(cls._reinterpret_obj(boxed(2)), cls.MANUAL)
 
+    def test_a_value_map_changed_in_place_is_read_again(self):
+        cls = zaviz.CalcModeType
+        values = cls._value2member_map_
+        self.assertIs(cls._reinterpret_obj(boxed(2)), cls.MANUAL)  # the map read before it changes
+        stand_in = int.__new__(cls, 2)  # held by the map alone
+        stand_in._value_, stand_in._name_ = 2, "STAND_IN"
+        try:
+            values[2] = stand_in
+            self.assertIs(cls._reinterpret_obj(boxed(2)), stand_in)
+            values[2] = cls.MANUAL  # the stand-in's last reference goes
+            del stand_in
+            self.assertIs(cls._reinterpret_obj(boxed(2)), cls.MANUAL)
+        finally:
+            values[2] = cls.MANUAL
+
 
 if __name__ == "__main__":
     unittest.main()
