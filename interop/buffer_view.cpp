@@ -66,32 +66,9 @@ PyTypeObject make_block_type() {
 
 PyTypeObject stream_block_type = make_block_type();
 
-// The block the last call left unshared, for the interpreter that made it.
-// Larger blocks are not kept: one huge write would hold its memory for good.
-constexpr Py_ssize_t kKeptBlockLimit = 1 << 20;
-PyObject* spare_block = nullptr;
-PyInterpreterState* spare_interpreter = nullptr;
-
-PyObject* take_block(Py_ssize_t length) {
-    PyInterpreterState* interpreter = PyThreadState_Get()->interp;
-    if (spare_block != nullptr && spare_interpreter == interpreter && Py_SIZE(spare_block) >= length) {
-        PyObject* block = spare_block;
-        spare_block = nullptr;
-        return block;
-    }
+PyObject* new_block(Py_ssize_t length) {
     if (PyType_Ready(&stream_block_type) < 0) return nullptr;
     return reinterpret_cast<PyObject*>(PyObject_NewVar(StreamBlock, &stream_block_type, length < 1 ? 1 : length));
-}
-
-void give_back(PyObject* block) {
-    if (Py_REFCNT(block) != 1 || Py_SIZE(block) > kKeptBlockLimit) {
-        Py_DECREF(block);
-        return;
-    }
-    PyObject* previous = spare_interpreter == PyThreadState_Get()->interp ? spare_block : nullptr;
-    spare_block = block;
-    spare_interpreter = PyThreadState_Get()->interp;
-    Py_XDECREF(previous);
 }
 
 }  // namespace
@@ -101,15 +78,13 @@ PyShlStreamBlock::PyShlStreamBlock(Py_ssize_t length, bool readonly) : m_block(n
         PyErr_Format(PyExc_ValueError, "negative buffer view length %zd", length);
         return;
     }
-    m_block = take_block(length);
+    m_block = new_block(length);
     if (m_block == nullptr) return;
     as_block(m_block)->length = length;
     as_block(m_block)->readonly = readonly ? 1 : 0;
 }
 
-PyShlStreamBlock::~PyShlStreamBlock() {
-    if (m_block != nullptr) give_back(m_block);
-}
+PyShlStreamBlock::~PyShlStreamBlock() { Py_XDECREF(m_block); }
 
 char* PyShlStreamBlock::data() const { return as_block(m_block)->data; }
 

@@ -7,8 +7,7 @@
 // PyShlStreamBlock is how the stream callbacks hand a block to a Python
 // stream's write or readinto: a memoryview over memory a Python object of
 // the module's owns, so that a view the stream keeps past the call stays
-// valid and reaches nothing managed. A block nobody kept is reused by the
-// next call.
+// valid and reaches nothing managed. Each call has a block of its own.
 #pragma once
 
 #include "../runtime/py.h"
@@ -31,7 +30,7 @@ class PyShlStreamBlock {
 public:
     // Check ok() (false: the error is pending, a negative length included).
     PyShlStreamBlock(Py_ssize_t length, bool readonly);
-    // Keeps the block for the next call when nothing else holds it.
+    // Lets the block go (a stream that kept a view keeps it alive).
     ~PyShlStreamBlock();
     PyShlStreamBlock(const PyShlStreamBlock&) = delete;
     PyShlStreamBlock& operator=(const PyShlStreamBlock&) = delete;
