@@ -62,6 +62,7 @@ Arg python_arg(Arg::Kind kind, int32_t record_kind, PyObject* object) {
 struct Bags {
     std::mutex mutex;
     std::map<std::weak_ptr<Object>, std::map<std::string, Arg>, std::owner_less<std::weak_ptr<Object>>> of;
+    size_t sweep_at = 16;  // the bags of objects gone are dropped when the table has doubled
 };
 Bags& bags() {
     static Bags* all = new Bags;  // outlives every object; never destroyed at exit
@@ -214,9 +215,10 @@ Value item_of(const Arg& arg) {
 // A list collection's Add, and each of its factories named Add...: a new
 // element appended to a list of one element class (of the factory's
 // declared result where that is a kind of the element class), its index
-// the result (or the element, for a factory that gives it); the one
-// argument of Add appended to any other managed list.
-bool append_new(Call& call) {
+// the result (or the element, for a factory that gives it); an element
+// given as the one argument is appended itself. The one argument of Add is
+// appended to any other managed list.
+bool append_added(Call& call) {
     const std::string name = call.member.member;
     const size_t bare = name.find('_', name.find('_') + 1) + 1;  // after "call_000_"
     const bool add = name.compare(bare, std::string::npos, "Add") == 0;
@@ -226,7 +228,9 @@ bool append_new(Call& call) {
         const MemberInfo& m = call.member;
         const bool gives = m.result == Result::Object && managed_type(m.type)->is_assignable_to(element);
         if (!gives && m.result != Result::Plain) return false;
-        auto made = new_instance(gives ? m.type : element->full_name);
+        const bool given = !gives && call.args.size() == 1 && call.args[0].kind == Arg::Object &&
+                           call.args[0].object && call.args[0].object->type()->is_assignable_to(element);
+        auto made = given ? call.args[0].object : new_instance(gives ? m.type : element->full_name);
         list->items().push_back(made);
         call.result = gives ? Arg::of_object(made) : Arg::of_int(int64_t(list->items().size()) - 1);
         return true;
@@ -271,7 +275,7 @@ void run_in_kind(Call& call) {
             }
             break;
         case Role::Method:
-            if (!append_new(call)) call.result = in_kind(m);
+            if (!append_added(call)) call.result = in_kind(m);
             break;
     }
 }
@@ -603,7 +607,10 @@ Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property
 void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value) {
     Bags& all = bags();
     std::lock_guard<std::mutex> lock(all.mutex);
-    for (auto it = all.of.begin(); it != all.of.end();) it = it->first.expired() ? all.of.erase(it) : std::next(it);
+    if (all.of.size() >= all.sweep_at) {
+        for (auto it = all.of.begin(); it != all.of.end();) it = it->first.expired() ? all.of.erase(it) : std::next(it);
+        all.sweep_at = 2 * all.of.size() + 16;
+    }
     all.of[object][property] = std::move(value);
 }
 

@@ -365,7 +365,10 @@ void import_csv_stream(Call& call) {
     if (stream.kind == Arg::Python) {
         uint8_t buffer[4096];
         for (int32_t read; (read = read_python_stream(stream.python->get(), buffer, sizeof buffer)) != 0;) {
-            if (read < 0) return;
+            if (read < 0) {
+                call.failed = true;  // the stream's Python error stays pending
+                return;
+            }
             data.append(reinterpret_cast<char*>(buffer), size_t(read));
         }
     } else if (auto managed = std::dynamic_pointer_cast<Stream>(stream.object)) {
