@@ -27,14 +27,12 @@ constexpr int32_t kMaxOverloads = 32;
 
 // The fit tests of the parameter kinds: what an argument must be for the
 // parameter's converter to take it, told without raising, so that an
-// overload that does not fit costs a few comparisons. A test converts the
-// argument itself where that is as quick as telling, hands it to the
-// converter where the converter must decide (a value out of range, another
-// class's wrapper that the managed side is asked about), and refuses it
-// only where the converter would refuse it at once and do nothing else, so
-// that the converter makes the same message later when it is needed.
-// Integer and floating kinds of other widths extend this list with a test
-// of their own range (classes/class_members.cpp, may_fit()).
+// overload that does not fit costs a few comparisons. A test only tells:
+// it leaves to the converter what the converter must decide (a value out of
+// range, another class's wrapper that the managed side is asked about), and
+// refuses an argument only where the converter would refuse it at once and
+// do nothing else, so that the converter makes the same message later when
+// it is needed (classes/class_members.cpp, fits() and may_fit()).
 enum class Fit : uint8_t {
     Any,     // no test: the converter decides
     Str,     // None or a str

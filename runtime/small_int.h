@@ -14,6 +14,9 @@
 // PyLong_AsLongLong answers for it, without its call. False for a larger
 // int. The object must be an int.
 static_assert(PyLong_SHIFT <= 31, "a one-digit int is within 32 bits");
+#if PY_VERSION_HEX >= 0x030C0000
+#error "ints are read in the digit layout of CPython 3.11 and earlier"
+#endif
 
 inline bool small_int_value(PyObject* value, long long* read) {
     const digit* digits = reinterpret_cast<PyLongObject*>(value)->ob_digit;

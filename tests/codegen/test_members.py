@@ -196,7 +196,7 @@ class ServicesOnlyOutputTests(unittest.TestCase):
             return stream.read()
 
     def test_the_template_less_the_members(self):
-        self.assertNotIn("wrpPy_tyds_55555555_Chart = shell_type", self.read("zaviz_charts.cpp"))
+        self.assertNotIn("wrpPy_tyds_55555555_Chart = class_base_type", self.read("zaviz_charts.cpp"))
         members = self.read("members_0.cpp")
         self.assertIn('PyTypeObject wrpPy_tyds_55555555_Chart = class_type("vornal.zaviz.charts.Chart", '
                       "&wrpPy_tyds_22222222_Beta, false, wrpPy_tpsb_55555555_Chart_tp_new_55555555, nullptr,\n",
