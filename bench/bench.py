@@ -35,10 +35,11 @@ ROOT = os.path.dirname(HERE)
 RESULTS = os.path.join(HERE, "results", "binding-cost.md")
 TAGS = ["py3%d" % minor for minor in range(6, 12)]
 CREATORS = "wrpPy_eypi_*"
-# The stand-in platform: every call of the module into it goes through the
-# wrapper library's exports (the runtime's start, each bind, which loads the
-# interop assembly first and so runs its registration of entry points) or
-# into an entry point bound through them.
+# The stand-in platform's share: the wrapper library's exports (the
+# runtime's start, each bind, which loads the interop assembly first and so
+# runs its registration of entry points). The calls the start-up makes of
+# entry points it bound (the callback registrations, the services' set-up)
+# are not under them and count as the module's own work.
 PLATFORM = "brastle_*"
 MODULE_INIT = "PyInit_zaviz"
 CELLS = 10000  # the cells of the cell operations (calls.py)
