@@ -531,6 +531,20 @@ PyObject* class_get(PyObject* self, const PropertyInfo& property) {
     return property.get.shape->apply(*property.cls, property.get, self, nullptr, nullptr);
 }
 
+namespace {
+
+// A setter whose converter refused the value: null with the converter's
+// error, or with TypeError when it gave none (the interpreter's parse of
+// the value would say SystemError "argument 1 (unspecified)", which names
+// no argument of an assignment).
+PyObject* setter_refused(PyObject* value) {
+    if (!PyErr_Occurred())
+        PyErr_Format(PyExc_TypeError, "can't build value from '%.200s'", Py_TYPE(value)->tp_name);
+    return nullptr;
+}
+
+}  // namespace
+
 int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
     if (value == nullptr) {
         PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
@@ -538,6 +552,7 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
     }
     bool refused = false;
     PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, &refused);
+    if (refused) done = setter_refused(value);
     if (done == nullptr) return -1;
     Py_DECREF(done);
     return 0;
@@ -670,7 +685,8 @@ PyObject* class_static_get(const PropertyInfo& property) {
 PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
     bool refused = false;
-    return property.set.shape->apply(*property.cls, property.set, nullptr, &value, &refused);
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, &refused);
+    return refused ? setter_refused(value) : done;
 }
 
 namespace {

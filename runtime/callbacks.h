@@ -77,8 +77,10 @@ ZAVIZ_EXTERN_C PyObject* fn_clbk_olist_write_clr_arrlist(ClrHandle handle);
 ZAVIZ_EXTERN_C PyObject* fn_clbk_olist_write_clr_array(ClrHandle handle);
 
 // -------------------------------------------------------------- sequences
-// sequence[index] into `out`; the new reference goes with the record: 0;
-// -2 IndexError; -1.
+// sequence[index] into `out`: 0; -2 IndexError; -1. The new reference to
+// the item goes with the record, except for a wrapper, whose record holds
+// its handle: the module keeps the wrapper (so the handle) alive at least
+// until the managed side's next callback and releases it itself.
 ZAVIZ_EXTERN_C int32_t fn_clbk_oseq_get_item(PyObject* sequence, int32_t index, VariantArg* out);
 // `item` taken over. 1 found, 0 not found, -1 error.
 ZAVIZ_EXTERN_C int32_t fn_clbk_oseq_contains(PyObject* sequence, PyObject* item);

@@ -1,6 +1,8 @@
 // The collection, list, sequence and iterator callbacks: how the managed side
 // reads and changes the Python lists, sequences and iterators handed to it.
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "../host/exchange_host.h"
 #include "callbacks.h"
@@ -148,12 +150,62 @@ PyObject* fn_clbk_olist_write_clr_arrlist(ClrHandle handle) { return write_clr_l
 PyObject* fn_clbk_olist_write_clr_array(ClrHandle handle) { return write_clr_list(handle, PyClrListWriter::Array); }
 
 // -------------------------------------------------------------- sequences
+namespace {
+
+// Items of sequence reads that reached the managed side as their wrapper's
+// handle and had no other owner (a wrapper that the sequence made for the
+// read): kept until the managed side has moved on, that is until the next
+// sequence read or the next time the interpreter runs Python code, then
+// released. Guarded by the interpreter lock.
+std::vector<PyObject*> g_kept_items;
+bool g_release_scheduled = false;
+
+void release_kept_items() {
+    if (g_kept_items.empty()) return;
+    std::vector<PyObject*> items;
+    items.swap(g_kept_items);  // a wrapper's release may read again
+    for (PyObject* item : items) Py_DECREF(item);
+}
+
+int release_kept_items_later(void*) {
+    g_release_scheduled = false;
+    release_kept_items();
+    return 0;
+}
+
+// Takes the reference to an item whose record holds its wrapper's handle:
+// released now when someone else keeps the item alive, else kept. 0, or -1
+// with MemoryError (the reference released).
+int32_t keep_wrapper_item(PyObject* element) {
+    if (Py_REFCNT(element) > 1) {
+        Py_DECREF(element);
+        return 0;
+    }
+    try {
+        g_kept_items.push_back(element);
+    } catch (const std::bad_alloc&) {
+        Py_DECREF(element);
+        PyErr_NoMemory();
+        return -1;
+    }
+    if (!g_release_scheduled && Py_AddPendingCall(&release_kept_items_later, nullptr) == 0) g_release_scheduled = true;
+    return 0;
+}
+
+}  // namespace
+
 int32_t fn_clbk_oseq_get_item(PyObject* sequence, int32_t index, VariantArg* out) {
+    release_kept_items();
     PyObject* element = PySequence_GetItem(sequence, index);
     if (element == nullptr) return index_failure();
-    if (to_variant(element, out) == 0) return 0;  // the reference goes with the record
-    Py_DECREF(element);
-    return -1;
+    if (to_variant(element, out) != 0) {
+        Py_DECREF(element);
+        return -1;
+    }
+    // The record holds the item itself, whose reference goes with it, or
+    // its wrapper's handle, which cannot carry it.
+    if (out->kind != kVariantRefObject && out->kind != kVariantStruct) return 0;
+    return keep_wrapper_item(element);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "interop_objects.h"
+
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace standin {
@@ -68,6 +70,23 @@ bool fail(const char* exception_type) {
 
 void log_kind(const char* what, size_t index, const VariantArg& record) {
     log_call(std::string(what) + "[" + std::to_string(index) + "] kind " + std::to_string(record.kind));
+}
+
+// The Python object of an item's record as a new reference: for a handle
+// kind a new wrapper of the managed object, whose handle is resolved at
+// once (it is the item's own wrapper's and lasts no longer than the
+// item); else the item itself, taken over from the record (`owned`) or
+// borrowed from its list. Null after raising.
+PyObject* record_item(const VariantArg& record, bool owned, const char* user) {
+    if (record.kind != kVariantRefObject && record.kind != kVariantStruct) {
+        if (!owned) incref(record.object);
+        return record.object;
+    }
+    Value value;
+    if (!value_from_variant(&record, &value, user)) return nullptr;
+    PyObject* item = value_to_python(value);
+    if (item == nullptr) fail(kInvalid);
+    return item;
 }
 
 template <typename Count, typename Fn>
@@ -190,11 +209,16 @@ bool read_python_list(PyObject* list, std::vector<PyObject*>& items) {
         VariantArg record{-1, {nullptr}};
         const int32_t status = get(list, static_cast<int32_t>(i), &record);
         if (status != 0) {
-            items.clear();
+            release_all(items);
             return fail(status == -2 ? kIndexError : kInvalid);
         }
         log_kind("PyList", static_cast<size_t>(i), record);
-        items.push_back(record.object);
+        PyObject* item = record_item(record, false, "PyList item");
+        if (item == nullptr) {
+            release_all(items);
+            return false;
+        }
+        items.push_back(item);
     }
     return true;
 }
@@ -211,7 +235,12 @@ bool read_python_sequence(PyObject* sequence, std::vector<PyObject*>& items) {
             return fail(status == -2 ? kIndexError : kInvalid);
         }
         log_kind("PySequence", static_cast<size_t>(i), record);
-        items.push_back(record.object);
+        PyObject* item = record_item(record, true, "PySequence item");
+        if (item == nullptr) {
+            release_all(items);
+            return false;
+        }
+        items.push_back(item);
     }
     return true;
 }
@@ -233,11 +262,6 @@ bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items) {
     if (status == 1) return true;
     release_all(items);
     return fail(kInvalid);
-}
-
-PyObject* make_python_list(const std::vector<PyObject*>& items) {
-    std::vector<PyObject*> owned(items);
-    return make_list<int32_t, FastListFn>(owned, cbtab::kUcolCreateFastList);
 }
 
 bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
@@ -295,8 +319,7 @@ EXPORT PyObject* standin_py_list_items(PyObject* list) {
     return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
         std::vector<PyObject*> items;
         if (!read_python_list(list, items)) return nullptr;
-        for (PyObject* item : items) incref(item);
-        return make_python_list(items);
+        return make_list<int32_t, FastListFn>(items, cbtab::kUcolCreateFastList);
     });
 }
 

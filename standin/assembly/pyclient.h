@@ -21,14 +21,13 @@ std::u16string take_python_error_text();
 // error's text as its message, or `fallback` when no error was pending.
 void raise_python_failure(const char* exception_type, const char* fallback);
 
-// The items of a Python list (borrowed: the list keeps them), of a sequence
-// and of an iterable (new references, owned by the caller).
+// The items of a Python list, of a sequence and of an iterable, as new
+// references owned by the caller. An item that reaches the managed side as
+// its wrapper's handle comes back as a new wrapper of the same managed
+// object.
 bool read_python_list(PyObject* list, std::vector<PyObject*>& items);
 bool read_python_sequence(PyObject* sequence, std::vector<PyObject*>& items);
 bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items);
-// A new Python list that takes the references over (null after raising;
-// the references are released then).
-PyObject* make_python_list(const std::vector<PyObject*>& items);
 
 // The bytes of a Python object with the buffer protocol, copied through the
 // buffer table; the view is released before it returns.

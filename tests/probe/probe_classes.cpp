@@ -26,6 +26,16 @@ const Overload pair[] = {
     {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}},
     {1, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}}};
 const MemberInfo one = {&cls, single, 1, false};
+// A property (instance and static) whose setter's converter is the same;
+// its getter is never called.
+const Overload no_getter = {0, nullptr, nullptr, nullptr, 0, &wrpShape_i_RVoid__I32,
+                            {ResultKind::None, nullptr, nullptr, nullptr}};
+const PropertyInfo property = {&cls, no_getter,
+                               {1, nullptr, nullptr, params, 1, &wrpShape_i_RVoid__I32,
+                                {ResultKind::None, nullptr, nullptr, nullptr}}};
+const PropertyInfo static_property = {&cls, no_getter,
+                                      {1, nullptr, nullptr, params, 1, &wrpShape_s_RVoid__I32,
+                                       {ResultKind::None, nullptr, nullptr, nullptr}}};
 const MemberInfo group = {&cls, pair, 2, false};
 
 PyObject* call_one(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, one); }
@@ -46,6 +56,17 @@ PyObject* silently_refusing(PyObject*, PyObject*) {
     return both;
 }
 
+// set_refusing(value, static): the property's setter (on None) or its static
+// setter given the value; None, or the setter's error raised.
+PyObject* set_refusing(PyObject*, PyObject* args) {
+    PyObject* value;
+    int is_static;
+    if (!PyArg_ParseTuple(args, "Op", &value, &is_static)) return nullptr;
+    if (is_static) return class_static_set(value, static_property);
+    if (class_set(Py_None, value, property) < 0) return nullptr;
+    Py_RETURN_NONE;
+}
+
 // parse_refusing(args, kwargs): the interpreter's own parse of the same
 // arguments with the same converter: its error, raised.
 PyObject* parse_refusing(PyObject*, PyObject* call) {
@@ -59,6 +80,7 @@ PyObject* parse_refusing(PyObject*, PyObject* call) {
 }
 
 PyMethodDef methods[] = {{"silently_refusing", silently_refusing, METH_NOARGS, nullptr},
+                         {"set_refusing", set_refusing, METH_VARARGS, nullptr},
                          {"parse_refusing", parse_refusing, METH_VARARGS, nullptr},
                          {nullptr, nullptr, 0, nullptr}};
 ProbeMethods registered(methods);

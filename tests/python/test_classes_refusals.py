@@ -1,8 +1,8 @@
 """A converter that refuses an argument without a message of its own: the
 call raises the error of the interpreter's own parse of the same
 arguments, on each road of a call (the plainest, keywords, a group, which
-lists it for each overload). No converter of the bound kinds refuses so;
-the probe's methods do."""
+lists it for each overload); a property's setter raises TypeError. No
+converter of the bound kinds refuses so; the probe's members do."""
 import unittest
 
 import _zaviz_probe as probe
@@ -33,6 +33,12 @@ class SilentRefusalTests(unittest.TestCase):
                 message = str(self.parse_error(args, kwargs or None))
                 self.assertEqual(caught.exception.args, ([message, message],))
 
+    def test_a_setter_raises_type_error(self):
+        for static in (False, True):
+            with self.subTest(static=static):
+                with self.assertRaises(TypeError) as caught:
+                    probe.set_refusing(5, static)
+                self.assertEqual(str(caught.exception), "can't build value from 'int'")
 
 if __name__ == "__main__":
     unittest.main()
