@@ -85,16 +85,74 @@ def callgrind(interpreter, folder, name, code=None, options=(), script=None):
     return sorted(glob.glob(out.replace("%p", "*")))
 
 
+def dump_head(path):
+    """The label of a dump (the last dump, at exit: "total") and its
+    instructions."""
+    with open(path) as stream:
+        head = stream.read(4096)
+    label = re.search(r"^desc: Trigger: Client Request: (.*)$", head, re.M)
+    return label.group(1) if label else "total", int(re.search(r"^summary: (\d+)$", head, re.M).group(1))
+
+
 def dumps(files):
-    """Instructions by the label of the dump that holds them (the last dump,
-    at exit, under "total")."""
-    found = {}
-    for path in files:
-        with open(path) as stream:
-            head = stream.read(4096)
-        label = re.search(r"^desc: Trigger: Client Request: (.*)$", head, re.M)
-        found[label.group(1) if label else "total"] = int(re.search(r"^summary: (\d+)$", head, re.M).group(1))
-    return found
+    """Instructions by the label of the dump that holds them."""
+    return dict(dump_head(path) for path in files)
+
+
+def platform_share(path, platform_folder):
+    """The instructions of a dump that ran inside the stand-in platform (the
+    objects under `platform_folder`: the runtime, the wrapper library, the
+    assemblies): the inclusive cost of every call from code outside it into
+    it, so with all the platform's own allocations and logging, and the
+    callbacks it makes into the module while it runs. Refused where code the
+    platform called calls into it again (that call would count twice)."""
+    names = {"ob": {}, "fn": {}}
+
+    def name(kind, text):
+        found = re.match(r"\((\d+)\)(?: (.*))?$", text)
+        if found is None:
+            return text
+        if found.group(2) is not None:
+            names[kind][found.group(1)] = found.group(2)
+        return names[kind][found.group(1)]
+
+    inside = lambda ob: ob is not None and ob.startswith(platform_folder)
+    callees = {}  # function (object, name) -> the functions it calls
+    entries = set()  # the functions outside that call into the platform
+    share, ob, fn, cob, cfn, call = 0, None, None, None, None, False
+    with open(path) as stream:
+        for line in stream:
+            if call:  # the line after calls=: the call's position and inclusive cost
+                callee = (cob or ob, cfn)
+                callees.setdefault((ob, fn), set()).add(callee)
+                if inside(callee[0]) and not inside(ob):
+                    share += int(line.split()[1])
+                    entries.add((ob, fn))
+                cob, cfn, call = None, None, False
+            elif line.startswith("ob="):
+                ob = name("ob", line[3:].rstrip("\n"))
+            elif line.startswith("fn="):
+                fn = name("fn", line[3:].rstrip("\n"))
+            elif line.startswith("cob="):
+                cob = name("ob", line[4:].rstrip("\n"))
+            elif line.startswith("cfn="):
+                cfn = name("fn", line[4:].rstrip("\n"))
+            elif line.startswith("calls="):
+                call = True
+    # What the platform calls outside it, and what that calls in turn.
+    reached = {callee for caller, called in callees.items() if inside(caller[0])
+               for callee in called if not inside(callee[0])}
+    todo = list(reached)
+    while todo:
+        for callee in callees.get(todo.pop(), ()):
+            if not inside(callee[0]) and callee not in reached:
+                reached.add(callee)
+                todo.append(callee)
+    nested = reached & entries
+    if nested:
+        raise SystemExit("bench: %s calls into the stand-in platform from inside it (%s): its share would count "
+                         "twice" % (path, ", ".join(sorted(function for _, function in nested))[:300]))
+    return share
 
 
 def write_enumerations(folder):
@@ -115,21 +173,33 @@ def write_enumerations(folder):
     return path
 
 
-def instruction_counts(interpreter, folder, enumerations):
-    """Per operation and way, instructions per call (the regions' own
-    cost and, for the Python loops, the loop's pass taken off); and the
-    import's instructions."""
-    regions = dumps(callgrind(interpreter, folder, "calls"))
+def call_counts(interpreter, folder):
+    """Per operation and way, instructions per call outside the stand-in
+    platform: each region's count less the platform's share inside that
+    same region, less the region's count without calls, and for the Python
+    loops the loop's pass taken off."""
+    platform_folder = os.path.join(os.path.realpath(interpreter.build), "stage", "platform") + os.sep
+    regions = {}
+    for path in callgrind(interpreter, folder, "calls"):
+        label, instructions = dump_head(path)
+        if label != "total":
+            regions[label] = instructions - platform_share(path, platform_folder)
     count = max(int(label.split()[2]) for label in regions if label.startswith("empty loop"))
     passes = {way: (regions["empty %s %d" % (way, count)] - regions["empty %s 0" % way]) / count
               for way in ("loop", "managed")}
     per_call = {}
     for label, value in regions.items():
-        if label == "total" or label.startswith("empty ") or label.endswith(" 0"):
+        if label.startswith("empty ") or label.endswith(" 0"):
             continue
         key, way, n = label.split()
         cost = (value - regions["%s %s 0" % (key, way)]) / int(n)
         per_call.setdefault(key, {})[way] = cost - passes["managed" if way == "managed" else "loop"]
+    return per_call
+
+
+def instruction_counts(interpreter, folder, enumerations):
+    """The calls' instructions (call_counts()) and the import's."""
+    per_call = call_counts(interpreter, folder)
     imported = dumps(callgrind(interpreter, folder, "import", IMPORT_REGION))["import"]
     creators = dumps(callgrind(interpreter, folder, "creators", CREATORS_RUN,
                                ["--toggle-collect=" + CREATORS]))["total"]
