@@ -6,13 +6,14 @@ runs this with the newest interpreter).
 
 Per interpreter:
   1. under callgrind, every interpreter at once (instruction counts do not
-     mind): the calls (calls.py --instructions), the import of vornal.zaviz
-     (a region around the import statement), that import counting only
-     inside the enumeration creators (wrpPy_eypi_*), only inside the
-     stand-in platform (the wrapper library's brastle_* calls) and only in
-     the module's own work (its init function without those two), and the
-     enum module's functional form making the same enumerations
-     (enumerations.py);
+     mind): the calls (calls.py --instructions; each region less the
+     stand-in platform's share inside it, from the dump's calls), the
+     import of vornal.zaviz (a region around the import statement), that
+     import counting only inside the enumeration creators (wrpPy_eypi_*),
+     only inside the stand-in platform (the wrapper library's brastle_*
+     calls) and only in the module's own work (its init function without
+     those two), and the enum module's functional form making the same
+     enumerations (enumerations.py);
   2. one interpreter after the other, nothing else of the bench running: the
      calls' wall time (calls.py --wall) and the import's and the functional
      form's (import_time.py --json).
@@ -387,8 +388,13 @@ def report(results, rounds, build=None):
         "0.5 ms, the loop's own pass taken off; the ratios beside them are the medians of the rounds' ratios (the "
         "ways of an operation run one right after the other). Wall time on this machine is noisy; the instruction "
         "counts are not." % rounds,
-        "- *own instructions*: instructions per call beyond the managed side's (callgrind, deterministic): what "
-        "each binding itself costs. Own ratios above 1.5 are in bold.",
+        "- *own instructions*: per call, the instructions the binding itself executes (callgrind; repeated runs "
+        "agree): a region's count less the stand-in platform's share in that same region (the inclusive cost of "
+        "every call from outside the platform's objects, its runtime, wrapper library and assemblies, into them: "
+        "the entry points with their logging and allocations and the callbacks they make into the module), less "
+        "what `managed()` executes outside the platform for the same entry point calls (its loop, dropping the "
+        "results). Each region's own share is taken off because the stand-in logs and allocates on every call, so "
+        "that the same calls cost it more or less with its heap's history. Own ratios above 1.5 are in bold.",
         "- Operations: `count_of_styles_in_pool`, `file_name`, `settings` and `file_name = ...` of a Workbook; "
         "`calc_mode` and `calc_mode = CalcModeType.MANUAL` of its WorkbookSettings (an enumeration property); "
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "
