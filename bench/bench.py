@@ -106,7 +106,8 @@ def platform_share(path, platform_folder):
     assemblies): the inclusive cost of every call from code outside it into
     it, so with all the platform's own allocations and logging, and the
     callbacks it makes into the module while it runs. Refused where code the
-    platform called calls into it again (that call would count twice)."""
+    platform calls may call into it again (the call graph has no context; such
+    a call would count twice)."""
     names = {"ob": {}, "fn": {}}
 
     def name(kind, text):
@@ -117,7 +118,9 @@ def platform_share(path, platform_folder):
             names[kind][found.group(1)] = found.group(2)
         return names[kind][found.group(1)]
 
-    inside = lambda ob: ob is not None and ob.startswith(platform_folder)
+    def inside(ob):
+        return ob is not None and ob.startswith(platform_folder)
+
     callees = {}  # function (object, name) -> the functions it calls
     entries = set()  # the functions outside that call into the platform
     share, ob, fn, cob, cfn, call = 0, None, None, None, None, False
