@@ -6,13 +6,14 @@ runs this with the newest interpreter).
 
 Per interpreter:
   1. under callgrind, every interpreter at once (instruction counts do not
-     mind): the calls (calls.py --instructions), the import of vornal.zaviz
-     (a region around the import statement), that import counting only
-     inside the enumeration creators (wrpPy_eypi_*), only inside the
-     stand-in platform (the wrapper library's brastle_* calls) and only in
-     the module's own work (its init function without those two), and the
-     enum module's functional form making the same enumerations
-     (enumerations.py);
+     mind): the calls (calls.py --instructions; each region less the
+     stand-in platform's share inside it, from the dump's calls), the
+     import of vornal.zaviz (a region around the import statement), that
+     import counting only inside the enumeration creators (wrpPy_eypi_*),
+     only inside the stand-in platform (the wrapper library's brastle_*
+     calls) and only in the module's own work (its init function without
+     those two), and the enum module's functional form making the same
+     enumerations (enumerations.py);
   2. one interpreter after the other, nothing else of the bench running: the
      calls' wall time (calls.py --wall) and the import's and the functional
      form's (import_time.py --json).
@@ -85,16 +86,77 @@ def callgrind(interpreter, folder, name, code=None, options=(), script=None):
     return sorted(glob.glob(out.replace("%p", "*")))
 
 
+def dump_head(path):
+    """The label of a dump (the last dump, at exit: "total") and its
+    instructions."""
+    with open(path) as stream:
+        head = stream.read(4096)
+    label = re.search(r"^desc: Trigger: Client Request: (.*)$", head, re.M)
+    return label.group(1) if label else "total", int(re.search(r"^summary: (\d+)$", head, re.M).group(1))
+
+
 def dumps(files):
-    """Instructions by the label of the dump that holds them (the last dump,
-    at exit, under "total")."""
-    found = {}
-    for path in files:
-        with open(path) as stream:
-            head = stream.read(4096)
-        label = re.search(r"^desc: Trigger: Client Request: (.*)$", head, re.M)
-        found[label.group(1) if label else "total"] = int(re.search(r"^summary: (\d+)$", head, re.M).group(1))
-    return found
+    """Instructions by the label of the dump that holds them."""
+    return dict(dump_head(path) for path in files)
+
+
+def platform_share(path, platform_folder):
+    """The instructions of a dump that ran inside the stand-in platform (the
+    objects under `platform_folder`: the runtime, the wrapper library, the
+    assemblies): the inclusive cost of every call from code outside it into
+    it, so with all the platform's own allocations and logging, and the
+    callbacks it makes into the module while it runs. Refused where code the
+    platform calls may call into it again (the call graph has no context; such
+    a call would count twice)."""
+    names = {"ob": {}, "fn": {}}
+
+    def name(kind, text):
+        found = re.match(r"\((\d+)\)(?: (.*))?$", text)
+        if found is None:
+            return text
+        if found.group(2) is not None:
+            names[kind][found.group(1)] = found.group(2)
+        return names[kind][found.group(1)]
+
+    def inside(ob):
+        return ob is not None and ob.startswith(platform_folder)
+
+    callees = {}  # function (object, name) -> the functions it calls
+    entries = set()  # the functions outside that call into the platform
+    share, ob, fn, cob, cfn, call = 0, None, None, None, None, False
+    with open(path) as stream:
+        for line in stream:
+            if call:  # the line after calls=: the call's position and inclusive cost
+                callee = (cob or ob, cfn)
+                callees.setdefault((ob, fn), set()).add(callee)
+                if inside(callee[0]) and not inside(ob):
+                    share += int(line.split()[1])
+                    entries.add((ob, fn))
+                cob, cfn, call = None, None, False
+            elif line.startswith("ob="):
+                ob = name("ob", line[3:].rstrip("\n"))
+            elif line.startswith("fn="):
+                fn = name("fn", line[3:].rstrip("\n"))
+            elif line.startswith("cob="):
+                cob = name("ob", line[4:].rstrip("\n"))
+            elif line.startswith("cfn="):
+                cfn = name("fn", line[4:].rstrip("\n"))
+            elif line.startswith("calls="):
+                call = True
+    # What the platform calls outside it, and what that calls in turn.
+    reached = {callee for caller, called in callees.items() if inside(caller[0])
+               for callee in called if not inside(callee[0])}
+    todo = list(reached)
+    while todo:
+        for callee in callees.get(todo.pop(), ()):
+            if not inside(callee[0]) and callee not in reached:
+                reached.add(callee)
+                todo.append(callee)
+    nested = reached & entries
+    if nested:
+        raise SystemExit("bench: %s calls into the stand-in platform from inside it (%s): its share would count "
+                         "twice" % (path, ", ".join(sorted(function for _, function in nested))[:300]))
+    return share
 
 
 def write_enumerations(folder):
@@ -115,21 +177,33 @@ def write_enumerations(folder):
     return path
 
 
-def instruction_counts(interpreter, folder, enumerations):
-    """Per operation and way, instructions per call (the regions' own
-    cost and, for the Python loops, the loop's pass taken off); and the
-    import's instructions."""
-    regions = dumps(callgrind(interpreter, folder, "calls"))
+def call_counts(interpreter, folder):
+    """Per operation and way, instructions per call outside the stand-in
+    platform: each region's count less the platform's share inside that
+    same region, less the region's count without calls, and for the Python
+    loops the loop's pass taken off."""
+    platform_folder = os.path.join(os.path.realpath(interpreter.build), "stage", "platform") + os.sep
+    regions = {}
+    for path in callgrind(interpreter, folder, "calls"):
+        label, instructions = dump_head(path)
+        if label != "total":
+            regions[label] = instructions - platform_share(path, platform_folder)
     count = max(int(label.split()[2]) for label in regions if label.startswith("empty loop"))
     passes = {way: (regions["empty %s %d" % (way, count)] - regions["empty %s 0" % way]) / count
               for way in ("loop", "managed")}
     per_call = {}
     for label, value in regions.items():
-        if label == "total" or label.startswith("empty ") or label.endswith(" 0"):
+        if label.startswith("empty ") or label.endswith(" 0"):
             continue
         key, way, n = label.split()
         cost = (value - regions["%s %s 0" % (key, way)]) / int(n)
         per_call.setdefault(key, {})[way] = cost - passes["managed" if way == "managed" else "loop"]
+    return per_call
+
+
+def instruction_counts(interpreter, folder, enumerations):
+    """The calls' instructions (call_counts()) and the import's."""
+    per_call = call_counts(interpreter, folder)
     imported = dumps(callgrind(interpreter, folder, "import", IMPORT_REGION))["import"]
     creators = dumps(callgrind(interpreter, folder, "creators", CREATORS_RUN,
                                ["--toggle-collect=" + CREATORS]))["total"]
@@ -317,8 +391,13 @@ def report(results, rounds, build=None):
         "0.5 ms, the loop's own pass taken off; the ratios beside them are the medians of the rounds' ratios (the "
         "ways of an operation run one right after the other). Wall time on this machine is noisy; the instruction "
         "counts are not." % rounds,
-        "- *own instructions*: instructions per call beyond the managed side's (callgrind, deterministic): what "
-        "each binding itself costs. Own ratios above 1.5 are in bold.",
+        "- *own instructions*: per call, the instructions the binding itself executes (callgrind; repeated runs "
+        "agree): a region's count less the stand-in platform's share in that same region (the inclusive cost of "
+        "every call from outside the platform's objects, its runtime, wrapper library and assemblies, into them: "
+        "the entry points with their logging and allocations and the callbacks they make into the module), less "
+        "what `managed()` executes outside the platform for the same entry point calls (its loop, dropping the "
+        "results). Each region's own share is taken off because the stand-in logs and allocates on every call, so "
+        "that the same calls cost it more or less with its heap's history. Own ratios above 1.5 are in bold.",
         "- Operations: `count_of_styles_in_pool`, `file_name`, `settings` and `file_name = ...` of a Workbook; "
         "`calc_mode` and `calc_mode = CalcModeType.MANUAL` of its WorkbookSettings (an enumeration property); "
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "

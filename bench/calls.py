@@ -35,7 +35,9 @@ OPERATIONS = [
     ("get_int", "property get, int", "o.count_of_styles_in_pool", "book", None),
     ("get_str", "property get, str", "o.file_name", "book", None),
     ("get_object", "property get, object", "o.settings", "book", None),
+    ("get_enum", "property get, enumeration", "o.calc_mode", "settings", None),
     ("set_str", "property set, str", "o.file_name = x", "book", "book.txt"),
+    ("set_enum", "property set, enumeration", "o.calc_mode = x", "settings", zaviz.CalcModeType.MANUAL),
     ("method", "method, one argument", "o.move_to(x)", "sheet", 0),
     ("first_overload", "overload 1 of 9", "o.replace(x, x)", "book", "book.txt"),
     ("last_overload", "overload 9 of 9", "o.replace(x, x, y)", "book", "book.txt"),
@@ -44,13 +46,8 @@ OPERATIONS = [
     ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
     ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
     ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
-    ("iterate_cells", "iteration of a Daror, 10,000 cells", "for item in o: pass", "daror", None),
-    # Last, so that the stand-in's heap meets the operations above in the
-    # state their figures were always taken in (its logging's allocations
-    # make a region's count depend on what ran before it).
-    ("get_enum", "property get, enumeration", "o.calc_mode", "settings", None),
-    ("set_enum", "property set, enumeration", "o.calc_mode = x", "settings", zaviz.CalcModeType.MANUAL),
     ("get_type", "Cell.type (enumeration), 10,000 cells", "for c in o: c.type", "cells", None),
+    ("iterate_cells", "iteration of a Daror, 10,000 cells", "for item in o: pass", "daror", None),
 ]
 # Operations whose one call runs over many items: few calls under callgrind.
 LONG = ("iterate", "put_value", "get_value", "get_type", "iterate_cells")
