@@ -34,7 +34,7 @@ ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iter_iternext(PyObject* self) {
     PyObject* item = nullptr;
     const int32_t status = PyHost_ph_Iter::made().MoveNext(clr_handle(self), &item);
     if (status != 0 || item == nullptr) return no_item(status, item);
-    return PyErr_Occurred() ? no_item(0, item) : item;
+    return error_pending() ? no_item(0, item) : item;
 }
 
 ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iterable_iter(PyObject* self) {

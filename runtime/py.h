@@ -29,6 +29,19 @@ static inline PyObject* Py_XNewRef(PyObject* object) {
 }
 #endif
 
+// Whether a Python error is pending, asked with the interpreter lock held
+// (so with a thread state): what PyErr_Occurred() tells. 3.6 and 3.7 answer
+// it through a second call or a check for a missing thread state, so there
+// the thread state is read in place; the later interpreters' own function
+// is as short.
+inline bool error_pending() {
+#if PY_VERSION_HEX < 0x03080000
+    return _PyThreadState_UncheckedGet()->curexc_type != nullptr;
+#else
+    return PyErr_Occurred() != nullptr;
+#endif
+}
+
 #include "../abi/records.h"
 
 // C linkage for everything the managed side or another extension may reach
