@@ -30,12 +30,12 @@ static inline PyObject* Py_XNewRef(PyObject* object) {
 #endif
 
 // Whether a Python error is pending, asked with the interpreter lock held
-// (so with a thread state): what PyErr_Occurred() tells. 3.6 and 3.7 answer
-// it through a second call or a check for a missing thread state, so there
-// the thread state is read in place; the later interpreters' own function
-// is as short.
+// (so with a thread state): what PyErr_Occurred() tells, read from the
+// thread state in place, without the second call (3.6) or the check for a
+// missing thread state (3.7) that the interpreter's function makes. Later
+// interpreters keep the error elsewhere and are asked the usual way.
 inline bool error_pending() {
-#if PY_VERSION_HEX < 0x03080000
+#if PY_VERSION_HEX < 0x030C0000
     return _PyThreadState_UncheckedGet()->curexc_type != nullptr;
 #else
     return PyErr_Occurred() != nullptr;
