@@ -24,6 +24,8 @@ public:
         static const IterProxy instance;
         return instance;
     }
+    // The instance that first use made, without its guard (see ProxyMade).
+    static const IterProxy& made() { return *ProxyMade<IterProxy>::instance; }
     int32_t (*move_next)(ClrHandle enumerator, Item* element) = nullptr;
     ia_type_of_fn btp_TypeOf = nullptr;
     ia_cast_fn btp_CastTo = nullptr;
@@ -37,6 +39,7 @@ private:
                               {"btp_CastTo", reinterpret_cast<void**>(&btp_CastTo)},
                               {"btp_CastAs", reinterpret_cast<void**>(&btp_CastAs)},
                               {"btp_IsAssignable", reinterpret_cast<void**>(&btp_IsAssignable)}});
+        ProxyMade<IterProxy>::instance = this;
     }
 };
 
@@ -52,6 +55,17 @@ public:
 private:
     IterableProxy() { bind(G::kEnumerable, {{"GetEnumerator", reinterpret_cast<void**>(&get_enumerator)}}); }
 };
+
+// A step that gave no element: StopIteration at the end (status 1), else
+// the pending error or one that says so; null.
+__attribute__((noinline, cold)) inline PyObject* iteration_stopped(int32_t status) {
+    if (status == 1) {
+        PyErr_SetNone(PyExc_StopIteration);
+    } else {
+        ensure_error();
+    }
+    return nullptr;
+}
 
 template <typename G>
 struct Iterator {
@@ -78,16 +92,13 @@ struct Iterator {
     }
     static PyObject* iter(PyObject* self) { return Py_NewRef(self); }
 
+    // Called once per element: the proxy as made (an instance exists), the
+    // element converted, the end and the failures out of the way.
     static PyObject* iternext(PyObject* self) {
         typename Proxy::Item element;
-        const int32_t status = proxy().move_next(clr_handle(self), &element);
+        const int32_t status = Proxy::made().move_next(clr_handle(self), &element);
         if (status == 0) return G::Element::to_py(element);
-        if (status == 1) {
-            PyErr_SetNone(PyExc_StopIteration);
-        } else {
-            ensure_error();
-        }
-        return nullptr;
+        return iteration_stopped(status);
     }
 };
 

@@ -14,14 +14,27 @@ ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_idisposable_exit(PyObject* self, PyObject*)
 
 ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iter_iter(PyObject* self) { return Py_NewRef(self); }
 
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iter_iternext(PyObject* self) {
-    PyObject* item = nullptr;
-    const int32_t status = PyHost_ph_Iter::get_instance().MoveNext(clr_handle(self), &item);
-    if (status == 0 && item != nullptr && !PyErr_Occurred()) return item;
+namespace {
+
+// What a step gives when it yields no item: StopIteration at the end
+// (unless an error is pending), else the pending error or one that says
+// so; the item the managed side left is dropped.
+__attribute__((noinline, cold)) PyObject* no_item(int32_t status, PyObject* item) {
     Py_XDECREF(item);
     if (status == 1 && !PyErr_Occurred()) PyErr_SetNone(PyExc_StopIteration);
     ensure_error();
     return nullptr;
+}
+
+}  // namespace
+
+// Called once per item: the proxy as made (an instance exists), the item
+// handed on, everything else out of the way.
+ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iter_iternext(PyObject* self) {
+    PyObject* item = nullptr;
+    const int32_t status = PyHost_ph_Iter::made().MoveNext(clr_handle(self), &item);
+    if (status != 0 || item == nullptr) return no_item(status, item);
+    return error_pending() ? no_item(0, item) : item;
 }
 
 ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iterable_iter(PyObject* self) {

@@ -38,6 +38,16 @@ private:
     std::string m_error_msg;
 };
 
+// The proxy instance of a class once its constructor has run, for the hot
+// slots of wrappers that exist (an iterator's next step): every wrapper is
+// made through its type's creation slot, whose host-state check asks the
+// proxy first, and a wrapper is made only while that state is valid, so such
+// a slot reads the bound members with neither a first-use guard nor a check.
+template <typename Proxy>
+struct ProxyMade {
+    static inline const Proxy* instance = nullptr;
+};
+
 // One proxy class: Class, the managed adapter type and the X-list of its
 // members (entry point, native signature, managed name) in binding order.
 #define ZAVIZ_PROXY_ENTRY(field, signature, member) signature field = nullptr;
@@ -51,9 +61,15 @@ private:
             static const Class instance;                               \
             return instance;                                           \
         }                                                              \
+        /* The instance that first use made, without its guard: for   \
+           the slots of wrappers that exist (see ProxyMade). */        \
+        static const Class& made() { return *ProxyMade<Class>::instance; } \
         MEMBERS(ZAVIZ_PROXY_ENTRY)                                     \
     private:                                                           \
-        Class() { bind(adapter, {MEMBERS(ZAVIZ_PROXY_MEMBER)}); }      \
+        Class() {                                                      \
+            bind(adapter, {MEMBERS(ZAVIZ_PROXY_MEMBER)});              \
+            ProxyMade<Class>::instance = this;                         \
+        }                                                              \
     };
 
 // The type and cast services, last in every proxy.

@@ -29,6 +29,19 @@ static inline PyObject* Py_XNewRef(PyObject* object) {
 }
 #endif
 
+// Whether a Python error is pending, asked with the interpreter lock held
+// (so with a thread state): what PyErr_Occurred() tells, read from the
+// thread state in place, without the second call (3.6) or the check for a
+// missing thread state (3.7) that the interpreter's function makes. Later
+// interpreters keep the error elsewhere and are asked the usual way.
+inline bool error_pending() {
+#if PY_VERSION_HEX < 0x030C0000
+    return _PyThreadState_UncheckedGet()->curexc_type != nullptr;
+#else
+    return PyErr_Occurred() != nullptr;
+#endif
+}
+
 #include "../abi/records.h"
 
 // C linkage for everything the managed side or another extension may reach

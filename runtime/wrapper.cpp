@@ -9,14 +9,16 @@
 
 namespace {
 
+// The exchange host, reached once when the module is loaded, so that the
+// release of a wrapper's handle (every deallocation) passes no first-use
+// guard.
+const ExchangeHost& g_exchange = ExchangeHost::get_instance();
+
 // What tells the two families apart: which object-host and exchange-host
 // members serve them.
 template <bool Struct>
 struct Family {
-    static void release(ClrHandle handle) {
-        static const ExchangeHost& host = ExchangeHost::get_instance();
-        Struct ? host.free_struct(handle) : host.free_instance(handle);
-    }
+    static void release(ClrHandle handle) { Struct ? g_exchange.free_struct(handle) : g_exchange.free_instance(handle); }
     static int32_t hash(ClrHandle handle) {
         const ObjectHost& host = ObjectHost::get_instance();
         return Struct ? host.get_hash_code_of_stc(handle) : host.get_hash_code_of_obj(handle);

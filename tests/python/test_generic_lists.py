@@ -528,6 +528,20 @@ class ManagedFailureTests(BalancedCase):
                     operation()
         self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
 
+    def test_a_failing_step_leaves_the_iterator_usable(self):
+        kind = WORKSHEET
+        managed, _ = self.managed(kind, 2)
+        iterator = iter(managed)
+        self.assertEqual(number(next(iterator)), 0)
+        M.raise_next("SiApiEnumerator_" + kind.id, "MoveNext", "System.InvalidOperationException", "moved")
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.InvalidOperationException\): moved$"):
+            next(iterator)
+        self.assertEqual([number(item) for item in iterator], [1])
+        for _ in range(2):
+            with self.assertRaises(StopIteration) as caught:
+                next(iterator)
+            self.assertEqual(caught.exception.args, ())
+
 
 # ---------------------------------------------------------- fresh processes
 SCENARIO = r"""

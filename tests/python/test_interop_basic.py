@@ -175,6 +175,21 @@ class EnumerationTests(BalancedCase):
         self.assertIs(type(enumerable), INTEROP._IterableWrapper)
         self.assertEqual((list(enumerable), list(enumerable)), (["a", "b"], ["a", "b"]))
 
+    def test_an_iterator_made_before_any_other_steps_through_the_proxy_its_creation_bound(self):
+        # A fresh interpreter, so that creating the wrapper is its type's
+        # first use; stepping its null handle gives the managed side's answer.
+        steps = support.fresh("""
+result = []
+for iterator_type in (z._quelda._interop._IterWrapper, z._quelda._generic._IterWrapper_85366E53):
+    iterator = iterator_type.__new__(iterator_type)
+    result.append([outcome(lambda: next(iterator)) for _ in range(2)])
+report(result + [bound("Vornal.Quelda.Interop.SiApiEnumerator")[0],
+                 bound("Vornal.Quelda.Generic.SiApiEnumerator_85366E53")[0]])
+""")
+        failed = ["RuntimeError", "Proxy error(System.NullReferenceException): Object reference not set to an "
+                  "instance of an object.", None, None]
+        self.assertEqual(steps, [[failed, failed], [failed, failed], "MoveNext 0", "MoveNext 0"])
+
     def test_a_failing_enumeration_reaches_the_caller(self):
         items, _ = self.managed()
         M.raise_next("SiApiEnumerator", "MoveNext", "System.InvalidOperationException", "moved")
