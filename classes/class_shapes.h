@@ -210,6 +210,16 @@ __attribute__((always_inline)) inline bool small_integer(PyObject* value, T* tar
     return true;
 }
 
+// The quick reading of an enumeration parameter (data: its class
+// pointer): a member of exactly that class whose value is one digit, read
+// as its converter reads it.
+__attribute__((always_inline)) inline bool enum_member(const ParamInfo& p, PyObject* value, int32_t* target) {
+    long long read = 0;
+    if (Py_TYPE(value) != *static_cast<PyTypeObject* const*>(p.data) || !small_int_value(value, &read)) return false;
+    *target = static_cast<int32_t>(read);
+    return true;
+}
+
 // An integer kind: an exact int within the range of T is read here; an
 // enumeration member, an int subclass, a value out of range and anything
 // else go to the converter.
@@ -267,7 +277,10 @@ namespace shape {
 #define ZAVIZ_INTEGER_TAG(Tag, field, T, kind)                                                     \
     ZAVIZ_SCALAR_TAG(Tag, field, true, if (p.fit == kind && argument::small_integer<T>(v, &s.field)) return true, \
                      if (p.fit == kind) return argument::integer<T>(p, v, &s.field) == 1)
-ZAVIZ_INTEGER_TAG(I32, int32, int32_t, Fit::Int32)
+// Int32, or an enumeration's member.
+ZAVIZ_SCALAR_TAG(I32, int32, true, if (p.fit == Fit::Int32 && argument::small_integer<int32_t>(v, &s.int32)) return true;
+                 if (p.fit == Fit::Enum && argument::enum_member(p, v, &s.int32)) return true,
+                 if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
 ZAVIZ_INTEGER_TAG(I16, int16, int16_t, Fit::Int16)
 ZAVIZ_INTEGER_TAG(Byte, byte, uint8_t, Fit::UInt8)
 ZAVIZ_INTEGER_TAG(I64, int64, int64_t, Fit::Int64)
