@@ -171,20 +171,14 @@ void class_release(ClrHandle handle, bool is_struct);
 namespace argument {
 
 // A ready str read in its own storage; false for any other (not ready, or
-// too long for the record).
+// too long for the record), which the string converter's own reading
+// takes.
 __attribute__((always_inline)) inline bool ready_string(PyObject* value, PyStringArg* target) {
     if (!PyUnicode_IS_READY(value) || PyUnicode_GET_LENGTH(value) > INT32_MAX) return false;
     target->data = PyUnicode_DATA(value);
     target->char_size = static_cast<int32_t>(PyUnicode_KIND(value));
     target->length = static_cast<int32_t>(PyUnicode_GET_LENGTH(value));
     return true;
-}
-
-// A str in its own storage: a ready string read here, any other through
-// the string converter's own reading.
-__attribute__((always_inline)) inline int string_view(PyObject* value, PyStringArg* target) {
-    if (ready_string(value, target)) return 1;
-    return fn_conv_py_string_to_clr_string_value(value, target) == 1 ? 1 : -1;
 }
 
 // The range of an integer kind T, as a long long.
@@ -263,7 +257,7 @@ namespace shape {
             return false;                                                                          \
         }                                                                                          \
         __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
-            reading;                                                                               \
+            if (quick(p, v, s)) return true;                                                       \
             wide;                                                                                  \
             return p.convert(v, &s) == 1;                                                          \
         }                                                                                          \
@@ -327,10 +321,9 @@ ZAVIZ_SCALAR_TAG(Ptr, handle, true, if (p.fit == Fit::Class) {
             return false;                                                                          \
         }                                                                                          \
         __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
-            if (kQuick && p.fit == Fit::Str) {                                                     \
-                if (v == Py_None) return true; /* the preset null string */                        \
-                if (PyUnicode_Check(v)) return argument::string_view(v, &s.string) == 1;           \
-            }                                                                                      \
+            if (quick(p, v, s)) return true;                                                       \
+            if (kQuick && p.fit == Fit::Str && PyUnicode_Check(v)) /* not ready, or too long */    \
+                return fn_conv_py_string_to_clr_string_value(v, &s.string) == 1;                   \
             return p.convert(v, &s) == 1;                                                          \
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
