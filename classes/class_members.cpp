@@ -505,10 +505,11 @@ PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) { return r
 
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
     // No arguments and a first constructor without parameters: that one,
-    // the first to fit.
+    // the first to fit (as the resolution would choose it, an empty dict
+    // of keywords included).
     const Overload& first = *member.overloads;
     PyObject* done;
-    if (PyTuple_GET_SIZE(args) == 0 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && first.count == 0) {
+    if (PyTuple_GET_SIZE(args) == 0 && kwargs == nullptr && first.count == 0) {
         done = first.shape->apply(*member.cls, first, self, nullptr, Refusal{});
     } else {
         done = resolve(member, self, Args::of_tuple(args, kwargs));
