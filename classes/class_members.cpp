@@ -455,10 +455,8 @@ __attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* argume
     m.chosen = &m.overloads[chosen];
 }
 
-template <typename MakeArgs>
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
-                                                                 PyObject* const* argv, Py_ssize_t count,
-                                                                 MakeArgs make_args) {
+                                                                 PyObject* const* argv, Py_ssize_t count) {
     const int32_t n = m.count;
     for (int32_t i = 0; i < n; ++i) {
         const Overload& o = m.overloads[i];
@@ -466,7 +464,7 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
         if (count == 1) keep_choice(m, argv[0], i);
         return o.shape->apply(*m.cls, o, self, argv, Refusal{nullptr, &m});
     }
-    return resume_group(m, self, make_args(), n, false);
+    return resume_group(m, self, Args::of_vector(argv, count, nullptr), n, false);
 }
 
 // Every call but the plainest: a group's with positional arguments alone
@@ -474,17 +472,18 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
 __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* args, Py_ssize_t count,
                                                PyObject* names, const MemberInfo& member) {
     if (names == nullptr && !member.is_static && member.count > 1)
-        return group_positional(member, self, args, count, [&] { return Args::of_vector(args, count, nullptr); });
+        return group_positional(member, self, args, count);
     return resolve(member, self, Args::of_vector(args, count, names));
 }
 
 }  // namespace
 
-// The quick calls straight to their overload's shape: a group's with one
-// argument of the type its kept choice was made for (only an instance
-// group keeps one), that overload as group_positional would have chosen
-// it; the plainest (a single instance overload given its positional
-// arguments alone). Every other call to route_call.
+// The quick calls straight to their overload's shape: the plainest (a
+// single instance overload given its positional arguments alone), and a
+// group's with one argument of the type its kept choice was made for (only
+// an instance group keeps one), that overload as group_positional would
+// have chosen it, a refusal there resuming after it. Every other call to
+// route_call.
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     if (names == nullptr) {
