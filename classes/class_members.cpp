@@ -5,7 +5,8 @@
 //
 // A method call meets, in order: class_call (the plainest call, one
 // overload called with its positional arguments, and a group's call of
-// the type its kept choice was made for, straight to the shape), route_call (a group called with positional arguments alone to
+// the type its kept choice was made for, straight to the shape),
+// route_call (a group called with positional arguments alone to
 // group_positional, any other call to resolve), then resolve_single or
 // resolve_group, each ending in the overload's ShapeOps::apply; the
 // interpreter's parse (ShapeOps::parse) only makes the messages of what no

@@ -272,7 +272,8 @@ namespace shape {
     ZAVIZ_SCALAR_TAG(Tag, field, true, if (p.fit == kind && argument::small_integer<T>(v, &s.field)) return true, \
                      if (p.fit == kind) return argument::integer<T>(p, v, &s.field) == 1)
 // Int32, or an enumeration's member.
-ZAVIZ_SCALAR_TAG(I32, int32, true, if (p.fit == Fit::Int32 && argument::small_integer<int32_t>(v, &s.int32)) return true;
+ZAVIZ_SCALAR_TAG(I32, int32, true,
+                 if (p.fit == Fit::Int32 && argument::small_integer<int32_t>(v, &s.int32)) return true;
                  if (p.fit == Fit::Enum && argument::enum_member(p, v, &s.int32)) return true,
                  if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
 ZAVIZ_INTEGER_TAG(I16, int16, int16_t, Fit::Int16)
