@@ -245,7 +245,8 @@ namespace shape {
 // quick is the quick reading of the parameter's kind (kQuick: the tag has
 // one): true when it filled the slot as preset and convert would, false
 // to leave the argument to convert, having done nothing. convert reads an
-// argument into the slot: the quick reading, else its converter.
+// argument into the slot: the quick reading, else the kind's wider reading
+// where it has one (`wide`: an int beyond one digit), else its converter.
 #define ZAVIZ_SCALAR_TAG(Tag, field, has_quick, reading, wide)                                     \
     struct Tag {                                                                                   \
         static constexpr bool kPreset = false, kRelease = false, kQuick = has_quick;               \
