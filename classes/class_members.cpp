@@ -4,7 +4,8 @@
 // accessors, the indexer and the type and cast built-ins.
 //
 // A method call meets, in order: class_call (the plainest call, one
-// overload called with its positional arguments, straight to its shape),
+// overload called with its positional arguments, and a group's call of
+// the type its kept choice was made for, straight to the shape),
 // route_call (a group called with positional arguments alone to
 // group_positional, any other call to resolve), then resolve_single or
 // resolve_group, each ending in the overload's ShapeOps::apply; the
@@ -298,11 +299,12 @@ __attribute__((noinline)) PyObject* parse_single(const MemberInfo& m, const Over
 __attribute__((noinline)) PyObject* resolve_single(const MemberInfo& m, PyObject* self, const Args& a) {
     if (m.is_static && m.cls->raise_step()) return nullptr;
     const Overload& o = m.overloads[0];
-    if (a.keywords == 0 && a.positional == o.count) return o.shape->apply(*m.cls, o, receiver(m, self), a.items, nullptr);
+    if (a.keywords == 0 && a.positional == o.count)
+        return o.shape->apply(*m.cls, o, receiver(m, self), a.items, Refusal{});
     PyObject* bound[kMaxParameters];
     if (!bind(o, a, bound)) return parse_single(m, o, self, a);
     bool refused = false;
-    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, &refused);
+    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, Refusal{&refused});
     if (!refused || PyErr_Occurred()) return result;
     return parse_single(m, o, self, a);  // a refusal without a message of its own
 }
@@ -336,7 +338,7 @@ PyObject* refusal(bool* missed, PyObject** error) {
 // nothing pending), else the result, or null with the error pending.
 __attribute__((always_inline)) inline PyObject* try_overload(const MemberInfo& m, const Overload& o, PyObject* self,
                                                              PyObject* const* argv, bool* missed, PyObject** error) {
-    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), argv, missed);
+    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal{missed});
     return *missed ? refusal(missed, error) : result;
 }
 
@@ -440,9 +442,9 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 
 // A group called with positional arguments alone: the overloads in order,
 // passed over by their number of parameters or by their fit tests, the
-// first to fit called through its shape. A converter's refusal or no
-// overload to fit goes on in resolve_group from there, which keeps the
-// errors and makes the messages.
+// first to fit called through its shape. A converter's refusal there
+// (class_resume) or no overload to fit goes on in resolve_group, which
+// keeps the errors and makes the messages.
 //
 // Keeps overload `chosen`, the first to fit one argument, as the group's
 // choice for the argument's type when that type alone made it.
@@ -451,34 +453,19 @@ __attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* argume
     for (int32_t i = 0; i <= chosen; ++i)
         if (m.overloads[i].count == 1 && !type_decides(m.overloads[i].params[0].fit)) return;
     m.chose_for = Py_TYPE(argument);
-    m.chosen = chosen;
+    m.chosen = &m.overloads[chosen];
 }
 
-template <typename MakeArgs>
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
-                                                                 PyObject* const* argv, Py_ssize_t count,
-                                                                 MakeArgs make_args) {
+                                                                 PyObject* const* argv, Py_ssize_t count) {
     const int32_t n = m.count;
     for (int32_t i = 0; i < n; ++i) {
         const Overload& o = m.overloads[i];
         if (o.count != count || !fits(o, argv)) continue;
         if (count == 1) keep_choice(m, argv[0], i);
-        bool refused = false;
-        PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
-        if (!refused) return result;
-        return resume_group(m, self, make_args(), i + 1, true);
+        return o.shape->apply(*m.cls, o, self, argv, Refusal{nullptr, &m});
     }
-    return resume_group(m, self, make_args(), n, false);
-}
-
-// A group's call with one positional argument of the type its kept choice
-// was made for: that overload, as group_positional would have chosen it.
-__attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* self, PyObject* const* argv) {
-    const Overload& o = m.overloads[m.chosen];
-    bool refused = false;
-    PyObject* result = o.shape->apply(*m.cls, o, self, argv, &refused);
-    if (!refused) return result;
-    return resume_group(m, self, Args::of_vector(argv, 1, nullptr), m.chosen + 1, true);
+    return resume_group(m, self, Args::of_vector(argv, count, nullptr), n, false);
 }
 
 // Every call but the plainest: a group's with positional arguments alone
@@ -486,36 +473,44 @@ __attribute__((noinline)) PyObject* kept_choice(const MemberInfo& m, PyObject* s
 __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* args, Py_ssize_t count,
                                                PyObject* names, const MemberInfo& member) {
     if (names == nullptr && !member.is_static && member.count > 1)
-        return group_positional(member, self, args, count, [&] { return Args::of_vector(args, count, nullptr); });
+        return group_positional(member, self, args, count);
     return resolve(member, self, Args::of_vector(args, count, names));
 }
 
 }  // namespace
 
-// The plainest call (a single instance overload given its positional
-// arguments alone) straight to its shape; every other to route_call.
+// The quick calls straight to their overload's shape: the plainest (a
+// single instance overload given its positional arguments alone), and a
+// group's with one argument of the type its kept choice was made for (only
+// an instance group keeps one), that overload as group_positional would
+// have chosen it, a refusal there resuming after it. Every other call to
+// route_call.
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
-    const Overload& o = *member.overloads;
-    if (names == nullptr && !member.is_static) {
-        if (member.count == 1) {
-            if (count == o.count) return o.shape->apply(*member.cls, o, self, args, nullptr);
-        } else if (count == 1 && Py_TYPE(args[0]) == member.chose_for) {
-            return kept_choice(member, self, args);
-        }
+    if (names == nullptr) {
+        const Overload& o = *member.overloads;
+        if (member.count == 1 && !member.is_static && count == o.count)
+            return o.shape->apply(*member.cls, o, self, args, Refusal{});
+        if (count == 1 && Py_TYPE(args[0]) == member.chose_for)
+            return member.chosen->shape->apply(*member.cls, *member.chosen, self, args, Refusal{nullptr, &member});
     }
     return route_call(self, args, count, names, member);
+}
+
+PyObject* class_resume(const MemberInfo& group, const Overload& o, PyObject* self, PyObject* const* argv) {
+    return resume_group(group, self, Args::of_vector(argv, o.count, nullptr), int32_t(&o - group.overloads) + 1, true);
 }
 
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) { return resolve(member, self, Args()); }
 
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
     // No arguments and a first constructor without parameters: that one,
-    // the first to fit.
+    // the first to fit (as the resolution would choose it, an empty dict
+    // of keywords included).
     const Overload& first = *member.overloads;
     PyObject* done;
-    if (PyTuple_GET_SIZE(args) == 0 && (kwargs == nullptr || PyDict_Size(kwargs) == 0) && first.count == 0) {
-        done = first.shape->apply(*member.cls, first, self, nullptr, nullptr);
+    if (PyTuple_GET_SIZE(args) == 0 && kwargs == nullptr && first.count == 0) {
+        done = first.shape->apply(*member.cls, first, self, nullptr, Refusal{});
     } else {
         done = resolve(member, self, Args::of_tuple(args, kwargs));
     }
@@ -528,7 +523,7 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
 // A getter: its shape's call without arguments; a setter: its shape's call
 // with the value as its one argument.
 PyObject* class_get(PyObject* self, const PropertyInfo& property) {
-    return property.get.shape->apply(*property.cls, property.get, self, nullptr, nullptr);
+    return property.get.shape->apply(*property.cls, property.get, self, nullptr, Refusal{});
 }
 
 namespace {
@@ -551,7 +546,7 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
         return -1;
     }
     bool refused = false;
-    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, &refused);
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, Refusal{&refused});
     if (refused) done = setter_refused(value);
     if (done == nullptr) return -1;
     Py_DECREF(done);
@@ -679,13 +674,13 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
 // ------------------------------------------------ static properties, indexer
 PyObject* class_static_get(const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
-    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, nullptr);
+    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, Refusal{});
 }
 
 PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
     bool refused = false;
-    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, &refused);
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, Refusal{&refused});
     return refused ? setter_refused(value) : done;
 }
 

@@ -139,7 +139,7 @@ struct MemberInfo {
     // interpreter owns for the process; fit tests that read no more than
     // the type): the overload the fit tests picked for it.
     mutable PyTypeObject* chose_for = nullptr;
-    mutable int32_t chosen = 0;
+    mutable const Overload* chosen = nullptr;
 };
 
 struct PropertyInfo {

@@ -96,6 +96,19 @@ union ArgSlot {
 // The interpreter's parse of one call's arguments (classes/class_members.cpp).
 class ParseArgs;
 
+// What a converter's refusal of an argument makes of a call through a
+// shape (nothing is called then):
+//   refused  *refused is set true, the converter's error pending (or none
+//            when it gave no message), for the caller to go on;
+//   group    the group's resolution goes on after the overload, `argv`
+//            being the call's positional arguments (class_resume);
+//   neither  the refusal is raised, `argv` being the call's positional
+//            arguments (class_refused).
+struct Refusal {
+    bool* refused = nullptr;
+    const MemberInfo* group = nullptr;
+};
+
 struct ShapeOps {
     // The whole call of an overload from its arguments, one per parameter
     // (none for a getter): each converted through its tag, the entry point
@@ -103,12 +116,10 @@ struct ShapeOps {
     // `self` is the object of an instance member, the new object that
     // takes the handle of a constructor, null for a static member. The
     // result (None for a constructor), or null with the error pending.
-    // When a converter refuses an argument nothing is called: with
-    // `refused`, *refused is set true (the converter's error pending, or
-    // none when it gave no message); without, `argv` being the call's
-    // positional arguments, the refusal is raised (class_refused).
+    // When a converter refuses an argument nothing is called, and the
+    // call goes on as `refusal` says.
     PyObject* (*apply)(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
-                       bool* refused);
+                       Refusal refusal);
     // The same call with the arguments read by the interpreter's parse
     // (class_parse): for the messages of a call that no overload takes,
     // and for a single overload whose converter refused an argument
@@ -125,6 +136,10 @@ bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots);
 // the converter's error, or when it gave no message the interpreter's
 // parse of them (its message; should it take them after all, the call).
 PyObject* class_refused(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv);
+// A refused argument of overload `o` of a group called positionally,
+// `argv` its arguments: the converter's error kept, the resolution goes on
+// with the later overloads.
+PyObject* class_resume(const MemberInfo& group, const Overload& o, PyObject* self, PyObject* const* argv);
 
 // The entry point of an overload: the one it keeps, else the proxy's, then
 // kept; null with the error pending when the proxy could not be made or
@@ -151,19 +166,52 @@ void class_release(ClrHandle handle, bool is_struct);
 
 // ---------------------------------------------------------- quick readers
 // The common argument values read as their converters read them, without
-// the converters' calls.
+// the converters' calls. A quick reading calls nothing and raises nothing:
+// it reads the value or leaves it to the converter.
 namespace argument {
 
-// A str in its own storage: a ready string read here, any other through
-// the string converter's own reading.
-__attribute__((always_inline)) inline int string_view(PyObject* value, PyStringArg* target) {
-    if (PyUnicode_IS_READY(value) && PyUnicode_GET_LENGTH(value) <= INT32_MAX) {
-        target->data = PyUnicode_DATA(value);
-        target->char_size = static_cast<int32_t>(PyUnicode_KIND(value));
-        target->length = static_cast<int32_t>(PyUnicode_GET_LENGTH(value));
-        return 1;
+// A ready str read in its own storage; false for any other (not ready, or
+// too long for the record), which the string converter's own reading
+// takes.
+__attribute__((always_inline)) inline bool ready_string(PyObject* value, PyStringArg* target) {
+    if (!PyUnicode_IS_READY(value) || PyUnicode_GET_LENGTH(value) > INT32_MAX) return false;
+    target->data = PyUnicode_DATA(value);
+    target->char_size = static_cast<int32_t>(PyUnicode_KIND(value));
+    target->length = static_cast<int32_t>(PyUnicode_GET_LENGTH(value));
+    return true;
+}
+
+// The range of an integer kind T, as a long long.
+template <typename T>
+constexpr long long kLowest = std::is_signed<T>::value ? static_cast<long long>(std::numeric_limits<T>::min()) : 0;
+template <typename T>
+constexpr long long kHighest = sizeof(T) < sizeof(long long) || std::is_signed<T>::value
+                                   ? static_cast<long long>(std::numeric_limits<T>::max())
+                                   : std::numeric_limits<long long>::max();
+
+// The quick reading of an integer kind: an exact int of one digit within
+// the range of T, read from its digit (a kind as wide as a digit needs no
+// range test).
+template <typename T>
+__attribute__((always_inline)) inline bool small_integer(PyObject* value, T* target) {
+    long long read = 0;
+    if (!small_int(value, &read)) return false;
+    constexpr long long one_digit = (1LL << PyLong_SHIFT) - 1;
+    if (kLowest<T> > -one_digit || kHighest<T> < one_digit) {
+        if (read < kLowest<T> || read > kHighest<T>) return false;
     }
-    return fn_conv_py_string_to_clr_string_value(value, target) == 1 ? 1 : -1;
+    *target = static_cast<T>(read);
+    return true;
+}
+
+// The quick reading of an enumeration parameter (data: its class
+// pointer): a member of exactly that class whose value is one digit, read
+// as its converter reads it.
+__attribute__((always_inline)) inline bool enum_member(const ParamInfo& p, PyObject* value, int32_t* target) {
+    long long read = 0;
+    if (Py_TYPE(value) != *static_cast<PyTypeObject* const*>(p.data) || !small_int_value(value, &read)) return false;
+    *target = static_cast<int32_t>(read);
+    return true;
 }
 
 // An integer kind: an exact int within the range of T is read here; an
@@ -172,18 +220,14 @@ __attribute__((always_inline)) inline int string_view(PyObject* value, PyStringA
 template <typename T>
 __attribute__((always_inline)) inline int integer(const ParamInfo& p, PyObject* value, void* target) {
     if (PyLong_CheckExact(value)) {
-        constexpr long long lowest = std::is_signed<T>::value ? static_cast<long long>(std::numeric_limits<T>::min()) : 0;
-        constexpr long long highest = sizeof(T) < sizeof(long long) || std::is_signed<T>::value
-                                          ? static_cast<long long>(std::numeric_limits<T>::max())
-                                          : std::numeric_limits<long long>::max();
         long long read = 0;
-        bool known = small_int(value, &read);
+        bool known = small_int_value(value, &read);
         if (!known) {
             int overflow = 0;
             read = PyLong_AsLongLongAndOverflow(value, &overflow);
             known = overflow == 0 && !(read == -1 && PyErr_Occurred());
         }
-        if (known && read >= lowest && read <= highest) {
+        if (known && read >= kLowest<T> && read <= kHighest<T>) {
             *static_cast<T*>(target) = static_cast<T>(read);
             return 1;
         }
@@ -198,15 +242,24 @@ namespace shape {
 // Argument tags: Native is what the entry point receives; push appends it
 // (two values for a by-reference slot) and goes on with the next tag.
 // kPreset and kRelease tell whether the slot needs preset and release.
-// convert reads an argument into the slot: the quick reading of the
-// parameter's kind where it has one, else its converter.
-#define ZAVIZ_SCALAR_TAG(Tag, field, quick)                                                        \
+// quick is the quick reading of the parameter's kind (kQuick: the tag has
+// one): true when it filled the slot as preset and convert would, false
+// to leave the argument to convert, having done nothing. convert reads an
+// argument into the slot: the quick reading, else the kind's wider reading
+// where it has one (`wide`: an int beyond one digit), else its converter.
+#define ZAVIZ_SCALAR_TAG(Tag, field, has_quick, reading, wide)                                     \
     struct Tag {                                                                                   \
-        static constexpr bool kPreset = false, kRelease = false;                                   \
+        static constexpr bool kPreset = false, kRelease = false, kQuick = has_quick;               \
         static void preset(ArgSlot&, const ParamInfo&) {}                                          \
         static void release(ArgSlot&) {}                                                           \
+        __attribute__((always_inline)) static bool quick(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            (void)p, (void)v, (void)s;                                                             \
+            reading;                                                                               \
+            return false;                                                                          \
+        }                                                                                          \
         __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
-            quick;                                                                                 \
+            if (quick(p, v, s)) return true;                                                       \
+            wide;                                                                                  \
             return p.convert(v, &s) == 1;                                                          \
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
@@ -214,22 +267,32 @@ namespace shape {
             return Next::run(e, s + 1, r, n..., s->field);                                         \
         }                                                                                          \
     };
-ZAVIZ_SCALAR_TAG(I32, int32, if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
-ZAVIZ_SCALAR_TAG(U8, boolean, if (p.fit == Fit::Bool && PyBool_Check(v)) {
+// An integer kind: one digit quickly, a wider exact int through the
+// interpreter's reading.
+#define ZAVIZ_INTEGER_TAG(Tag, field, T, kind)                                                     \
+    ZAVIZ_SCALAR_TAG(Tag, field, true, if (p.fit == kind && argument::small_integer<T>(v, &s.field)) return true, \
+                     if (p.fit == kind) return argument::integer<T>(p, v, &s.field) == 1)
+// Int32, or an enumeration's member.
+ZAVIZ_SCALAR_TAG(I32, int32, true,
+                 if (p.fit == Fit::Int32 && argument::small_integer<int32_t>(v, &s.int32)) return true;
+                 if (p.fit == Fit::Enum && argument::enum_member(p, v, &s.int32)) return true,
+                 if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
+ZAVIZ_INTEGER_TAG(I16, int16, int16_t, Fit::Int16)
+ZAVIZ_INTEGER_TAG(Byte, byte, uint8_t, Fit::UInt8)
+ZAVIZ_INTEGER_TAG(I64, int64, int64_t, Fit::Int64)
+#undef ZAVIZ_INTEGER_TAG
+ZAVIZ_SCALAR_TAG(U8, boolean, true, if (p.fit == Fit::Bool && PyBool_Check(v)) {
     s.boolean = v == Py_True;
     return true;
-})
-ZAVIZ_SCALAR_TAG(F64, real, if (p.fit == Fit::Double && PyFloat_Check(v)) {
+}, )
+ZAVIZ_SCALAR_TAG(F64, real, true, if (p.fit == Fit::Double && PyFloat_Check(v)) {
     s.real = PyFloat_AS_DOUBLE(v);
     return true;
-})
-ZAVIZ_SCALAR_TAG(U16, unit, )
-ZAVIZ_SCALAR_TAG(U64, datetime, )
-ZAVIZ_SCALAR_TAG(I16, int16, if (p.fit == Fit::Int16) return argument::integer<int16_t>(p, v, &s.int16) == 1)
-ZAVIZ_SCALAR_TAG(Byte, byte, if (p.fit == Fit::UInt8) return argument::integer<uint8_t>(p, v, &s.byte) == 1)
-ZAVIZ_SCALAR_TAG(F32, single, )  // the converter's rounding to the nearest single
-ZAVIZ_SCALAR_TAG(I64, int64, if (p.fit == Fit::Int64) return argument::integer<int64_t>(p, v, &s.int64) == 1)
-ZAVIZ_SCALAR_TAG(Ptr, handle, if (p.fit == Fit::Class) {
+}, )
+ZAVIZ_SCALAR_TAG(U16, unit, false, , )
+ZAVIZ_SCALAR_TAG(U64, datetime, false, , )
+ZAVIZ_SCALAR_TAG(F32, single, false, , )  // the converter's rounding to the nearest single
+ZAVIZ_SCALAR_TAG(Ptr, handle, true, if (p.fit == Fit::Class) {
     if (v == Py_None) {
         s.handle = nullptr;
         return true;
@@ -238,20 +301,31 @@ ZAVIZ_SCALAR_TAG(Ptr, handle, if (p.fit == Fit::Class) {
         s.handle = clr_handle(v);
         return true;
     }
-})
+}, )
 #undef ZAVIZ_SCALAR_TAG
 
-// Records passed by address.
+// Records passed by address; a string's quick reading is None (the preset
+// null string) or a ready str.
 #define ZAVIZ_RECORD_TAG(Tag, field, ...)                                                          \
     struct Tag {                                                                                   \
         static constexpr bool kPreset = true, kRelease = false;                                    \
+        static constexpr bool kQuick = std::is_same<decltype(ArgSlot::field), PyStringArg>::value; \
         static void preset(ArgSlot& s, const ParamInfo&) { s.field = __VA_ARGS__; }                \
         static void release(ArgSlot&) {}                                                           \
-        __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
-            if (std::is_same<decltype(s.field), PyStringArg>::value && p.fit == Fit::Str) {        \
-                if (v == Py_None) return true; /* the preset null string */                        \
-                if (PyUnicode_Check(v)) return argument::string_view(v, &s.string) == 1;           \
+        __attribute__((always_inline)) static bool quick(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            if (kQuick && p.fit == Fit::Str) {                                                     \
+                if (v == Py_None) {                                                                \
+                    preset(s, p);                                                                  \
+                    return true;                                                                   \
+                }                                                                                  \
+                return PyUnicode_Check(v) && argument::ready_string(v, &s.string);                 \
             }                                                                                      \
+            return false;                                                                          \
+        }                                                                                          \
+        __attribute__((always_inline)) static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { \
+            if (quick(p, v, s)) return true;                                                       \
+            if (kQuick && p.fit == Fit::Str && PyUnicode_Check(v)) /* not ready, or too long */    \
+                return fn_conv_py_string_to_clr_string_value(v, &s.string) == 1;                   \
             return p.convert(v, &s) == 1;                                                          \
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
@@ -265,7 +339,14 @@ ZAVIZ_RECORD_TAG(Color, color, ShlColorObject{})
 ZAVIZ_RECORD_TAG(Guid, guid, ClrGuid{})
 #undef ZAVIZ_RECORD_TAG
 
-struct Bytes {
+// The tags below have no quick reading: their arguments go to their
+// converters.
+struct NoQuick {
+    static constexpr bool kQuick = false;
+    static bool quick(const ParamInfo&, PyObject*, ArgSlot&) { return false; }
+};
+
+struct Bytes : NoQuick {
     static constexpr bool kPreset = true, kRelease = true;
     static void preset(ArgSlot& s, const ParamInfo&) { new (&s.bytes) PyBytesArgBuilder(); }
     static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
@@ -278,7 +359,7 @@ struct Bytes {
 
 // By reference: the input value, then the address of the output.
 template <typename T, T ArgScalar::*Field, PyObject* (*ToPython)(T)>
-struct Ref {
+struct Ref : NoQuick {
     static constexpr bool kPreset = true, kRelease = false;
     static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     static void preset(ArgSlot& s, const ParamInfo& param) {
@@ -305,7 +386,7 @@ using RefF64 = Ref<double, &ArgScalar::real, double_object>;
 // fills. The colour converter's success is any non-zero answer, as for a
 // colour argument (fn_conv_py_color_to_clr_color answers 1 for those).
 PyObject* color_object(const ShlColorObject& color);
-struct RefColor {
+struct RefColor : NoQuick {
     static constexpr bool kPreset = true, kRelease = false;
     static void preset(ArgSlot& s, const ParamInfo& param) {
         s.byref.in.color = ShlColorObject{};
@@ -325,7 +406,7 @@ struct RefColor {
 // An enumeration by reference: an Int32 holder whose input is a member
 // (0 for an empty list or None) and whose output becomes a member through
 // the enumeration's own converter.
-struct RefEnum {
+struct RefEnum : NoQuick {
     static constexpr bool kPreset = true, kRelease = false;
     static void preset(ArgSlot& s, const ParamInfo& param) {
         RefI32::preset(s, param);
@@ -469,13 +550,46 @@ struct Shape {
     static constexpr int32_t kCount = sizeof...(Args);
     static constexpr bool kPreset = (Args::kPreset || ...), kRelease = (Args::kRelease || ...);
     static constexpr bool kOutputs = (IsRef<Args>::value || ...);
+    // Every argument has a quick reading (none of them has outputs or
+    // anything to release).
+    static constexpr bool kQuick = (Args::kQuick && ...);
     // A shape that may be a constructor's (no object handle, a handle
     // result): given an object, the call is a constructor's and the object
     // takes the new handle; a static member's call gives none.
     static constexpr bool kConstructor = !Self && std::is_same<Result, RPtr>::value;
 
+    // The quick road first: every argument read by its tag's quick reading
+    // and the entry point bound, the call made at once; any other call
+    // takes the whole road (convert_and_call).
     static PyObject* apply(const ClassRuntime& cls, const Overload& o, PyObject* self, PyObject* const* argv,
-                           bool* refused) {
+                           Refusal refusal) {
+        if constexpr (kQuick) {
+            void* entry = o.bound;
+            ArgSlot slots[kCount > 0 ? kCount : 1];
+            if (__builtin_expect(entry != nullptr, 1) && read_quickly(o, argv, slots))
+                return call_with(entry, o, self, slots);
+        }
+        return convert_and_call(cls, o, self, argv, refusal);
+    }
+    static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
+        return through_slots(cls, o, self,
+                             [&](ArgSlot* slots) __attribute__((always_inline)) { return class_parse(args, o, slots); });
+    }
+    static constexpr ShapeOps ops = {apply, parse};
+
+private:
+    __attribute__((always_inline)) static bool read_quickly(const Overload& o, PyObject* const* argv, ArgSlot* slots) {
+        int32_t i = 0;
+        bool read = true;
+        (void)argv;
+        ((read = read && Args::quick(o.params[i], argv[i], slots[i]), ++i), ...);
+        return read;
+    }
+    // The whole road: each argument through its tag's convert (a refusal
+    // as apply says), the entry point found on the first call.
+    __attribute__((noinline)) static PyObject* convert_and_call(const ClassRuntime& cls, const Overload& o,
+                                                                PyObject* self, PyObject* const* argv,
+                                                                Refusal refusal) {
         bool missed = false;
         PyObject* result = through_slots(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
             int32_t i = 0;
@@ -486,17 +600,13 @@ struct Shape {
             return converted;
         });
         if (__builtin_expect(!missed, 1)) return result;
-        if (refused == nullptr) return class_refused(cls, o, self, argv);
-        *refused = true;
-        return nullptr;
+        if (refusal.refused != nullptr) {
+            *refusal.refused = true;
+            return nullptr;
+        }
+        if (refusal.group != nullptr) return class_resume(*refusal.group, o, self, argv);
+        return class_refused(cls, o, self, argv);
     }
-    static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
-        return through_slots(cls, o, self,
-                             [&](ArgSlot* slots) __attribute__((always_inline)) { return class_parse(args, o, slots); });
-    }
-    static constexpr ShapeOps ops = {apply, parse};
-
-private:
     // The slots preset, the arguments read into them by `read` (false: the
     // call not made), the call, the slots' release.
     template <typename Read>
@@ -519,6 +629,12 @@ private:
         if (!read(slots)) return nullptr;
         void* entry = class_entry(cls, o);
         if (entry == nullptr) return nullptr;
+        return call_with(entry, o, self, slots);
+    }
+    // The call with the arguments in their slots: a constructor's, or the
+    // result and the outputs written back.
+    __attribute__((always_inline)) static PyObject* call_with(void* entry, const Overload& o, PyObject* self,
+                                                              ArgSlot* slots) {
         if constexpr (kConstructor) {
             if (self != nullptr) return construct(entry, slots, self);
         }

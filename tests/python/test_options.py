@@ -108,6 +108,29 @@ class LoadOptionListTests(OptionsCase):
         self.assertCalls(lambda: z.LoadFilter(flags.ALL), ["LoadFilter.ctor_001_LoadFilter(%d)" % int(flags.ALL)])
         self.assertRefused(lambda: z.LoadFilter(1), [None, "can't build LoadDataFilterOptions value from 'int'"])
 
+    def test_flag_arguments_cross_with_their_32_bits(self):
+        # Members and combinations of one digit and of more, each set twice:
+        # the first call of the setter and the calls after it read alike.
+        flags = z.LoadDataFilterOptions
+        load_filter = z.LoadFilter()
+        values = [flags.CELL_BLANK, flags.CELL_BLANK | flags.CELL_STRING, flags.NONE, flags.ALL, flags.SHAPE,
+                  flags.SHAPE | flags.CELL_BLANK]
+        for value in values + values[::-1]:
+            with self.subTest(value=value):
+                self.assertCalls(lambda: setattr(load_filter, "load_data_filter_options", value),
+                                 ["LoadFilter.set_LoadDataFilterOptions(%d)" % int(value)])
+        for value, error, text in (
+                (flags.ALL | (1 << 31), OverflowError, "value too big to convert to 'LoadDataFilterOptions'"),
+                (z.CalcModeType.MANUAL, TypeError, "can't build LoadDataFilterOptions value from 'CalcModeType'"),
+                (1, TypeError, "can't build LoadDataFilterOptions value from 'int'")):
+            with self.subTest(value=value):
+                CONTROL.clear_logs()
+                with self.assertRaises(error) as caught:
+                    load_filter.load_data_filter_options = value
+                self.assertEqual(caught.exception.args, (text,))
+                self.assertEqual(self.calls(), [])
+        del load_filter
+
 
 class InterfaceTests(OptionsCase):
     def instances(self):
