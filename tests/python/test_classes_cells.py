@@ -151,11 +151,12 @@ class PutValueTests(CellTestCase):
     def test_a_list_with_an_item_of_no_value_kind_stores_nothing(self):
         cell = self.cells.get(2, 3)
         cell.value = "kept"
+        stores = {"put_value": cell.put_value, "value": lambda value: setattr(cell, "value", value)}
         for given in ([1, object()], (1, {}), [1, [2], set()]):
-            for store in (cell.put_value, lambda value: setattr(cell, "value", value)):
+            for store in stores:
                 with self.subTest(given=given, store=store):
                     with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
-                        store(given)
+                        stores[store](given)
                     self.assertEqual(cell.value, "kept")
 
     def test_the_typed_reads(self):
