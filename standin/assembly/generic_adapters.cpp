@@ -500,16 +500,8 @@ const CatalogueClass* catalogue_class(const char* name) {
     return found == rows.end() ? nullptr : found->second;
 }
 
-// The managed types of the interop collections of a kind (with their bases
-// and interfaces), declared on the first call only.
-template <CollectionKind Kind>
-void declare_collection_types() {
-    static const ManagedType* const declared = Collection::type_of(Kind);
-    (void)declared;
-}
-
 const ManagedType* declare_class(const char* name) {
-    declare_collection_types<CollectionKind::CollectionBase>();  // the interop bases and interfaces a row may name
+    Collection::type_of(CollectionKind::CollectionBase);  // the interop bases and interfaces, with theirs
     if (const CatalogueClass* row = catalogue_class(name)) {
         std::vector<std::string> interfaces;
         for (const char* at = row->interfaces; at != nullptr && *at != '\0';) {
@@ -526,7 +518,7 @@ const ManagedType* declare_class(const char* name) {
 // The managed array type of an instantiation: a System.Array, as every
 // managed array is (declared with its interfaces by the interop objects).
 const ManagedType* array_type(const char* id) {
-    declare_collection_types<CollectionKind::Array>();
+    Collection::type_of(CollectionKind::Array);
     return declare_type("Vornal.Quelda.Generic.Array_" + std::string(id), "System.Array");
 }
 

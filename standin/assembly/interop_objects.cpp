@@ -340,7 +340,9 @@ Collection::Collection(CollectionKind kind, std::vector<Value> items)
 Collection::Collection(const ManagedType* type, CollectionKind kind, std::vector<Value> items)
     : Object(type), m_kind(kind), m_items(std::move(items)), m_capacity(int32_t(m_items.size())) {}
 
-const ManagedType* Collection::type_of(CollectionKind kind) {
+namespace {
+
+const ManagedType* declare_collection_type(CollectionKind kind) {
     declare_interfaces();
     switch (kind) {
         case CollectionKind::List:
@@ -359,6 +361,26 @@ const ManagedType* Collection::type_of(CollectionKind kind) {
             declare_type("System.Collections.ReadOnlyCollectionBase", "System.Object",
                          {"System.Collections.ICollection"});
             return declare_type("StandIn.ReadOnlyItemCollection", "System.Collections.ReadOnlyCollectionBase");
+    }
+    return nullptr;
+}
+
+// A kind's type, declared (with its bases and interfaces) on its first use.
+template <CollectionKind Kind>
+const ManagedType* collection_type() {
+    static const ManagedType* const type = declare_collection_type(Kind);
+    return type;
+}
+
+}  // namespace
+
+const ManagedType* Collection::type_of(CollectionKind kind) {
+    switch (kind) {
+        case CollectionKind::List: return collection_type<CollectionKind::List>();
+        case CollectionKind::ArrayList: return collection_type<CollectionKind::ArrayList>();
+        case CollectionKind::Array: return collection_type<CollectionKind::Array>();
+        case CollectionKind::CollectionBase: return collection_type<CollectionKind::CollectionBase>();
+        case CollectionKind::ReadOnlyCollectionBase: return collection_type<CollectionKind::ReadOnlyCollectionBase>();
     }
     return nullptr;
 }

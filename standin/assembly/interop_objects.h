@@ -106,6 +106,8 @@ public:
     // A collection of a managed type of its own (a class of the API that the
     // interop enumerable service enumerates as it enumerates a list).
     Collection(const ManagedType* type, CollectionKind kind, std::vector<Value> items);
+    // The managed type of a kind's collections, declared with its bases and
+    // interfaces on the kind's first use, then answered without a look-up.
     static const ManagedType* type_of(CollectionKind kind);
     // "list", "arraylist", "array", "colbase", "rocolbase"; false for an
     // unknown name.
