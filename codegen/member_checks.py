@@ -5,20 +5,21 @@ counts, names, orders, static properties and indexers of each type."""
 import os
 
 from . import model
+from .kinds import REF_TAGS, SCALAR_PARAMS, SCALAR_RESULTS
 from .reader import parse
 
-# Scalar kinds: parameter and result alike.
-SCALARS = ("str", "bool", "int", "float", "char", "datetime", "object", "bytes", "stream", "color", "guid", "int16",
-           "uint8", "int64", "float32", "enumerator", "arraylist")
-RESULT_ONLY = ("size",)
-PARAM_ONLY = ("icollection",)
+# The scalar kinds are those the member tables have tags for (kinds.py):
+# parameter and result alike, or one of the two. A 'None' result is
+# written apart from them.
+SCALARS = tuple(kind for kind in SCALAR_PARAMS if kind in SCALAR_RESULTS)
+RESULT_ONLY = tuple(kind for kind in SCALAR_RESULTS if kind not in SCALAR_PARAMS and kind != "none")
+PARAM_ONLY = tuple(kind for kind in SCALAR_PARAMS if kind not in SCALAR_RESULTS)
 # What an indexer's element may be: a wrapped object, or the object the
 # managed side builds.
 INDEXER_RESULTS = ("class", "struct", "object")
-BY_REF = ("int", "bool", "float")
-# By reference besides those: a colour and an enumeration (one with both
-# converters: members in, a member out).
-BY_REF_KINDS = BY_REF + ("color", "enum")
+# By reference: the kinds with a by-reference tag, an enumeration among
+# them (one with both converters: members in, a member out).
+BY_REF_KINDS = tuple(REF_TAGS)
 # Names every class type has already.
 BUILTIN_NAMES = ("get_type", "_type_of", "_cast_to", "_cast_from", "_reinterpret_obj", "_cast_as", "_is_assignable")
 DISPOSABLE_NAMES = ("__enter__", "__exit__")
@@ -48,7 +49,8 @@ def resolve_type(ref, module, catalogue, line, faults, role):
         if inner.kind is None:
             return  # already reported
         if inner.kind not in BY_REF_KINDS:
-            faults.add(line.where, "'%s': by reference only %s, color or an enumeration" % (text, ", ".join(BY_REF)))
+            faults.add(line.where, "'%s': by reference only %s or an enumeration" % (
+                text, ", ".join(kind for kind in BY_REF_KINDS if kind != "enum")))
         elif inner.kind == "enum" and (inner.enum.to_managed is None or inner.enum.to_python is None):
             faults.add(line.where, "'%s': an enumeration by reference needs both converters" % text)
         else:

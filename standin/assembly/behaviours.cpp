@@ -12,9 +12,8 @@
 namespace standin {
 
 const ManagedType* enumerable_type(const std::string& managed) {
-    auto* type = const_cast<ManagedType*>(managed_type(managed));
-    const ManagedType* interface = managed_interface("System.Collections.IEnumerable");
-    if (!type->is_assignable_to(interface)) type->interfaces.push_back(interface);
+    const ManagedType* type = managed_type(managed);
+    add_interface(type, managed_interface("System.Collections.IEnumerable"));
     return type;
 }
 

@@ -401,12 +401,14 @@ void Var::decode(Call& call, const VariantArg* record) {
         call.args.push_back(arg);
         return;
     }
-    if (record->kind > kVariantFloat) {
+    if (record->kind > kVariantFloat && record->kind != kVariantList && record->kind != kVariantTuple) {
         call.args.push_back(python_arg(Arg::Variant, record->kind, record->object));
         return;
     }
     Value value;
-    if (!value_from_variant(record, &value, call.member.member)) {
+    const bool list = record->kind == kVariantList || record->kind == kVariantTuple;  // its items read now
+    if (!(list ? list_value_from_variant(record, &value, call.member.member)
+               : value_from_variant(record, &value, call.member.member))) {
         call.failed = true;
         call.args.emplace_back();
         return;
@@ -706,6 +708,8 @@ PyObject* arg_to_python(const Arg& arg) {
         case Arg::Python:
         case Arg::Variant: {
             PyObject* object = arg.python->get();
+            if (arg.kind == Arg::Variant && (arg.integer == kVariantList || arg.integer == kVariantTuple))
+                return list_value_to_python(object);
             reinterpret_cast<void (*)(PyObject*)>(obj_api(cbtab::kXIncRef))(object);
             return object;
         }

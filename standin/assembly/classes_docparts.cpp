@@ -51,15 +51,15 @@ const char* const kStorage = "standin:DesignerStorage:";  // the bag key prefix 
 // A collection class the interop services handle as a collection base:
 // the catalogue declares it without its base.
 const ManagedType* collection_base_type(const char* name) {
-    auto* type = const_cast<ManagedType*>(managed_type(name));
-    type->base = Collection::type_of(CollectionKind::CollectionBase);
+    const ManagedType* type = managed_type(name);
+    set_base(type, Collection::type_of(CollectionKind::CollectionBase));
     return type;
 }
 
 // A revision kind, derived from Revision.
 const ManagedType* revision_kind(const std::string& kind) {
-    auto* type = const_cast<ManagedType*>(managed_type("Vornal.Daror.Revisions." + kind));
-    type->base = managed_type(kRevision);
+    const ManagedType* type = managed_type("Vornal.Daror.Revisions." + kind);
+    set_base(type, managed_type(kRevision));
     return type;
 }
 

@@ -162,13 +162,33 @@ int64_t type_key(const std::string& full_name) {
     return static_cast<int64_t>(hash);
 }
 
-bool ManagedType::is_assignable_to(const ManagedType* target) const {
-    for (const ManagedType* t = this; t != nullptr; t = t->base) {
+namespace {
+
+// The walk of is_assignable_to, with the type table's lock held.
+bool assignable(const ManagedType* type, const ManagedType* target) {
+    for (const ManagedType* t = type; t != nullptr; t = t->base) {
         if (t == target) return true;
         for (const ManagedType* i : t->interfaces)
-            if (i == target || i->is_assignable_to(target)) return true;
+            if (i == target || assignable(i, target)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool ManagedType::is_assignable_to(const ManagedType* target) const {
+    std::lock_guard<std::mutex> lock(type_table().mutex);
+    return assignable(this, target);
+}
+
+void add_interface(const ManagedType* type, const ManagedType* interface) {
+    std::lock_guard<std::mutex> lock(type_table().mutex);
+    if (!assignable(type, interface)) const_cast<ManagedType*>(type)->interfaces.push_back(interface);
+}
+
+void set_base(const ManagedType* type, const ManagedType* base) {
+    std::lock_guard<std::mutex> lock(type_table().mutex);
+    const_cast<ManagedType*>(type)->base = base;
 }
 
 const ManagedType* find_type(const std::string& full_name) {

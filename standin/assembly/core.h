@@ -54,6 +54,9 @@ void* u16_object(const std::u16string& text);
 void py_decref(PyObject* object);
 
 // -------------------------------------------------------------- type system
+// A declared type is shared by every thread: its base and interfaces change
+// only through set_base and add_interface, which hold the type table's lock,
+// as is_assignable_to does while it reads them.
 struct ManagedType {
     std::string full_name;
     const ManagedType* base = nullptr;
@@ -72,6 +75,11 @@ const ManagedType* declare_type(const std::string& full_name, const std::string&
 // those it lacks.
 const ManagedType* declare_type(const std::string& full_name, const std::string& base,
                                 const std::vector<std::string>& interfaces, bool value_type);
+// Gives a declared type an interface it is not yet assignable to.
+void add_interface(const ManagedType* type, const ManagedType* interface);
+// Gives a declared type another base (a type the catalogue declares without
+// the base the stand-in's behaviours need).
+void set_base(const ManagedType* type, const ManagedType* base);
 int64_t type_key(const std::string& full_name);
 // How often ExchangeHost.GetTypeName was asked for a type name.
 long type_name_requests();

@@ -187,6 +187,72 @@ bool value_from_variant(const VariantArg* record, Value* value, const char* user
     }
 }
 
+namespace {
+
+using Length = intptr_t (*)(PyObject*);
+
+// The items of a list (by index, the list lending them) or of a tuple (by
+// index through the sequence callbacks, each item's reference handed over
+// with its record), each read as the any-value converter's record gives it.
+bool read_items(PyObject* source, bool list, std::vector<Value>& items, const char* user) {
+    const intptr_t length =
+        callback_entry<Length>(cbtab::kUcol, list ? cbtab::kUcolListLength : cbtab::kUcolSequenceLength)(source);
+    const auto get = callback_entry<int32_t (*)(PyObject*, int32_t, VariantArg*)>(
+        list ? cbtab::kOlist : cbtab::kOseq, list ? int(cbtab::kOlistGetItem) : int(cbtab::kOseqGetItem));
+    for (intptr_t i = 0; i < length; ++i) {
+        VariantArg item{};
+        if (get(source, int32_t(i), &item) != 0) return false;
+        items.emplace_back();
+        const bool read = value_from_variant(&item, &items.back(), user);
+        if (!list && item.kind != kVariantRefObject && item.kind != kVariantStruct) py_decref(item.object);
+        if (!read) return false;
+    }
+    return length >= 0;
+}
+
+// A new Python list of the values, built through the list builder; null
+// with the error pending.
+PyObject* python_list(const std::vector<Value>& items) {
+    std::vector<PyObject*> built;
+    for (const Value& item : items) {
+        PyObject* object = value_to_python(item);
+        if (object == nullptr) {
+            for (PyObject* made : built) py_decref(made);
+            return nullptr;
+        }
+        built.push_back(object);
+    }
+    PyObject* list = nullptr;
+    PyObject** slots = callback_entry<PyObject** (*)(int32_t, PyObject**)>(cbtab::kUcol, cbtab::kUcolCreateFastList)(
+        int32_t(built.size()), &list);
+    if (list == nullptr) {
+        for (PyObject* made : built) py_decref(made);
+        return nullptr;
+    }
+    const auto set = callback_entry<void (*)(PyObject**, int32_t, PyObject*)>(cbtab::kOlist, cbtab::kOlistSetFastItem);
+    for (size_t i = 0; i < built.size(); ++i) set(slots, int32_t(i), built[i]);
+    return list;
+}
+
+}  // namespace
+
+bool list_value_from_variant(const VariantArg* record, Value* value, const char* user) {
+    std::vector<Value> items;
+    *value = Value();
+    if (!read_items(record->object, record->kind == kVariantList, items, user)) return false;
+    PyObject* own = python_list(items);
+    if (own == nullptr) return false;
+    value->kind = Value::Python;
+    value->integer = record->kind;
+    value->python = std::make_shared<PythonReference>(own, true);
+    return true;
+}
+
+PyObject* list_value_to_python(PyObject* own) {
+    std::vector<Value> items;
+    return read_items(own, true, items, "list value") ? python_list(items) : nullptr;
+}
+
 PyObject* value_to_python(const Value& value) {
     switch (value.kind) {
         case Value::Null: return reinterpret_cast<PyObject* (*)()>(obj_api(cbtab::kGetNone))();
@@ -274,7 +340,9 @@ Collection::Collection(CollectionKind kind, std::vector<Value> items)
 Collection::Collection(const ManagedType* type, CollectionKind kind, std::vector<Value> items)
     : Object(type), m_kind(kind), m_items(std::move(items)), m_capacity(int32_t(m_items.size())) {}
 
-const ManagedType* Collection::type_of(CollectionKind kind) {
+namespace {
+
+const ManagedType* declare_collection_type(CollectionKind kind) {
     declare_interfaces();
     switch (kind) {
         case CollectionKind::List:
@@ -293,6 +361,26 @@ const ManagedType* Collection::type_of(CollectionKind kind) {
             declare_type("System.Collections.ReadOnlyCollectionBase", "System.Object",
                          {"System.Collections.ICollection"});
             return declare_type("StandIn.ReadOnlyItemCollection", "System.Collections.ReadOnlyCollectionBase");
+    }
+    return nullptr;
+}
+
+// A kind's type, declared (with its bases and interfaces) on its first use.
+template <CollectionKind Kind>
+const ManagedType* collection_type() {
+    static const ManagedType* const type = declare_collection_type(Kind);
+    return type;
+}
+
+}  // namespace
+
+const ManagedType* Collection::type_of(CollectionKind kind) {
+    switch (kind) {
+        case CollectionKind::List: return collection_type<CollectionKind::List>();
+        case CollectionKind::ArrayList: return collection_type<CollectionKind::ArrayList>();
+        case CollectionKind::Array: return collection_type<CollectionKind::Array>();
+        case CollectionKind::CollectionBase: return collection_type<CollectionKind::CollectionBase>();
+        case CollectionKind::ReadOnlyCollectionBase: return collection_type<CollectionKind::ReadOnlyCollectionBase>();
     }
     return nullptr;
 }

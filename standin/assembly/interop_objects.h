@@ -46,6 +46,15 @@ struct Value {
 bool value_from_variant(const VariantArg* record, Value* value, const char* user);
 // A new Python object for the value (null with the error pending).
 PyObject* value_to_python(const Value& value);
+// A list or tuple given as a value (kinds 15 and 16), as the managed side
+// keeps it: its items read once, each as any value, into a list of the
+// stand-in's own (a Python value of the record's kind), never the object
+// given. False with the Python error of a refused item or failed callback
+// pending.
+bool list_value_from_variant(const VariantArg* record, Value* value, const char* user);
+// Such a list handed out: a new list of its items, so that what is kept
+// changes only when it is stored again.
+PyObject* list_value_to_python(PyObject* own);
 
 // How the managed side reads a Python object handed over for a collection,
 // item by item through the collection, list and iterator callbacks, each
@@ -97,6 +106,8 @@ public:
     // A collection of a managed type of its own (a class of the API that the
     // interop enumerable service enumerates as it enumerates a list).
     Collection(const ManagedType* type, CollectionKind kind, std::vector<Value> items);
+    // The managed type of a kind's collections, declared with its bases and
+    // interfaces on the kind's first use, then answered without a look-up.
     static const ManagedType* type_of(CollectionKind kind);
     // "list", "arraylist", "array", "colbase", "rocolbase"; false for an
     // unknown name.

@@ -6,8 +6,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core.h"
 
@@ -94,6 +97,38 @@ TEST(TypeSystem, AssignabilityFollowsBasesAndInterfaces) {
     EXPECT_EQ(declare_type("Tests.Derived"), derived);
     EXPECT_EQ(derived->key, type_key("Tests.Derived"));
     EXPECT_NE(derived->key, base->key);
+}
+
+// Threads that check assignability while another gives the type its
+// interfaces and base read whole lists: each check sees the interfaces
+// given so far, and none is given twice.
+TEST(TypeSystem, InterfacesGivenWhileOtherThreadsCheck) {
+    const int count = 2000;
+    const ManagedType* type = declare_type("Tests.Growing");
+    const ManagedType* base = declare_type("Tests.GrowingBase");
+    std::vector<const ManagedType*> interfaces;
+    for (int i = 0; i < count; ++i) interfaces.push_back(declare_type("Tests.IGrowing" + std::to_string(i), ""));
+    const ManagedType* never = declare_type("Tests.INever", "");
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                if (type->is_assignable_to(never)) ++wrong;
+                if (!type->is_assignable_to(find_type("System.Object"))) ++wrong;
+            }
+        });
+    for (int i = 0; i < count; ++i) {
+        add_interface(type, interfaces[i]);
+        if (i % 100 == 0) set_base(type, i % 200 == 0 ? base : find_type("System.Object"));
+    }
+    done = true;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (const ManagedType* interface : interfaces) add_interface(type, interface);
+    EXPECT_EQ(type->interfaces.size(), size_t(count));
+    EXPECT_TRUE(type->is_assignable_to(interfaces.back()));
 }
 
 int marker_entry() { return 42; }

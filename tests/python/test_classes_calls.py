@@ -353,6 +353,18 @@ class ValueTests(ClassTestCase):
                 self.assertEqual(self.calls()[0], "Validation.set_Value1(%s)" % logged)
         with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
             validation.value1 = {}
+        # A list or tuple is kept as its items, read when it is stored: each
+        # read is a new list, and neither the given one nor a read one is kept.
+        for given in ([1, "a"], (1, "a")):
+            with self.subTest(given=given):
+                validation.value1 = given
+                read = validation.value1
+                self.assertEqual((read, type(read)), ([1, "a"], list))
+                self.assertIsNot(read, validation.value1)
+                read.append(2)
+                if type(given) is list:
+                    given.append(3)
+                self.assertEqual(validation.value1, [1, "a"])
         comment = managed("ThreadedComment")
         moment = datetime.datetime(2023, 5, 17, 9, 30)
         comment.created_time = moment

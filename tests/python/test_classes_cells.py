@@ -109,7 +109,7 @@ class PutValueTests(CellTestCase):
                 cell.value = stored
                 self.assertEqual(cell.value, expected)
         cell.value = items
-        self.assertIs(cell.value, items)  # the managed side keeps the Python object
+        self.assertEqual(cell.value, items)
         area = z.CellArea()
         area.start_row = 4
         cell.value = area
@@ -117,6 +117,47 @@ class PutValueTests(CellTestCase):
         self.assertIsInstance(kept, z.CellArea)
         self.assertEqual(kept.start_row, 4)
         del kept, area
+
+    def test_a_list_or_tuple_is_copied_when_stored_and_when_read(self):
+        # The managed side reads the items once, when the value is stored,
+        # and builds a new list of them on every read: neither the object
+        # given nor one read back is what the cell keeps.
+        cell = self.cells.get(2, 2)
+        inner = [3]
+        book = self.workbook
+        for given in ([1, "x", None, 2.5, inner, book], (1, "x", None, 2.5, inner, book)):
+            for store in ("put_value", "value"):
+                with self.subTest(given=type(given).__name__, store=store):
+                    if store == "put_value":
+                        self.assertCalls(lambda: cell.put_value(given),
+                                         ["Cell.call_007_PutValue(<variant %d>)" % (15 if type(given) is list else 16)])
+                    else:
+                        cell.value = given
+                    first, second = cell.value, cell.value
+                    self.assertIs(type(first), list)
+                    self.assertEqual(first, [1, "x", None, 2.5, [3], book])
+                    self.assertIsNot(first, given)
+                    self.assertIsNot(first, second)
+                    self.assertIs(first[4], inner)  # an item is kept as it was read
+                    first.append("read")
+                    if type(given) is list:
+                        given.append("given")
+                    self.assertEqual(cell.value, [1, "x", None, 2.5, [3], book])
+                    if type(given) is list:
+                        given.pop()
+                    del first, second
+        cell.value = None  # the workbook's wrapper the cell kept goes with it
+
+    def test_a_list_with_an_item_of_no_value_kind_stores_nothing(self):
+        cell = self.cells.get(2, 3)
+        cell.value = "kept"
+        stores = {"put_value": cell.put_value, "value": lambda value: setattr(cell, "value", value)}
+        for given in ([1, object()], (1, {}), [1, [2], set()]):
+            for store in stores:
+                with self.subTest(given=given, store=store):
+                    with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
+                        stores[store](given)
+                    self.assertEqual(cell.value, "kept")
 
     def test_the_typed_reads(self):
         cell = self.cells.get("C2")

@@ -209,7 +209,9 @@ class ParameterTests(CallCase):
         for value in values:
             with self.subTest(value=type(value).__name__):
                 parameter.value = value
-                self.assertEqual(parameter.value, value)
+                # A tuple's items come back in a list, the one sequence the
+                # managed side builds.
+                self.assertEqual(parameter.value, list(value) if type(value) is tuple else value)
 
     def test_the_collection_members_choose_their_overloads(self):
         parameters, item = self.parameters, self.parameter

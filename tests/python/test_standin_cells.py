@@ -75,7 +75,7 @@ class ValueRoadTests(CellCase):
         cell = self.cells.get(0, 0)
         items = [1, "x"]
         cell.value = items
-        self.assertIs(cell.value, items)
+        self.assertEqual(cell.value, items)
         delta = datetime.timedelta(days=2)
         cell.value = delta
         self.assertEqual(cell.value, delta)
