@@ -7,10 +7,12 @@
 // forms, instantiated once per distinct signature. Its one road, from the
 // arguments to the Python result:
 //
-//   apply (or parse)  the arguments into the slots: each through its tag's
-//                     convert (the quick reading of its kind, else its
-//                     converter), or all at once through the interpreter's
-//                     parse (class_parse)
+//   apply (or parse)  first, when every tag has a quick reading and the
+//                     entry point is bound, those readings and the call at
+//                     once; else the arguments into the slots: each through
+//                     its tag's convert (the quick reading of its kind,
+//                     else its converter), or all at once through the
+//                     interpreter's parse (class_parse)
 //   class_entry       the entry point the overload keeps, else the proxy's
 //                     (class_find_entry, on the first call)
 //   run               Invoke calls the entry point with the natives of each
@@ -220,13 +222,9 @@ __attribute__((always_inline)) inline bool enum_member(const ParamInfo& p, PyObj
 template <typename T>
 __attribute__((always_inline)) inline int integer(const ParamInfo& p, PyObject* value, void* target) {
     if (PyLong_CheckExact(value)) {
-        long long read = 0;
-        bool known = small_int_value(value, &read);
-        if (!known) {
-            int overflow = 0;
-            read = PyLong_AsLongLongAndOverflow(value, &overflow);
-            known = overflow == 0 && !(read == -1 && PyErr_Occurred());
-        }
+        int overflow = 0;
+        const long long read = PyLong_AsLongLongAndOverflow(value, &overflow);
+        const bool known = overflow == 0 && !(read == -1 && PyErr_Occurred());
         if (known && read >= kLowest<T> && read <= kHighest<T>) {
             *static_cast<T*>(target) = static_cast<T>(read);
             return 1;
@@ -553,6 +551,7 @@ struct Shape {
     // Every argument has a quick reading (none of them has outputs or
     // anything to release).
     static constexpr bool kQuick = (Args::kQuick && ...);
+    static_assert(!kQuick || !kRelease, "the quick road releases nothing");
     // A shape that may be a constructor's (no object handle, a handle
     // result): given an object, the call is a constructor's and the object
     // takes the new handle; a static member's call gives none.

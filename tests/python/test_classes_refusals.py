@@ -26,8 +26,10 @@ class SilentRefusalTests(unittest.TestCase):
                 self.assertEqual(str(caught.exception), str(expected))
 
     def test_a_group_lists_the_parse_message_of_each_overload(self):
-        for args, kwargs in (((5,), {}), ((), {"value": 5})):
-            with self.subTest(kwargs=kwargs):
+        # Twice: the second positional call goes straight to the choice the
+        # first kept for an int and resumes the overloads after it.
+        for args, kwargs in (((5,), {}), ((5,), {}), ((), {"value": 5})):
+            with self.subTest(args=args, kwargs=kwargs):
                 with self.assertRaises(TypeError) as caught:
                     self.group(*args, **kwargs)
                 message = str(self.parse_error(args, kwargs or None))
