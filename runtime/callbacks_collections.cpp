@@ -155,8 +155,10 @@ namespace {
 // Items of sequence reads that reached the managed side as their wrapper's
 // handle and had no other owner (a wrapper that the sequence made for the
 // read): kept until the managed side has moved on, that is until the next
-// sequence read or the next time the interpreter runs Python code, then
-// released. Guarded by the interpreter lock.
+// sequence read or the interpreter's next pending calls (which the main
+// thread runs; a read on another thread while the main thread waits keeps
+// its last wrappers until the next read), then released. Guarded by the
+// interpreter lock; like the module's other state, one per process.
 std::vector<PyObject*> g_kept_items;
 bool g_release_scheduled = false;
 

@@ -171,7 +171,7 @@ ZAVIZ_EXTERN_C PyObject* fn_py_clr_type_generic_new(ClrHandle handle, PyTypeObje
         Py_DECREF(no_arguments);
     }
     if (wrapper == nullptr) {
-        if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
+        if (handle != nullptr) g_exchange.free_instance(handle);
         return nullptr;
     }
     clr_handle(wrapper) = handle;

@@ -201,19 +201,26 @@ void raise_python_failure(const char* exception_type, const char* fallback) {
     raise_managed(exception_type, text.empty() ? std::string(fallback) : utf8(text));
 }
 
-bool read_python_list(PyObject* list, std::vector<PyObject*>& items) {
-    const ssize length = entry<LengthFn>(cbtab::kUcol, cbtab::kUcolListLength)(list);
+namespace {
+
+// The items of a Python list or sequence read through the module's callbacks:
+// its length, then each item's record (`owned`: the record hands its item's
+// reference over, as a sequence's does).
+bool read_python_items(PyObject* source, std::vector<PyObject*>& items, int length_entry, int table, int get_entry,
+                       const char* kind, bool owned) {
+    const ssize length = entry<LengthFn>(cbtab::kUcol, length_entry)(source);
     if (length < 0) return fail(kInvalid);
-    const auto get = entry<GetItemFn>(cbtab::kOlist, cbtab::kOlistGetItem);
+    const auto get = entry<GetItemFn>(table, get_entry);
+    const std::string label = std::string(kind) + " item";
     for (ssize i = 0; i < length; ++i) {
         VariantArg record{-1, {nullptr}};
-        const int32_t status = get(list, static_cast<int32_t>(i), &record);
+        const int32_t status = get(source, static_cast<int32_t>(i), &record);
         if (status != 0) {
             release_all(items);
             return fail(status == -2 ? kIndexError : kInvalid);
         }
-        log_kind("PyList", static_cast<size_t>(i), record);
-        PyObject* item = record_item(record, false, "PyList item");
+        log_kind(kind, static_cast<size_t>(i), record);
+        PyObject* item = record_item(record, owned, label.c_str());
         if (item == nullptr) {
             release_all(items);
             return false;
@@ -223,26 +230,15 @@ bool read_python_list(PyObject* list, std::vector<PyObject*>& items) {
     return true;
 }
 
+}  // namespace
+
+bool read_python_list(PyObject* list, std::vector<PyObject*>& items) {
+    return read_python_items(list, items, cbtab::kUcolListLength, cbtab::kOlist, cbtab::kOlistGetItem, "PyList", false);
+}
+
 bool read_python_sequence(PyObject* sequence, std::vector<PyObject*>& items) {
-    const ssize length = entry<LengthFn>(cbtab::kUcol, cbtab::kUcolSequenceLongLength)(sequence);
-    if (length < 0) return fail(kInvalid);
-    const auto get = entry<GetItemFn>(cbtab::kOseq, cbtab::kOseqGetItem);
-    for (ssize i = 0; i < length; ++i) {
-        VariantArg record{-1, {nullptr}};
-        const int32_t status = get(sequence, static_cast<int32_t>(i), &record);
-        if (status != 0) {
-            release_all(items);
-            return fail(status == -2 ? kIndexError : kInvalid);
-        }
-        log_kind("PySequence", static_cast<size_t>(i), record);
-        PyObject* item = record_item(record, true, "PySequence item");
-        if (item == nullptr) {
-            release_all(items);
-            return false;
-        }
-        items.push_back(item);
-    }
-    return true;
+    return read_python_items(sequence, items, cbtab::kUcolSequenceLongLength, cbtab::kOseq, cbtab::kOseqGetItem,
+                             "PySequence", true);
 }
 
 bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items) {
