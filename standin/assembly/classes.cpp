@@ -185,19 +185,9 @@ bool read_items(Call& call) {
 // The item a managed list keeps of an argument.
 Value item_of(const Arg& arg) {
     switch (arg.kind) {
-        case Arg::Bool: {
-            Value value;
-            value.kind = Value::Bool;
-            value.integer = arg.integer;
-            return value;
-        }
+        case Arg::Bool: return Value::of_bool(arg.integer != 0);
         case Arg::Int: return Value::of_int(arg.integer);
-        case Arg::Float: {
-            Value value;
-            value.kind = Value::Float;
-            value.real = arg.real;
-            return value;
-        }
+        case Arg::Float: return Value::of_float(arg.real);
         case Arg::Str: return Value::of_str(arg.text);
         case Arg::Object: return Value::of_object(arg.object);
         case Arg::Python:
@@ -689,22 +679,12 @@ std::shared_ptr<Object> new_instance(const std::string& managed) {
 PyObject* arg_to_python(const Arg& arg) {
     switch (arg.kind) {
         case Arg::Null: return reinterpret_cast<PyObject* (*)()>(obj_api(cbtab::kGetNone))();
-        case Arg::Bool: {
-            Value v;
-            v.kind = Value::Bool;
-            v.integer = arg.integer;
-            return value_to_python(v);
-        }
-        case Arg::Int: return value_to_python(Value::of_int(arg.integer));
-        case Arg::Float: {
-            Value v;
-            v.kind = Value::Float;
-            v.real = arg.real;
-            return value_to_python(v);
-        }
+        case Arg::Bool:
+        case Arg::Int:
+        case Arg::Float:
+        case Arg::Object: return value_to_python(item_of(arg));
         case Arg::Str: return py_str(arg.text);
         case Arg::Bytes: return callbacks().bytes_builder(arg.bytes.data(), int32_t(arg.bytes.size()));
-        case Arg::Object: return value_to_python(Value::of_object(arg.object));
         case Arg::Python:
         case Arg::Variant: {
             PyObject* object = arg.python->get();

@@ -135,15 +135,11 @@ bool decode(const Instance& of, const void* element, Value* value) {
         }
         case Kind::Enumeration:
         case Kind::Int32: *value = Value::of_int(*static_cast<const int32_t*>(element)); return true;
-        case Kind::Boolean:
-            value->kind = Value::Bool;
-            value->integer = *static_cast<const uint8_t*>(element) != 0;
-            return true;
+        case Kind::Boolean: *value = Value::of_bool(*static_cast<const uint8_t*>(element) != 0); return true;
         case Kind::Single:
         case Kind::Double:
-            value->kind = Value::Float;
-            value->real = of.kind == Kind::Single ? *static_cast<const float*>(element)
-                                                  : *static_cast<const double*>(element);
+            *value = Value::of_float(of.kind == Kind::Single ? *static_cast<const float*>(element)
+                                                             : *static_cast<const double*>(element));
             return true;
         case Kind::Color: *value = record_value(element, sizeof(ShlColorObject)); return true;
         case Kind::PointF: *value = record_value(element, sizeof(ShlPointFObject)); return true;

@@ -46,6 +46,20 @@ const ManagedType* managed_interface(const char* name) {
 }
 
 // ------------------------------------------------------------------- values
+Value Value::of_bool(bool value) {
+    Value result;
+    result.kind = Bool;
+    result.integer = value;
+    return result;
+}
+
+Value Value::of_float(double value) {
+    Value result;
+    result.kind = Float;
+    result.real = value;
+    return result;
+}
+
 Value Value::of_int(int64_t value) {
     Value result;
     result.kind = Int;
@@ -160,8 +174,7 @@ bool value_from_variant(const VariantArg* record, Value* value, const char* user
             return true;
         }
         case kVariantBool:
-            value->kind = Value::Bool;
-            value->integer = callback_entry<bool (*)(PyObject*)>(cbtab::kRead, cbtab::kReadBool)(record->object);
+            *value = Value::of_bool(callback_entry<bool (*)(PyObject*)>(cbtab::kRead, cbtab::kReadBool)(record->object));
             return true;
         case kVariantInt: {
             int64_t number = 0;

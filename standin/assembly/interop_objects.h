@@ -28,7 +28,9 @@ struct Value {
     std::shared_ptr<Object> object;
     std::shared_ptr<PythonReference> python;
 
+    static Value of_bool(bool value);
     static Value of_int(int64_t value);
+    static Value of_float(double value);
     static Value of_str(const std::u16string& value);
     static Value of_object(std::shared_ptr<Object> value);
 
