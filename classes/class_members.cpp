@@ -705,7 +705,7 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
     if (indexer.result.kind == ResultKind::Object) {
         PyObject* item = nullptr;
         const int32_t status = reinterpret_cast<ItemObjectFn>(entry)(clr_handle(self), position, &item);
-        if (status == 0) {
+        if (managed_status_ok(status)) {
             if (item == nullptr) Py_RETURN_NONE;
             return item;
         }
@@ -716,7 +716,7 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
     }
     ClrHandle item = nullptr;
     const int32_t status = reinterpret_cast<ItemHandleFn>(entry)(clr_handle(self), position, &item);
-    if (status == 0) {
+    if (managed_status_ok(status)) {
         if (indexer.result.wrap != nullptr) return indexer.result.wrap(item);
         return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
     }

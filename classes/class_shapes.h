@@ -34,6 +34,7 @@
 #include <type_traits>
 
 #include "classes/class_members.h"
+#include "runtime/bridge.h"
 #include "runtime/holders.h"
 #include "runtime/registry.h"
 #include "runtime/small_int.h"
@@ -664,7 +665,7 @@ private:
         // An out-parameter may be left unwritten by a call that fails.
         if constexpr (!std::is_same<typename Result::Out, NoOut>::value) std::memset(&result, 0, sizeof result);
         call(entry, self, slots, &result);
-        if (PyErr_Occurred()) {
+        if (managed_call_failed()) {
             Result::discard(result);
             return nullptr;
         }
@@ -673,7 +674,7 @@ private:
     static PyObject* construct(void* entry, ArgSlot* slots, PyObject* self) {
         NativeResult result;
         call(entry, nullptr, slots, &result);
-        if (PyErr_Occurred()) {
+        if (managed_call_failed()) {
             Result::discard(result);  // the handle released
             return nullptr;
         }

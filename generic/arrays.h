@@ -214,7 +214,7 @@ struct ArrayWrapper : Array<A> {
     static PyObject* read(PyObject* self, int32_t index) {
         Item item;
         proxy().read(clr_handle(self), index, item);
-        if (PyErr_Occurred()) {
+        if (managed_call_failed()) {
             E::release(item);
             return nullptr;
         }
@@ -227,7 +227,8 @@ struct ArrayWrapper : Array<A> {
         }
         Item item;
         const int32_t status = proxy().sq_item(clr_handle(self), static_cast<int32_t>(index), &item);
-        if (status == 0) return E::to_py(item);
+        if (managed_status_ok(status)) return E::to_py(item);
+        if (status == 0) E::release(item);  // the interrupt held for the read is raised
         if (status == 2)
             raise_index_error();
         else
@@ -245,7 +246,7 @@ struct ArrayWrapper : Array<A> {
             return -1;
         }
         const int32_t status = proxy().sq_ssitem(clr_handle(self), static_cast<int32_t>(index), E::arg(element));
-        if (status == 0) return 0;
+        if (managed_status_ok(status)) return 0;
         if (status == 2)
             raise_index_error();
         else
@@ -273,7 +274,7 @@ struct ArrayWrapper : Array<A> {
         E::reset(element);
         if (!E::from_py(value, &element)) return -1;
         const int32_t answer = proxy().sq_contains(clr_handle(self), E::arg(element));
-        if (PyErr_Occurred()) return -1;
+        if (managed_call_failed()) return -1;
         return answer != 0 ? 1 : 0;
     }
     static int sq_contains(PyObject* self, PyObject* value) { return contains_value(self, value); }
@@ -291,7 +292,7 @@ struct ArrayWrapper : Array<A> {
         if (!PyArg_ParseTuple(args, "O&|nn:index", convert_value, &element, &start, &stop)) return nullptr;
         const int32_t position = proxy().index_by(clr_handle(self), given >= 2 ? 1 : 0, clamp_int32(start),
                                                   given >= 3 ? 1 : 0, clamp_int32(stop), E::arg(element));
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
         if (position < 0) {
             PyErr_SetString(PyExc_ValueError, "value is not in list");
             return nullptr;
@@ -303,7 +304,7 @@ struct ArrayWrapper : Array<A> {
         E::reset(element);
         if (!E::from_py(value, &element)) return nullptr;
         const int32_t found = proxy().count_of(clr_handle(self), E::arg(element));
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
         return PyLong_FromLong(found);
     }
     static PyObject* sort(PyObject* self, PyObject* args, PyObject* kwargs) {
@@ -365,7 +366,7 @@ struct ArrayWrapper : Array<A> {
             E::reset(element);
             if (!E::from_py(PySequence_Fast_GET_ITEM(items, k), &element)) return -1;
             proxy().sq_ssitem_nocheck(clr_handle(self), static_cast<int32_t>(start + k * step), E::arg(element));
-            if (PyErr_Occurred()) return -1;
+            if (managed_call_failed()) return -1;
         }
         return 0;
     }
@@ -399,7 +400,7 @@ struct ArrayWrapper : Array<A> {
             source.handle = clr_handle(value);
             const int32_t done = proxy().mp_subscript(clr_handle(self), &source, static_cast<int32_t>(start),
                                                       static_cast<int32_t>(count), static_cast<int32_t>(step));
-            if (PyErr_Occurred()) return -1;
+            if (managed_call_failed()) return -1;
             if (done == 1) return 0;
         }
         PyObject* items = PyShlSequence_Snapshot(value, count);

@@ -57,8 +57,13 @@ private:
 };
 
 // A step that gave no element: StopIteration at the end (status 1), else
-// the pending error or one that says so; null.
+// the pending error or one that says so; null. An interrupt held for the
+// iteration is raised in place of either. (A step that gives an element
+// does not look for one, so that the road of an element stays as short as
+// it was: one the managed side swallowed while it still gives elements
+// comes when the iteration ends, or with the frame's next managed call.)
 __attribute__((noinline, cold)) inline PyObject* iteration_stopped(int32_t status) {
+    if (raise_held_interrupt()) return nullptr;
     if (status == 1) {
         PyErr_SetNone(PyExc_StopIteration);
     } else {

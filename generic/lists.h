@@ -52,7 +52,7 @@ struct Bridge {
     // An element handed out, as its Python object; released when an error
     // is already pending.
     static PyObject* element(ClrHandle handle) {
-        if (!PyErr_Occurred()) return Out(handle);
+        if (!managed_call_failed()) return Out(handle);
         release_unowned(handle);
         return nullptr;
     }
@@ -197,7 +197,7 @@ struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out>> {
         if (raise_host_state(ElementState)) return nullptr;
         PyObject* item = nullptr;
         const int32_t status = O::host().Pop(clr_handle(self), int32_t(given), int32_t(index), &item);
-        if (status == 1 && !PyErr_Occurred()) return generic_adapter::index_error("pop from empty list");
+        if (status == 1 && !managed_call_failed()) return generic_adapter::index_error("pop from empty list");
         return protocol::item_result(status, item, "pop index out of range");
     }
 
@@ -210,7 +210,7 @@ struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out>> {
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         const int32_t found = O::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, int32_t(start),
                                                 given >= 3 ? 1 : 0, int32_t(stop), &value);
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");
         return nullptr;

@@ -17,11 +17,16 @@ ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iter_iter(PyObject* self) { return Py_NewRe
 namespace {
 
 // What a step gives when it yields no item: StopIteration at the end
-// (unless an error is pending), else the pending error or one that says
-// so; the item the managed side left is dropped.
+// (unless an error is pending, or an interrupt held for the iteration is
+// raised in its place), else the pending error or one that says so; the
+// item the managed side left is dropped. A step that yields an item does
+// not look for a held interrupt, so that the road of an item stays as
+// short as it was: one the managed side swallowed while it still yields
+// items comes when the iteration ends, or with the frame's next managed
+// call.
 __attribute__((noinline, cold)) PyObject* no_item(int32_t status, PyObject* item) {
     Py_XDECREF(item);
-    if (status == 1 && !PyErr_Occurred()) PyErr_SetNone(PyExc_StopIteration);
+    if (!managed_call_failed() && status == 1) PyErr_SetNone(PyExc_StopIteration);
     ensure_error();
     return nullptr;
 }
@@ -41,7 +46,7 @@ ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iterable_iter(PyObject* self) {
     return guarded<PyObject*>(nullptr, [self]() -> PyObject* {
         PyObjectOutArg enumerator{nullptr, 0};
         const int32_t status = PyHost_ph_Iterable::get_instance().GetEnumerator(clr_handle(self), &enumerator);
-        if (status < 0 || PyErr_Occurred()) {
+        if (status < 0 || managed_call_failed()) {
             release_unowned(enumerator.handle);
             ensure_error();
             return nullptr;

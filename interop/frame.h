@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "../runtime/bridge.h"
 #include "../runtime/capsules.h"
 #include "../runtime/convert.h"
 #include "../runtime/marks.h"
@@ -37,9 +38,9 @@ inline void ensure_error() {
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a managed call failed without an error");
 }
 
-// None, or null when the managed call left an error pending.
+// None, or null when the managed call failed.
 inline PyObject* none_unless_error() {
-    if (PyErr_Occurred()) return nullptr;
+    if (managed_call_failed()) return nullptr;
     Py_RETURN_NONE;
 }
 

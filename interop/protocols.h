@@ -64,7 +64,7 @@ inline bool managed_source(PyObject* object, VariantArg* record) {
 // The status of a positional managed call as a result: the item, or null
 // with the error pending.
 inline PyObject* item_result(int32_t status, PyObject* item, const char* range_message) {
-    if (status == 0 && item != nullptr && !PyErr_Occurred()) return item;
+    if (status == 0 && item != nullptr && !managed_call_failed()) return item;
     Py_XDECREF(item);
     if (PyErr_Occurred()) return nullptr;
     if (status == 2)
@@ -75,7 +75,7 @@ inline PyObject* item_result(int32_t status, PyObject* item, const char* range_m
 }
 
 inline int status_result(int32_t status) {
-    if (PyErr_Occurred()) return -1;
+    if (managed_call_failed()) return -1;
     if (status == 0) return 0;
     if (status == 2)
         PyErr_SetString(PyExc_IndexError, "list index out of range");
@@ -93,7 +93,7 @@ struct CollectionProtocol {
 
     __attribute__((always_inline)) static Py_ssize_t sq_length(PyObject* self) {
         const int32_t length = Ops::length(clr_handle(self));
-        if (PyErr_Occurred()) return -1;
+        if (managed_call_failed()) return -1;
         if (length < 0) {
             PyErr_SetString(PyExc_ValueError, "__len__() should return >= 0");
             return -1;
@@ -112,7 +112,7 @@ struct CollectionProtocol {
         Value value;
         if (!Ops::convert(item, &value)) return -1;
         const int32_t answer = Ops::host().SqContains(clr_handle(self), &value);
-        if (PyErr_Occurred()) return -1;
+        if (managed_call_failed()) return -1;
         return answer != 0 ? 1 : 0;
     }
 
@@ -125,7 +125,7 @@ struct CollectionProtocol {
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
         const int32_t found = Ops::host().CountOf(clr_handle(self), &value);
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
         return PyLong_FromLong(found);
     }
 
@@ -155,7 +155,7 @@ struct CollectionProtocol {
             const ClrHandle handle = clr_handle(self);
             for (Py_ssize_t i = 0; i < length; ++i) {
                 PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(i));
-                if (item == nullptr || PyErr_Occurred()) {
+                if (item == nullptr || managed_call_failed()) {
                     Py_XDECREF(item);
                     ensure_error();
                     return false;
@@ -348,7 +348,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < slice.count; ++k) {
             PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(slice.start + k * slice.step));
-            if (item == nullptr || PyErr_Occurred()) {
+            if (item == nullptr || managed_call_failed()) {
                 Py_XDECREF(item);
                 Py_DECREF(result);
                 ensure_error();
@@ -386,7 +386,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             if (Ops::kRunFromLowest && step == -1) start -= count - 1;
             if (start < 0) start = 0;
             Ops::host().MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step));
-            return PyErr_Occurred() ? -1 : 0;
+            return managed_call_failed() ? -1 : 0;
         }
     }
 
@@ -404,7 +404,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             Value value;
             if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &value)) return -1;
             Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
-            if (PyErr_Occurred()) return -1;
+            if (managed_call_failed()) return -1;
         }
         return 0;
     }
@@ -434,7 +434,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             if (python && !same_length(self, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
                                                         step32(step));
-            if (PyErr_Occurred()) return -1;
+            if (managed_call_failed()) return -1;
             if (done == 1) return 0;
         } else if (!python) {
             const ClrHandle handle = clr_handle(self);
@@ -445,7 +445,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
                 const bool converted = Ops::convert(item, &value);
                 if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
                 Py_DECREF(item);
-                if (!converted || PyErr_Occurred()) return -1;
+                if (!converted || managed_call_failed()) return -1;
             }
             return 0;
         }
@@ -462,7 +462,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Value value;
         if (!Ops::convert(item, &value)) return false;
         Ops::host().Add(handle, &value);
-        return !PyErr_Occurred();
+        return !managed_call_failed();
     }
 
     static PyObject* append(PyObject* self, PyObject* item) {
@@ -485,7 +485,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
                 return false;
             }
             Ops::host().EnsureCapacity(handle, int32_t(count));
-            return !PyErr_Occurred();
+            return !managed_call_failed();
         } else {
             return true;
         }
@@ -496,7 +496,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         VariantArg record;
         if (protocol::managed_source(other, &record)) {
             const int32_t done = Ops::host().SqInplaceConcat(handle, &record);
-            if (PyErr_Occurred()) return nullptr;
+            if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
         }
         if (protocol::exact_list_or_tuple(other)) {
@@ -553,14 +553,14 @@ struct ListProtocol : CollectionProtocol<Ops> {
             return nullptr;
         }
         Ops::host().SqInplaceRepeat(clr_handle(self), int32_t(count));
-        return PyErr_Occurred() ? nullptr : Py_NewRef(self);
+        return managed_call_failed() ? nullptr : Py_NewRef(self);
     }
 
     static PyObject* remove(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
         const int32_t removed = Ops::host().Remove(clr_handle(self), &value);
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
         if (removed != 0) Py_RETURN_NONE;
         PyErr_SetString(PyExc_ValueError, "list.remove(x): x not in list");
         return nullptr;
@@ -578,7 +578,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item = nullptr;
         const int32_t status = Ops::host().Pop(clr_handle(self), has_index ? 1 : 0, int32_t(index), &item);
-        if (status == 1 && !PyErr_Occurred()) {
+        if (status == 1 && !managed_call_failed()) {
             PyErr_SetString(PyExc_IndexError, "pop from empty list");
             return nullptr;
         }
@@ -597,7 +597,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, protocol::clamp32(start),
                                                   given >= 3 ? 1 : 0, protocol::clamp32(stop), &value);
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");
         return nullptr;

@@ -28,9 +28,10 @@ bool closed(PyObject* self) {
 // line operations give back what they read past the line).
 bool not_seekable(PyObject* self) {
     const uint8_t seekable = host().CanSeek(handle_of(self));
-    if (PyErr_Occurred()) {
-        PyShlErr_ChainFormat(PyExc_TypeError, "the operation supported only for seekable inner streams. an "
-                                              "exception was thrown during 'CanSeek' check");
+    if (managed_call_failed()) {
+        if (!interrupt_pending())  // an interrupt goes on as itself
+            PyShlErr_ChainFormat(PyExc_TypeError, "the operation supported only for seekable inner streams. an "
+                                                  "exception was thrown during 'CanSeek' check");
         return true;
     }
     if (seekable != 0) return false;
@@ -54,7 +55,7 @@ bool read_block(PyObject* self, PyObject* bytes, Py_ssize_t pos, Py_ssize_t size
     const Py_ssize_t want = size - pos < INT32_MAX ? size - pos : INT32_MAX;
     auto* buffer = reinterpret_cast<uint8_t*>(PyBytes_AS_STRING(bytes)) + pos;
     const int32_t got = host().Read(handle_of(self), buffer, int32_t(want));
-    if (PyErr_Occurred()) return false;
+    if (managed_call_failed()) return false;
     *count = got < 0 ? 0 : got > want ? want : got;
     return true;
 }
@@ -100,12 +101,12 @@ PyObject* read_bytes(PyObject* self, Py_ssize_t limit, Py_ssize_t start) {
 // cannot seek (the length is unknown); -2 with the error pending.
 int64_t remaining_length(PyObject* self) {
     const uint8_t seekable = host().CanSeek(handle_of(self));
-    if (PyErr_Occurred()) return -2;
+    if (managed_call_failed()) return -2;
     if (seekable == 0) return -1;
     const int64_t length = host().Length(handle_of(self));
-    if (PyErr_Occurred()) return -2;
+    if (managed_call_failed()) return -2;
     const int64_t position = host().Position(handle_of(self));
-    if (PyErr_Occurred()) return -2;
+    if (managed_call_failed()) return -2;
     return length > position ? length - position : 0;
 }
 
@@ -168,7 +169,7 @@ PyObject* read_line(PyObject* self, Py_ssize_t limit) {
     }
     if (held > line) {
         host().Seek(handle_of(self), int64_t(line - held), 1);
-        if (PyErr_Occurred()) {
+        if (managed_call_failed()) {
             Py_DECREF(bytes);
             return nullptr;
         }
@@ -219,14 +220,14 @@ template <ia_stream_query_fn PyHost_ph_Stream::*Query>
 PyObject* stream_query(PyObject* self, PyObject*) {
     if (closed(self)) return nullptr;
     const uint8_t answer = (host().*Query)(handle_of(self));
-    if (PyErr_Occurred()) return nullptr;
+    if (managed_call_failed()) return nullptr;
     return PyBool_FromLong(answer != 0);
 }
 
 PyObject* stream_tell(PyObject* self, PyObject*) {
     if (closed(self)) return nullptr;
     const int64_t position = host().Position(handle_of(self));
-    if (PyErr_Occurred()) return nullptr;
+    if (managed_call_failed()) return nullptr;
     return PyLong_FromLongLong(position);
 }
 
@@ -244,7 +245,7 @@ PyObject* stream_seek(PyObject* self, PyObject* args) {
     }
     if (closed(self)) return nullptr;
     const int64_t position = host().Seek(handle_of(self), offset, whence);
-    if (PyErr_Occurred()) return nullptr;
+    if (managed_call_failed()) return nullptr;
     return PyLong_FromLongLong(position);
 }
 
@@ -256,7 +257,7 @@ PyObject* stream_truncate(PyObject* self, PyObject* args) {
     if (!at_position && !fn_conv_py_obj_to_ssize_t(PyTuple_GET_ITEM(args, 0), &size)) return nullptr;
     if (closed(self)) return nullptr;
     const int64_t length = host().SetLength(handle_of(self), at_position ? 1 : 0, size);
-    if (PyErr_Occurred()) return nullptr;
+    if (managed_call_failed()) return nullptr;
     return PyLong_FromLongLong(length);
 }
 
@@ -272,7 +273,7 @@ PyObject* stream_write(PyObject* self, PyObject* data) {
         const Py_ssize_t chunk = view.len - written < INT32_MAX ? view.len - written : INT32_MAX;
         host().Write(handle_of(self), bytes + written, int32_t(chunk));
         written += chunk;
-    } while (written < view.len && !PyErr_Occurred());
+    } while (!managed_call_failed() && written < view.len);
     const Py_ssize_t length = view.len;
     PyBuffer_Release(&view);
     if (PyErr_Occurred()) return nullptr;
@@ -305,7 +306,7 @@ PyObject* stream_readinto(PyObject* self, PyObject* target) {
     for (;;) {
         const Py_ssize_t want = view.len - total < INT32_MAX ? view.len - total : INT32_MAX;
         const int32_t got = host().Read(handle_of(self), bytes + total, int32_t(want));
-        if (PyErr_Occurred()) break;
+        if (managed_call_failed()) break;
         const Py_ssize_t count = got < 0 ? 0 : got > want ? want : got;
         total += count;
         if (count < want || total == view.len) break;

@@ -1,5 +1,7 @@
 #include "bridge.h"
 
+#include <new>
+
 #include "convert.h"
 #include "errors.h"
 #include "identifiers.h"
@@ -48,7 +50,7 @@ PyObject* format_plainly(PyObject* type, PyObject* value, PyObject* traceback) {
     if (value_str != nullptr && traceback != nullptr) {
         traceback_str = PyObject_Str(traceback);
         // Without the traceback's text the message is still worth carrying.
-        if (traceback_str == nullptr) PyErr_WriteUnraisable(PyWrpIdTraceBack_FormatExceptionWarning);
+        if (traceback_str == nullptr) report_unraisable(PyWrpIdTraceBack_FormatExceptionWarning);
     }
     PyObject* text = nullptr;
     if (value_str != nullptr) {
@@ -63,12 +65,158 @@ PyObject* format_plainly(PyObject* type, PyObject* value, PyObject* traceback) {
     return text;
 }
 
+// ------------------------------------------------------------- interrupts
+// A thread's hold: an interrupt (its value normalised) and the frame of the
+// managed call's caller when it was taken, or empty (value null). It sits
+// in the thread state's dictionary as a capsule, made on the thread's first
+// interrupt and kept, empty, once the interrupt is raised.
+struct Held {
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyObject* frame = nullptr;
+};
+
+const char* const kHeldName = "vornal.zaviz.held_interrupt";
+
+// The capsule's destructor: the thread state's dictionary let it go.
+void drop_hold(PyObject* capsule) {
+    Held* held = static_cast<Held*>(PyCapsule_GetPointer(capsule, kHeldName));
+    if (held == nullptr) return;
+    if (held->value != nullptr) --g_held_interrupts;
+    Py_XDECREF(held->type);
+    Py_XDECREF(held->value);
+    Py_XDECREF(held->traceback);
+    Py_XDECREF(held->frame);
+    delete held;
+}
+
+// This thread's hold, or null (nothing raised, also when there is none).
+Held* hold_of_thread() {
+    PyObject* dictionary = PyThreadState_GetDict();
+    if (dictionary == nullptr) return nullptr;
+    PyObject* capsule = PyDict_GetItemString(dictionary, kHeldName);  // borrowed; raises nothing
+    if (capsule == nullptr || !PyCapsule_IsValid(capsule, kHeldName)) return nullptr;
+    return static_cast<Held*>(PyCapsule_GetPointer(capsule, kHeldName));
+}
+
+// This thread's hold, made when it has none; null with the error pending.
+Held* new_hold_of_thread() {
+    if (Held* held = hold_of_thread()) return held;
+    PyObject* dictionary = PyThreadState_GetDict();
+    if (dictionary == nullptr) {
+        PyErr_SetString(PyExc_RuntimeError, "no thread state dictionary to hold an interrupt in");
+        return nullptr;
+    }
+    Held* held = new (std::nothrow) Held;
+    if (held == nullptr) {
+        PyErr_NoMemory();
+        return nullptr;
+    }
+    PyObject* capsule = PyCapsule_New(held, kHeldName, drop_hold);
+    if (capsule == nullptr) {
+        delete held;
+        return nullptr;
+    }
+    const int stored = PyDict_SetItemString(dictionary, kHeldName, capsule);
+    Py_DECREF(capsule);  // the dictionary's now, or gone with the hold
+    return stored == 0 ? held : nullptr;
+}
+
+// Whether `sought` is `start` or one of the exceptions it was raised in the
+// handling of (its chain of contexts).
+bool in_contexts(PyObject* start, PyObject* sought) {
+    PyObject* link = start;
+    for (int steps = 0; link != nullptr && steps < 1000; ++steps) {
+        if (link == sought) return true;
+        PyObject* next = PyException_GetContext(link);
+        Py_XDECREF(next);  // the link keeps its context alive
+        link = next;
+    }
+    return false;
+}
+
+// Holds the interrupt (normalised; the references are taken over) for the
+// call under way. An interrupt held already gives way to the new one and
+// becomes its context, as an exception raised while another is handled
+// has it. False when it cannot be held: the references are released and
+// the error of that failure is pending.
+bool hold(PyObject* type, PyObject* value, PyObject* traceback) {
+    Held* held = new_hold_of_thread();
+    if (held == nullptr) {
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+        return false;
+    }
+    Held earlier = *held;
+    held->type = type;
+    held->value = value;
+    held->traceback = traceback;
+    held->frame = Py_XNewRef(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    if (earlier.value == nullptr) {
+        ++g_held_interrupts;
+    } else if (earlier.value != value) {
+        PyObject* context = PyException_GetContext(value);
+        if (context == nullptr && !in_contexts(earlier.value, value)) {
+            PyException_SetContext(value, earlier.value);  // takes the reference
+            earlier.value = nullptr;
+        }
+        Py_XDECREF(context);
+    }
+    // Released last: a release may run code that comes back here.
+    Py_XDECREF(earlier.type);
+    Py_XDECREF(earlier.value);
+    Py_XDECREF(earlier.traceback);
+    Py_XDECREF(earlier.frame);
+    return true;
+}
+
+// Raises this thread's interrupt when it is held for the call whose caller
+// runs now (the current frame is the one it was taken in), replacing any
+// pending error; whether it did.
+bool raise_if_due() {
+    Held* held = hold_of_thread();
+    if (held == nullptr || held->value == nullptr || held->frame != reinterpret_cast<PyObject*>(PyEval_GetFrame()))
+        return false;
+    PyObject* frame = held->frame;
+    PyErr_Restore(held->type, held->value, held->traceback);
+    *held = Held();
+    --g_held_interrupts;
+    Py_XDECREF(frame);
+    return true;
+}
+
 }  // namespace
 
+uintptr_t g_held_interrupts = 0;
+
+bool raise_held_interrupt() { return g_held_interrupts != 0 && raise_if_due(); }
+
+bool interrupt_pending() {
+    PyObject* type = PyErr_Occurred();
+    return type != nullptr && !PyErr_GivenExceptionMatches(type, PyExc_Exception);
+}
+
+void hold_pending_interrupt() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (!hold(type, value, traceback)) PyErr_WriteUnraisable(PyWrpIdTraceBack_FormatExceptionWarning);
+}
+
+void report_unraisable(PyObject* context) {
+    if (interrupt_pending())
+        hold_pending_interrupt();
+    else
+        PyErr_WriteUnraisable(context);
+}
+
 ZAVIZ_EXTERN_C void on_clr_exception(PyObject* type_name, PyObject* message) {
-    PyErr_Format(PyExc_RuntimeError, "Proxy error(%U): %U",
-                 type_name != nullptr ? type_name : PyWrpIdTraceBack_Unknown,
-                 message != nullptr ? message : PyWrpIdTraceBack_Unknown);
+    if (g_held_interrupts == 0 || !raise_if_due())
+        PyErr_Format(PyExc_RuntimeError, "Proxy error(%U): %U",
+                     type_name != nullptr ? type_name : PyWrpIdTraceBack_Unknown,
+                     message != nullptr ? message : PyWrpIdTraceBack_Unknown);
     Py_XDECREF(type_name);
     Py_XDECREF(message);
 }
@@ -85,9 +233,18 @@ ZAVIZ_EXTERN_C int fn_catch_and_clear_py_error(PyObject** text_owner, PyStringAr
         PyErr_Fetch(&secondary_type, &secondary_value, &secondary_traceback);
         text = format_plainly(type, value, traceback);
     }
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
+    // An interrupt is held for the caller of the managed call; any other
+    // error ends here.
+    if (type != nullptr && !PyErr_GivenExceptionMatches(type, PyExc_Exception)) {
+        PyObject *format_type, *format_value, *format_traceback;
+        PyErr_Fetch(&format_type, &format_value, &format_traceback);
+        if (!hold(type, value, traceback)) PyErr_WriteUnraisable(PyWrpIdTraceBack_FormatExceptionWarning);
+        PyErr_Restore(format_type, format_value, format_traceback);
+    } else {
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+    }
 
     int result = -1;
     if (text != nullptr) {
@@ -107,6 +264,6 @@ ZAVIZ_EXTERN_C int fn_catch_and_clear_py_error(PyObject** text_owner, PyStringAr
             PyErr_Restore(secondary_type, secondary_value, secondary_traceback);
         }
     }
-    if (PyErr_Occurred()) PyErr_WriteUnraisable(PyWrpIdTraceBack_FormatExceptionWarning);
+    if (PyErr_Occurred()) report_unraisable(PyWrpIdTraceBack_FormatExceptionWarning);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../interop/buffer_view.h"
+#include "bridge.h"
 #include "callbacks.h"
 #include "convert.h"
 #include "errors.h"
@@ -108,7 +109,7 @@ int is_closed(PyObject* stream) {
         closed = bool_of(value);
         Py_DECREF(value);
     }
-    if (closed < 0) PyShlErr_ChainFormat(PyExc_TypeError, kClosedQueryFailed);
+    if (closed < 0 && !interrupt_pending()) PyShlErr_ChainFormat(PyExc_TypeError, kClosedQueryFailed);
     return closed;
 }
 
@@ -175,7 +176,7 @@ void fn_clbk_rawio_close(PyObject* stream) {
     PyErr_Fetch(&type, &value, &traceback);
     PyObject* result = PyObject_CallMethodObjArgs(stream, PyWrpIdRawIo_Close, nullptr);
     if (result == nullptr)
-        PyErr_WriteUnraisable(stream);
+        report_unraisable(stream);  // an interrupt is held for the call
     else
         Py_DECREF(result);
     PyErr_Restore(type, value, traceback);
@@ -195,7 +196,7 @@ int64_t fn_clbk_rawio_length(PyObject* stream) {
     const int seekable = bool_method(stream, PyWrpIdRawIo_Seekable);
     if (seekable == 0) return -2;
     const int64_t length = seekable > 0 ? measure(stream) : -1;
-    if (length == -1 && PyErr_Occurred()) {
+    if (length == -1 && PyErr_Occurred() && !interrupt_pending()) {
         PyShlErr_ChainFormat(PyExc_TypeError, "While calculating the length of the stream, an error occurred.");
         return -1;
     }

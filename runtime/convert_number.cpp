@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "bridge.h"
 #include "convert.h"
 
 void raise_clr_range_error(PyObject* exception, const char* subject, bool too_big, const char* clr_type_name) {
@@ -185,7 +186,7 @@ ZAVIZ_EXTERN_C int32_t fn_read_py_vers_long(PyObject* object, int64_t* target) {
         }
         Py_DECREF(number);
     }
-    if (code == 0) {
+    if (code == 0 && !interrupt_pending()) {
         PyErr_Clear();
         PyErr_Format(PyExc_TypeError, "can't build integer value from '%s'", Py_TYPE(object)->tp_name);
     }
