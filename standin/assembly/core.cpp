@@ -18,6 +18,7 @@ std::string g_last_fault;
 std::mutex g_log_mutex;
 std::vector<std::string> g_registrations;
 std::vector<std::string> g_calls;
+std::vector<std::string> g_exceptions;
 std::map<std::string, std::pair<std::string, std::string>> g_injected;
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -417,11 +418,29 @@ std::string call_log() {
     return joined(g_calls);
 }
 
+void log_exception(const std::string& entry) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_exceptions.push_back(entry);
+}
+
+std::string exception_log() {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    std::string text;
+    for (const auto& entry : g_exceptions) text += (text.empty() ? "" : "\x1e") + entry;
+    return text;
+}
+
+bool& catch_callback_failures() {
+    static bool catching = false;
+    return catching;
+}
+
 void clear_logs() {
     {
         std::lock_guard<std::mutex> lock(g_log_mutex);
         g_registrations.clear();
         g_calls.clear();
+        g_exceptions.clear();
     }
     entries().clear_bind_log();
 }

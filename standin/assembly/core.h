@@ -165,7 +165,18 @@ void log_registration(const char* what);
 std::string registration_log();
 void log_call(const std::string& line);
 std::string call_log();
+// The managed exceptions made for failed Python callbacks, as
+// "<type>: <message>" (the message is the Python error's text, line feeds
+// included), each prefixed "caught " when the managed side caught it
+// itself (catch_callback_failures); the entries are separated by the
+// record separator U+001E. Cleared with the other logs.
+void log_exception(const std::string& entry);
+std::string exception_log();
 void clear_logs();
+// Whether the managed side catches the exception it makes for a failed
+// Python callback and goes on as the call would without the callback's
+// work, instead of throwing it out of the entry point (off by default).
+bool& catch_callback_failures();
 
 // A managed exception that the next call of (type, member) raises.
 void raise_on_next_call(const std::string& type, const std::string& member, const std::string& exception_type,

@@ -28,6 +28,14 @@ EXPORT void standin_clear_binding_faults() { entries().clear_faults(); }
 EXPORT const char* standin_bind_log() { return hold(entries().bind_log()); }
 EXPORT const char* standin_registration_log() { return hold(registration_log()); }
 EXPORT const char* standin_call_log() { return hold(call_log()); }
+EXPORT const char* standin_exception_log() { return hold(exception_log()); }
+// Sets whether the managed side catches the exceptions of failed Python
+// callbacks itself; returns the previous setting.
+EXPORT int standin_catch_callback_failures(int catching) {
+    const bool previous = catch_callback_failures();
+    catch_callback_failures() = catching != 0;
+    return previous ? 1 : 0;
+}
 EXPORT void standin_clear_logs() { clear_logs(); }
 EXPORT long standin_live_handles() { return handles().live(); }
 EXPORT int standin_fault_count() { return fault_count(); }

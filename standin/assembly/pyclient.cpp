@@ -198,7 +198,10 @@ std::u16string take_python_error_text() {
 
 void raise_python_failure(const char* exception_type, const char* fallback) {
     const std::u16string text = take_python_error_text();
-    raise_managed(exception_type, text.empty() ? std::string(fallback) : utf8(text));
+    const std::string message = text.empty() ? std::string(fallback) : utf8(text);
+    const bool caught = catch_callback_failures();
+    log_exception(std::string(caught ? "caught " : "") + exception_type + ": " + message);
+    if (!caught) raise_managed(exception_type, message);
 }
 
 namespace {
