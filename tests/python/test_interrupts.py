@@ -1,0 +1,366 @@
+"""Interrupts (exceptions that are a BaseException but not an Exception:
+KeyboardInterrupt, SystemExit, GeneratorExit and their subclasses) raised
+inside the Python callbacks a managed call uses reach the caller of that
+call as themselves, with their traceback; the managed side still gets their
+text, whether it throws its exception on or catches it and returns
+normally. Every other error still becomes the managed side's text and the
+caller's RuntimeError."""
+import ctypes
+import gc
+import io
+import os
+import signal
+import sys
+import threading
+import time
+import traceback
+import unittest
+
+import vornal.zaviz as z
+from support import BalancedCase, control, new_wrapper
+from test_interop_basic import INTEROP, M, wrap
+
+IO_ERROR = "System.IO.IOException: "
+
+
+def setUpModule():
+    lib = control()._lib
+    lib.standin_exception_log.restype = ctypes.c_char_p
+    lib.standin_catch_callback_failures.argtypes = [ctypes.c_int]
+    lib.standin_py_copy_stream.restype = ctypes.c_int64
+    lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64, ctypes.c_int32]
+    lib.standin_value_round_trip.restype = ctypes.py_object
+    lib.standin_value_round_trip.argtypes = [ctypes.py_object, ctypes.c_char_p]
+
+
+def exception_log():
+    text = control().exception_log().decode("utf-8")
+    return text.split("\x1e") if text else []
+
+
+class Abort(BaseException):
+    """An interrupt of the program's own."""
+
+
+class Failing(io.RawIOBase):
+    """A stream whose `method` raises `error` on its `after`-th call (from
+    0); until then it reads `data` a few bytes at a time and takes every
+    write."""
+
+    def __init__(self, method, error, after=0, data=b""):
+        io.RawIOBase.__init__(self)
+        self.method, self.error, self.after, self.data = method, error, after, data
+        self.calls = 0
+
+    def readable(self):
+        return True
+
+    def writable(self):
+        return True
+
+    def step(self, name):
+        if name == self.method:
+            self.calls += 1
+            if self.calls > self.after:
+                raise self.error
+
+    def write(self, block):
+        self.step("write")
+        return len(block)
+
+    def readinto(self, block):
+        self.step("readinto")
+        chunk, self.data = self.data[:3], self.data[3:]
+        memoryview(block)[:len(chunk)] = chunk
+        return len(chunk)
+
+
+def saved_book():
+    stream = io.BytesIO()
+    z.Workbook().save(stream, z.SaveFormat.XLSX)
+    return stream.getvalue()
+
+
+def save(stream):
+    z.Workbook().save(stream, z.SaveFormat.XLSX)
+
+
+def open_book(stream):
+    z.Workbook(stream)
+
+
+def catching(case):
+    """Runs the case with the managed side catching the exceptions it makes
+    for failed callbacks (and returning normally)."""
+    previous = control().catch_callback_failures(1)
+    case.addCleanup(control().catch_callback_failures, previous)
+
+
+class InterruptCase(BalancedCase):
+    def assertRaisedItself(self, action, error, frame=None):
+        """action raises the very `error` object, its traceback reaching
+        into the callback `frame` (a function name); its references are
+        as many afterwards as before."""
+        references = sys.getrefcount(error)
+        caught = None
+        try:
+            action()
+        except BaseException as raised:  # the traceback as the caller gets it
+            caught = raised
+            names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
+        self.assertIs(caught, error)
+        if frame is not None:
+            self.assertIn(frame, names)
+        del caught
+        error.__traceback__ = error.__context__ = None
+        gc.collect()
+        self.assertEqual(sys.getrefcount(error), references)
+
+    def assertManagedText(self, ending, count=1, caught=False):
+        """The managed side made `count` exceptions of failed callbacks, the
+        last one with the interrupt's text."""
+        log = exception_log()
+        self.assertEqual(len(log), count, log)
+        self.assertTrue(log[-1].startswith(("caught " if caught else "") + IO_ERROR + "Traceback"), log[-1])
+        self.assertTrue(log[-1].endswith(ending), log[-1])
+
+
+class StreamInterruptTests(InterruptCase):
+    # (what, the call, the failing method, the error, its last text line)
+    CASES = [
+        ("KeyboardInterrupt in write during save", save, "write", lambda: KeyboardInterrupt("stop"),
+         "KeyboardInterrupt: stop\n"),
+        ("SystemExit in readinto during Workbook(stream)", open_book, "readinto", lambda: SystemExit(3),
+         "SystemExit: 3\n"),
+        ("GeneratorExit in write", save, "write", lambda: GeneratorExit("closing"), "GeneratorExit: closing\n"),
+        ("an interrupt of the program's own, after two reads", open_book, "readinto", lambda: Abort("abort"),
+         "Abort: abort\n"),
+    ]
+
+    def run_cases(self, caught):
+        data = saved_book()
+        for what, call, method, make, ending in self.CASES:
+            with self.subTest(what):
+                error = make()
+                stream = Failing(method, error, after=2 if isinstance(error, Abort) else 0, data=data)
+                control().clear_logs()
+                self.assertRaisedItself(lambda: call(stream), error, method)
+                self.assertManagedText(ending, caught=caught)
+                # Nothing is held any more: the next calls go as usual.
+                self.assertIsNone(z.Workbook().save(io.BytesIO(), z.SaveFormat.XLSX))
+
+    def test_the_managed_side_throws_on(self):
+        self.run_cases(caught=False)
+
+    def test_the_managed_side_catches_and_returns_normally(self):
+        catching(self)
+        self.run_cases(caught=True)
+
+    def test_other_errors_keep_their_way(self):
+        stream = Failing("write", ValueError("plain"))
+        with self.assertRaisesRegex(RuntimeError, r"(?s)^Proxy error\(System\.IO\.IOException\): Traceback .*"
+                                                  r"ValueError: plain\n$") as caught:
+            save(stream)
+        self.assertIsNone(caught.exception.__context__)
+        catching(self)
+        control().clear_logs()
+        self.assertIsNone(save(stream))
+        self.assertManagedText("ValueError: plain\n", caught=True)
+
+    def test_a_real_sigint_while_a_slow_stream_is_read(self):
+        previous = signal.getsignal(signal.SIGINT)
+        signal.signal(signal.SIGINT, signal.default_int_handler)
+        self.addCleanup(signal.signal, signal.SIGINT, previous)
+
+        class Slow(Failing):
+            def readinto(self, block):
+                self.calls += 1
+                if self.calls == 3:
+                    try:
+                        os.kill(os.getpid(), signal.SIGINT)
+                        for _ in range(1000):
+                            time.sleep(0.001)
+                    except KeyboardInterrupt as error:
+                        self.error = error
+                        raise
+                return Failing.readinto(self, block)
+
+        stream = Slow(None, None, data=saved_book())
+        with self.assertRaises(KeyboardInterrupt) as caught:
+            z.Workbook(stream)
+        self.assertIs(caught.exception, stream.error)
+        self.assertEqual(stream.calls, 3)
+        self.assertManagedText("KeyboardInterrupt\n")
+
+
+class NestedCallTests(InterruptCase):
+    """A callback that calls into the managed side itself: the interrupt of
+    the inner call's callback goes out through the outer call."""
+
+    def nested(self, error):
+        inner = Failing("write", error)
+
+        class Outer(Failing):
+            def write(self, block):
+                save(inner)
+                return len(block)
+
+        return Outer(None, None)
+
+    def test_each_call_hands_it_outward(self):
+        for caught in (False, True):
+            with self.subTest(caught=caught):
+                if caught:
+                    catching(self)
+                error = KeyboardInterrupt("inner")
+                control().clear_logs()
+                self.assertRaisedItself(lambda: save(self.nested(error)), error, "write")
+                # The inner call's managed side and then the outer one's got
+                # the text.
+                self.assertManagedText("KeyboardInterrupt: inner\n", count=2, caught=caught)
+
+    def test_a_held_interrupt_waits_for_its_own_caller(self):
+        # A call that returns without an after-call test (a test-control
+        # export, called through ctypes) leaves the interrupt its managed
+        # side caught held for the frame that called it: a managed call of
+        # another frame, or of another thread, goes as usual; the frame's
+        # own next managed call raises it.
+        catching(self)
+        error = KeyboardInterrupt("held")
+        source = Failing("readinto", error, data=b"abc")
+        self.assertEqual(control().py_copy_stream(source, io.BytesIO(), -1, 2), -1)
+        self.assertIsNone(error.__context__)
+
+        def elsewhere():
+            return z.Workbook()
+
+        self.assertIsInstance(elsewhere(), z.Workbook)
+        done = []
+        worker = threading.Thread(target=lambda: done.append(type(elsewhere())))
+        worker.start()
+        worker.join()
+        self.assertEqual(done, [z.Workbook])
+        try:
+            z.Workbook()
+        except BaseException as raised:
+            caught = raised
+        self.assertIs(caught, error)
+        del caught
+        self.assertIsInstance(elsewhere(), z.Workbook)
+
+
+class PendingInterruptTests(InterruptCase):
+    """The callbacks that leave their error pending for the managed side
+    leave an interrupt as it was; where they would replace an error with
+    one of their own or report it, an interrupt goes on as itself."""
+
+    def setUp(self):
+        super().setUp()
+        self.cells = z.Workbook().worksheets.get(0).zaviz
+        self.monitor = new_wrapper(z.AbstractCalculationMonitor, "Vornal.Daror.AbstractCalculationMonitor")
+
+    def tearDown(self):
+        del self.cells, self.monitor
+
+    def test_items_read_by_the_managed_side(self):
+        class Items(object):
+            def __init__(self, error, where):
+                self.error, self.where = error, where
+
+            def __len__(self):
+                if self.where == "len":
+                    raise self.error
+                return 2
+
+            def __getitem__(self, index):
+                if self.where == "item" and index == 1:
+                    raise self.error
+                if index >= 2:
+                    raise IndexError(index)
+                return "a"
+
+        def failing_iterator(error):
+            yield 1
+            raise error
+
+        cases = [
+            ("KeyboardInterrupt from an iterator", lambda e: self.monitor.on_circular(failing_iterator(e)),
+             KeyboardInterrupt("next")),
+            ("KeyboardInterrupt from a sequence's item", lambda e: self.cells.import_array(Items(e, "item"), 0, 0,
+                                                                                          False),
+             KeyboardInterrupt("item")),
+            ("SystemExit from an array list's length", lambda e: self.cells.import_array_list(Items(e, "len"), 0, 0,
+                                                                                             False),
+             SystemExit(4)),
+            ("an interrupt of the program's own from an array list's item",
+             lambda e: self.cells.import_array_list(Items(e, "item"), 0, 0, False), Abort("item")),
+        ]
+        for caught in (False, True):
+            for what, call, error in cases:
+                with self.subTest(what, caught=caught):
+                    if caught:
+                        catching(self)
+                    control().clear_logs()
+                    self.assertRaisedItself(lambda: call(error), error)
+                    self.assertEqual(exception_log(), [])  # left pending: no managed text
+
+    def test_values_read_through_the_read_table(self):
+        class Index(object):
+            def __init__(self, error):
+                self.error = error
+
+            def __index__(self):
+                raise self.error
+
+        error = KeyboardInterrupt("index")
+        self.assertRaisedItself(lambda: control().value_round_trip(Index(error), b"int"), error, "__index__")
+        with self.assertRaisesRegex(TypeError, "^can't build integer value from 'Index'$"):
+            control().value_round_trip(Index(ValueError("index")), b"int")
+
+    def test_stream_queries_and_close(self):
+        class Queried(io.RawIOBase):
+            def __init__(self, where, error):
+                io.RawIOBase.__init__(self)
+                self.where, self.error = where, error
+
+            @property
+            def closed(self):
+                if self.where == "closed":
+                    raise self.error
+                return False
+
+            def seekable(self):
+                if self.where == "seekable":
+                    raise self.error
+                return True
+
+            def readable(self):
+                return True
+
+            def close(self):
+                if self.where == "close":
+                    raise self.error
+
+        # A failing closed attribute used to become the capability query's
+        # TypeError, a failing seekable the length's TypeError, a failing
+        # close an unraisable report.
+        cases = [
+            ("closed", lambda handle: wrap(handle, INTEROP._StreamWrapper).seekable()),
+            ("seekable", lambda handle: M.stream_length(handle)),
+            ("close", lambda handle: wrap(handle, INTEROP._StreamWrapper).close()),
+        ]
+        for where, call in cases:
+            with self.subTest(where):
+                error = KeyboardInterrupt(where)
+                queried = Queried(where, error)
+                handle = M.new_stream_over(queried)
+                if where == "seekable":
+                    self.addCleanup(M.free_handle, handle)
+                control().clear_logs()
+                self.assertRaisedItself(lambda: call(handle), error, where)
+                if where != "close":
+                    self.assertManagedText("KeyboardInterrupt: %s\n" % where)
+
+
+if __name__ == "__main__":
+    unittest.main()
