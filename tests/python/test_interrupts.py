@@ -17,7 +17,7 @@ import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import BalancedCase, control, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
@@ -247,6 +247,46 @@ class NestedCallTests(InterruptCase):
         self.assertIs(caught, error)
         del caught
         self.assertIsInstance(elsewhere(), z.Workbook)
+
+
+class LeftHeldTests(unittest.TestCase):
+    def test_the_interpreter_drops_a_hold_with_its_thread_and_at_exit(self):
+        # A call without an after-call test leaves its interrupt held: the
+        # thread's end releases it, and so does the interpreter's.
+        status, out, err = run_python("""
+            import ctypes, io, os, threading, weakref
+            import vornal.zaviz as z
+            from support import control
+            lib = control()._lib
+            lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64,
+                                                   ctypes.c_int32]
+            lib.standin_catch_callback_failures(1)
+
+            class Abort(BaseException):
+                def __del__(self, write=os.write):
+                    write(1, b"released " + self.args[0].encode() + b"\\n")
+
+            class Source(io.RawIOBase):
+                def readable(self):
+                    return True
+
+                def readinto(self, block):
+                    raise Abort(self.name)
+
+            def hold(name):
+                source = Source()
+                source.name = name
+                lib.standin_py_copy_stream(source, io.BytesIO(), -1, 2)
+
+            worker = threading.Thread(target=hold, args=("by the thread",))
+            worker.start()
+            worker.join()
+            z.Workbook()
+            hold("at exit")
+            os.write(1, b"exiting\\n")
+        """)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.splitlines(), ["released by the thread", "exiting", "released at exit"])
 
 
 class PendingInterruptTests(InterruptCase):
