@@ -109,6 +109,7 @@ int is_closed(PyObject* stream) {
         closed = bool_of(value);
         Py_DECREF(value);
     }
+    // An interrupt goes on as itself, never under an error of ours.
     if (closed < 0 && !interrupt_pending()) PyShlErr_ChainFormat(PyExc_TypeError, kClosedQueryFailed);
     return closed;
 }
@@ -196,7 +197,7 @@ int64_t fn_clbk_rawio_length(PyObject* stream) {
     const int seekable = bool_method(stream, PyWrpIdRawIo_Seekable);
     if (seekable == 0) return -2;
     const int64_t length = seekable > 0 ? measure(stream) : -1;
-    if (length == -1 && PyErr_Occurred() && !interrupt_pending()) {
+    if (length == -1 && PyErr_Occurred() && !interrupt_pending()) {  // an interrupt goes on as itself
         PyShlErr_ChainFormat(PyExc_TypeError, "While calculating the length of the stream, an error occurred.");
         return -1;
     }

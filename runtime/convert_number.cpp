@@ -186,7 +186,7 @@ ZAVIZ_EXTERN_C int32_t fn_read_py_vers_long(PyObject* object, int64_t* target) {
         }
         Py_DECREF(number);
     }
-    if (code == 0 && !interrupt_pending()) {
+    if (code == 0 && !interrupt_pending()) {  // an interrupt goes on as itself
         PyErr_Clear();
         PyErr_Format(PyExc_TypeError, "can't build integer value from '%s'", Py_TYPE(object)->tp_name);
     }
