@@ -1,7 +1,8 @@
 // The array family of one element type: the proxy of its managed array
 // adapter, its host state, the array argument converter, the list and
 // sequence readers of the generic callback table and, for the full arrays,
-// the _ArrayWrapper_<H> type's slots and methods.
+// the _ArrayWrapper_<H> type's slots and methods: the list protocol of the
+// built-in wrapper types over the adapter of the element type.
 //
 // A describes one instantiation id: A::kAdapter (the adapter type name),
 // A::Element (an element kind of elements.h), A::kFull, and for full arrays
@@ -9,7 +10,6 @@
 // A::iterable_is_not_valid (the enumerable query of the same id).
 #pragma once
 
-#include <climits>
 #include <type_traits>
 
 #include "generic/builtins.h"
@@ -17,8 +17,8 @@
 #include "generic/iterators.h"
 #include "interop/hosts.h"
 #include "interop/interop.h"
+#include "interop/protocols.h"
 #include "runtime/marks.h"
-#include "runtime/sequence.h"
 
 namespace generic {
 
@@ -91,22 +91,86 @@ private:
 #undef ZAVIZ_GN_MEMBER
 };
 
-inline bool fits_int32(Py_ssize_t index) { return index >= INT32_MIN && index <= INT32_MAX; }
-inline int32_t clamp_int32(Py_ssize_t value) {
-    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
-}
-inline void raise_index_error() { PyErr_SetString(PyExc_IndexError, "list index out of range"); }
 inline int refuse_array(PyObject* object) {
     PyErr_Format(PyExc_TypeError, "can't build Array value from '%s'", Py_TYPE(object)->tp_name);
     return 0;
 }
-// A length the managed side or a sequence reported: negative only with an
-// error pending, which is made explicit when it is missing.
-inline bool length_failed(Py_ssize_t length) {
-    if (length >= 0) return false;
-    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a negative length was reported without an error");
-    return true;
-}
+
+// What the list protocol of interop/protocols.h calls by the managed names
+// of the built-in array adapter, on the array adapter of A: values pass in
+// the element kind's argument form, elements come back as Python objects,
+// made after the test for a pending error. A String or Object element read
+// without a status is the object the managed side built, and no object is
+// that read's failure.
+template <typename A>
+struct ArrayCalls {
+    using E = typename A::Element;
+    using Value = typename E::Value;
+    using Item = typename E::Item;
+    static const ArrayProxy<A>& proxy() { return ArrayProxy<A>::get_instance(); }
+
+    // 0 with the element in `out`, 2 out of range, else failure (the error
+    // pending, the interrupt held for the read raised).
+    int32_t SqGetItem(ClrHandle array, int32_t index, PyObject** out) const {
+        Item item;
+        const int32_t status = proxy().sq_item(array, index, &item);
+        if (managed_status_ok(status)) {
+            *out = E::to_py(item);
+            return 0;
+        }
+        if (status != 0) return status;
+        E::release(item);
+        return -1;
+    }
+    PyObject* SqGetItemNoCheck(ClrHandle array, int32_t index) const {
+        Item item;
+        proxy().read(array, index, item);
+        if (managed_call_failed()) {
+            E::release(item);
+            return nullptr;
+        }
+        if constexpr (std::is_same<Item, PyObject*>::value)
+            return item;
+        else
+            return E::to_py(item);
+    }
+    int32_t SqSetItem(ClrHandle array, int32_t index, const Value* value) const {
+        return proxy().sq_ssitem(array, index, E::arg(*value));
+    }
+    void SqSetItemNoCheck(ClrHandle array, int32_t index, const Value* value) const {
+        proxy().sq_ssitem_nocheck(array, index, E::arg(*value));
+    }
+    int32_t MpSetItems(ClrHandle array, const VariantArg* source, int32_t start, int32_t count, int32_t step) const {
+        return proxy().mp_subscript(array, source, start, count, step);
+    }
+    int32_t SqContains(ClrHandle array, const Value* value) const { return proxy().sq_contains(array, E::arg(*value)); }
+    int32_t CountOf(ClrHandle array, const Value* value) const { return proxy().count_of(array, E::arg(*value)); }
+    int32_t IndexBy(ClrHandle array, int32_t start_given, int32_t start, int32_t stop_given, int32_t stop,
+                    const Value* value) const {
+        return proxy().index_by(array, start_given, start, stop_given, stop, E::arg(*value));
+    }
+    void Sort(ClrHandle array, int32_t reverse) const { proxy().sort(array, reverse); }
+    void Reverse(ClrHandle array) const { proxy().reverse(array); }
+};
+
+// The operations of a full array for the list protocol: a fixed length,
+// values through the element kind's conversion from its start state.
+template <typename A>
+struct ArrayOps {
+    using E = typename A::Element;
+    using Value = typename E::Value;
+    static int convert(PyObject* object, Value* value) {
+        E::reset(*value);
+        return E::from_py(object, value);
+    }
+    static ArrayCalls<A> host() { return {}; }
+    static int32_t length(ClrHandle array) { return ArrayProxy<A>::get_instance().sq_length(array); }
+    static constexpr bool kEnumerated = false;
+    static constexpr bool kFixedLength = true;
+    static constexpr bool kRunFromLowest = false;
+    static constexpr bool kReserves = false;
+    static constexpr bool kTestedItems = true;
+};
 
 template <typename A>
 struct Array {
@@ -186,13 +250,12 @@ struct Array {
     }
 };
 
-// The slots and methods of a full array's Python type.
+// The slots and methods of a full array's Python type: the list protocol
+// (interop/protocols.h) over its adapter, with the creation slot and what
+// the type and cast built-ins ask of it.
 template <typename A>
-struct ArrayWrapper : Array<A> {
-    using Base = Array<A>;
-    using E = typename A::Element;
-    using Item = typename E::Item;
-    using Value = typename E::Value;
+struct ArrayWrapper : Array<A>, ListProtocol<ArrayOps<A>> {
+    using Value = typename Array<A>::Value;
     static constexpr bool kReinterprets = true;
     static constexpr bool kCastAsByHandle = true;
     static constexpr bool kAssignableByHandle = true;
@@ -200,278 +263,11 @@ struct ArrayWrapper : Array<A> {
     static const ArrayProxy<A>& proxy() { return ArrayProxy<A>::get_instance(); }
 
     static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-        if (Base::raise_step()) return nullptr;
+        if (Array<A>::raise_step()) return nullptr;
         PyObject* self = PyType_GenericNew(type, args, kwargs);
         if (self != nullptr) clr_handle(self) = nullptr;
         return self;
     }
-
-    // --------------------------------------------------------- elements
-    static Py_ssize_t length_of(PyObject* self) {
-        const int32_t length = proxy().sq_length(clr_handle(self));
-        return length_failed(length) ? -1 : length;
-    }
-    static PyObject* read(PyObject* self, int32_t index) {
-        Item item;
-        proxy().read(clr_handle(self), index, item);
-        if (managed_call_failed()) {
-            E::release(item);
-            return nullptr;
-        }
-        return E::to_py(item);
-    }
-    static PyObject* get_item(PyObject* self, Py_ssize_t index) {
-        if (!fits_int32(index)) {
-            raise_index_error();
-            return nullptr;
-        }
-        Item item;
-        const int32_t status = proxy().sq_item(clr_handle(self), static_cast<int32_t>(index), &item);
-        if (managed_status_ok(status)) return E::to_py(item);
-        if (status == 0) E::release(item);  // the interrupt held for the read is raised
-        if (status == 2)
-            raise_index_error();
-        else
-            ensure_error();
-        return nullptr;
-    }
-    // The value converted before the range is tested.
-    static int set_item(PyObject* self, Py_ssize_t index, PyObject* value, bool add_length, Py_ssize_t length) {
-        Value element;
-        E::reset(element);
-        if (!E::from_py(value, &element)) return -1;
-        if (add_length && index < 0) index += length;
-        if (!fits_int32(index)) {
-            raise_index_error();
-            return -1;
-        }
-        const int32_t status = proxy().sq_ssitem(clr_handle(self), static_cast<int32_t>(index), E::arg(element));
-        if (managed_status_ok(status)) return 0;
-        if (status == 2)
-            raise_index_error();
-        else
-            ensure_error();
-        return -1;
-    }
-    static int refuse_removal() {
-        PyErr_SetString(PyExc_ValueError, "elements removing not supported");
-        return -1;
-    }
-
-    static Py_ssize_t sq_length(PyObject* self) { return length_of(self); }
-    static PyObject* length(PyObject* self, void*) {
-        const Py_ssize_t length = length_of(self);
-        return length < 0 ? nullptr : PyLong_FromSsize_t(length);
-    }
-    static PyObject* sq_item(PyObject* self, Py_ssize_t index) { return get_item(self, index); }
-    static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* value) {
-        if (value == nullptr) return refuse_removal();
-        return set_item(self, index, value, false, 0);
-    }
-    // -1 with the error pending, else 0 or 1.
-    static int contains_value(PyObject* self, PyObject* value) {
-        Value element;
-        E::reset(element);
-        if (!E::from_py(value, &element)) return -1;
-        const int32_t answer = proxy().sq_contains(clr_handle(self), E::arg(element));
-        if (managed_call_failed()) return -1;
-        return answer != 0 ? 1 : 0;
-    }
-    static int sq_contains(PyObject* self, PyObject* value) { return contains_value(self, value); }
-    static PyObject* contains(PyObject* self, PyObject* value) {
-        const int answer = contains_value(self, value);
-        return answer < 0 ? nullptr : PyBool_FromLong(answer);
-    }
-    static int convert_value(PyObject* object, void* target) { return E::from_py(object, static_cast<Value*>(target)); }
-    // Start and stop beyond 32 bits are clamped: no array is that long.
-    static PyObject* index(PyObject* self, PyObject* args) {
-        const Py_ssize_t given = PyTuple_GET_SIZE(args);
-        Value element;
-        E::reset(element);
-        Py_ssize_t start = 0, stop = 0;
-        if (!PyArg_ParseTuple(args, "O&|nn:index", convert_value, &element, &start, &stop)) return nullptr;
-        const int32_t position = proxy().index_by(clr_handle(self), given >= 2 ? 1 : 0, clamp_int32(start),
-                                                  given >= 3 ? 1 : 0, clamp_int32(stop), E::arg(element));
-        if (managed_call_failed()) return nullptr;
-        if (position < 0) {
-            PyErr_SetString(PyExc_ValueError, "value is not in list");
-            return nullptr;
-        }
-        return PyLong_FromLong(position);
-    }
-    static PyObject* count(PyObject* self, PyObject* value) {
-        Value element;
-        E::reset(element);
-        if (!E::from_py(value, &element)) return nullptr;
-        const int32_t found = proxy().count_of(clr_handle(self), E::arg(element));
-        if (managed_call_failed()) return nullptr;
-        return PyLong_FromLong(found);
-    }
-    static PyObject* sort(PyObject* self, PyObject* args, PyObject* kwargs) {
-        static const char* keywords[] = {"key", "reverse", nullptr};
-        PyObject* key = nullptr;
-        int reverse = 0;
-        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|Op:sort", const_cast<char**>(keywords), &key, &reverse))
-            return nullptr;
-        if (key != nullptr && key != Py_None) {
-            PyErr_SetString(PyExc_ValueError, "custom sorting key is not supported");
-            return nullptr;
-        }
-        proxy().sort(clr_handle(self), reverse ? 1 : 0);
-        return none_unless_error();
-    }
-    static PyObject* reverse(PyObject* self, PyObject*) {
-        proxy().reverse(clr_handle(self));
-        return none_unless_error();
-    }
-
-    // --------------------------------------------------------- subscripts
-    static int key_index(PyObject* key, Py_ssize_t* index) {
-        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
-        return *index == -1 && PyErr_Occurred() ? -1 : 0;
-    }
-    static PyObject* refuse_key(PyObject* key) {
-        PyErr_Format(PyExc_TypeError, "list indices must be integers or slices, not %.200s", Py_TYPE(key)->tp_name);
-        return nullptr;
-    }
-    static PyObject* mp_subscript(PyObject* self, PyObject* key) {
-        const Py_ssize_t length = length_of(self);
-        if (length < 0) return nullptr;
-        if (PyIndex_Check(key)) {
-            Py_ssize_t index;
-            if (key_index(key, &index) < 0) return nullptr;
-            return get_item(self, index < 0 ? index + length : index);
-        }
-        if (!Py_IS_TYPE(key, &PySlice_Type)) return refuse_key(key);
-        Py_ssize_t start, stop, step;
-        if (PyShlSlice_Unpack(key, &start, &stop, &step) < 0) return nullptr;
-        const Py_ssize_t count = PyShlSlice_AdjustIndices(length, &start, &stop, step);
-        PyObject* list = PyList_New(count > 0 ? count : 0);
-        if (list == nullptr) return nullptr;
-        for (Py_ssize_t k = 0; k < count; ++k) {
-            PyObject* element = read(self, static_cast<int32_t>(start + k * step));
-            if (element == nullptr) {
-                Py_DECREF(list);
-                return nullptr;
-            }
-            PyList_SET_ITEM(list, k, element);
-        }
-        return list;
-    }
-
-    // Stores item k of `items` (a fast sequence or a tuple) at start + k * step.
-    static int store_all(PyObject* self, PyObject* items, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
-        for (Py_ssize_t k = 0; k < count; ++k) {
-            Value element;
-            E::reset(element);
-            if (!E::from_py(PySequence_Fast_GET_ITEM(items, k), &element)) return -1;
-            proxy().sq_ssitem_nocheck(clr_handle(self), static_cast<int32_t>(start + k * step), E::arg(element));
-            if (managed_call_failed()) return -1;
-        }
-        return 0;
-    }
-    static int size_mismatch(Py_ssize_t size, Py_ssize_t count) {
-        PyErr_Format(PyExc_ValueError, "attempt to assign sequence of size %zd to extended slice of size %zd", size,
-                     count);
-        return -1;
-    }
-    static int assign_slice(PyObject* self, PyObject* value, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
-        if (Py_IS_TYPE(value, &PyList_Type) || Py_IS_TYPE(value, &PyTuple_Type)) {
-            PyObject* fast = PySequence_Fast(value, "must assign iterable to extended slice");
-            if (fast == nullptr) return -1;
-            const Py_ssize_t size = PySequence_Fast_GET_SIZE(fast);
-            const int result = size != count ? size_mismatch(size, count) : store_all(self, fast, start, step, count);
-            Py_DECREF(fast);
-            return result;
-        }
-        if (PyDict_Check(value) || !PySequence_Check(value) || !has_sequence_length(value)) {
-            PyErr_SetString(PyExc_TypeError, "must assign iterable to extended slice");
-            return -1;
-        }
-        const Py_ssize_t size = PySequence_Size(value);
-        if (length_failed(size)) return -1;
-        if (size != count) return size_mismatch(size, count);
-        int32_t is_struct = 0;
-        const bool wrapped =
-            fn_is_this_module_clr_instance(value, &is_struct) || fn_is_instance_has_host_markattr(value, &is_struct);
-        if (wrapped) {
-            VariantArg source;
-            source.kind = is_struct != 0 ? kHandleStruct : kHandleRefObject;
-            source.handle = clr_handle(value);
-            const int32_t done = proxy().mp_subscript(clr_handle(self), &source, static_cast<int32_t>(start),
-                                                      static_cast<int32_t>(count), static_cast<int32_t>(step));
-            if (managed_call_failed()) return -1;
-            if (done == 1) return 0;
-        }
-        PyObject* items = PyShlSequence_Snapshot(value, count);
-        if (items == nullptr) return -1;
-        const int result = store_all(self, items, start, step, count);
-        Py_DECREF(items);
-        return result;
-    }
-    static int mp_ssubscript(PyObject* self, PyObject* key, PyObject* value) {
-        const Py_ssize_t length = length_of(self);
-        if (length < 0) return -1;
-        if (PyIndex_Check(key)) {
-            Py_ssize_t index;
-            if (key_index(key, &index) < 0) return -1;
-            if (value == nullptr) return refuse_removal();
-            return set_item(self, index, value, true, length);
-        }
-        if (!Py_IS_TYPE(key, &PySlice_Type)) {
-            refuse_key(key);
-            return -1;
-        }
-        Py_ssize_t start, stop, step;
-        if (PyShlSlice_Unpack(key, &start, &stop, &step) < 0) return -1;
-        Py_ssize_t count = PyShlSlice_AdjustIndices(length, &start, &stop, step);
-        if (value == nullptr) return refuse_removal();
-        return assign_slice(self, value, start, step, count > 0 ? count : 0);
-    }
-
-    // ------------------------------------------- concatenation, repetition
-    // A new list of `size` slots whose first `length` hold the elements.
-    static PyObject* elements_list(PyObject* self, Py_ssize_t length, Py_ssize_t size) {
-        PyObject* list = PyList_New(size);
-        if (list == nullptr) return nullptr;
-        for (Py_ssize_t i = 0; i < length; ++i) {
-            PyObject* element = read(self, static_cast<int32_t>(i));
-            if (element == nullptr) {
-                Py_DECREF(list);
-                return nullptr;
-            }
-            PyList_SET_ITEM(list, i, element);
-        }
-        return list;
-    }
-    static PyObject* sq_concat(PyObject* self, PyObject* other) {
-        const Py_ssize_t length = length_of(self);
-        if (length < 0) return nullptr;
-        struct Context { PyObject* self; Py_ssize_t length; } context{self, length};
-        return PyShlSequence_Concat(length, other, [](void* raw, Py_ssize_t size) {
-            const Context* c = static_cast<const Context*>(raw);
-            return elements_list(c->self, c->length, size);
-        }, &context);
-    }
-    static PyObject* sq_repeat(PyObject* self, Py_ssize_t times) {
-        const Py_ssize_t count = times > 0 ? times : 0;
-        const Py_ssize_t length = length_of(self);
-        if (length < 0) return nullptr;
-        if (length != 0 && count > PY_SSIZE_T_MAX / length) return PyErr_NoMemory();
-        PyObject* list = PyList_New(length * count);
-        if (list == nullptr || length == 0 || count == 0) return list;
-        for (Py_ssize_t i = 0; i < length; ++i) {
-            PyObject* element = read(self, static_cast<int32_t>(i));
-            if (element == nullptr) {
-                Py_DECREF(list);
-                return nullptr;
-            }
-            PyList_SET_ITEM(list, i, element);
-            for (Py_ssize_t k = 1; k < count; ++k) PyList_SET_ITEM(list, i + k * length, Py_NewRef(element));
-        }
-        return list;
-    }
-    static PyObject* copy(PyObject* self, PyObject*) { return sq_repeat(self, 1); }
 };
 
 // The static type object of an array type; base _ArrayWrapper.

@@ -109,7 +109,7 @@ struct ScalarValue {
     using Arg = T;
     static void reset(Value& value) { value = T(); }
     static int from_py(PyObject* object, Value* value) { return Convert(object, value); }
-    static Arg arg(Value& value) { return value; }
+    static Arg arg(const Value& value) { return value; }
 };
 
 // Passed by address, zeroed first.
@@ -119,7 +119,7 @@ struct RecordValue {
     using Arg = const T*;
     static void reset(Value& value) { std::memset(&value, 0, sizeof value); }
     static int from_py(PyObject* object, Value* value) { return Convert(object, value); }
-    static Arg arg(Value& value) { return &value; }
+    static Arg arg(const Value& value) { return &value; }
 };
 
 // The string form starts as the null string.

@@ -155,9 +155,10 @@ struct Ops {
         return proxy == nullptr ? -1 : proxy->sq_length(collection);
     }
     static constexpr bool kEnumerated = false;
-    static constexpr bool kResizable = true;
+    static constexpr bool kFixedLength = false;
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
+    static constexpr bool kTestedItems = true;  // Bridge::element
 };
 
 inline PyObject* index_error(const char* message) {
@@ -198,7 +199,7 @@ struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out>> {
         PyObject* item = nullptr;
         const int32_t status = O::host().Pop(clr_handle(self), int32_t(given), int32_t(index), &item);
         if (status == 1 && !managed_call_failed()) return generic_adapter::index_error("pop from empty list");
-        return protocol::item_result(status, item, "pop index out of range");
+        return protocol::item_result<O::kTestedItems>(status, item, "pop index out of range");
     }
 
     static PyObject* index(PyObject* self, PyObject* args) {

@@ -16,20 +16,20 @@ struct BuiltinOps {
     static const Host& host() { return Host::get_instance(); }
     static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
     static constexpr bool kEnumerated = false;
-    static constexpr bool kResizable = false;
+    static constexpr bool kFixedLength = false;
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
+    static constexpr bool kTestedItems = false;  // the managed side builds the items
 };
 
 struct IColOps : BuiltinOps<PyHost_ph_ICol> {
     static constexpr bool kEnumerated = true;
 };
-struct IListOps : BuiltinOps<PyHost_ph_IList, PyHost_ph_ICol> {
-    static constexpr bool kResizable = true;
+struct IListOps : BuiltinOps<PyHost_ph_IList, PyHost_ph_ICol> {};
+struct ArrayOps : BuiltinOps<PyHost_ph_Array> {
+    static constexpr bool kFixedLength = true;
 };
-struct ArrayOps : BuiltinOps<PyHost_ph_Array> {};
 struct ArrListOps : BuiltinOps<PyHost_ph_ArrList> {
-    static constexpr bool kResizable = true;
     static constexpr bool kRunFromLowest = true;
     static constexpr bool kReserves = true;
 };

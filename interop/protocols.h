@@ -8,15 +8,29 @@
 //   static constexpr bool kEnumerated;      read by enumeration (no
 //                                           positional access), else by
 //                                           SqGetItemNoCheck
-//   static constexpr bool kResizable;       deletion allowed (false: array)
+//   static constexpr bool kFixedLength;     a managed array: nothing can
+//                                           change its length, so nothing
+//                                           is removed and the length is
+//                                           asked once, before any key is
+//                                           converted; else a list that
+//                                           Python code may resize meanwhile
 //   static constexpr bool kRunFromLowest;   a slice deletion of step -1
 //                                           names its lowest position
 //   static constexpr bool kReserves;        extend reserves room first
+//   static constexpr bool kTestedItems;     the host makes the items it
+//                                           reads into Python objects after
+//                                           its own test for a pending
+//                                           error: a null item is its
+//                                           failure, else the item as the
+//                                           managed side built it
 //
-// The proxy's entry points are those of the list proxy (SqGetItem,
-// SqSetItemNoCheck, MpRemoveItems, ...). Every managed call is followed by
-// a test for a pending Python error. Indexes and counts that do not fit
-// the managed int32 never reach the managed side truncated.
+// The host's entry points are those of the list proxy (SqGetItem,
+// SqSetItemNoCheck, MpRemoveItems, ...): the built-in wrapper types'
+// proxies (interop/collections.cpp), or what the generic lists and arrays
+// route to the adapters of one element type (generic/lists.h,
+// generic/arrays.h). Every managed call is followed by a test for a
+// pending Python error. Indexes and counts that do not fit the managed
+// int32 never reach the managed side truncated.
 #pragma once
 
 #include <climits>
@@ -62,9 +76,11 @@ inline bool managed_source(PyObject* object, VariantArg* record) {
 }
 
 // The status of a positional managed call as a result: the item, or null
-// with the error pending.
+// with the error pending. `Tested`: the host tested for a pending error
+// before it made the item.
+template <bool Tested>
 inline PyObject* item_result(int32_t status, PyObject* item, const char* range_message) {
-    if (status == 0 && item != nullptr && !managed_call_failed()) return item;
+    if (status == 0 && item != nullptr && (Tested || !managed_call_failed())) return item;
     Py_XDECREF(item);
     if (PyErr_Occurred()) return nullptr;
     if (status == 2)
@@ -72,6 +88,14 @@ inline PyObject* item_result(int32_t status, PyObject* item, const char* range_m
     else
         ensure_error();
     return nullptr;
+}
+
+// A sequence's length: negative only with its error pending, which is made
+// explicit where it is missing. Whether it failed.
+inline bool length_failed(Py_ssize_t length) {
+    if (length >= 0) return false;
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a negative length was reported without an error");
+    return true;
 }
 
 inline int status_result(int32_t status) {
@@ -155,15 +179,20 @@ struct CollectionProtocol {
             const ClrHandle handle = clr_handle(self);
             for (Py_ssize_t i = 0; i < length; ++i) {
                 PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(i));
-                if (item == nullptr || managed_call_failed()) {
-                    Py_XDECREF(item);
-                    ensure_error();
-                    return false;
-                }
+                if (read_failed(item)) return false;
                 store(i, item);
             }
             return true;
         }
+    }
+
+    // Whether an item that the host read without a status is its failure;
+    // then nothing is left of it and the error is pending.
+    static bool read_failed(PyObject* item) {
+        if (item != nullptr && (Ops::kTestedItems || !managed_call_failed())) return false;
+        Py_XDECREF(item);
+        ensure_error();
+        return true;
     }
 
     static bool modified() {
@@ -202,11 +231,15 @@ struct CollectionProtocol {
             const Context* c = static_cast<const Context*>(raw);
             return prefix(c->self, c->length, size - c->length);
         };
-        const auto recount = [](void* raw) {
-            Context* c = static_cast<Context*>(raw);
-            return c->length = sq_length(c->self);
-        };
-        return PyShlSequence_Concat(length, other, make_prefix, &context, recount);
+        if constexpr (Ops::kFixedLength) {
+            return PyShlSequence_Concat(length, other, make_prefix, &context);
+        } else {
+            const auto recount = [](void* raw) {
+                Context* c = static_cast<Context*>(raw);
+                return c->length = sq_length(c->self);
+            };
+            return PyShlSequence_Concat(length, other, make_prefix, &context, recount);
+        }
     }
 
     // A new list of length + extra slots whose first `length` hold the items.
@@ -233,11 +266,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item = nullptr;
         const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
-        return protocol::item_result(status, item, "list index out of range");
+        return protocol::item_result<Ops::kTestedItems>(status, item, "list index out of range");
     }
 
     static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
-        if (item == nullptr && !Ops::kResizable) {
+        if (item == nullptr && Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
         }
@@ -248,7 +281,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             return -1;
         }
         const ClrHandle handle = clr_handle(self);
-        if constexpr (Ops::kResizable) {
+        if constexpr (!Ops::kFixedLength) {
             if (item == nullptr) return protocol::status_result(Ops::host().RemoveAt(handle, int32_t(index)));
         }
         return protocol::status_result(Ops::host().SqSetItem(handle, int32_t(index), &value));
@@ -285,19 +318,28 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // meets the length as if that was asked first. Any other key's
     // __index__ may change the list, so it is converted first and the length
     // asked after it, as a Python list does: no position is ever worked out
-    // against a stale length.
+    // against a stale length. An array's length cannot change: it is asked
+    // first, whatever the key.
     static bool slice_key(PyObject* self, PyObject* key, Selection* out) {
         Py_ssize_t stop;
-        if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return length_first(self, key);
-        if ((out->length = Base::sq_length(self)) < 0) return false;
+        if constexpr (Ops::kFixedLength) {
+            if ((out->length = Base::sq_length(self)) < 0) return false;
+            if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return false;
+        } else {
+            if (PyShlSlice_Unpack(key, &out->start, &stop, &out->step) < 0) return length_first(self, key);
+            if ((out->length = Base::sq_length(self)) < 0) return false;
+        }
         out->count = PyShlSlice_AdjustIndices(out->length, &out->start, &stop, out->step);
         return true;
     }
 
     static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
-        if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
+        const bool exact = PyLong_CheckExact(key);
+        if (!Ops::kFixedLength && !exact) return converted_key(self, key, index);
         const Py_ssize_t length = Base::sq_length(self);
-        return length >= 0 && integer_key(key, length, index);
+        if (length < 0) return false;
+        if (Ops::kFixedLength && !exact && !PyIndex_Check(key)) return wrong_key(key);
+        return integer_key(key, length, index);
     }
 
     // Any key but an exact int or a slice: an integer converted before the
@@ -329,9 +371,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return false;
     }
 
-    // True when the list still has `length` items; else false with the
-    // error pending (ValueError when Python code run meanwhile changed it).
-    static bool same_length(PyObject* self, Py_ssize_t length) {
+    // True when the list still has `length` items after Python code may have
+    // run (`python`); else false with the error pending (ValueError when that
+    // code changed it). An array always has.
+    static bool same_length(PyObject* self, bool python, Py_ssize_t length) {
+        if (Ops::kFixedLength || !python) return true;
         const Py_ssize_t now = Base::sq_length(self);
         return now >= 0 && (now == length || Base::modified());
     }
@@ -348,10 +392,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < slice.count; ++k) {
             PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(slice.start + k * slice.step));
-            if (item == nullptr || managed_call_failed()) {
-                Py_XDECREF(item);
+            if (Base::read_failed(item)) {
                 Py_DECREF(result);
-                ensure_error();
                 return nullptr;
             }
             PyList_SET_ITEM(result, k, item);
@@ -375,7 +417,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static int32_t step32(Py_ssize_t step) { return protocol::clamp32(step); }
 
     static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
-        if constexpr (!Ops::kResizable) {
+        if constexpr (Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
         } else {
@@ -424,14 +466,14 @@ struct ListProtocol : CollectionProtocol<Ops> {
             return -1;
         }
         const Py_ssize_t size = PySequence_Size(source);
-        if (size < 0 || size_mismatch(size, count)) return -1;
+        if (protocol::length_failed(size) || size_mismatch(size, count)) return -1;
         // A sequence of a class written in Python may change this list when
         // asked its length or its items: the length is asked again before
         // the next managed call that names positions.
         const bool python = PyShlObject_MayRunPython(source);
         VariantArg record;
         if (protocol::managed_source(source, &record)) {
-            if (python && !same_length(self, slice.length)) return -1;
+            if (!same_length(self, python, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
                                                         step32(step));
             if (managed_call_failed()) return -1;
@@ -452,7 +494,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         // Read whole before the first store: the source may be this very list.
         PyObject* snapshot = PyShlSequence_Snapshot(source, size);
         if (snapshot == nullptr) return -1;
-        const int result = python && !same_length(self, slice.length) ? -1 : store_items(self, snapshot, start, step);
+        const int result = same_length(self, python, slice.length) ? store_items(self, snapshot, start, step) : -1;
         Py_DECREF(snapshot);
         return result;
     }
@@ -582,7 +624,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyErr_SetString(PyExc_IndexError, "pop from empty list");
             return nullptr;
         }
-        return protocol::item_result(status, item, "pop index out of range");
+        return protocol::item_result<Ops::kTestedItems>(status, item, "pop index out of range");
     }
 
     static PyObject* clear(PyObject* self, PyObject*) {

@@ -217,6 +217,72 @@ class ArrayTests(Balanced):
                     with self.assertRaisesRegex(error, text):
                         operation()
 
+    def test_the_length_is_asked_once_before_a_key_is_converted(self):
+        # A managed array's length cannot change: it is asked first, also
+        # when a key's __index__ runs Python code, and not again after a
+        # Python sequence gave its own length.
+        array = C.array("A4A29720", [1, 2, 3])
+        seen = []
+
+        class Index(object):
+            def __index__(self):
+                seen.append(C.calls("SiApiArray_A4A29720"))
+                return 1
+
+        class Pair(object):
+            def __len__(self):
+                return 2
+
+            def __getitem__(self, index):
+                if index >= 2:
+                    raise IndexError(index)
+                return 7
+        asked = ["SiApiArray_A4A29720.SqLength()"]
+        reads = ["SiApiArray_A4A29720.SqGetItemNoCheck(%d)" % index for index in range(3)]
+        stores = ["SiApiArray_A4A29720.SqSetItemNoChek(%d, 7)" % index for index in range(2)]
+        cases = [(lambda: array[Index()], ["SiApiArray_A4A29720.SqGetItem(1)"]),
+                 (lambda: array[Index():], reads[1:]),
+                 (lambda: array.__setitem__(Index(), 4), ["SiApiArray_A4A29720.SqSetItem(1, 4)"]),
+                 (lambda: array.__setitem__(slice(0, 2), Pair()), stores),
+                 (lambda: array + Pair(), reads)]
+        for index, (operation, made) in enumerate(cases):
+            with self.subTest(case=index):
+                del seen[:]
+                C.clear_logs()
+                operation()
+                self.assertEqual(C.calls("SiApiArray_A4A29720"), asked + made)
+                self.assertEqual(seen, [asked] if index < 3 else [])
+
+    def test_null_strings_and_objects_read_without_a_status_fail_the_read(self):
+        # The read with a status gives a null element as None; the adapter's
+        # read without one gives every element as an object, and no object
+        # is that read's failure.
+        for hid in ("CBE911FC", "F372CE9B"):
+            with self.subTest(id=hid):
+                array = C.array(hid, ["a", None])
+                self.assertEqual((array[0], array[1]), ("a", None))
+                for operation in (lambda: array[:], lambda: array + [], lambda: array * 2, array.copy):
+                    with self.assertRaisesRegex(SystemError, "^a managed call failed without an error$"):
+                        operation()
+
+    def test_a_negative_length_is_an_error(self):
+        array = C.array("A4A29720", [1, 2])
+        previous = C.interop_option(b"length_delta", -3)
+        try:
+            for operation in (lambda: len(array), lambda: array[0], lambda: array * 2, lambda: array + [1]):
+                with self.assertRaisesRegex(ValueError, r"^__len__\(\) should return >= 0$"):
+                    operation()
+        finally:
+            C.interop_option(b"length_delta", previous)
+
+    def test_inplace_forms_give_new_lists(self):
+        array = C.array("A4A29720", [1, 2])
+        added, repeated = array, array
+        added += [3]
+        repeated *= 2
+        self.assertEqual((type(added), added, type(repeated), repeated), (list, [1, 2, 3], list, [1, 2, 1, 2]))
+        self.assertEqual(list(array), [1, 2])
+
     def test_self_slice_assignment_reads_the_old_items(self):
         array = C.array("A4A29720", [1, 2, 3, 4])
         view = C.wrap(C.generic_array(b"A4A29720", [5, 6]), G._ArrayWrapper_A4A29720)

@@ -107,6 +107,39 @@ class ReadingTests(BalancedCase):
             with self.assertRaisesRegex(ValueError, r"^__len__\(\) should return >= 0$"):
                 operation()
 
+    def test_an_arrays_length_is_asked_once_before_a_key_is_converted(self):
+        # Nothing changes a managed array's length: it is asked first, also
+        # when a key's __index__ runs Python code, and not again after a
+        # Python sequence gave its own length (a list asks it after both).
+        array, _ = self.managed("array", 3)
+        seen = []
+
+        class Index(object):
+            def __index__(self):
+                seen.append(M.calls("SiApiArray"))
+                return 1
+
+        class Pair(object):
+            def __len__(self):
+                return 2
+
+            def __getitem__(self, index):
+                if index >= 2:
+                    raise IndexError(index)
+                return 7
+        reads = ["SqGetItemNoCheck(%d)" % index for index in range(3)]
+        cases = [(lambda: array[Index()], ["SqGetItem(1)"]), (lambda: array[Index():], reads[1:]),
+                 (lambda: array.__setitem__(Index(), 4), ["SqSetItem(1, 4)"]),
+                 (lambda: array.__setitem__(slice(0, 2), Pair()), ["SqSetItemNoChek(0, 7)", "SqSetItemNoChek(1, 7)"]),
+                 (lambda: array + Pair(), reads)]
+        for index, (operation, made) in enumerate(cases):
+            with self.subTest(case=index):
+                del seen[:]
+                M.clear_logs()
+                operation()
+                self.assertEqual(M.calls("SiApiArray"), ["SqLength()"] + made)
+                self.assertEqual(seen, [["SqLength()"]] if index < 3 else [])
+
     def test_any_non_zero_containment_answer_is_true(self):
         for kind in ADAPTERS:
             managed, _ = self.managed(kind)
