@@ -66,7 +66,9 @@ struct ProxyMade {
         static const Class& made() { return *ProxyMade<Class>::instance; } \
         MEMBERS(ZAVIZ_PROXY_ENTRY)                                     \
     private:                                                           \
-        Class() {                                                      \
+        /* Out of line: the first use's binding stays off the hot    \
+           slots that reach the instance. */                           \
+        __attribute__((noinline, cold)) Class() {                      \
             bind(adapter, {MEMBERS(ZAVIZ_PROXY_MEMBER)});              \
             ProxyMade<Class>::instance = this;                         \
         }                                                              \

@@ -210,18 +210,19 @@ struct CollectionProtocol {
         PyObject* result = PyList_New(length * times);
         if (result == nullptr) return nullptr;
         const bool read = read_items(self, length, [&](Py_ssize_t k, PyObject* item) {
-            for (Py_ssize_t j = 0; j < times; ++j) {
-                Py_INCREF(item);
-                PyList_SET_ITEM(result, k + j * length, item);
-            }
-            Py_DECREF(item);
+            PyList_SET_ITEM(result, k, item);
+            for (Py_ssize_t j = 1; j < times; ++j) PyList_SET_ITEM(result, k + j * length, Py_NewRef(item));
         });
         if (read) return result;
         Py_DECREF(result);
         return nullptr;
     }
 
-    static PyObject* copy(PyObject* self, PyObject*) { return sq_repeat(self, 1); }
+    // x * 1: the items in a new list.
+    static PyObject* copy(PyObject* self, PyObject*) {
+        const Py_ssize_t length = sq_length(self);
+        return length < 0 ? nullptr : prefix(self, length, 0);
+    }
 
     static PyObject* sq_concat(PyObject* self, PyObject* other) {
         const Py_ssize_t length = sq_length(self);
@@ -334,24 +335,27 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
-        const bool exact = PyLong_CheckExact(key);
-        if (!Ops::kFixedLength && !exact) return converted_key(self, key, index);
+        if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
         const Py_ssize_t length = Base::sq_length(self);
-        if (length < 0) return false;
-        if (Ops::kFixedLength && !exact && !PyIndex_Check(key)) return wrong_key(key);
-        return integer_key(key, length, index);
+        return length >= 0 && integer_key(key, length, index);
     }
 
     // Any key but an exact int or a slice: an integer converted before the
-    // length is asked, or the wrong kind (refused after it).
+    // length is asked (an array's after it), or the wrong kind (refused
+    // after it).
     __attribute__((noinline)) static bool converted_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
         if (!PyIndex_Check(key)) return Base::sq_length(self) >= 0 && wrong_key(key);
-        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
-        if (*index == -1 && PyErr_Occurred()) return false;
-        const Py_ssize_t length = Base::sq_length(self);
-        if (length < 0) return false;
-        if (*index < 0) *index += length;
-        return true;
+        if constexpr (Ops::kFixedLength) {
+            const Py_ssize_t length = Base::sq_length(self);
+            return length >= 0 && integer_key(key, length, index);
+        } else {
+            *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+            if (*index == -1 && PyErr_Occurred()) return false;
+            const Py_ssize_t length = Base::sq_length(self);
+            if (length < 0) return false;
+            if (*index < 0) *index += length;
+            return true;
+        }
     }
 
     // A slice failed to convert. When its parts are None or exact ints (a
