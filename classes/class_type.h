@@ -1,10 +1,10 @@
 // The type object of every generated class-like type, and its static-field
 // initialisers.
 //
-// Every type object has its identity (tp_name, Python base), the instance
-// layout and base slots of every wrapper (handle release, hash, equality),
-// cannot be subclassed, and is constant-initialised, so that it is complete
-// before any code runs; the module initialisers ready, mark, register and
+// Every type object is a wrapper type (wrapper_type, runtime/wrapper.h):
+// its identity (tp_name, Python base), the instance layout and base slots
+// of every wrapper (handle release, hash, equality), not subclassable and
+// constant-initialised; the module initialisers ready, mark, register and
 // add it like any other type. Creating one runs its creation slot (the
 // host-state check, classes/class_convert.h); without constructors, its
 // initialisation then raises TypeError "type has no available constructor".
@@ -17,40 +17,42 @@
 #include "runtime/py.h"
 #include "runtime/wrapper.h"
 
+// The slots of a class-like type object: identity, family, creation and
+// its tables (null: none).
+constexpr WrapperSlots class_slots(const char* tp_name, PyTypeObject* base, bool value_type, newfunc creation,
+                                   PyMethodDef* methods, PyGetSetDef* properties, PySequenceMethods* sequence,
+                                   PyMappingMethods* mapping, getiterfunc iter) {
+    WrapperSlots slots{tp_name, creation, base, value_type};
+    slots.methods = methods;
+    slots.getset = properties;
+    slots.sequence = sequence;
+    slots.mapping = mapping;
+    slots.iter = iter;
+    return slots;
+}
+
 // What every class-like type object has; a type line of bindings/ without
-// members and without entries= (a shell) is this alone.
-constexpr PyTypeObject class_base_type(const char* tp_name, PyTypeObject* base, bool value_type, newfunc creation) {
-    PyTypeObject type{};
-    type.ob_base.ob_base.ob_refcnt = 1;
-    type.tp_name = tp_name;
-    type.tp_basicsize = sizeof(PyClrObject);
-    type.tp_flags = Py_TPFLAGS_DEFAULT;
-    type.tp_base = base;
-    type.tp_dealloc = value_type ? wrapClrStruct_tp_dealloc : wrapClrObject_tp_dealloc;
-    type.tp_hash = value_type ? wrapClrStruct_hash : wrapClrObject_hash;
-    type.tp_richcompare = value_type ? wrapClrStruct_tp_richcompare : wrapClrObject_tp_richcompare;
-    type.tp_init = wrapClrObject_tp_init_fault;
-    type.tp_alloc = PyType_GenericAlloc;
-    type.tp_new = creation;  // the host-state check, then a null handle
-    return type;
+// members and without entries= (a shell) is this alone, the shell of a
+// collection class this with the tables of its element type's generic
+// adapters.
+constexpr PyTypeObject class_base_type(const char* tp_name, PyTypeObject* base, bool value_type, newfunc creation,
+                                       PyMethodDef* methods = nullptr, PyGetSetDef* properties = nullptr,
+                                       PySequenceMethods* sequence = nullptr, PyMappingMethods* mapping = nullptr,
+                                       getiterfunc iter = nullptr) {
+    return wrapper_type(class_slots(tp_name, base, value_type, creation, methods, properties, sequence, mapping, iter));
 }
 
 // The type object of a type with its members (classes/class_members.h):
-// the base, with its initialisation slot (its constructors), the managed
+// the base's, with its initialisation slot (its constructors), the managed
 // repr (also str), its tables and, for collection classes, the list slots.
 constexpr PyTypeObject class_type(const char* tp_name, PyTypeObject* base, bool value_type, newfunc creation,
                                   initproc init, PyMethodDef* methods, PyGetSetDef* properties,
                                   PySequenceMethods* sequence = nullptr, PyMappingMethods* mapping = nullptr,
                                   getiterfunc iter = nullptr) {
-    PyTypeObject type = class_base_type(tp_name, base, value_type, creation);
-    type.tp_repr = value_type ? wrapClrStruct_str : wrapClrObject_str;
-    if (init != nullptr) type.tp_init = init;
-    type.tp_methods = methods;
-    type.tp_getset = properties;
-    type.tp_as_sequence = sequence;
-    type.tp_as_mapping = mapping;
-    type.tp_iter = iter;
-    return type;
+    WrapperSlots slots = class_slots(tp_name, base, value_type, creation, methods, properties, sequence, mapping, iter);
+    slots.managed_repr = true;
+    slots.init = init;
+    return wrapper_type(slots);
 }
 
 // The static-member initialiser of a class with static fields: a field

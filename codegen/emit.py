@@ -129,11 +129,10 @@ def type_source(entry):
     # type object alone. The creation slot checks the type's host state
     # (codegen/emit_classes.py). A collection class adds the tables of its
     # generic adapters (codegen/emit_lists.py).
-    shell = "class_base_type(%s, %s, %s, %s)" % (c_string(entry.tp_name), type_ref(entry.base),
-                                                 "true" if entry.mark == model.VALUE else "false",
-                                                 creator(entry))
+    identity = (c_string(entry.tp_name), type_ref(entry.base), "true" if entry.mark == model.VALUE else "false",
+                creator(entry))
     out = ["\n%sPyTypeObject %s = %s;\n" % (creator_declaration(entry), entry.symbol,
-                                            type_object(entry, shell))]
+                                            type_object(entry, identity))]
     if entry.static_fields:
         rows = "%s_fields" % entry.static_symbol
         out.append("\n// The static fields of %s, in the order they are installed; a shell's\n"

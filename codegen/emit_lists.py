@@ -200,7 +200,7 @@ def emit(instances):
 
 
 def header(instances):
-    out = [BANNER, "#pragma once\n\n#include <string>\n\n#include \"generic/collection_type.h\"\n"
+    out = [BANNER, "#pragma once\n\n#include <string>\n\n"
            "#include \"runtime/py.h\"\n#include \"zaviz_generic.h\"\n\n"
            "// Per instance the functions of its collection and list adapters (the\n"
            "// validity queries are what the collection classes' host states ask), then\n"

@@ -79,16 +79,17 @@ def list_includes(entries):
     return [LISTS_HEADER] if any(entry.list_instance is not None for entry in entries) else []
 
 
-def type_object(entry, shell):
-    """The initialiser of a type object: the shell's, with the generic
+def type_object(entry, identity):
+    """The initialiser of a shell's type object: class_base_type of its
+    identity (tp_name, base, value type, creation), with the generic
     adapters' tables for a collection class."""
+    arguments = list(identity)
     instance = entry.list_instance
-    if instance is None:
-        return shell
-    tables = TableNames(entry)
-    return "generic::collection_type(\n    %s,\n    &%s, &%s, %s,\n    %s, %s)" % (
-        shell, tables.sequence, tables.mapping, "wrpPygn_bltp_%s_iterable_iter" % instance.id, tables.methods,
-        tables.getset)
+    if instance is not None:
+        tables = TableNames(entry)
+        arguments += [tables.methods, tables.getset, "&" + tables.sequence, "&" + tables.mapping,
+                      "wrpPygn_bltp_%s_iterable_iter" % instance.id]
+    return "class_base_type(%s)" % ", ".join(arguments)
 
 
 def member_names(entry, descriptor):

@@ -263,10 +263,7 @@ struct ArrayWrapper : Array<A>, ListProtocol<ArrayOps<A>> {
     static const ArrayProxy<A>& proxy() { return ArrayProxy<A>::get_instance(); }
 
     static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-        if (Array<A>::raise_step()) return nullptr;
-        PyObject* self = PyType_GenericNew(type, args, kwargs);
-        if (self != nullptr) clr_handle(self) = nullptr;
-        return self;
+        return create_wrapper<Array<A>>(type, args, kwargs);
     }
 };
 
@@ -274,24 +271,13 @@ struct ArrayWrapper : Array<A>, ListProtocol<ArrayOps<A>> {
 constexpr PyTypeObject array_type(const char* name, newfunc creation, getiterfunc iter,
                                   PySequenceMethods* sequence, PyMappingMethods* mapping, PyMethodDef* methods,
                                   PyGetSetDef* getset) {
-    PyTypeObject type{};
-    type.ob_base.ob_base.ob_refcnt = 1;
-    type.tp_name = name;
-    type.tp_basicsize = sizeof(PyClrObject);
-    type.tp_flags = Py_TPFLAGS_DEFAULT;
-    type.tp_base = &wrpPye_tyds_ArrayWrapper;
-    type.tp_dealloc = wrapClrObject_tp_dealloc;
-    type.tp_hash = wrapClrObject_hash;
-    type.tp_richcompare = wrapClrObject_tp_richcompare;
-    type.tp_iter = iter;
-    type.tp_as_sequence = sequence;
-    type.tp_as_mapping = mapping;
-    type.tp_methods = methods;
-    type.tp_getset = getset;
-    type.tp_init = wrapClrObject_tp_init_fault;
-    type.tp_alloc = PyType_GenericAlloc;
-    type.tp_new = creation;
-    return type;
+    WrapperSlots slots{name, creation, &wrpPye_tyds_ArrayWrapper};
+    slots.methods = methods;
+    slots.getset = getset;
+    slots.sequence = sequence;
+    slots.mapping = mapping;
+    slots.iter = iter;
+    return wrapper_type(slots);
 }
 
 }  // namespace generic

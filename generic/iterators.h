@@ -90,10 +90,7 @@ struct Iterator {
     static bool is_not_valid(std::string& message) { return proxy_is_not_valid<Proxy>(message); }
 
     static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-        if (raise_step()) return nullptr;
-        PyObject* self = PyType_GenericNew(type, args, kwargs);
-        if (self != nullptr) clr_handle(self) = nullptr;
-        return self;
+        return create_wrapper<Iterator>(type, args, kwargs);
     }
     static PyObject* iter(PyObject* self) { return Py_NewRef(self); }
 
@@ -126,21 +123,11 @@ struct Iterable {
 // The static type object of an iterator type.
 constexpr PyTypeObject iterator_type(const char* name, newfunc creation, getiterfunc iter, iternextfunc next,
                                      PyMethodDef* methods) {
-    PyTypeObject type{};
-    type.ob_base.ob_base.ob_refcnt = 1;
-    type.tp_name = name;
-    type.tp_basicsize = sizeof(PyClrObject);
-    type.tp_flags = Py_TPFLAGS_DEFAULT;
-    type.tp_dealloc = wrapClrObject_tp_dealloc;
-    type.tp_hash = wrapClrObject_hash;
-    type.tp_richcompare = wrapClrObject_tp_richcompare;
-    type.tp_iter = iter;
-    type.tp_iternext = next;
-    type.tp_methods = methods;
-    type.tp_init = wrapClrObject_tp_init_fault;
-    type.tp_alloc = PyType_GenericAlloc;
-    type.tp_new = creation;
-    return type;
+    WrapperSlots slots{name, creation};
+    slots.methods = methods;
+    slots.iter = iter;
+    slots.next = next;
+    return wrapper_type(slots);
 }
 
 }  // namespace generic

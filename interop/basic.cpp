@@ -70,18 +70,18 @@ PyMethodDef disposable_methods[] = {
 PyMethodDef iter_methods[] = {WRPPYE_BUILTIN_METHOD_ROWS(IterKind), {nullptr, nullptr, 0, nullptr}};
 PyMethodDef iterable_methods[] = {WRPPYE_BUILTIN_METHOD_ROWS(IterableKind), {nullptr, nullptr, 0, nullptr}};
 
-PyTypeObject iteration_type(const char* name, newfunc creation, PyMethodDef* methods, getiterfunc iter,
-                            iternextfunc next) {
-    PyTypeObject type = make_wrapper_type(name, creation, methods);
-    type.tp_iter = iter;
-    type.tp_iternext = next;
-    return type;
+constexpr PyTypeObject iteration_type(const char* name, newfunc creation, PyMethodDef* methods, getiterfunc iter,
+                                      iternextfunc next) {
+    WrapperSlots slots = interop_slots(name, creation, methods);
+    slots.iter = iter;
+    slots.next = next;
+    return wrapper_type(slots);
 }
 
 }  // namespace
 
-PyTypeObject wrpPye_tyds_IDisposableWrapper = make_wrapper_type(
-    "vornal.zaviz._quelda._interop._IDisposableWrapper", wrpPye_tpsb_idisposable_tp_new, disposable_methods);
+PyTypeObject wrpPye_tyds_IDisposableWrapper = wrapper_type(interop_slots(
+    "vornal.zaviz._quelda._interop._IDisposableWrapper", wrpPye_tpsb_idisposable_tp_new, disposable_methods));
 PyTypeObject wrpPye_tyds_IterWrapper =
     iteration_type("vornal.zaviz._quelda._interop._IterWrapper", wrpPye_tpsb_iter_tp_new, iter_methods,
                    wrpPye_bltp_iter_iter, wrpPye_bltp_iter_iternext);

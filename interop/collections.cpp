@@ -219,14 +219,14 @@ PySequenceMethods arrlist_sequence = {
 PyMappingMethods arrlist_mapping = {wrpPye_bltp_arrlist_sq_length, wrpPye_bltp_arrlist_mp_subscript,
                                     wrpPye_bltp_arrlist_mp_ssubscript};
 
-PyTypeObject collection_type(const char* name, newfunc creation, PyMethodDef* methods, PyGetSetDef* getset,
-                             PySequenceMethods* sequence, PyMappingMethods* mapping) {
-    PyTypeObject type = make_wrapper_type(name, creation, methods);
-    type.tp_iter = wrpPye_bltp_iterable_iter;
-    type.tp_getset = getset;
-    type.tp_as_sequence = sequence;
-    type.tp_as_mapping = mapping;
-    return type;
+constexpr PyTypeObject collection_type(const char* name, newfunc creation, PyMethodDef* methods, PyGetSetDef* getset,
+                                       PySequenceMethods* sequence, PyMappingMethods* mapping) {
+    WrapperSlots slots = interop_slots(name, creation, methods);
+    slots.getset = getset;
+    slots.sequence = sequence;
+    slots.mapping = mapping;
+    slots.iter = wrpPye_bltp_iterable_iter;
+    return wrapper_type(slots);
 }
 
 }  // namespace

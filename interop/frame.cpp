@@ -80,14 +80,6 @@ void release_unowned(ClrHandle handle) {
     if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
 }
 
-PyTypeObject make_wrapper_type(const char* name, newfunc creation, PyMethodDef* methods) {
-    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0) name};
-    fill_clr_object_slots(&type, false);
-    type.tp_new = creation;
-    type.tp_methods = methods;
-    return type;
-}
-
 // --------------------------------------------------------------- converters
 ZAVIZ_EXTERN_C int wrpPye_conv_py_to_clr_idisposable(PyObject* object, VariantArg* target) {
     return convert_interface<IDisposableKind>(object, target, PythonTest::None, "can't build IDisposable value from '%s'");

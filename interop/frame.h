@@ -336,6 +336,10 @@ int convert_class(PyObject* object, VariantArg* target, const char* format) {
     {"_reinterpret_obj", Builtins<K>::reinterpret, METH_O | METH_STATIC, nullptr},            \
     {"_cast_as", Builtins<K>::cast<false>, METH_O | METH_STATIC, nullptr}
 
-// A static wrapper type with the base slots of reference-object wrappers
-// (Python's default repr), not subclassable, ready to be readied.
-PyTypeObject make_wrapper_type(const char* name, newfunc creation, PyMethodDef* methods);
+// The slots of a built-in wrapper type (wrapper_type, runtime/wrapper.h):
+// a reference-object wrapper without a base, Python's default repr.
+constexpr WrapperSlots interop_slots(const char* name, newfunc creation, PyMethodDef* methods) {
+    WrapperSlots slots{name, creation};
+    slots.methods = methods;
+    return slots;
+}

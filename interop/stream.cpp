@@ -425,14 +425,14 @@ PyMethodDef stream_methods[] = {
 
 PyGetSetDef stream_getset[] = {{const_cast<char*>("closed"), stream_closed, nullptr, nullptr, nullptr}, {nullptr}};
 
-PyTypeObject stream_type() {
-    PyTypeObject type = make_wrapper_type("vornal.zaviz._quelda._interop._StreamWrapper", wrpPye_tpsb_stream_tp_new,
-                                          stream_methods);
-    type.tp_basicsize = sizeof(PyShStreamObject);
-    type.tp_iter = stream_iter;
-    type.tp_iternext = stream_iternext;
-    type.tp_getset = stream_getset;
-    return type;
+constexpr PyTypeObject stream_type() {
+    WrapperSlots slots = interop_slots("vornal.zaviz._quelda._interop._StreamWrapper", wrpPye_tpsb_stream_tp_new,
+                                       stream_methods);
+    slots.basicsize = sizeof(PyShStreamObject);
+    slots.getset = stream_getset;
+    slots.iter = stream_iter;
+    slots.next = stream_iternext;
+    return wrapper_type(slots);
 }
 
 }  // namespace

@@ -100,17 +100,6 @@ PyObject* get_type(PyObject* self, PyObject*) {
     return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
 }
 
-void fill_slots(PyTypeObject* type, destructor release, hashfunc hasher, richcmpfunc compare, reprfunc text) {
-    if (type->tp_basicsize == 0) type->tp_basicsize = sizeof(PyClrObject);
-    type->tp_flags |= Py_TPFLAGS_DEFAULT;
-    type->tp_alloc = PyType_GenericAlloc;
-    type->tp_dealloc = release;
-    type->tp_hash = hasher;
-    type->tp_richcompare = compare;
-    if (text != nullptr) type->tp_repr = text;
-    if (type->tp_init == nullptr) type->tp_init = wrapClrObject_tp_init_fault;
-}
-
 }  // namespace
 
 bool PyHostState::raise_if_not_valid() const {
@@ -178,11 +167,3 @@ ZAVIZ_EXTERN_C PyObject* fn_py_clr_type_generic_new(ClrHandle handle, PyTypeObje
     return wrapper;
 }
 
-void fill_clr_object_slots(PyTypeObject* type, bool managed_repr) {
-    fill_slots(type, wrapClrObject_tp_dealloc, wrapClrObject_hash, wrapClrObject_tp_richcompare,
-               managed_repr ? wrapClrObject_str : nullptr);
-}
-
-void fill_clr_struct_slots(PyTypeObject* type) {
-    fill_slots(type, wrapClrStruct_tp_dealloc, wrapClrStruct_hash, wrapClrStruct_tp_richcompare, wrapClrStruct_str);
-}

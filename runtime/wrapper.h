@@ -57,9 +57,49 @@ ZAVIZ_EXTERN_C bool fn_is_this_module_clr_object(PyObject* object);
 // made the handle is released at once and null returned with the error.
 ZAVIZ_EXTERN_C PyObject* fn_py_clr_type_generic_new(ClrHandle handle, PyTypeObject* type);
 
-// Fill the base slots of a static wrapper type before it is readied: size,
-// default flags, generic allocation, dealloc, hash, rich comparison, the
-// constructor refusal, and, with `managed_repr`, the repr through ToString.
-// Creation and methods (get_type included) stay the caller's.
-void fill_clr_object_slots(PyTypeObject* type, bool managed_repr);
-void fill_clr_struct_slots(PyTypeObject* type);
+// What one wrapper type object has of its own; a null table or slot is
+// none (or the base's, once the type is readied).
+struct WrapperSlots {
+    const char* name;
+    newfunc creation;                    // the host-state check, then a null handle
+    PyTypeObject* base = nullptr;
+    bool value_type = false;             // the struct family's base slots
+    bool managed_repr = false;           // repr (and str) through the managed ToString
+    initproc init = nullptr;             // null: "type has no available constructor"
+    PyMethodDef* methods = nullptr;
+    PyGetSetDef* getset = nullptr;
+    PySequenceMethods* sequence = nullptr;
+    PyMappingMethods* mapping = nullptr;
+    getiterfunc iter = nullptr;
+    iternextfunc next = nullptr;
+    Py_ssize_t basicsize = sizeof(PyClrObject);
+};
+
+// The one way a wrapper type object is made, from its own slots: the base
+// slots of its family (handle release, hash, equality), the generic
+// allocation, default flags only (it cannot be subclassed and takes no part
+// in garbage collection). Constant-initialised where it is a static, so
+// that it is complete before any code runs; the module initialisers ready,
+// mark and add it like any other type.
+constexpr PyTypeObject wrapper_type(const WrapperSlots& slots) {
+    PyTypeObject type{};
+    type.ob_base.ob_base.ob_refcnt = 1;
+    type.tp_name = slots.name;
+    type.tp_basicsize = slots.basicsize;
+    type.tp_flags = Py_TPFLAGS_DEFAULT;
+    type.tp_base = slots.base;
+    type.tp_dealloc = slots.value_type ? wrapClrStruct_tp_dealloc : wrapClrObject_tp_dealloc;
+    type.tp_hash = slots.value_type ? wrapClrStruct_hash : wrapClrObject_hash;
+    type.tp_richcompare = slots.value_type ? wrapClrStruct_tp_richcompare : wrapClrObject_tp_richcompare;
+    if (slots.managed_repr) type.tp_repr = slots.value_type ? wrapClrStruct_str : wrapClrObject_str;
+    type.tp_init = slots.init != nullptr ? slots.init : wrapClrObject_tp_init_fault;
+    type.tp_alloc = PyType_GenericAlloc;
+    type.tp_new = slots.creation;
+    type.tp_methods = slots.methods;
+    type.tp_getset = slots.getset;
+    type.tp_as_sequence = slots.sequence;
+    type.tp_as_mapping = slots.mapping;
+    type.tp_iter = slots.iter;
+    type.tp_iternext = slots.next;
+    return type;
+}

@@ -10,6 +10,10 @@ import unittest
 
 from codegen import __main__ as generator
 from test_checks import Fixture
+import test_lists
+
+ITERATOR = ("iterator  id=CCCCCCCC  element=Gamma  kind=class  enumerator=Vornal.Quelda.Generic.SiApiEnumerator_CCCCCCCC"
+            "  enumerable=Vornal.Quelda.Generic.SiApiEnumerable_CCCCCCCC\n")
 
 
 class ShellOutputTests(unittest.TestCase):
@@ -39,6 +43,24 @@ class ShellOutputTests(unittest.TestCase):
         self.assertFalse([name for name in os.listdir(self.out) if name.startswith(("members_", "class_shapes_"))])
         self.assertNotIn("class_type(", source)
         self.assertIn("4 class-like types (4 shells)", self.summary)
+
+    def test_a_collection_class_takes_the_tables_of_its_generic_adapters(self):
+        changes = test_lists.catalogues(iterators=ITERATOR)
+        changes.update({"_quelda/_generic/types.txt": "iterator CCCCCCCC\n", "generic/arrays.txt": ""})
+        fixture = Fixture(changes)
+        try:
+            out = os.path.join(fixture.folder, "out")
+            with contextlib.redirect_stdout(io.StringIO()):
+                self.assertEqual(generator.main(["--bindings", fixture.bindings, "--out", out]), 0)
+            with open(os.path.join(out, "zaviz.cpp")) as stream:
+                source = stream.read()
+        finally:
+            fixture.remove()
+        self.assertIn('#include "zaviz_lists.h"\n', source)
+        self.assertIn('PyTypeObject wrpPy_tyds_11111111_Alpha = class_base_type("vornal.zaviz.Alpha", nullptr, false, '
+                      "wrpPy_tpsb_11111111_Alpha_tp_new_11111111, wrpPy_tymd_11111111_Alpha_11111111, "
+                      "wrpPy_typd_11111111_Alpha_11111111, &wrpPy_tysd_11111111_Alpha_11111111, "
+                      "&wrpPy_tygd_11111111_Alpha_11111111, wrpPygn_bltp_CCCCCCCC_iterable_iter);\n", source)
 
     def test_static_fields_in_place_without_values(self):
         source = self.read("zaviz.cpp")

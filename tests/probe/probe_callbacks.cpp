@@ -21,13 +21,7 @@ PyObject* slice_indices(PyObject*, PyObject* args) {
 PyObject* has_iter(PyObject*, PyObject* object) { return PyBool_FromLong(PyShlObject_HasIter(object)); }
 PyObject* has_length(PyObject*, PyObject* object) { return PyBool_FromLong(PyShlObject_HasLength(object)); }
 
-PyTypeObject make_list_wrapper_type() {
-    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.ListWrapper"};
-    fill_clr_object_slots(&type, false);
-    type.tp_new = PyType_GenericNew;
-    return type;
-}
-PyTypeObject list_wrapper_type = make_list_wrapper_type();
+PyTypeObject list_wrapper_type = wrapper_type(WrapperSlots{"_zaviz_probe.ListWrapper", PyType_GenericNew});
 
 // list_wrapper_type() -> a wrapper type with the wrapper layout, readied.
 PyObject* get_list_wrapper_type(PyObject*, PyObject*) {

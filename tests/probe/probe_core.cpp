@@ -410,13 +410,20 @@ PyObject* broken_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
 
 void imitation_dealloc(PyObject* self) { Py_TYPE(self)->tp_free(self); }
 
-PyTypeObject plain_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Plain"};
-PyTypeObject other_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Other"};
-PyTypeObject interface_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.IFace"};
-PyTypeObject struct_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Struct"};
-PyTypeObject broken_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Broken"};
+constexpr WrapperSlots probe_slots(const char* name, newfunc creation, bool value_type, bool managed_repr) {
+    WrapperSlots slots{name, creation, nullptr, value_type, managed_repr};
+    slots.methods = value_type ? struct_methods : object_methods;
+    return slots;
+}
+
+PyTypeObject plain_type = wrapper_type(probe_slots("_zaviz_probe.Plain", PyType_GenericNew, false, true));
+PyTypeObject other_type = wrapper_type(probe_slots("_zaviz_probe.Other", PyType_GenericNew, false, true));
+PyTypeObject interface_type = wrapper_type(probe_slots("_zaviz_probe.IFace", PyType_GenericNew, false, true));
+PyTypeObject struct_type = wrapper_type(probe_slots("_zaviz_probe.Struct", PyType_GenericNew, true, true));
+PyTypeObject broken_type = wrapper_type(probe_slots("_zaviz_probe.Broken", broken_new, false, true));
 PyTypeObject imitation_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Imitation"};
-PyTypeObject silent_type = {PyVarObject_HEAD_INIT(nullptr, 0) "_zaviz_probe.Silent"};
+// The interop and generic wrapper types keep the default repr.
+PyTypeObject silent_type = wrapper_type(WrapperSlots{"_zaviz_probe.Silent", PyType_GenericNew});
 
 struct ProbeType {
     const char* name;
@@ -430,18 +437,6 @@ const ProbeType probe_types[] = {
 
 bool ready_probe_types() {
     if (plain_type.tp_flags & Py_TPFLAGS_READY) return true;
-    for (PyTypeObject* type : {&plain_type, &other_type, &interface_type, &broken_type}) {
-        fill_clr_object_slots(type, true);
-        type->tp_new = PyType_GenericNew;
-        type->tp_methods = object_methods;
-    }
-    broken_type.tp_new = broken_new;
-    // The interop and generic wrapper types keep the default repr.
-    fill_clr_object_slots(&silent_type, false);
-    silent_type.tp_new = PyType_GenericNew;
-    fill_clr_struct_slots(&struct_type);
-    struct_type.tp_new = PyType_GenericNew;
-    struct_type.tp_methods = struct_methods;
     imitation_type.tp_basicsize = sizeof(PyClrObject);
     imitation_type.tp_flags = Py_TPFLAGS_DEFAULT;
     imitation_type.tp_new = PyType_GenericNew;
