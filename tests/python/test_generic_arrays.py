@@ -217,42 +217,6 @@ class ArrayTests(Balanced):
                     with self.assertRaisesRegex(error, text):
                         operation()
 
-    def test_the_length_is_asked_once_before_a_key_is_converted(self):
-        # A managed array's length cannot change: it is asked first, also
-        # when a key's __index__ runs Python code, and not again after a
-        # Python sequence gave its own length.
-        array = C.array("A4A29720", [1, 2, 3])
-        seen = []
-
-        class Index(object):
-            def __index__(self):
-                seen.append(C.calls("SiApiArray_A4A29720"))
-                return 1
-
-        class Pair(object):
-            def __len__(self):
-                return 2
-
-            def __getitem__(self, index):
-                if index >= 2:
-                    raise IndexError(index)
-                return 7
-        asked = ["SiApiArray_A4A29720.SqLength()"]
-        reads = ["SiApiArray_A4A29720.SqGetItemNoCheck(%d)" % index for index in range(3)]
-        stores = ["SiApiArray_A4A29720.SqSetItemNoChek(%d, 7)" % index for index in range(2)]
-        cases = [(lambda: array[Index()], ["SiApiArray_A4A29720.SqGetItem(1)"]),
-                 (lambda: array[Index():], reads[1:]),
-                 (lambda: array.__setitem__(Index(), 4), ["SiApiArray_A4A29720.SqSetItem(1, 4)"]),
-                 (lambda: array.__setitem__(slice(0, 2), Pair()), stores),
-                 (lambda: array + Pair(), reads)]
-        for index, (operation, made) in enumerate(cases):
-            with self.subTest(case=index):
-                del seen[:]
-                C.clear_logs()
-                operation()
-                self.assertEqual(C.calls("SiApiArray_A4A29720"), asked + made)
-                self.assertEqual(seen, [asked] if index < 3 else [])
-
     def test_null_strings_and_objects_read_without_a_status_fail_the_read(self):
         # The read with a status gives a null element as None; the adapter's
         # read without one gives every element as an object, and no object

@@ -3,6 +3,7 @@ _ArrListWrapper against managed collections of five items, checked against
 Python's own list and the decoded arguments the managed side received."""
 import unittest
 
+import vornal.zaviz
 from test_interop_basic import INTEROP, M, BalancedCase
 
 ADAPTERS = {"list": "SiApiCntList", "colbase": "SiApiCntList", "array": "SiApiArray", "arraylist": "SiApiArrayList"}
@@ -111,12 +112,14 @@ class ReadingTests(BalancedCase):
         # Nothing changes a managed array's length: it is asked first, also
         # when a key's __index__ runs Python code, and not again after a
         # Python sequence gave its own length (a list asks it after both).
-        array, _ = self.managed("array", 3)
+        # The generic array types share the protocol.
+        options = vornal.zaviz.saving.SqlScriptSaveOptions()
+        options.sheet_indexes = [0, 1, 2]
         seen = []
 
         class Index(object):
             def __index__(self):
-                seen.append(M.calls("SiApiArray"))
+                seen.append(M.calls(adapter))
                 return 1
 
         class Pair(object):
@@ -128,17 +131,21 @@ class ReadingTests(BalancedCase):
                     raise IndexError(index)
                 return 7
         reads = ["SqGetItemNoCheck(%d)" % index for index in range(3)]
-        cases = [(lambda: array[Index()], ["SqGetItem(1)"]), (lambda: array[Index():], reads[1:]),
-                 (lambda: array.__setitem__(Index(), 4), ["SqSetItem(1, 4)"]),
-                 (lambda: array.__setitem__(slice(0, 2), Pair()), ["SqSetItemNoChek(0, 7)", "SqSetItemNoChek(1, 7)"]),
-                 (lambda: array + Pair(), reads)]
-        for index, (operation, made) in enumerate(cases):
-            with self.subTest(case=index):
-                del seen[:]
-                M.clear_logs()
-                operation()
-                self.assertEqual(M.calls("SiApiArray"), ["SqLength()"] + made)
-                self.assertEqual(seen, [["SqLength()"]] if index < 3 else [])
+        for adapter, array in (("SiApiArray", self.managed("array", 3)[0]),
+                               ("SiApiArray_A4A29720", options.sheet_indexes)):
+            cases = [(lambda: array[Index()], ["SqGetItem(1)"]), (lambda: array[Index():], reads[1:]),
+                     (lambda: array.__setitem__(Index(), 4), ["SqSetItem(1, 4)"]),
+                     (lambda: array.__setitem__(slice(0, 2), Pair()), ["SqSetItemNoChek(0, 7)",
+                                                                        "SqSetItemNoChek(1, 7)"]),
+                     (lambda: array + Pair(), reads)]
+            for index, (operation, made) in enumerate(cases):
+                with self.subTest(adapter=adapter, case=index):
+                    del seen[:]
+                    M.clear_logs()
+                    operation()
+                    self.assertEqual(M.calls(adapter), ["SqLength()"] + made)
+                    self.assertEqual(seen, [["SqLength()"]] if index < 3 else [])
+        del array, options
 
     def test_any_non_zero_containment_answer_is_true(self):
         for kind in ADAPTERS:
