@@ -158,7 +158,7 @@ struct Ops {
     static constexpr bool kFixedLength = false;
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
-    static constexpr bool kTestedItems = true;  // Bridge::element
+    static constexpr bool kTestedItems = true;  // Bridge::element tests, then converts
 };
 
 inline PyObject* index_error(const char* message) {

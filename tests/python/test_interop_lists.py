@@ -66,13 +66,19 @@ class ReadingTests(BalancedCase):
                         operation()
 
     def test_index_hands_over_its_flags_and_clamps_its_bounds(self):
-        managed, _ = self.managed()
-        managed.index(2, 1)
-        managed.index(3, -2 ** 40, 2 ** 40)
-        self.assertEqual([call for call in M.calls("SiApiCntList") if call.startswith("IndexBy")],
-                         ["IndexBy(1, 1, 0, 0, 2)", "IndexBy(1, -2147483648, 1, 2147483647, 3)"])
-        with self.assertRaises(TypeError):
-            managed.index(2, start=1)
+        # The generic array types share the protocol.
+        options = vornal.zaviz.saving.SqlScriptSaveOptions()
+        options.sheet_indexes = list(range(5))
+        for adapter, managed in (("SiApiCntList", self.managed()[0]), ("SiApiArray_A4A29720", options.sheet_indexes)):
+            with self.subTest(adapter=adapter):
+                M.clear_logs()
+                managed.index(2, 1)
+                managed.index(3, -2 ** 40, 2 ** 40)
+                self.assertEqual([call for call in M.calls(adapter) if call.startswith("IndexBy")],
+                                 ["IndexBy(1, 1, 0, 0, 2)", "IndexBy(1, -2147483648, 1, 2147483647, 3)"])
+                with self.assertRaises(TypeError):
+                    managed.index(2, start=1)
+        del managed, options
 
     def test_concatenation_and_repetition_give_new_lists(self):
         for kind in ADAPTERS:
