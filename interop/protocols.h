@@ -218,10 +218,11 @@ struct CollectionProtocol {
         return nullptr;
     }
 
-    // x * 1: the items in a new list.
+    // x * 1: the items in a new list (an empty collection is not read).
     static PyObject* copy(PyObject* self, PyObject*) {
         const Py_ssize_t length = sq_length(self);
-        return length < 0 ? nullptr : prefix(self, length, 0);
+        if (length < 0) return nullptr;
+        return length == 0 ? PyList_New(0) : prefix(self, length, 0);
     }
 
     static PyObject* sq_concat(PyObject* self, PyObject* other) {

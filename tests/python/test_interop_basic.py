@@ -235,6 +235,11 @@ class CollectionTests(BalancedCase):
     def test_an_empty_collection(self):
         queue, _ = self.managed("collection", 0)
         self.assertEqual((len(queue), queue * 5, queue.copy(), queue + [1, 2]), (0, [], [], [1, 2]))
+        # A count of 0 is all repetition and copy read.
+        queue, _ = self.managed("collection", 2)
+        self.option("length_delta", -2)
+        self.assertEqual((queue * 5, queue.copy()), ([], []))
+        self.assertNotIn("GetEnumerator", " ".join(M.calls()))
 
     def test_a_count_that_disagrees_with_the_enumeration(self):
         queue, _ = self.managed("collection", 3)
