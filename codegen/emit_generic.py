@@ -131,9 +131,11 @@ def header(iterators, arrays):
     return "".join(out)
 
 
-def includes():
-    return ("#include \"%s\"\n#include \"%s\"\n#include \"%s\"\n#include \"generic/arrays.h\"\n"
-            "#include \"generic/iterators.h\"\n" % (HEADER, CLASSES_HEADER, GENERATED_HEADER))
+def includes(template):
+    """The generated headers and the family's template (generic/arrays.h
+    includes generic/iterators.h)."""
+    return ("#include \"%s\"\n#include \"%s\"\n#include \"%s\"\n#include \"generic/%s\"\n" %
+            (HEADER, CLASSES_HEADER, GENERATED_HEADER, template))
 
 
 def method(name, function, flags):
@@ -141,7 +143,7 @@ def method(name, function, flags):
 
 
 def iterator_source(chunk):
-    out = [BANNER, includes()]
+    out = [BANNER, includes("iterators.h")]
     for it in chunk:
         h = it.id
         g = "G_%s" % h
@@ -227,7 +229,7 @@ ARRAY_METHODS = (("_type_of", "type_of", "METH_STATIC | METH_NOARGS"), ("_cast_t
 
 
 def array_source(chunk):
-    out = [BANNER, includes()]
+    out = [BANNER, includes("arrays.h")]
     for array in chunk:
         h = array.id
         a = "A_%s" % h

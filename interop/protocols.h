@@ -207,15 +207,13 @@ struct CollectionProtocol {
         const Py_ssize_t times = count < 0 ? 0 : count;
         if (times == 0 || length == 0) return PyList_New(0);
         if (times > PY_SSIZE_T_MAX / length) return PyErr_NoMemory();
-        PyObject* result = PyList_New(length * times);
+        // Each item read once, into its first slot; the other slots hold it too.
+        PyObject* result = prefix(self, length, length * (times - 1));
         if (result == nullptr) return nullptr;
-        const bool read = read_items(self, length, [&](Py_ssize_t k, PyObject* item) {
-            PyList_SET_ITEM(result, k, item);
-            for (Py_ssize_t j = 1; j < times; ++j) PyList_SET_ITEM(result, k + j * length, Py_NewRef(item));
-        });
-        if (read) return result;
-        Py_DECREF(result);
-        return nullptr;
+        PyObject** slots = &PyList_GET_ITEM(result, 0);
+        for (Py_ssize_t j = 1; j < times; ++j)
+            for (Py_ssize_t k = 0; k < length; ++k) slots[j * length + k] = Py_NewRef(slots[k]);
+        return result;
     }
 
     // x * 1: the items in a new list (an empty collection is not read).
@@ -245,7 +243,8 @@ struct CollectionProtocol {
     }
 
     // A new list of length + extra slots whose first `length` hold the items.
-    static PyObject* prefix(PyObject* self, Py_ssize_t length, Py_ssize_t extra) {
+    // Out of line: repetition, copy and concatenation share it.
+    __attribute__((noinline)) static PyObject* prefix(PyObject* self, Py_ssize_t length, Py_ssize_t extra) {
         PyObject* result = PyList_New(length + extra);
         if (result == nullptr) return nullptr;
         if (read_items(self, length, [&](Py_ssize_t k, PyObject* item) { PyList_SET_ITEM(result, k, item); }))
@@ -336,27 +335,27 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
-        if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
-        const Py_ssize_t length = Base::sq_length(self);
-        return length >= 0 && integer_key(key, length, index);
+        if constexpr (Ops::kFixedLength) {
+            const Py_ssize_t length = Base::sq_length(self);
+            if (length < 0) return false;
+            return PyLong_CheckExact(key) || PyIndex_Check(key) ? integer_key(key, length, index) : wrong_key(key);
+        } else {
+            if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
+            const Py_ssize_t length = Base::sq_length(self);
+            return length >= 0 && integer_key(key, length, index);
+        }
     }
 
     // Any key but an exact int or a slice: an integer converted before the
-    // length is asked (an array's after it), or the wrong kind (refused
-    // after it).
+    // length is asked, or the wrong kind (refused after it).
     __attribute__((noinline)) static bool converted_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
         if (!PyIndex_Check(key)) return Base::sq_length(self) >= 0 && wrong_key(key);
-        if constexpr (Ops::kFixedLength) {
-            const Py_ssize_t length = Base::sq_length(self);
-            return length >= 0 && integer_key(key, length, index);
-        } else {
-            *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
-            if (*index == -1 && PyErr_Occurred()) return false;
-            const Py_ssize_t length = Base::sq_length(self);
-            if (length < 0) return false;
-            if (*index < 0) *index += length;
-            return true;
-        }
+        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+        if (*index == -1 && PyErr_Occurred()) return false;
+        const Py_ssize_t length = Base::sq_length(self);
+        if (length < 0) return false;
+        if (*index < 0) *index += length;
+        return true;
     }
 
     // A slice failed to convert. When its parts are None or exact ints (a
@@ -444,15 +443,21 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return true;
     }
 
+    // Converts one item and stores it at `position` without a range test;
+    // false with the error pending. Out of line: every store of a slice
+    // assignment is this one.
+    __attribute__((noinline)) static bool store(ClrHandle handle, Py_ssize_t position, PyObject* item) {
+        Value value;
+        if (!Ops::convert(item, &value)) return false;
+        Ops::host().SqSetItemNoCheck(handle, int32_t(position), &value);
+        return !managed_call_failed();
+    }
+
     // Stores the items of a list or tuple one by one.
     static int store_items(PyObject* self, PyObject* fast, Py_ssize_t start, Py_ssize_t step) {
         const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < PySequence_Fast_GET_SIZE(fast); ++k) {
-            Value value;
-            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &value)) return -1;
-            Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
-            if (managed_call_failed()) return -1;
-        }
+        for (Py_ssize_t k = 0; k < PySequence_Fast_GET_SIZE(fast); ++k)
+            if (!store(handle, start + k * step, PySequence_Fast_GET_ITEM(fast, k))) return -1;
         return 0;
     }
 
@@ -488,11 +493,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
             for (Py_ssize_t k = 0; k < count; ++k) {
                 PyObject* item = PySequence_GetItem(source, k);
                 if (item == nullptr) return -1;
-                Value value;
-                const bool converted = Ops::convert(item, &value);
-                if (converted) Ops::host().SqSetItemNoCheck(handle, int32_t(start + k * step), &value);
+                const bool stored = store(handle, start + k * step, item);
                 Py_DECREF(item);
-                if (!converted || managed_call_failed()) return -1;
+                if (!stored) return -1;
             }
             return 0;
         }
