@@ -44,6 +44,32 @@
 
 namespace protocol {
 
+// An integer key, normalised once against the length; false with the
+// error pending (a key of the wrong kind included).
+inline bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
+    long long small = 0;
+    if (small_int(key, &small)) {
+        *index = static_cast<Py_ssize_t>(small);
+    } else {
+        *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
+        if (*index == -1 && PyErr_Occurred()) return false;
+    }
+    if (*index < 0) *index += length;
+    return true;
+}
+
+inline bool wrong_key(PyObject* key) {
+    PyErr_Format(PyExc_TypeError, "list indices must be integers or slices, not %.200s", Py_TYPE(key)->tp_name);
+    return false;
+}
+
+// Any key of an array, whose length was asked first: an integer normalised
+// against it, or the wrong kind. Out of line, for every array alike.
+__attribute__((noinline)) inline bool array_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
+    if (!PyLong_CheckExact(key) && !PyIndex_Check(key)) return wrong_key(key);
+    return integer_key(key, length, index);
+}
+
 // A position clamped into the int32 range: beyond either end it stays
 // beyond that end, which is all insert() and index() make of it.
 inline int32_t clamp32(Py_ssize_t value) {
@@ -288,24 +314,6 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return protocol::status_result(Ops::host().SqSetItem(handle, int32_t(index), &value));
     }
 
-    // An integer key, normalised once against the length; false with the
-    // error pending (a key of the wrong kind included).
-    static bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
-        long long small = 0;
-        if (small_int(key, &small)) {
-            *index = static_cast<Py_ssize_t>(small);
-        } else {
-            *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
-            if (*index == -1 && PyErr_Occurred()) return false;
-        }
-        if (*index < 0) *index += length;
-        return true;
-    }
-
-    static bool wrong_key(PyObject* key) {
-        PyErr_Format(PyExc_TypeError, "list indices must be integers or slices, not %.200s", Py_TYPE(key)->tp_name);
-        return false;
-    }
 
     // A slice selected against the length asked after its parts were
     // converted: start, step, item count and that length.
@@ -337,19 +345,18 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
         if constexpr (Ops::kFixedLength) {
             const Py_ssize_t length = Base::sq_length(self);
-            if (length < 0) return false;
-            return PyLong_CheckExact(key) || PyIndex_Check(key) ? integer_key(key, length, index) : wrong_key(key);
+            return length >= 0 && protocol::array_key(key, length, index);
         } else {
             if (!PyLong_CheckExact(key)) return converted_key(self, key, index);
             const Py_ssize_t length = Base::sq_length(self);
-            return length >= 0 && integer_key(key, length, index);
+            return length >= 0 && protocol::integer_key(key, length, index);
         }
     }
 
     // Any key but an exact int or a slice: an integer converted before the
     // length is asked, or the wrong kind (refused after it).
     __attribute__((noinline)) static bool converted_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
-        if (!PyIndex_Check(key)) return Base::sq_length(self) >= 0 && wrong_key(key);
+        if (!PyIndex_Check(key)) return Base::sq_length(self) >= 0 && protocol::wrong_key(key);
         *index = PyNumber_AsSsize_t(key, PyExc_IndexError);
         if (*index == -1 && PyErr_Occurred()) return false;
         const Py_ssize_t length = Base::sq_length(self);
