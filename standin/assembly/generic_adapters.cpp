@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -246,8 +247,12 @@ bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Valu
 // and the result form `Item`.
 template <typename Arg, typename Item, bool Record>
 struct Members {
+    // The element as `decode` reads it: a record kind passes the record's
+    // address, which is the element's; every other kind passes its value (a
+    // class element its handle, itself a pointer), whose address is taken.
+    static constexpr bool kByAddress = std::is_pointer<Arg>::value && !std::is_same<Arg, ClrHandle>::value;
     static const void* address(const Arg& arg) {
-        if constexpr (std::is_pointer<Arg>::value) return arg; else return &arg;
+        if constexpr (kByAddress) return arg; else return &arg;
     }
     static bool value(const GenericArray& array, const Arg& arg, Value* out) {
         return decode(array.of(), address(arg), out);

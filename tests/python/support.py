@@ -264,6 +264,29 @@ def fresh(code, fail=None, setup="", context=False):
     prelude = PRELUDE % ("outcome_in_context" if context else "outcome")
     status, out, err = run_python(prelude + setup + code,
                                   extra_env={"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None)
+    return _reported(status, out, err)
+
+
+def fresh_each(codes, setup=""):
+    """Runs setup, then each code of codes (name -> code), in a fresh
+    interpreter of its own with fresh's helpers at hand, all at once.
+    Returns name -> a function that gives the value that code reported last
+    or raises AssertionError with how its interpreter failed (a crash
+    included), for a test to call within the subTest of that name."""
+    environment = dict(os.environ)
+    running = {}
+    for name, code in codes.items():
+        script = textwrap.dedent(PRELUDE % "outcome") + textwrap.dedent(setup) + textwrap.dedent(code)
+        running[name] = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, env=environment)
+    results = {}
+    for name, process in running.items():
+        out, err = process.communicate()
+        results[name] = (process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"))
+    return {name: (lambda result=result: _reported(*result)) for name, result in results.items()}
+
+
+def _reported(status, out, err):
     if status != 0:
         raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
     return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])

@@ -8,7 +8,7 @@ import gc
 import struct
 import unittest
 
-from support import Control, new_wrapper, reflection_object, run_python
+from support import Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -237,6 +237,74 @@ class ArrayTests(Balanced):
         with self.assertRaisesRegex(TypeError, "expects a .Net Object argument, got a int object"):
             G._ArrayWrapper_A4A29720._reinterpret_obj(5)
         self.assertEqual(list(iter(array)), [1])
+
+
+# The full arrays whose elements are objects, by the class of their elements:
+# the classes pass their handle by value, an interface a record.
+OBJECT_ARRAYS = {"Shape": "225A181B", "FontSetting": "2E562D66", "FontSourceBase": "1888285E",
+                 "FormatConditionCollection": "4DF6E4EF", "Hyperlink": "35864FCA", "Name": "AC41565C",
+                 "PivotTable": "1344F7D2", "Range": "64F7D7B5", "ReferredArea": "014B3EDB", "Workbook": "8390C5AB",
+                 "HeaderFooterCommand": "A66CF538", "Font": "90621FEC", "Cell": "5539E32F",
+                 "TickLabelItem": "942897B5", "ICustomParser": "16E76545"}
+# In a fresh interpreter: the membership calls on [a, None, b] of the
+# array's element objects, with None, b and an element of another array,
+# then after storing b at 0 and None at 2; a crash fails only its own kind.
+MEMBERSHIP = """
+import ctypes
+import _zaviz_probe as probe
+objects = CONTROL._lib.standin_generic_objects
+objects.restype, objects.argtypes = ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p]
+
+def made(nulls):
+    handle = objects(HID.encode(), len(nulls), nulls.encode())
+    return probe.core_convert_result("clsobj", 0, handle, 0, getattr(z._quelda._generic, "_ArrayWrapper_" + HID))
+
+def answers(array, needle):
+    try:
+        index = array.index(needle)
+    except ValueError:
+        index = "ValueError"
+    return [needle in array, array.contains(needle), array.count(needle), index]
+
+def scenario():
+    array, other = made("010"), made("0")[0]
+    kept = array[2]
+    found = [type(array[0]).__name__] + [answers(array, needle) for needle in (None, kept, other)]
+    array[0] = kept
+    array[2] = None
+    return found + [answers(array, needle) for needle in (None, kept)]
+
+gc.collect()
+live = CONTROL.live_handles()
+found = scenario()
+gc.collect()
+report([found, CONTROL.live_handles() == live])
+"""
+# What a Python list answers for the same calls.
+ANSWERED = [[True, True, 1, 1], [True, True, 1, 2], [False, False, 0, "ValueError"],
+            [True, True, 2, 1], [True, True, 1, 0]]
+
+
+class MembershipTests(unittest.TestCase):
+    def test_in_contains_count_and_index_on_arrays_of_objects(self):
+        outcomes = fresh_each(dict((name, "HID = %r\n%s" % (hid, MEMBERSHIP)) for name, hid in OBJECT_ARRAYS.items()))
+        for name in OBJECT_ARRAYS:
+            with self.subTest(element=name):
+                self.assertEqual(outcomes[name](), [[name] + ANSWERED, True])
+
+    def test_a_workbooks_fonts(self):
+        found = fresh("""
+workbook, other = z.Workbook(), z.Workbook()
+fonts = workbook.get_fonts()
+first, foreign = fonts[0], other.get_fonts()[0]
+report([[None in fonts, fonts.contains(None), fonts.count(None), outcome(lambda: fonts.index(None))],
+        [first in fonts, fonts.contains(first), fonts.count(first), fonts.index(first)],
+        [foreign in fonts, fonts.contains(foreign), fonts.count(foreign), outcome(lambda: fonts.index(foreign))],
+        outcome(lambda: workbook in fonts)])
+""")
+        missing = ["ValueError", "value is not in list", None, None]
+        self.assertEqual(found, [[False, False, 0, missing], [True, True, 1, 0], [False, False, 0, missing],
+                                 ["TypeError", "can't build Font value from 'vornal.zaviz.Workbook'", None, None]])
 
 
 class ArgumentTests(Balanced):
