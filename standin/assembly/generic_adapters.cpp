@@ -75,7 +75,7 @@ std::string short_name(const std::string& adapter) { return adapter.substr(kGene
 
 // Logs the call; true when an injected exception was raised instead.
 bool enter(const std::string& adapter, const char* member, const std::string& arguments = std::string()) {
-    log_call(short_name(adapter) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(short_name(adapter) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
 
@@ -637,7 +637,7 @@ const ManagedType* enumerator_type() {
 // The services of one target, written once: `target` is its index.
 bool service_log(size_t target, const char* member, const std::string& arguments = std::string()) {
     const std::string& adapter = targets()[target].adapter;
-    log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
 std::shared_ptr<Object> service_source(ClrHandle handle, const char* user) {
