@@ -122,7 +122,9 @@ std::shared_ptr<Object> copy_of(const std::shared_ptr<Object>& object);
 // ----------------------------------------------------------- other state
 // What the stand-in keeps beside objects: one T per object, an attachment
 // of the object under the table's own key, so that it lives exactly as long
-// as the object (a table is made once and outlives every object).
+// as the object (a table is made once and outlives every object). A
+// behaviour runs under the interpreter lock, so what a table keeps needs no
+// lock of its own.
 template <typename T>
 class SideTable {
 public:

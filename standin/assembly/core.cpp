@@ -1,6 +1,7 @@
 #include "core.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <cstdarg>
 #include <cstdio>

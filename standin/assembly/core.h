@@ -4,7 +4,6 @@
 // read through the control API.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
