@@ -8,7 +8,7 @@ import gc
 import struct
 import unittest
 
-from support import Control, new_wrapper, reflection_object, run_python
+from support import Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -29,7 +29,8 @@ class Generic(Control):
                   "generic_enumerator": (VOIDP, [VOIDP]), "free_handle": (None, [VOIDP]),
                   "generic_records": (VOIDP, [TEXT, ctypes.c_char_p, ctypes.c_int]),
                   "generic_handles": (VOIDP, [TEXT, ctypes.POINTER(VOIDP), ctypes.c_int]),
-                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32])}
+                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32]),
+                  "interop_option": (ctypes.c_long, [TEXT, ctypes.c_long])}
 
     def __init__(self):
         Control.__init__(self)
@@ -225,6 +226,48 @@ class ArrayTests(Balanced):
         array[::-1] = array
         self.assertEqual(list(array), [4, 6, 5, 1])
 
+    def test_a_slice_takes_another_array_only_with_items_its_element_kind_holds(self):
+        int32, text, anything = "A4A29720", "CBE911FC", "F372CE9B"
+        font, workbook, pivot, shape = "90621FEC", "8390C5AB", "1344F7D2", "225A181B"
+        objects = lambda hid, nulls: C.wrap(C.generic_objects(hid.encode(), len(nulls), nulls.encode()),
+                                            getattr(G, "_ArrayWrapper_" + hid))
+        # target, source, the refusal of both roads (None: stored)
+        cases = [(C.array(int32, [7, 8]), C.array(text, ["a", "b"]), "can't build 'Int32' from 'str'"),
+                 (C.array(text, ["p", "q"]), C.array(int32, [1, 2]), "can't build String from 'int'"),
+                 (C.array(int32, [7, 8]), C.array(anything, [1, "x"]), "can't build 'Int32' from 'str'"),
+                 (C.array(int32, [7]), C.array(anything, [2 ** 31]), "value too big to convert to 'Int32'"),
+                 (C.array("3AC634AC", [True]), C.array("FCB07591", [0.5]), "can't build bool from 'float'"),
+                 (objects(font, "00"), C.array(text, [None, "b"]), "can't build Font value from 'str'"),
+                 (objects(font, "0"), objects(workbook, "0"), "can't build Font value from 'vornal.zaviz.Workbook'"),
+                 (objects(pivot, "0"), objects(shape, "0"),
+                  "can't build PivotTable value from 'vornal.zaviz.drawing.Shape'"),
+                 (C.array(anything, [0]), C.array("ADFCB9C9", [COLOR(1)]), "unknown variant type"),
+                 (C.array(int32, [7, 8]), C.array(int32, [1, 2]), None),
+                 (C.array(int32, [7, 8]), C.array(anything, [1, 2]), None),
+                 (C.array(anything, [0, 0]), C.array(text, [None, "b"]), None),
+                 (C.array(anything, [0, 0]), objects(workbook, "01"), None),
+                 (objects(font, "00"), objects(workbook, "11"), None),
+                 (C.array("ADFCB9C9", [COLOR(5)]), C.array("ADFCB9C9", [COLOR(6)]), None)]
+        for target, source, refused in cases:
+            with self.subTest(target=type(target).__name__, source=type(source).__name__, refused=refused):
+                before = list(target)
+                if refused is None:
+                    target[:] = source
+                    self.assertEqual(list(target), list(source))
+                    continue
+                with self.assertRaises(RuntimeError) as caught:
+                    target[:] = source
+                self.assertEqual(str(caught.exception), "Proxy error(System.InvalidCastException): " + refused)
+                self.assertEqual(list(target), before)
+                previous = C.interop_option(b"take_sources", 0)  # the road item by item
+                try:
+                    with self.assertRaises((TypeError, OverflowError)) as caught:
+                        target[:] = source
+                finally:
+                    C.interop_option(b"take_sources", previous)
+                self.assertEqual(str(caught.exception), refused)
+        del cases, target, source
+
     def test_built_ins_and_construction(self):
         with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
             G._ArrayWrapper_A4A29720()
@@ -237,6 +280,74 @@ class ArrayTests(Balanced):
         with self.assertRaisesRegex(TypeError, "expects a .Net Object argument, got a int object"):
             G._ArrayWrapper_A4A29720._reinterpret_obj(5)
         self.assertEqual(list(iter(array)), [1])
+
+
+# The full arrays whose elements are objects, by the class of their elements:
+# the classes pass their handle by value, an interface a record.
+OBJECT_ARRAYS = {"Shape": "225A181B", "FontSetting": "2E562D66", "FontSourceBase": "1888285E",
+                 "FormatConditionCollection": "4DF6E4EF", "Hyperlink": "35864FCA", "Name": "AC41565C",
+                 "PivotTable": "1344F7D2", "Range": "64F7D7B5", "ReferredArea": "014B3EDB", "Workbook": "8390C5AB",
+                 "HeaderFooterCommand": "A66CF538", "Font": "90621FEC", "Cell": "5539E32F",
+                 "TickLabelItem": "942897B5", "ICustomParser": "16E76545"}
+# In a fresh interpreter: the membership calls on [a, None, b] of the
+# array's element objects, with None, b and an element of another array,
+# then after storing b at 0 and None at 2; a crash fails only its own kind.
+MEMBERSHIP = """
+import ctypes
+import _zaviz_probe as probe
+objects = CONTROL._lib.standin_generic_objects
+objects.restype, objects.argtypes = ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p]
+
+def made(nulls):
+    handle = objects(HID.encode(), len(nulls), nulls.encode())
+    return probe.core_convert_result("clsobj", 0, handle, 0, getattr(z._quelda._generic, "_ArrayWrapper_" + HID))
+
+def answers(array, needle):
+    try:
+        index = array.index(needle)
+    except ValueError:
+        index = "ValueError"
+    return [needle in array, array.contains(needle), array.count(needle), index]
+
+def scenario():
+    array, other = made("010"), made("0")[0]
+    kept = array[2]
+    found = [type(array[0]).__name__] + [answers(array, needle) for needle in (None, kept, other)]
+    array[0] = kept
+    array[2] = None
+    return found + [answers(array, needle) for needle in (None, kept)]
+
+gc.collect()
+live = CONTROL.live_handles()
+found = scenario()
+gc.collect()
+report([found, CONTROL.live_handles() == live])
+"""
+# What a Python list answers for the same calls.
+ANSWERED = [[True, True, 1, 1], [True, True, 1, 2], [False, False, 0, "ValueError"],
+            [True, True, 2, 1], [True, True, 1, 0]]
+
+
+class MembershipTests(unittest.TestCase):
+    def test_in_contains_count_and_index_on_arrays_of_objects(self):
+        outcomes = fresh_each(dict((name, "HID = %r\n%s" % (hid, MEMBERSHIP)) for name, hid in OBJECT_ARRAYS.items()))
+        for name in OBJECT_ARRAYS:
+            with self.subTest(element=name):
+                self.assertEqual(outcomes[name](), [[name] + ANSWERED, True])
+
+    def test_a_workbooks_fonts(self):
+        found = fresh("""
+workbook, other = z.Workbook(), z.Workbook()
+fonts = workbook.get_fonts()
+first, foreign = fonts[0], other.get_fonts()[0]
+report([[None in fonts, fonts.contains(None), fonts.count(None), outcome(lambda: fonts.index(None))],
+        [first in fonts, fonts.contains(first), fonts.count(first), fonts.index(first)],
+        [foreign in fonts, fonts.contains(foreign), fonts.count(foreign), outcome(lambda: fonts.index(foreign))],
+        outcome(lambda: workbook in fonts)])
+""")
+        missing = ["ValueError", "value is not in list", None, None]
+        self.assertEqual(found, [[False, False, 0, missing], [True, True, 1, 0], [False, False, 0, missing],
+                                 ["TypeError", "can't build Font value from 'vornal.zaviz.Workbook'", None, None]])
 
 
 class ArgumentTests(Balanced):
