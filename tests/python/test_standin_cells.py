@@ -275,8 +275,10 @@ class TableTests(CellCase):
 
 class DemoTests(unittest.TestCase):
     def test_the_demo_walks_the_main_road(self):
-        done = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "demo.py")], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, universal_newlines=True)
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        done = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "demo.py"), folder],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = done.stdout.splitlines()
         for expected in ["  B3 = 95 (by name), row 2 column 1 = 95 (by index)",
@@ -286,7 +288,11 @@ class DemoTests(unittest.TestCase):
                          "  Feb | 95 | 2.75",
                          "  E2 = datetime.datetime(2024, 4, 1, 0, 0)"]:
             self.assertIn(expected, lines)
-        self.assertTrue(any(line.startswith("chart 0 with 1 series, drawn to units.png") for line in lines), lines)
+        # It keeps what it writes in the folder given, and names it.
+        image, book = os.path.join(folder, "units.png"), os.path.join(folder, "demo-book.txt")
+        self.assertTrue(any(line.startswith("chart 0 with 1 series, drawn to %s (" % image) for line in lines), lines)
+        self.assertIn("saved to %s" % book, lines)
+        self.assertEqual(sorted(os.listdir(folder)), ["demo-book.txt", "units.png"])
 
 
 if __name__ == "__main__":
