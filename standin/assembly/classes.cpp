@@ -59,14 +59,17 @@ Arg python_arg(Arg::Kind kind, int32_t record_kind, PyObject* object) {
 }
 
 // ------------------------------------------------------------------- bags
-struct Bags {
-    std::mutex mutex;
-    std::map<std::weak_ptr<Object>, std::map<std::string, Arg>, std::owner_less<std::weak_ptr<Object>>> of;
-    size_t sweep_at = 16;  // the bags of objects gone are dropped when the table has doubled
+// An object's property bag: an attachment of the object, freed with it.
+struct Bag : Attachment {
+    std::map<std::string, Arg> properties;
 };
-Bags& bags() {
-    static Bags* all = new Bags;  // outlives every object; never destroyed at exit
-    return *all;
+const char kBag = 0;  // the key of the bags among an object's attachments
+std::mutex& bag_mutex() {
+    static auto* mutex = new std::mutex;  // outlives every object; never destroyed at exit
+    return *mutex;
+}
+Bag* bag_of(const std::shared_ptr<Object>& object) {
+    return object ? static_cast<Bag*>(object->attachment(&kBag)) : nullptr;
 }
 
 std::map<std::string, Behaviour>& behaviours() {
@@ -523,7 +526,7 @@ void add_behaviour(const std::string& key, Behaviour behaviour) { behaviours()[k
 
 void run(Call& call) {
     const MemberInfo& m = call.member;
-    log_call(describe_call(call));
+    if (recording_calls()) log_call(describe_call(call));
     if (call.failed) return;  // a null object handle: NullReferenceException is pending
     if (take_injected_exception(m.cls->binding, m.member)) {
         call.failed = true;
@@ -595,30 +598,26 @@ void raise_native_error(const std::exception* error) {
 }
 
 Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property) {
-    Bags& all = bags();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    auto bag = all.of.find(object);
-    if (bag == all.of.end()) return nullptr;
-    auto found = bag->second.find(property);
-    return found == bag->second.end() ? nullptr : &found->second;
+    Bag* bag = bag_of(object);
+    if (bag == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(bag_mutex());
+    auto found = bag->properties.find(property);
+    return found == bag->properties.end() ? nullptr : &found->second;
 }
 
 void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value) {
-    Bags& all = bags();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    if (all.of.size() >= all.sweep_at) {
-        for (auto it = all.of.begin(); it != all.of.end();) it = it->first.expired() ? all.of.erase(it) : std::next(it);
-        all.sweep_at = 2 * all.of.size() + 16;
-    }
-    all.of[object][property] = std::move(value);
+    if (!object) return;
+    Bag* bag = bag_of(object);
+    if (bag == nullptr) bag = &static_cast<Bag&>(object->attach(&kBag, std::make_unique<Bag>()));
+    std::lock_guard<std::mutex> lock(bag_mutex());
+    std::swap(bag->properties[property], value);  // what it replaces goes when the lock is let go
 }
 
 std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>& object) {
-    Bags& all = bags();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    auto bag = all.of.find(object);
-    if (bag == all.of.end()) return {};
-    return std::vector<std::pair<std::string, Arg>>(bag->second.begin(), bag->second.end());
+    Bag* bag = bag_of(object);
+    if (bag == nullptr) return {};
+    std::lock_guard<std::mutex> lock(bag_mutex());
+    return std::vector<std::pair<std::string, Arg>>(bag->properties.begin(), bag->properties.end());
 }
 
 const ManagedType* managed_type(const std::string& name) {

@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <map>
 #include <sstream>
 
@@ -51,11 +52,19 @@ const char* const kSheets = "Vornal.Daror.WorksheetCollection";
 const char* const kSheet = "Vornal.Daror.Worksheet";
 const char* const kMagic = "zaviz stand-in workbook 1";
 
-// The workbooks made so far, to find a sheet's workbook.
-std::vector<std::weak_ptr<Object>>& workbooks() {
-    static std::vector<std::weak_ptr<Object>> all;
-    return all;
+// The workbooks alive, to find a sheet's workbook: each is listed by an
+// attachment of its own, which takes it off the list when the workbook goes.
+using Workbooks = std::list<std::weak_ptr<Object>>;
+Workbooks& workbooks() {
+    static auto* all = new Workbooks;  // outlives every object
+    return *all;
 }
+struct Listed : Attachment {
+    explicit Listed(Workbooks::iterator place) : place(place) {}
+    ~Listed() override { workbooks().erase(place); }
+    const Workbooks::iterator place;
+};
+const char kListed = 0;  // the key of the attachment that lists a workbook
 
 Elements sheets_of(const std::shared_ptr<Object>& workbook) {
     Arg* found = bag_find(workbook, "Worksheets");
@@ -89,9 +98,7 @@ std::shared_ptr<Object> new_workbook(bool with_sheet) {
     auto sheets = new_instance(kSheets);
     if (with_sheet) Elements(sheets).append(new_sheet(u"Sheet1"));
     bag_store(workbook, "Worksheets", Arg::of_object(sheets));
-    auto& all = workbooks();
-    for (auto it = all.begin(); it != all.end();) it = it->expired() ? all.erase(it) : std::next(it);
-    all.push_back(workbook);
+    workbook->attach(&kListed, std::make_unique<Listed>(workbooks().insert(workbooks().end(), workbook)));
     return workbook;
 }
 

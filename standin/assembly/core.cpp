@@ -1,6 +1,7 @@
 #include "core.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +19,11 @@ std::string g_last_fault;
 std::mutex g_log_mutex;
 std::vector<std::string> g_registrations;
 std::vector<std::string> g_calls;
+std::atomic<bool> g_recording{false};
+
+std::atomic<long> g_live_objects{0};
+std::atomic<long> g_live_attachments{0};
+std::mutex g_attachment_mutex;
 std::map<std::string, std::pair<std::string, std::string>> g_injected;
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -233,6 +239,40 @@ const ManagedType* declare_type(const std::string& full_name, const std::string&
     return type;
 }
 
+Object::Object(const ManagedType* type) : m_type(type) { ++g_live_objects; }
+
+Object::Object(const Object& other)
+    : std::enable_shared_from_this<Object>(other), m_type(other.m_type), m_disposed(other.m_disposed) {
+    ++g_live_objects;
+}
+
+Object::~Object() {
+    --g_live_objects;
+    if (m_attached) g_live_attachments -= static_cast<long>(m_attached->size());
+}
+
+Attachment* Object::attachment(const void* key) const {
+    std::lock_guard<std::mutex> lock(g_attachment_mutex);
+    if (m_attached)
+        for (const auto& entry : *m_attached)
+            if (entry.first == key) return entry.second.get();
+    return nullptr;
+}
+
+Attachment& Object::attach(const void* key, std::unique_ptr<Attachment> attachment) {
+    std::unique_ptr<Attachment> unused = std::move(attachment);  // dropped after the lock is let go
+    std::lock_guard<std::mutex> lock(g_attachment_mutex);
+    if (!m_attached) m_attached = std::make_unique<Attached>();
+    for (auto& entry : *m_attached)
+        if (entry.first == key) return *entry.second;
+    ++g_live_attachments;
+    m_attached->emplace_back(key, std::move(unused));
+    return *m_attached->back().second;
+}
+
+long Object::live() { return g_live_objects; }
+long Object::live_attachments() { return g_live_attachments; }
+
 int32_t Object::hash() const {
     const auto address = reinterpret_cast<uintptr_t>(this);
     return static_cast<int32_t>((address >> 4) ^ (address >> 36));
@@ -407,9 +447,19 @@ std::string registration_log() {
     return joined(g_registrations);
 }
 
-void log_call(const std::string& line) {
+bool recording_calls() { return g_recording.load(std::memory_order_relaxed); }
+
+bool record_calls(bool on) {
     std::lock_guard<std::mutex> lock(g_log_mutex);
-    g_calls.push_back(line);
+    const bool previous = g_recording.exchange(on);
+    if (!on) std::vector<std::string>().swap(g_calls);
+    return previous;
+}
+
+void log_call(const std::string& line) {
+    if (!recording_calls()) return;
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (g_recording) g_calls.push_back(line);
 }
 
 std::string call_log() {
@@ -417,11 +467,16 @@ std::string call_log() {
     return joined(g_calls);
 }
 
+size_t call_log_lines() {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    return g_calls.size();
+}
+
 void clear_logs() {
     {
         std::lock_guard<std::mutex> lock(g_log_mutex);
         g_registrations.clear();
-        g_calls.clear();
+        std::vector<std::string>().swap(g_calls);
     }
     entries().clear_bind_log();
 }

@@ -44,7 +44,7 @@ std::string describe(const std::shared_ptr<Object>& object) {
 // its failure value at once).
 bool enter(std::size_t place, const char* member, const std::string& arguments) {
     const Registered& binding = registered()[place];
-    log_call(binding.type->full_name + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(binding.type->full_name + "." + member + "(" + arguments + ")");
     return take_injected_exception(binding.binding_type.c_str(), member);
 }
 

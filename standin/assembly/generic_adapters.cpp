@@ -6,6 +6,8 @@
 // array knows its instantiation. Python lists and sequences are read
 // through the readers of the generic callback table the module handed over.
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <type_traits>
@@ -73,7 +75,7 @@ std::string short_name(const std::string& adapter) { return adapter.substr(kGene
 
 // Logs the call; true when an injected exception was raised instead.
 bool enter(const std::string& adapter, const char* member, const std::string& arguments = std::string()) {
-    log_call(short_name(adapter) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(short_name(adapter) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
 
@@ -242,6 +244,107 @@ bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Valu
     return true;
 }
 
+// --------------------------------------------------- items of another array
+// What a typed array stores of another array's items (its set-items entry):
+// each item must be one its element kind holds, as the module's converter
+// of the kind takes it on the road item by item; else nothing is stored and
+// the call raises InvalidCastException with the text that road raises.
+// The Python name of the wrapper class of a managed type of the library
+// ("Vornal.Daror.Pivot.PivotTable": "vornal.zaviz.pivot.PivotTable").
+std::string python_class_name(const std::string& managed) {
+    static const std::string library = "Vornal.Daror.";
+    if (managed.compare(0, library.size(), library) != 0) return managed;
+    const size_t last = managed.rfind('.');
+    std::string space;  // the namespaces below the library's, lower case
+    for (size_t i = library.size(); i < last; ++i) space += char(std::tolower(static_cast<unsigned char>(managed[i])));
+    return "vornal.zaviz." + (space.empty() ? space : space + ".") + managed.substr(last + 1);
+}
+
+// The Python type of an item of an array of `of` as Python gets it.
+std::string python_type_of(const Instance& of, const Value& item) {
+    switch (item.kind) {
+        case Value::Null: return "NoneType";
+        case Value::Bool: return "bool";
+        case Value::Int: return "int";
+        case Value::Float: return "float";
+        case Value::Str:
+            return of.kind == Kind::Color ? "vornal.skevane.Color" : of.kind == Kind::PointF ? "vornal.skevane.PointF" : "str";
+        case Value::Ref: {
+            if (auto inner = std::dynamic_pointer_cast<GenericArray>(item.object))
+                return "vornal.zaviz._quelda._generic._ArrayWrapper_" + inner->of().id;
+            return python_class_name(item.object->type()->full_name);
+        }
+        case Value::Python: break;
+    }
+    switch (item.integer) {
+        case kVariantBytes: return "bytes";
+        case kVariantDecimal: return "decimal.Decimal";
+        case kVariantDateTime: return "datetime.datetime";
+        case kVariantDate: return "datetime.date";
+        case kVariantTime: return "datetime.time";
+        case kVariantTimeDelta: return "datetime.timedelta";
+        case kVariantUuid: return "uuid.UUID";
+        case kVariantList: return "list";
+        default: return "tuple";
+    }
+}
+
+// Empty when an array of `target` holds the item of an array of `source`;
+// else the refusal's text.
+std::string refusal(const Instance& target, const Instance& source, const Value& item) {
+    const bool record = source.kind == Kind::Color || source.kind == Kind::PointF;  // kept as bytes
+    const auto built = [&](const std::string& what) {
+        return "can't build " + what + " from '" + python_type_of(source, item) + "'";
+    };
+    switch (target.kind) {
+        case Kind::Int32:
+            if (item.kind != Value::Int) return built("'Int32'");
+            if (item.integer > INT32_MAX) return "value too big to convert to 'Int32'";
+            if (item.integer < INT32_MIN) return "value too small to convert to 'Int32'";
+            return std::string();
+        case Kind::Boolean: return item.kind == Value::Bool ? std::string() : built("bool");
+        case Kind::Single: return item.kind == Value::Float ? std::string() : built("'Single'");
+        case Kind::String:
+            return item.kind == Value::Null || (item.kind == Value::Str && !record) ? std::string() : built("String");
+        case Kind::Object:
+            if (record) return "unknown variant type";
+            return item.kind == Value::Ref && std::dynamic_pointer_cast<GenericArray>(item.object) ? "unknown wrapper type"
+                                                                                                 : std::string();
+        case Kind::Color:
+        case Kind::PointF: return source.kind == target.kind ? std::string() : built(target.kind == Kind::Color ? "Color" : "PointF");
+        case Kind::Class:
+        case Kind::Struct:
+        case Kind::Interface: {
+            const bool fits = item.kind == Value::Ref ? !std::dynamic_pointer_cast<GenericArray>(item.object) &&
+                                                            item.object->type()->is_assignable_to(target.element)
+                                                      : item.kind == Value::Null && target.kind != Kind::Struct;
+            const std::string& name = target.element->full_name;
+            return fits ? std::string() : built(name.substr(name.rfind('.') + 1) + " value");
+        }
+        case Kind::Objects:
+        case Kind::Singles: {
+            auto inner = item.kind == Value::Ref ? std::dynamic_pointer_cast<GenericArray>(item.object) : nullptr;
+            const char* id = target.kind == Kind::Objects ? "F372CE9B" : "FCB07591";
+            return item.kind == Value::Null || (inner && inner->of().id == id) ? std::string() : built("Array value");
+        }
+        case Kind::Enumeration:
+        case Kind::Double: break;
+    }
+    return built("Array value");
+}
+
+// True when an array of `target` holds every item; false after raising.
+bool holds_all(const Instance& target, const Instance& source, const std::vector<Value>& items) {
+    if (&target == &source) return true;
+    for (const Value& item : items) {
+        const std::string refused = refusal(target, source, item);
+        if (refused.empty()) continue;
+        raise_managed("System.InvalidCastException", refused);
+        return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------- element operations
 // Per element kind, with the argument form `Arg` (by value or by address)
 // and the result form `Item`.
@@ -304,7 +407,8 @@ struct Members {
             return;
         array->items.at(index) = item;
     }
-    // Takes a managed array source whole (snapshot first) when allowed.
+    // Takes a managed array source whole (snapshot first) when allowed and
+    // every item is one the array holds (holds_all).
     static int32_t set_items(ClrHandle handle, const VariantArg* source, int32_t start, int32_t count, int32_t step) {
         auto array = array_of(handle, "MpSetItems");
         if (!array || enter(adapter(*array), "MpSetItems",
@@ -314,6 +418,7 @@ struct Members {
         auto from = std::dynamic_pointer_cast<GenericArray>(handles().get(source->handle, "MpSetItems"));
         if (!interop_option("take_sources") || !from || from->items.size() != size_t(count)) return 0;
         const std::vector<Value> snapshot = from->items;
+        if (!holds_all(array->of(), from->of(), snapshot)) return 0;
         for (int32_t k = 0; k < count; ++k) array->items.at(start + k * step) = snapshot[k];
         return 1;
     }
@@ -532,7 +637,7 @@ const ManagedType* enumerator_type() {
 // The services of one target, written once: `target` is its index.
 bool service_log(size_t target, const char* member, const std::string& arguments = std::string()) {
     const std::string& adapter = targets()[target].adapter;
-    log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
 std::shared_ptr<Object> service_source(ClrHandle handle, const char* user) {

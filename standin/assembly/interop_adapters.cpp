@@ -74,7 +74,7 @@ const ManagedType* AdapterInfo::target_type() const {
 // exception (true: the member returns its error value at once).
 template <typename A>
 bool enter(const char* member, const std::string& arguments = std::string()) {
-    log_call(std::string(A::info().short_name()) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(std::string(A::info().short_name()) + "." + member + "(" + arguments + ")");
     return take_injected_exception(A::info().name, member);
 }
 

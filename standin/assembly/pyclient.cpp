@@ -69,7 +69,7 @@ bool fail(const char* exception_type) {
 }
 
 void log_kind(const char* what, size_t index, const VariantArg& record) {
-    log_call(std::string(what) + "[" + std::to_string(index) + "] kind " + std::to_string(record.kind));
+    if (recording_calls()) log_call(std::string(what) + "[" + std::to_string(index) + "] kind " + std::to_string(record.kind));
 }
 
 // The Python object of an item's record as a new reference: for a handle

@@ -25,7 +25,7 @@ class Control(object):
         self._lib = lib
         text = ctypes.c_char_p
         for name in ("standin_bind_log", "standin_registration_log", "standin_call_log",
-                     "standin_last_fault", "standin_type_name", "standin_to_string"):
+                     "standin_last_fault", "standin_type_name", "standin_to_string", "standin_sizes"):
             getattr(lib, name).restype = text
         lib.standin_type_name.argtypes = [ctypes.c_void_p]
         lib.standin_to_string.argtypes = [ctypes.c_void_p]
@@ -55,8 +55,33 @@ class Control(object):
     def __getattr__(self, name):
         return getattr(self._lib, "standin_" + name)
 
+    def clear_logs(self):
+        """Empties the logs and records the managed calls from then on: the
+        stand-in records none until a test asks, so that its memory follows
+        what the objects hold, not how many calls were made."""
+        self._lib.standin_clear_logs()
+        self._lib.standin_record_calls(1)
+
+    def stop_recording(self):
+        """Records no more calls and drops those recorded."""
+        self._lib.standin_record_calls(0)
+
+    def sizes(self):
+        """How much the stand-in keeps: name -> entries for its live handles,
+        managed objects alive, their attachments (property bags and side
+        tables) and the call log's lines."""
+        return dict((name, int(count)) for name, count in (line.split() for line in self.lines("sizes")))
+
     def lines(self, name):
-        return getattr(self._lib, "standin_" + name)().decode("utf-8").splitlines()
+        text = self.call_log() if name == "call_log" else getattr(self._lib, "standin_" + name)()
+        return text.decode("utf-8").splitlines()
+
+    def call_log(self):
+        """The call log's text, which a test reads only while calls are
+        recorded (else it would find nothing, whatever was called)."""
+        if not self._lib.standin_recording_calls():
+            raise AssertionError("the call log is read while no calls are recorded (clear_logs starts recording)")
+        return self._lib.standin_call_log()
 
     def live_handles(self):
         return self._lib.standin_live_handles()
@@ -86,9 +111,10 @@ def calls(skipped=HOST, questions=True):
 
 
 class BalancedCase(unittest.TestCase):
-    """Every case starts with an empty call log and ends with as many live
-    managed handles as it started with. assertCalls reads the call log as
-    calls() does with the class's SKIPPED and QUESTIONS."""
+    """Every case starts with an empty call log, recorded until it ends, and
+    ends with as many live managed handles as it started with. assertCalls
+    reads the call log as calls() does with the class's SKIPPED and
+    QUESTIONS."""
 
     SKIPPED = HOST
     QUESTIONS = True
@@ -97,6 +123,7 @@ class BalancedCase(unittest.TestCase):
         control().clear_logs()
         self.live = control().live_handles()
         self.addCleanup(self.assert_balanced)
+        self.addCleanup(control().stop_recording)
 
     def assert_balanced(self):
         gc.collect()
@@ -252,13 +279,14 @@ def chained(text):
     return ["TypeError", REFERENCED, "TypeError", text]
 
 
-# In the fresh interpreter: these helpers, the control API as CONTROL and
-# the module as z.
+# In the fresh interpreter: these helpers, the control API as CONTROL (the
+# calls recorded from here on) and the module as z.
 PRELUDE = """
 import gc, json
 import vornal.zaviz as z
 from support import balanced, bound, calls, control, handed_out, new_wrapper, owners, report, %s as outcome
 CONTROL = control()
+CONTROL.record_calls(1)
 """
 
 

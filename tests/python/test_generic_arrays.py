@@ -29,7 +29,8 @@ class Generic(Control):
                   "generic_enumerator": (VOIDP, [VOIDP]), "free_handle": (None, [VOIDP]),
                   "generic_records": (VOIDP, [TEXT, ctypes.c_char_p, ctypes.c_int]),
                   "generic_handles": (VOIDP, [TEXT, ctypes.POINTER(VOIDP), ctypes.c_int]),
-                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32])}
+                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32]),
+                  "interop_option": (ctypes.c_long, [TEXT, ctypes.c_long])}
 
     def __init__(self):
         Control.__init__(self)
@@ -224,6 +225,48 @@ class ArrayTests(Balanced):
         self.assertEqual(list(array), [1, 5, 6, 4])
         array[::-1] = array
         self.assertEqual(list(array), [4, 6, 5, 1])
+
+    def test_a_slice_takes_another_array_only_with_items_its_element_kind_holds(self):
+        int32, text, anything = "A4A29720", "CBE911FC", "F372CE9B"
+        font, workbook, pivot, shape = "90621FEC", "8390C5AB", "1344F7D2", "225A181B"
+        objects = lambda hid, nulls: C.wrap(C.generic_objects(hid.encode(), len(nulls), nulls.encode()),
+                                            getattr(G, "_ArrayWrapper_" + hid))
+        # target, source, the refusal of both roads (None: stored)
+        cases = [(C.array(int32, [7, 8]), C.array(text, ["a", "b"]), "can't build 'Int32' from 'str'"),
+                 (C.array(text, ["p", "q"]), C.array(int32, [1, 2]), "can't build String from 'int'"),
+                 (C.array(int32, [7, 8]), C.array(anything, [1, "x"]), "can't build 'Int32' from 'str'"),
+                 (C.array(int32, [7]), C.array(anything, [2 ** 31]), "value too big to convert to 'Int32'"),
+                 (C.array("3AC634AC", [True]), C.array("FCB07591", [0.5]), "can't build bool from 'float'"),
+                 (objects(font, "00"), C.array(text, [None, "b"]), "can't build Font value from 'str'"),
+                 (objects(font, "0"), objects(workbook, "0"), "can't build Font value from 'vornal.zaviz.Workbook'"),
+                 (objects(pivot, "0"), objects(shape, "0"),
+                  "can't build PivotTable value from 'vornal.zaviz.drawing.Shape'"),
+                 (C.array(anything, [0]), C.array("ADFCB9C9", [COLOR(1)]), "unknown variant type"),
+                 (C.array(int32, [7, 8]), C.array(int32, [1, 2]), None),
+                 (C.array(int32, [7, 8]), C.array(anything, [1, 2]), None),
+                 (C.array(anything, [0, 0]), C.array(text, [None, "b"]), None),
+                 (C.array(anything, [0, 0]), objects(workbook, "01"), None),
+                 (objects(font, "00"), objects(workbook, "11"), None),
+                 (C.array("ADFCB9C9", [COLOR(5)]), C.array("ADFCB9C9", [COLOR(6)]), None)]
+        for target, source, refused in cases:
+            with self.subTest(target=type(target).__name__, source=type(source).__name__, refused=refused):
+                before = list(target)
+                if refused is None:
+                    target[:] = source
+                    self.assertEqual(list(target), list(source))
+                    continue
+                with self.assertRaises(RuntimeError) as caught:
+                    target[:] = source
+                self.assertEqual(str(caught.exception), "Proxy error(System.InvalidCastException): " + refused)
+                self.assertEqual(list(target), before)
+                previous = C.interop_option(b"take_sources", 0)  # the road item by item
+                try:
+                    with self.assertRaises((TypeError, OverflowError)) as caught:
+                        target[:] = source
+                finally:
+                    C.interop_option(b"take_sources", previous)
+                self.assertEqual(str(caught.exception), refused)
+        del cases, target, source
 
     def test_built_ins_and_construction(self):
         with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):

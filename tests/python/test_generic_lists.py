@@ -550,6 +550,7 @@ from support import Control
 import _zaviz_probe as probe
 import vornal.zaviz as zaviz
 control = Control()
+control.record_calls(1)
 lib = control._lib
 lib.standin_generic_new_list.restype, lib.standin_generic_new_list.argtypes = ctypes.c_void_p, [ctypes.c_char_p,
                                                                                              ctypes.c_int]
