@@ -852,7 +852,7 @@ class Child(object):
         handed = hand_out_the_rest(walk)
         kit = Kit(walk)
         plan = Plan(walk, kit)
-        control().clear_logs()
+        control().stop_recording()  # the calls' own: none is read
         self.fresh_folder()
         gc.collect()
         if hasattr(gc, "freeze"):  # what the walk made is no longer scanned by each collection
@@ -899,7 +899,6 @@ class Child(object):
                 if caused_by_system_error(error):
                     self.fault(name, label, "%s: %s" % (type(error).__name__, str(error)[:300]))
                 del error
-            control.clear_logs()
             now = control.live_handles()
             if now != live:
                 gc.collect(1)  # what the call made is young
