@@ -565,9 +565,8 @@ class Plan(object):
                     yield call
         for method in entry.members.methods:
             name = "%s.%s" % (entry.name, method.name)
-            owner = target_class if method.static else value
+            owner = self.owner(name, target_class if method.static else value)
             if owner is None:
-                self.left[name] = "no object of its type"
                 continue
             function = getattr(owner, method.name)
             for overload in method.overloads:
@@ -582,9 +581,8 @@ class Plan(object):
                     yield call
         for prop in entry.members.properties:
             name = "%s.%s" % (entry.name, prop.name)
-            owner = target_class if prop.static else value
+            owner = self.owner(name, target_class if prop.static else value)
             if owner is None:
-                self.left[name] = "no object of its type"
                 continue
             self.covered.add((entry.name, prop.name))
             if prop.writable:
@@ -603,6 +601,13 @@ class Plan(object):
             self.covered.add((entry.name, "[]"))
             for call in self.each_input("%s[]" % entry.name, lambda maker, value=value: value[maker()]):
                 yield call
+
+    def owner(self, name, owner):
+        """What the member is called on: owner, or None (named under left)
+        where the walk met no object of its type."""
+        if owner is None:
+            self.left[name] = "no object of its type"
+        return owner
 
     def arguments(self, params, name=None):
         """The walk's arguments for parameters (or properties): None in the
