@@ -539,6 +539,10 @@ class Plan(object):
         for cls, value in list(walk.others.items()):
             for call in self.undescribed(cls, value, family(cls)):
                 yield call
+            self.covered.add((cls.__name__, "()"))
+            for call in self.each_input("%s(x)" % cls.__name__, lambda maker, cls=cls: cls(maker()),
+                                        self.given(family(cls), "()", None)):
+                yield call
         for cls in list(walk.enums):  # the built-ins of the enumerations met, through the class
             for call in self.undescribed(cls, cls, "enum"):
                 yield call
