@@ -579,7 +579,14 @@ bool file_path(const Arg& file_name, std::string& path) {
         raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'fileName')");
         return false;
     }
+    if (refuse_null_character(file_name.text)) return false;
     path = utf8(file_name.text);
+    return true;
+}
+
+bool refuse_null_character(const std::u16string& path) {
+    if (path.find(u'\0') == std::u16string::npos) return false;
+    raise_managed("System.ArgumentException", "Null character in path.");
     return true;
 }
 

@@ -139,10 +139,13 @@ void run(Call& call);
 
 // Stream and file arguments of the real behaviours. A stream is read whole
 // (or written) during the call and nothing of it is kept; a null stream or
-// file name raises ArgumentNullException. False after raising.
+// file name raises ArgumentNullException, a file name holding a null
+// character ArgumentException (the file system would read the name only up
+// to it: another file). False after raising.
 bool read_stream(const Arg& stream, std::string& data);
 bool write_stream(const Arg& stream, const std::string& data);
 bool file_path(const Arg& file_name, std::string& path);
+bool refuse_null_character(const std::u16string& path);
 
 // The property bag of any managed object.
 Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property);

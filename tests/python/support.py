@@ -233,13 +233,19 @@ def run_traced(code):
         shutil.rmtree(folder)
 
 
+def start_python(code, env=None, extra_env=None, cwd=None):
+    """Starts code in a fresh interpreter (the current one) with pipes for
+    its stdout and stderr; returns the process."""
+    environment = dict(os.environ if env is None else env)
+    environment.update(extra_env or {})
+    return subprocess.Popen([sys.executable, "-c", textwrap.dedent(code)], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=environment, cwd=cwd)
+
+
 def run_python(code, env=None, extra_env=None):
     """Runs code in a fresh interpreter (the current one) and returns
     (exit status, stdout, stderr)."""
-    environment = dict(os.environ if env is None else env)
-    environment.update(extra_env or {})
-    process = subprocess.Popen([sys.executable, "-c", textwrap.dedent(code)], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=environment)
+    process = start_python(code, env, extra_env)
     out, err = process.communicate()
     return process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
