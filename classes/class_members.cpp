@@ -14,6 +14,7 @@
 #include "classes/class_shapes.h"
 
 #include "host/exchange_host.h"
+#include "interop/protocols.h"
 #include "runtime/capsules.h"
 #include "runtime/registry.h"
 
@@ -88,9 +89,11 @@ bool bind(const Overload& o, const Args& a, PyObject** argv) {
 }
 
 // ------------------------------------------------------------- fit tests
-bool is_wrapper(PyObject* value) {
-    int32_t is_struct = 0;
-    return fn_is_this_module_clr_instance(value, &is_struct) || fn_is_instance_has_host_markattr(value, &is_struct);
+// One of this module's wrappers or another wrapper with the host mark: a
+// struct, interface or array parameter takes its handle record.
+inline bool is_wrapper(PyObject* value) {
+    VariantArg record;
+    return protocol::managed_source(value, &record);
 }
 
 bool has_buffer(PyObject* value) {
