@@ -191,9 +191,6 @@ struct IndexerInfo {
     const ClassRuntime* cls;
     int32_t entry;
     ResultInfo result;
-    // A base class whose entry point this overload calls, through that
-    // class's own proxy (null: the member's own class).
-    const ClassRuntime* owner = nullptr;
     mutable void* bound = nullptr;  // the entry point, once the proxy gave it
 };
 PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer);
