@@ -163,8 +163,10 @@ PyObject* class_construct(PyObject* self, ClrHandle handle);
 // released).
 PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count);
 
-// What results own and release when an error is pending after the call,
-// and the conversions of the results that are not a plain value.
+// A handle released through the exchange host (a struct's when
+// `is_struct`; nothing for null): what a result owns when an error is
+// pending after the call (the result tags' discard, the out handle of a
+// failed cast or item), and the handle a constructor's object held before.
 void class_release(ClrHandle handle, bool is_struct);
 
 // ---------------------------------------------------------- quick readers
@@ -429,7 +431,6 @@ struct IsRef<RefColor> : std::true_type {};
 template <>
 struct IsRef<RefEnum> : std::true_type {};
 
-// Result tags: Return is what the entry point returns; Out is the tag of
 // Result tags: Return is what the entry point returns; Out is the tag of
 // its out-parameter (NoOut: none); store keeps a returned value. object
 // makes the Python object of a result (of a call that left no error);
