@@ -149,18 +149,20 @@ __attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* con
 // ---------------------------------------------------- the interpreter's parse
 // PyArg_ParseTupleAndKeywords with the overload's converter and target
 // pairs: the interpreter's own parse, and its own messages.
+// Parse<N>::with(..., pairs...) parses with the pairs of the first N
+// parameters, then `pairs`.
 template <int N>
 struct Parse {
     template <typename... Pairs>
-    static int run(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, Pairs... pairs) {
-        return Parse<N - 1>::run(args, kwargs, o, slots, o.params[N - 1].convert, static_cast<void*>(&slots[N - 1]),
-                                 pairs...);
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, Pairs... pairs) {
+        return Parse<N - 1>::with(args, kwargs, o, slots, o.params[N - 1].convert, static_cast<void*>(&slots[N - 1]),
+                                  pairs...);
     }
 };
 template <>
 struct Parse<0> {
     template <typename... Pairs>
-    static int run(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, Pairs... pairs) {
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, Pairs... pairs) {
         return PyArg_ParseTupleAndKeywords(args, kwargs, o.format, const_cast<char**>(o.keywords), pairs...);
     }
 };
@@ -168,9 +170,9 @@ struct Parse<0> {
 template <int... N>
 int parse_with(std::integer_sequence<int, N...>, PyObject* args, PyObject* kwargs, const Overload& o,
                ArgSlot* slots) {
-    using Runner = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*);
-    static constexpr Runner runners[] = {&Parse<N>::template run<>...};
-    return runners[o.count](args, kwargs, o, slots);
+    using Parser = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*);
+    static constexpr Parser parsers[] = {&Parse<N>::template with<>...};
+    return parsers[o.count](args, kwargs, o, slots);
 }
 
 }  // namespace

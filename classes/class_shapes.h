@@ -7,21 +7,21 @@
 // forms, instantiated once per distinct signature. Its one road, from the
 // arguments to the Python result:
 //
-//   apply (or parse)  first, when every tag has a quick reading and the
-//                     entry point is bound, those readings and the call at
-//                     once; else the arguments into the slots: each through
-//                     its tag's convert (the quick reading of its kind,
-//                     else its converter), or all at once through the
-//                     interpreter's parse (class_parse)
-//   class_entry       the entry point the overload keeps, else the proxy's
-//                     (class_find_entry, on the first call)
-//   run               Invoke calls the entry point with the natives of each
-//                     tag (the object's handle first); the result tag's
-//                     object makes the Python result, or its discard
-//                     releases what the result owns when an error is
-//                     pending
-//   outputs           the by-reference outputs written back into their
-//                     lists (class_write_back)
+//   apply (or parse)    first, when every tag has a quick reading and the
+//                       entry point is bound, those readings and the call
+//                       at once; else the arguments into the slots: each
+//                       through its tag's convert (the quick reading of its
+//                       kind, else its converter), or all at once through
+//                       the interpreter's parse (class_parse)
+//   class_entry         the entry point the overload keeps, else the
+//                       proxy's (class_find_entry, on the first call)
+//   invoke_and_convert  Invoke calls the entry point with the natives of
+//                       each tag (the object's handle first); the result
+//                       tag's object makes the Python result, or its
+//                       discard releases what the result owns when an
+//                       error is pending
+//   outputs             the by-reference outputs written back into their
+//                       lists (class_write_back)
 //
 // A constructor's shape (no object handle, a handle result) gives the new
 // handle to the object instead (class_construct). The interpreter lock is
@@ -240,8 +240,8 @@ __attribute__((always_inline)) inline int integer(const ParamInfo& p, PyObject* 
 
 namespace shape {
 
-// Argument tags: Native is what the entry point receives; push appends it
-// (two values for a by-reference slot) and goes on with the next tag.
+// Argument tags: push appends the natives of its slot (two values for a
+// by-reference slot) and goes on with the next tag (Next::with).
 // kPreset and kRelease tell whether the slot needs preset and release.
 // quick is the quick reading of the parameter's kind (kQuick: the tag has
 // one): true when it filled the slot as preset and convert would, false
@@ -265,7 +265,7 @@ namespace shape {
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
-            return Next::run(e, s + 1, r, n..., s->field);                                         \
+            return Next::with(e, s + 1, r, n..., s->field);                                        \
         }                                                                                          \
     };
 // An integer kind: one digit quickly, a wider exact int through the
@@ -331,7 +331,7 @@ ZAVIZ_SCALAR_TAG(Ptr, handle, true, if (p.fit == Fit::Class) {
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
-            return Next::run(e, s + 1, r, n..., const_cast<const decltype(s->field)*>(&s->field)); \
+            return Next::with(e, s + 1, r, n..., const_cast<const decltype(s->field)*>(&s->field)); \
         }                                                                                          \
     };
 ZAVIZ_RECORD_TAG(Str, string, PyStringArg{-1, 0, nullptr})
@@ -354,7 +354,7 @@ struct Bytes : NoQuick {
     static void release(ArgSlot& s) { s.bytes.~PyBytesArgBuilder(); }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s + 1, r, n..., const_cast<const PyBytesArg*>(s->bytes.get_info()));
+        return Next::with(e, s + 1, r, n..., const_cast<const PyBytesArg*>(s->bytes.get_info()));
     }
 };
 
@@ -371,7 +371,7 @@ struct Ref : NoQuick {
     static void release(ArgSlot&) {}
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s + 1, r, n..., s->byref.in.*Field, &(s->byref.out.*Field));
+        return Next::with(e, s + 1, r, n..., s->byref.in.*Field, &(s->byref.out.*Field));
     }
     static PyObject* output(ArgSlot& s) { return ToPython(s.byref.out.*Field); }
 };
@@ -398,7 +398,7 @@ struct RefColor : NoQuick {
     static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
+        return Next::with(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
                          &s->byref.out.color);
     }
     static PyObject* output(ArgSlot& s) { return color_object(s.byref.out.color); }
@@ -438,14 +438,14 @@ struct IsRef<RefEnum> : std::true_type {};
 struct NoOut {
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s, r, n...);
+        return Next::with(e, s, r, n...);
     }
 };
 #define ZAVIZ_OUT_TAG(Tag, field)                                            \
     struct Tag {                                                             \
         template <typename Next, typename... N>                              \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {     \
-            return Next::run(e, s, r, n..., &r.field);                       \
+            return Next::with(e, s, r, n..., &r.field);                      \
         }                                                                    \
     };
 ZAVIZ_OUT_TAG(ColorOut, color)
@@ -525,28 +525,29 @@ struct RColl {
     }
 };
 
-// Appends the natives of each tag in turn, then calls the entry point as
-// Return(natives...).
+// Invoke<Return, Tags...>::with(entry, slots, result, n...) calls the entry
+// point as Return(n..., the natives of each tag in turn): each tag's push
+// appends those of its slot and goes on with the next tag's.
 template <typename Return, typename... Tags>
 struct Invoke;
 template <typename Return>
 struct Invoke<Return> {
     template <typename... N>
-    static Return run(void* entry, ArgSlot*, NativeResult&, N... n) {
+    static Return with(void* entry, ArgSlot*, NativeResult&, N... n) {
         return reinterpret_cast<Return (*)(N...)>(entry)(n...);
     }
 };
 template <typename Return, typename T, typename... Rest>
 struct Invoke<Return, T, Rest...> {
     template <typename... N>
-    static Return run(void* entry, ArgSlot* s, NativeResult& r, N... n) {
+    static Return with(void* entry, ArgSlot* s, NativeResult& r, N... n) {
         return T::template push<Invoke<Return, Rest...>>(entry, s, r, n...);
     }
 };
 
 template <bool Self, typename Result, typename... Args>
 struct Shape {
-    using Call = Invoke<typename Result::Return, Args..., typename Result::Out>;
+    using Invocation = Invoke<typename Result::Return, Args..., typename Result::Out>;
     static constexpr int32_t kCount = sizeof...(Args);
     static constexpr bool kPreset = (Args::kPreset || ...), kRelease = (Args::kRelease || ...);
     static constexpr bool kOutputs = (IsRef<Args>::value || ...);
@@ -568,12 +569,12 @@ struct Shape {
             void* entry = o.bound;
             ArgSlot slots[kCount > 0 ? kCount : 1];
             if (__builtin_expect(entry != nullptr, 1) && read_quickly(o, argv, slots))
-                return call_with(entry, o, self, slots);
+                return call_from_slots(entry, o, self, slots);
         }
         return convert_and_call(cls, o, self, argv, refusal);
     }
     static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
-        return through_slots(cls, o, self,
+        return read_and_call(cls, o, self,
                              [&](ArgSlot* slots) __attribute__((always_inline)) { return class_parse(args, o, slots); });
     }
     static constexpr ShapeOps ops = {apply, parse};
@@ -591,16 +592,16 @@ private:
     __attribute__((noinline)) static PyObject* convert_and_call(const ClassRuntime& cls, const Overload& o,
                                                                 PyObject* self, PyObject* const* argv,
                                                                 Refusal refusal) {
-        bool missed = false;
-        PyObject* result = through_slots(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
+        bool refused = false;
+        PyObject* result = read_and_call(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
             int32_t i = 0;
             bool converted = true;
             (void)argv;
             ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]), ++i), ...);
-            missed = !converted;
+            refused = !converted;
             return converted;
         });
-        if (__builtin_expect(!missed, 1)) return result;
+        if (__builtin_expect(!refused, 1)) return result;
         if (refusal.refused != nullptr) {
             *refusal.refused = true;
             return nullptr;
@@ -609,9 +610,9 @@ private:
         return class_refused(cls, o, self, argv);
     }
     // The slots preset, the arguments read into them by `read` (false: the
-    // call not made), the call, the slots' release.
+    // call not made), the entry point found and called, the slots released.
     template <typename Read>
-    __attribute__((always_inline)) static PyObject* through_slots(const ClassRuntime& cls, const Overload& o,
+    __attribute__((always_inline)) static PyObject* read_and_call(const ClassRuntime& cls, const Overload& o,
                                                                   PyObject* self, Read read) {
         ArgSlot slots[kCount > 0 ? kCount : 1];
         struct Held {
@@ -630,51 +631,55 @@ private:
         if (!read(slots)) return nullptr;
         void* entry = class_entry(cls, o);
         if (entry == nullptr) return nullptr;
-        return call_with(entry, o, self, slots);
+        return call_from_slots(entry, o, self, slots);
     }
     // The call with the arguments in their slots: a constructor's, or the
-    // result and the outputs written back.
-    __attribute__((always_inline)) static PyObject* call_with(void* entry, const Overload& o, PyObject* self,
-                                                              ArgSlot* slots) {
+    // result converted and the outputs written back.
+    __attribute__((always_inline)) static PyObject* call_from_slots(void* entry, const Overload& o, PyObject* self,
+                                                                    ArgSlot* slots) {
         if constexpr (kConstructor) {
             if (self != nullptr) return construct(entry, slots, self);
         }
-        PyObject* result = run(entry, Self && self != nullptr ? clr_handle(self) : nullptr, slots, o.result);
+        PyObject* result =
+            invoke_and_convert(entry, Self && self != nullptr ? clr_handle(self) : nullptr, slots, o.result);
         if constexpr (kOutputs) {
             if (result != nullptr) return write_back(slots, result);
         }
         return result;
     }
-    static void call(void* entry, ClrHandle self, ArgSlot* slots, NativeResult* result) {
+    // The entry point called with the natives of the slots (an instance
+    // member's object handle first), a returned value kept in *result.
+    static void invoke(void* entry, ClrHandle self, ArgSlot* slots, NativeResult* result) {
         if constexpr (std::is_void<typename Result::Return>::value) {
             if constexpr (Self)
-                Call::run(entry, slots, *result, self);
+                Invocation::with(entry, slots, *result, self);
             else
-                Call::run(entry, slots, *result);
+                Invocation::with(entry, slots, *result);
         } else {
             if constexpr (Self)
-                Result::store(*result, Call::run(entry, slots, *result, self));
+                Result::store(*result, Invocation::with(entry, slots, *result, self));
             else
-                Result::store(*result, Call::run(entry, slots, *result));
+                Result::store(*result, Invocation::with(entry, slots, *result));
         }
     }
     // The call, then the result as its Python object, or null with the
     // error pending (what the result owns released).
-    __attribute__((always_inline)) static PyObject* run(void* entry, ClrHandle self, ArgSlot* slots,
-                                                        const ResultInfo& info) {
+    __attribute__((always_inline)) static PyObject* invoke_and_convert(void* entry, ClrHandle self, ArgSlot* slots,
+                                                                       const ResultInfo& info) {
         NativeResult result;
         // An out-parameter may be left unwritten by a call that fails.
         if constexpr (!std::is_same<typename Result::Out, NoOut>::value) std::memset(&result, 0, sizeof result);
-        call(entry, self, slots, &result);
+        invoke(entry, self, slots, &result);
         if (managed_call_failed()) {
             Result::discard(result);
             return nullptr;
         }
         return Result::object(info, result);
     }
+    // A constructor's call: the new handle to the object.
     static PyObject* construct(void* entry, ArgSlot* slots, PyObject* self) {
         NativeResult result;
-        call(entry, nullptr, slots, &result);
+        invoke(entry, nullptr, slots, &result);
         if (managed_call_failed()) {
             Result::discard(result);  // the handle released
             return nullptr;
