@@ -87,7 +87,7 @@ enum class ResultKind : uint8_t {
     ArrayList,   // PyCollectionArg, declared _ArrListWrapper
     Stream,      // PyCollectionArg, declared _StreamWrapper
     Int16,
-    Byte,        // unsigned 8-bit
+    UInt8,       // unsigned 8-bit
     Int64,
     Float32,     // widened to a Python float
     Size,        // the vornal.skevane Size record, filled through an out-parameter

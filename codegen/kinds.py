@@ -56,7 +56,7 @@ SCALAR_RESULTS = dict((kind, ScalarResult(*row)) for kind, row in (
     ("enumerator", ("RColl", "Enumerator", "wrpPye_tyds_IterWrapper")),
     ("arraylist", ("RColl", "ArrayList", None)),
     ("int16", ("RI16", "Int16", None)),
-    ("uint8", ("RByte", "Byte", None)),
+    ("uint8", ("RByte", "UInt8", None)),
     ("int64", ("RI64", "Int64", None)),
     ("float32", ("RF32", "Float32", None)),
 ))
