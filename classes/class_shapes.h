@@ -274,26 +274,26 @@ namespace shape {
     ZAVIZ_SCALAR_TAG(Tag, field, true, if (p.fit == kind && argument::small_integer<T>(v, &s.field)) return true, \
                      if (p.fit == kind) return argument::integer<T>(p, v, &s.field) == 1)
 // Int32, or an enumeration's member.
-ZAVIZ_SCALAR_TAG(I32, int32, true,
+ZAVIZ_SCALAR_TAG(Int32, int32, true,
                  if (p.fit == Fit::Int32 && argument::small_integer<int32_t>(v, &s.int32)) return true;
                  if (p.fit == Fit::Enum && argument::enum_member(p, v, &s.int32)) return true,
                  if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
-ZAVIZ_INTEGER_TAG(I16, int16, int16_t, Fit::Int16)
-ZAVIZ_INTEGER_TAG(Byte, byte, uint8_t, Fit::UInt8)
-ZAVIZ_INTEGER_TAG(I64, int64, int64_t, Fit::Int64)
+ZAVIZ_INTEGER_TAG(Int16, int16, int16_t, Fit::Int16)
+ZAVIZ_INTEGER_TAG(UInt8, byte, uint8_t, Fit::UInt8)
+ZAVIZ_INTEGER_TAG(Int64, int64, int64_t, Fit::Int64)
 #undef ZAVIZ_INTEGER_TAG
-ZAVIZ_SCALAR_TAG(U8, boolean, true, if (p.fit == Fit::Bool && PyBool_Check(v)) {
+ZAVIZ_SCALAR_TAG(Bool, boolean, true, if (p.fit == Fit::Bool && PyBool_Check(v)) {
     s.boolean = v == Py_True;
     return true;
 }, )
-ZAVIZ_SCALAR_TAG(F64, real, true, if (p.fit == Fit::Double && PyFloat_Check(v)) {
+ZAVIZ_SCALAR_TAG(Double, real, true, if (p.fit == Fit::Double && PyFloat_Check(v)) {
     s.real = PyFloat_AS_DOUBLE(v);
     return true;
 }, )
-ZAVIZ_SCALAR_TAG(U16, unit, false, , )
-ZAVIZ_SCALAR_TAG(U64, datetime, false, , )
-ZAVIZ_SCALAR_TAG(F32, single, false, , )  // the converter's rounding to the nearest single
-ZAVIZ_SCALAR_TAG(Ptr, handle, true, if (p.fit == Fit::Class) {
+ZAVIZ_SCALAR_TAG(Char, unit, false, , )
+ZAVIZ_SCALAR_TAG(DateTime, datetime, false, , )
+ZAVIZ_SCALAR_TAG(Float32, single, false, , )  // the converter's rounding to the nearest single
+ZAVIZ_SCALAR_TAG(Class, handle, true, if (p.fit == Fit::Class) {
     if (v == Py_None) {
         s.handle = nullptr;
         return true;
@@ -378,9 +378,9 @@ struct Ref : NoQuick {
 inline PyObject* int32_object(int32_t value) { return PyLong_FromLong(value); }
 inline PyObject* bool_object(bool value) { return PyBool_FromLong(value); }
 inline PyObject* double_object(double value) { return PyFloat_FromDouble(value); }
-using RefI32 = Ref<int32_t, &ArgScalar::int32, int32_object>;
-using RefU8 = Ref<bool, &ArgScalar::boolean, bool_object>;
-using RefF64 = Ref<double, &ArgScalar::real, double_object>;
+using RefInt32 = Ref<int32_t, &ArgScalar::int32, int32_object>;
+using RefBool = Ref<bool, &ArgScalar::boolean, bool_object>;
+using RefDouble = Ref<double, &ArgScalar::real, double_object>;
 
 // A colour by reference: the address of the input record (all zero for an
 // empty list or None), then the address of the record the entry point
@@ -410,14 +410,14 @@ struct RefColor : NoQuick {
 struct RefEnum : NoQuick {
     static constexpr bool kPreset = true, kRelease = false;
     static void preset(ArgSlot& s, const ParamInfo& param) {
-        RefI32::preset(s, param);
+        RefInt32::preset(s, param);
         s.byref.output = param.output;
     }
     static void release(ArgSlot&) {}
     static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return RefI32::push<Next>(e, s, r, n...);
+        return RefInt32::push<Next>(e, s, r, n...);
     }
     static PyObject* output(ArgSlot& s) { return s.byref.output(s.byref.out.int32); }
 };
@@ -477,19 +477,19 @@ ZAVIZ_OUT_TAG(DateOut, datetime)
 #define ZAVIZ_STORE_int64(r, value) (r).int64 = (value)
 #define ZAVIZ_STORE_single(r, value) (r).single = (value)
 ZAVIZ_RESULT_TAG(RVoid, void, NoOut, none, return Py_NewRef(Py_None), )
-ZAVIZ_RESULT_TAG(RU8, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
+ZAVIZ_RESULT_TAG(RBool, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
 // Int32, or the enumeration member of the value.
-ZAVIZ_RESULT_TAG(RI32, int32_t, NoOut, int32,
+ZAVIZ_RESULT_TAG(RInt32, int32_t, NoOut, int32,
                  return info.kind == ResultKind::Enum ? fn_conv_clr_enum_to_py_member(info.members, r.int32) : PyLong_FromLong(r.int32), )
-ZAVIZ_RESULT_TAG(RF64, double, NoOut, real, return PyFloat_FromDouble(r.real), )
-ZAVIZ_RESULT_TAG(RU16, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
+ZAVIZ_RESULT_TAG(RDouble, double, NoOut, real, return PyFloat_FromDouble(r.real), )
+ZAVIZ_RESULT_TAG(RChar, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
 // Built by the managed side (str, bytes, any value); a null string or
 // object built without an error is None.
 ZAVIZ_RESULT_TAG(RObj, PyObject*, NoOut, object, return r.object != nullptr ? r.object : Py_NewRef(Py_None),
                  Py_XDECREF(r.object))
 // A handle in a wrapper of the declared type: through the class's own
 // converter where it has one (classes, structs), else the registry's.
-ZAVIZ_RESULT_TAG(RPtr, ClrHandle, NoOut, handle,
+ZAVIZ_RESULT_TAG(RClass, ClrHandle, NoOut, handle,
                  return info.wrap != nullptr ? info.wrap(r.handle) : fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type),
                  class_release(r.handle, false))
 ZAVIZ_RESULT_TAG(RColor, void, ColorOut, none, return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&r.color), )
@@ -500,11 +500,11 @@ ZAVIZ_RESULT_TAG(RSize, void, SizeOut, none, return wrpPyl_convcaps_clr_to_py_9A
 ZAVIZ_RESULT_TAG(RIface, void, IfaceOut, none, return fn_conv_clr_ifcimpl_to_py_ifcimpl(&r.iface, info.type),
                  class_release(r.iface.handle, false))
 ZAVIZ_RESULT_TAG(RDate, void, DateOut, none, return fn_conv_clr_datetime_to_py_datetime(&r.datetime), )
-ZAVIZ_RESULT_TAG(RI16, int16_t, NoOut, int16, return PyLong_FromLong(r.int16), )
-ZAVIZ_RESULT_TAG(RByte, uint8_t, NoOut, byte, return PyLong_FromLong(r.byte), )
-ZAVIZ_RESULT_TAG(RI64, int64_t, NoOut, int64, return PyLong_FromLongLong(r.int64), )
+ZAVIZ_RESULT_TAG(RInt16, int16_t, NoOut, int16, return PyLong_FromLong(r.int16), )
+ZAVIZ_RESULT_TAG(RUInt8, uint8_t, NoOut, byte, return PyLong_FromLong(r.byte), )
+ZAVIZ_RESULT_TAG(RInt64, int64_t, NoOut, int64, return PyLong_FromLongLong(r.int64), )
 // Widened to a Python float.
-ZAVIZ_RESULT_TAG(RF32, float, NoOut, single, return PyFloat_FromDouble(r.single), )
+ZAVIZ_RESULT_TAG(RFloat32, float, NoOut, single, return PyFloat_FromDouble(r.single), )
 #undef ZAVIZ_RESULT_TAG
 
 // An enumerator (declared `type`), an ArrayList or a stream.
@@ -558,7 +558,7 @@ struct Shape {
     // A shape that may be a constructor's (no object handle, a handle
     // result): given an object, the call is a constructor's and the object
     // takes the new handle; a static member's call gives none.
-    static constexpr bool kConstructor = !Self && std::is_same<Result, RPtr>::value;
+    static constexpr bool kConstructor = !Self && std::is_same<Result, RClass>::value;
 
     // The quick road first: every argument read by its tag's quick reading
     // and the entry point bound, the call made at once; any other call

@@ -32,20 +32,20 @@ const ClassRuntime cls = {&no_proxy, &valid_state, &PyBaseObject_Type, ClassKind
 const char* const keywords[] = {"value", nullptr};
 const ParamInfo params[] = {{&refuse_silently, nullptr, nullptr, Fit::Any, nullptr}};
 const Overload single[] = {
-    {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}}};
+    {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__Int32, {ResultKind::None, nullptr, nullptr, nullptr}}};
 const Overload pair[] = {
-    {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}},
-    {1, "O&", keywords, params, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}}};
+    {0, "O&", keywords, params, 1, &wrpShape_i_RVoid__Int32, {ResultKind::None, nullptr, nullptr, nullptr}},
+    {1, "O&", keywords, params, 1, &wrpShape_i_RVoid__Int32, {ResultKind::None, nullptr, nullptr, nullptr}}};
 const MemberInfo one = {&cls, single, 1, false};
 // A property (instance and static) whose setter's converter is the same;
 // its getter is never called.
-const Overload no_getter = {0, nullptr, nullptr, nullptr, 0, &wrpShape_i_RVoid__I32,
+const Overload no_getter = {0, nullptr, nullptr, nullptr, 0, &wrpShape_i_RVoid__Int32,
                             {ResultKind::None, nullptr, nullptr, nullptr}};
 const PropertyInfo property = {&cls, no_getter,
-                               {1, nullptr, nullptr, params, 1, &wrpShape_i_RVoid__I32,
+                               {1, nullptr, nullptr, params, 1, &wrpShape_i_RVoid__Int32,
                                 {ResultKind::None, nullptr, nullptr, nullptr}}};
 const PropertyInfo static_property = {&cls, no_getter,
-                                      {1, nullptr, nullptr, params, 1, &wrpShape_s_RVoid__I32,
+                                      {1, nullptr, nullptr, params, 1, &wrpShape_s_RVoid__Int32,
                                        {ResultKind::None, nullptr, nullptr, nullptr}}};
 const MemberInfo group = {&cls, pair, 2, false};
 // A group whose first overload refuses without a value and whose second
@@ -53,8 +53,8 @@ const MemberInfo group = {&cls, pair, 2, false};
 const ParamInfo valueless[] = {{&refuse_without_value, nullptr, nullptr, Fit::Any, nullptr}};
 const ParamInfo counting[] = {{&refuse_counting, nullptr, nullptr, Fit::Any, nullptr}};
 const Overload ending_pair[] = {
-    {0, "O&", keywords, valueless, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}},
-    {1, "O&", keywords, counting, 1, &wrpShape_i_RVoid__I32, {ResultKind::None, nullptr, nullptr, nullptr}}};
+    {0, "O&", keywords, valueless, 1, &wrpShape_i_RVoid__Int32, {ResultKind::None, nullptr, nullptr, nullptr}},
+    {1, "O&", keywords, counting, 1, &wrpShape_i_RVoid__Int32, {ResultKind::None, nullptr, nullptr, nullptr}}};
 const MemberInfo ending_group = {&cls, ending_pair, 2, false};
 
 PyObject* call_one(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, one); }
