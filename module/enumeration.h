@@ -192,6 +192,15 @@ inline bool enum_invalidate(const PyHostState& (*state)()) {
 
 // ------------------------------------------------------------- conversions
 
+// The member of the value (the first listed where names share it), or for a
+// flag class the combination of it; null with the error pending (for an
+// IntEnum class the enum module's ValueError for a value no member has).
+// The one road of every enumeration result (runtime/convert_enum.cpp).
+inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
+    return fn_conv_clr_enum_to_py_member(table.by_value, value);
+}
+
+// What the conversion to managed and the built-ins below share.
 namespace module_init {
 
 // The value of a member or flag combination (an int) as 32 bits; false with
@@ -212,43 +221,6 @@ inline bool read_enum_value(const EnumTable& table, PyObject* member, int32_t* t
     *target = static_cast<int32_t>(value);
     return true;
 }
-
-}  // namespace module_init
-
-// 1 with the member's value stored; 0 with TypeError "can't build <E> value
-// from '<type>'" pending for anything but a member or combination of this
-// class (plain ints and members of other enumerations included), or with
-// the read error pending.
-inline int enum_to_managed(const EnumTable& table, PyObject* object, int32_t* target) {
-    if (!PyObject_TypeCheck(object, *table.cls)) {
-        PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", table.name, Py_TYPE(object)->tp_name);
-        return 0;
-    }
-    return module_init::read_enum_value(table, object, target) ? 1 : 0;
-}
-
-// The member of the value (the first listed where names share it), or for a
-// flag class the combination of it; null with the error pending (for an
-// IntEnum class the enum module's ValueError for a value no member has).
-// The one road of every enumeration result (runtime/convert_enum.cpp).
-inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
-    return fn_conv_clr_enum_to_py_member(table.by_value, value);
-}
-
-// ---------------------------------------------------------------- built-ins
-// Each has the shape of its rows' function, the enumeration's table first:
-// (table, the member or null, the argument or null) -> a new reference, or
-// null with the error pending. All but _cast_from ask the host state first
-// and fail with its TypeError before touching their argument.
-
-inline PyObject* enum_type_of(const EnumTable& table, PyObject*, PyObject*) {
-    if (table.invalidate()) return nullptr;
-    ClrHandle type = nullptr;
-    if (table.proxy().btp_TypeOf(&type) == 0 && PyErr_Occurred()) return nullptr;
-    return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
-}
-
-namespace module_init {
 
 // The cast result of a managed cast: code 0 without a value; -1 with an
 // error pending fails; any other code with the member of the value.
@@ -276,6 +248,31 @@ inline PyObject* enum_value_query(const EnumTable& table, PyObject* member, bool
 }
 
 }  // namespace module_init
+
+// 1 with the member's value stored; 0 with TypeError "can't build <E> value
+// from '<type>'" pending for anything but a member or combination of this
+// class (plain ints and members of other enumerations included), or with
+// the read error pending.
+inline int enum_to_managed(const EnumTable& table, PyObject* object, int32_t* target) {
+    if (!PyObject_TypeCheck(object, *table.cls)) {
+        PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", table.name, Py_TYPE(object)->tp_name);
+        return 0;
+    }
+    return module_init::read_enum_value(table, object, target) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- built-ins
+// Each has the shape of its rows' function, the enumeration's table first:
+// (table, the member or null, the argument or null) -> a new reference, or
+// null with the error pending. All but _cast_from ask the host state first
+// and fail with its TypeError before touching their argument.
+
+inline PyObject* enum_type_of(const EnumTable& table, PyObject*, PyObject*) {
+    if (table.invalidate()) return nullptr;
+    ClrHandle type = nullptr;
+    if (table.proxy().btp_TypeOf(&type) == 0 && PyErr_Occurred()) return nullptr;
+    return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
+}
 
 // None, a class wrapper (kind 0) or a struct wrapper (kind 1); any other
 // argument is no cast, without a managed call.

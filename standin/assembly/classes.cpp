@@ -364,25 +364,25 @@ void Self::decode(Call& call, ClrHandle handle) {
     call.self = handles().get(handle, call.member.member);  // a null handle raises NullReferenceException
     if (!call.self) call.failed = true;
 }
-void I32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
-void U8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
-void F64::decode(Call& call, double value) {
+void Int32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
+void Bool::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
+void Double::decode(Call& call, double value) {
     Arg arg;
     arg.kind = Arg::Float;
     arg.real = value;
     call.args.push_back(arg);
 }
-void U16::decode(Call& call, char16_t value) {
+void Char::decode(Call& call, char16_t value) {
     Arg arg = Arg::of_int(value);
     arg.kind = Arg::Char;
     call.args.push_back(arg);
 }
-void U64::decode(Call& call, uint64_t value) {
+void DateTime::decode(Call& call, uint64_t value) {
     Arg arg = Arg::of_int(int64_t(value));
     arg.kind = Arg::DateTime;
     call.args.push_back(arg);
 }
-void Ptr::decode(Call& call, ClrHandle handle) { call.args.push_back(object_arg(handle, call.member.member)); }
+void Class::decode(Call& call, ClrHandle handle) { call.args.push_back(object_arg(handle, call.member.member)); }
 void Str::decode(Call& call, const PyStringArg* view) {
     call.args.push_back(view->length < 0 ? Arg() : Arg::of_str(widen(*view)));
 }
@@ -440,13 +440,13 @@ void Bytes::decode(Call& call, const PyBytesArg* info) {
     }
     call.args.push_back(arg);
 }
-void I16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
-void Byte::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
-void F32::decode(Call& call, float value) { F64::decode(call, double(value)); }
-void I64::decode(Call& call, int64_t value) { call.args.push_back(Arg::of_int(value)); }
-void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
-void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
-void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }
+void Int16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
+void UInt8::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
+void Float32::decode(Call& call, float value) { Double::decode(call, double(value)); }
+void Int64::decode(Call& call, int64_t value) { call.args.push_back(Arg::of_int(value)); }
+void RefInInt32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
+void RefInBool::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
+void RefInDouble::decode(Call& call, double value) { Double::decode(call, value); }
 void RefInColor::decode(Call& call, const ShlColorObject* color) { Color::decode(call, color); }
 
 // By-reference outputs: the call's results where it made them, else the
@@ -507,16 +507,16 @@ void ObjectOut::deliver(Call& call, PyObject** out) {
     *out = call.status == 0 && call.result.kind != Arg::Null ? arg_to_python(call.result) : nullptr;
 }
 
-bool RU8::give(Call& call) { return call.result.kind == Arg::Bool && call.result.integer != 0; }
-int32_t RI32::give(Call& call) { return call.result.kind == Arg::Int ? int32_t(call.result.integer) : 0; }
-double RF64::give(Call& call) { return call.result.kind == Arg::Float ? call.result.real : 0.0; }
-char16_t RU16::give(Call& call) { return call.result.kind == Arg::Char ? char16_t(call.result.integer) : 0; }
+bool RBool::give(Call& call) { return call.result.kind == Arg::Bool && call.result.integer != 0; }
+int32_t RInt32::give(Call& call) { return call.result.kind == Arg::Int ? int32_t(call.result.integer) : 0; }
+double RDouble::give(Call& call) { return call.result.kind == Arg::Float ? call.result.real : 0.0; }
+char16_t RChar::give(Call& call) { return call.result.kind == Arg::Char ? char16_t(call.result.integer) : 0; }
 PyObject* RObj::give(Call& call) { return call.failed ? nullptr : arg_to_python(call.result); }
-ClrHandle RPtr::give(Call& call) { return call.failed ? nullptr : arg_to_handle(call.result); }
-int16_t RI16::give(Call& call) { return call.result.kind == Arg::Int ? int16_t(call.result.integer) : 0; }
-uint8_t RByte::give(Call& call) { return call.result.kind == Arg::Int ? uint8_t(call.result.integer) : 0; }
-int64_t RI64::give(Call& call) { return call.result.kind == Arg::Int ? call.result.integer : 0; }
-float RF32::give(Call& call) { return call.result.kind == Arg::Float ? float(call.result.real) : 0.0f; }
+ClrHandle RClass::give(Call& call) { return call.failed ? nullptr : arg_to_handle(call.result); }
+int16_t RInt16::give(Call& call) { return call.result.kind == Arg::Int ? int16_t(call.result.integer) : 0; }
+uint8_t RUInt8::give(Call& call) { return call.result.kind == Arg::Int ? uint8_t(call.result.integer) : 0; }
+int64_t RInt64::give(Call& call) { return call.result.kind == Arg::Int ? call.result.integer : 0; }
+float RFloat32::give(Call& call) { return call.result.kind == Arg::Float ? float(call.result.real) : 0.0f; }
 int32_t RStatus::give(Call& call) { return call.failed ? -1 : call.status; }
 
 }  // namespace shape
