@@ -12,7 +12,7 @@ import unittest
 import uuid
 
 import _zaviz_probe as probe
-from support import Control
+from support import control
 
 P = ctypes.py_object
 I32 = ctypes.c_int32
@@ -100,27 +100,8 @@ TABLES = None
 def setUpModule():
     global CONTROL, TABLES
     probe.start()
-    CONTROL = Control()
-    lib = CONTROL._lib
-    lib.standin_registered_table.restype = VOIDP
-    for name in ("standin_py_list_items", "standin_py_sequence_items", "standin_py_iterate"):
-        getattr(lib, name).restype = P
-        getattr(lib, name).argtypes = [P]
-    lib.standin_py_collection.restype = I64
-    lib.standin_py_collection.argtypes = [P, ctypes.c_char_p, I32, P]
-    lib.standin_py_wrap_list.restype = P
-    lib.standin_py_wrap_list.argtypes = [I32, VOIDP]
-    lib.standin_py_copy_stream.restype = I64
-    lib.standin_py_copy_stream.argtypes = [P, P, I64, I32]
-    lib.standin_py_read_bytes.restype = P
-    lib.standin_py_read_bytes.argtypes = [P]
-    lib.standin_py_write_bytes.restype = I64
-    lib.standin_py_write_bytes.argtypes = [P, ctypes.c_char_p, I32]
-    lib.standin_py_stream.restype = I64
-    lib.standin_py_stream.argtypes = [P, ctypes.c_char_p, I64, I32]
-    lib.standin_py_close_after_flush.restype = None
-    lib.standin_py_close_after_flush.argtypes = [P]
-    TABLES = [lib.standin_registered_table(which) for which in range(3)]
+    CONTROL = control()
+    TABLES = [CONTROL.registered_table(which) for which in range(3)]
 
 
 def entry(table, position, restype, *argtypes):

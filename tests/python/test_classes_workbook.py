@@ -10,9 +10,9 @@ import tempfile
 import unittest
 
 import vornal.zaviz as z
-from support import Control
+from support import control
 
-CONTROL = Control()
+CONTROL = control()
 
 
 def names(sheets):

@@ -20,23 +20,11 @@ import vornal.zaviz  # noqa: E402
 from expect_generic import ARRAY_ORDER, FULL_ARRAYS, ITERATOR_IDS  # noqa: E402
 
 G = vornal.zaviz._quelda._generic
-P, VOIDP, TEXT = ctypes.py_object, ctypes.c_void_p, ctypes.c_char_p
+VOIDP = ctypes.c_void_p
 
 
 class Generic(Control):
-    SIGNATURES = {"generic_array": (VOIDP, [TEXT, P]), "generic_objects": (VOIDP, [TEXT, ctypes.c_int, TEXT]),
-                  "generic_receive": (TEXT, [TEXT, ctypes.c_int, VOIDP]), "generic_array_items": (TEXT, [VOIDP]),
-                  "generic_enumerator": (VOIDP, [VOIDP]), "free_handle": (None, [VOIDP]),
-                  "generic_records": (VOIDP, [TEXT, ctypes.c_char_p, ctypes.c_int]),
-                  "generic_handles": (VOIDP, [TEXT, ctypes.POINTER(VOIDP), ctypes.c_int]),
-                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32]),
-                  "interop_option": (ctypes.c_long, [TEXT, ctypes.c_long])}
-
-    def __init__(self):
-        Control.__init__(self)
-        for name, (restype, argtypes) in self.SIGNATURES.items():
-            function = getattr(self._lib, "standin_" + name)
-            function.restype, function.argtypes = restype, argtypes
+    """The control API with makers and readers of generic arrays."""
 
     def wrap(self, handle, type_object):
         return probe.core_convert_result("clsobj", 0, handle, 0, type_object)
@@ -293,13 +281,10 @@ OBJECT_ARRAYS = {"Shape": "225A181B", "FontSetting": "2E562D66", "FontSourceBase
 # array's element objects, with None, b and an element of another array,
 # then after storing b at 0 and None at 2; a crash fails only its own kind.
 MEMBERSHIP = """
-import ctypes
 import _zaviz_probe as probe
-objects = CONTROL._lib.standin_generic_objects
-objects.restype, objects.argtypes = ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p]
 
 def made(nulls):
-    handle = objects(HID.encode(), len(nulls), nulls.encode())
+    handle = CONTROL.generic_objects(HID.encode(), len(nulls), nulls.encode())
     return probe.core_convert_result("clsobj", 0, handle, 0, getattr(z._quelda._generic, "_ArrayWrapper_" + HID))
 
 def answers(array, needle):

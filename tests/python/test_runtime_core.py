@@ -2,7 +2,6 @@
 marks, the import helpers and version objects, the descriptor and method
 object types, the wrapper base slots and the type registry."""
 import contextlib
-import ctypes
 import gc
 import io
 import json
@@ -15,16 +14,10 @@ import weakref
 
 import _zaviz_probe as probe
 import vornal.mirrat
-from support import Control, run_python
+from support import control, run_python
 
 probe.start()
-CONTROL = Control()
-_lib = CONTROL._lib
-_lib.standin_sample_object.restype = ctypes.c_void_p
-_lib.standin_sample_object.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int32, ctypes.c_int]
-_lib.standin_type_key.restype = ctypes.c_longlong
-_lib.standin_type_key.argtypes = [ctypes.c_void_p]
-_lib.standin_type_name_requests.restype = ctypes.c_long
+CONTROL = control()
 
 T = types.SimpleNamespace(**probe.core_wrapper_types())
 probe.core_load_type_converter()
@@ -39,7 +32,7 @@ MISSING = 0x80131513 - (1 << 32)
 
 def sample(type_name, value=0, behaviour=0, struct=False):
     """A handle of a new managed sample object."""
-    return _lib.standin_sample_object(type_name.encode(), int(struct), value, behaviour)
+    return CONTROL.sample_object(type_name.encode(), int(struct), value, behaviour)
 
 
 def fail_next_to_string(member="ToStringOfObj"):
@@ -47,11 +40,11 @@ def fail_next_to_string(member="ToStringOfObj"):
 
 
 def type_key(handle):
-    return _lib.standin_type_key(handle)
+    return CONTROL.type_key(handle)
 
 
 def name_requests():
-    return _lib.standin_type_name_requests()
+    return CONTROL.type_name_requests()
 
 
 def wrap(handle, declared):
@@ -107,8 +100,8 @@ class Balanced(object):
 # ---------------------------------------------------------------- start-up
 START_SCENARIO = """
     import json, _zaviz_probe as probe
-    from support import Control
-    control = Control()
+    from support import control
+    control = control()
     outcomes = []
     for attempt in range(2):
         try:

@@ -2,19 +2,11 @@
 sequences: the managed side gets each wrapper's handle, which must stay
 valid while it reads it (also when the sequence makes a new wrapper for
 every read), and no reference to a wrapper is kept or lost by the read."""
-import ctypes
 import sys
 import unittest
 
 import vornal.zaviz as z
 from support import BalancedCase, control
-
-
-def setUpModule():
-    for name in ("standin_py_list_items", "standin_py_sequence_items"):
-        function = getattr(control()._lib, name)
-        function.restype = ctypes.py_object
-        function.argtypes = [ctypes.py_object]
 
 
 def settle():

@@ -3,7 +3,6 @@
 two of them): every byte arrives or the call raises, and what a stream does
 with a view it kept changes nothing. Then the managed stream wrapper against
 io.BytesIO over the same bytes."""
-import ctypes
 import io
 import sys
 import unittest
@@ -15,17 +14,7 @@ INTEROP = z._quelda._interop
 UNSEEKABLE = 1
 
 
-class Managed(support.Control):
-    def __init__(self):
-        support.Control.__init__(self)
-        lib = self._lib
-        lib.standin_py_copy_stream.restype = ctypes.c_int64
-        lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64, ctypes.c_int32]
-        lib.standin_new_stream.restype = ctypes.c_void_p
-        lib.standin_new_stream.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int]
-
-
-M = Managed()
+M = support.control()
 
 
 class RawBytes(io.RawIOBase):
