@@ -158,8 +158,7 @@ class TableShapeTests(unittest.TestCase):
         before = sys.getrefcount(word)
         self.assertEqual(text_sequence(("a", word), -1, held, text), 0)
         self.assertEqual((held.value, text.length, sys.getrefcount(word)), (id(word), 9, before + 1))
-        ctypes.pythonapi.Py_DecRef.argtypes = [P]
-        ctypes.pythonapi.Py_DecRef(word)
+        Py_DecRef(held.value)
         handle_list, _ = readers(45, ctypes.POINTER(VOIDP))
         handle = VOIDP(1)
         self.assertEqual((handle_list([None], 0, handle), handle.value), (0, None))
