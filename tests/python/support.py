@@ -165,6 +165,34 @@ def calls(skipped=HOST, questions=True):
             if not line.startswith(skipped) and (questions or ".btp_IsAssignable(" not in line)]
 
 
+class References(object):
+    """The reference counts of some objects over a block: within `with
+    References(a, b) as counted:`, counted.added() tells how many references
+    each has gained since the block began. Every count follows a
+    collection, so that garbage (an error's traceback, a cycle) made before
+    or in between counts for nothing, and none is taken within a call that
+    holds the objects as its arguments. The objects are let go at the
+    block's end, so that nothing of one block is counted by the next."""
+
+    def __init__(self, *objects):
+        self.objects = objects
+
+    def __enter__(self):
+        self.counts = self.counted()
+        return self
+
+    def __exit__(self, *failure):
+        self.objects = ()
+        return False
+
+    def counted(self):
+        gc.collect()
+        return [sys.getrefcount(subject) for subject in self.objects]
+
+    def added(self):
+        return [now - then for now, then in zip(self.counted(), self.counts)]
+
+
 class BalancedCase(unittest.TestCase):
     """Every case starts with an empty call log, recorded until it ends, and
     ends with as many live managed handles as it started with. assertCalls

@@ -12,7 +12,7 @@ import unittest
 import uuid
 
 import _zaviz_probe as probe
-from support import control
+from support import References, control
 
 P = ctypes.py_object
 I32 = ctypes.c_int32
@@ -155,9 +155,9 @@ class TableShapeTests(unittest.TestCase):
             text_list([5], 0, text)
         held = VOIDP()
         word = "xyz" * 3
-        before = sys.getrefcount(word)
-        self.assertEqual(text_sequence(("a", word), -1, held, text), 0)
-        self.assertEqual((held.value, text.length, sys.getrefcount(word)), (id(word), 9, before + 1))
+        with References(word) as counted:
+            self.assertEqual(text_sequence(("a", word), -1, held, text), 0)
+            self.assertEqual((held.value, text.length, counted.added()), (id(word), 9, [1]))
         Py_DecRef(held.value)
         handle_list, _ = readers(45, ctypes.POINTER(VOIDP))
         handle = VOIDP(1)
@@ -185,6 +185,9 @@ class ObjectApiTests(unittest.TestCase):
         get_none = self.api(0, VOIDP)
         results = []
         for rounds in (1, 5):
+            # None's own count moves with what the interpreter does between
+            # two counts (frames, collections), so References cannot count
+            # it: this counts in place, with nothing else between.
             before = sys.getrefcount(None)
             for _ in range(rounds):
                 results.append(get_none())
@@ -197,11 +200,11 @@ class ObjectApiTests(unittest.TestCase):
     def test_increment_and_decrement_ignore_null(self):
         xinc, xdec = self.api(1, None, VOIDP), self.api(2, None, VOIDP)
         value = object()
-        before = sys.getrefcount(value)
-        xinc(id(value))
-        self.assertEqual(sys.getrefcount(value), before + 1)
-        xdec(id(value))
-        self.assertEqual(sys.getrefcount(value), before)
+        with References(value) as counted:
+            xinc(id(value))
+            self.assertEqual(counted.added(), [1])
+            xdec(id(value))
+            self.assertEqual(counted.added(), [0])
         xinc(None)
         xdec(None)
 
@@ -566,15 +569,15 @@ class CollectionTests(unittest.TestCase):
         for operation, index in operations:
             with self.subTest(operation=operation, index=index):
                 item = Marker(7)
-                before = sys.getrefcount(item)
                 target = [Marker(1)]
-                for _ in range(20):
-                    try:
-                        self.call(target, operation, index, item)
-                    except RuntimeError:
-                        pass
-                held = sum(1 for value in target if value is item)
-                self.assertEqual(sys.getrefcount(item), before + held)
+                with References(item) as counted:
+                    for _ in range(20):
+                        try:
+                            self.call(target, operation, index, item)
+                        except RuntimeError:
+                            pass
+                    held = sum(1 for value in target if value is item)
+                    self.assertEqual(counted.added(), [held])
 
 
 class ReadThroughTests(unittest.TestCase):
@@ -602,12 +605,12 @@ class ReadThroughTests(unittest.TestCase):
 
     def test_reading_keeps_references_balanced(self):
         items = [float(id(self)), "text %d" % id(self), (1, 2), bytearray(b"x")]
-        before = [sys.getrefcount(item) for item in items]
-        for _ in range(50):
-            CONTROL.py_list_items(items)
-            CONTROL.py_sequence_items(tuple(items))
-            CONTROL.py_iterate(iter(items))
-        self.assertEqual([sys.getrefcount(item) for item in items], before)
+        with References(*items) as counted:
+            for _ in range(50):
+                CONTROL.py_list_items(items)
+                CONTROL.py_sequence_items(tuple(items))
+                CONTROL.py_iterate(iter(items))
+            self.assertEqual(counted.added(), [0] * len(items))
 
     def test_a_native_error_text_has_no_traceback(self):
         for read, source in ((CONTROL.py_list_items, [1, object()]), (CONTROL.py_sequence_items, (1, object())),
@@ -645,16 +648,16 @@ class ReadThroughTests(unittest.TestCase):
 
     def test_iterator_failures_release_the_items_read(self):
         item = object()
-        before = sys.getrefcount(item)
 
         def failing():
             yield item
             raise ValueError("boom")
 
-        for _ in range(20):
-            with self.assertRaises(RuntimeError):
-                CONTROL.py_iterate(failing())
-        self.assertEqual(sys.getrefcount(item), before)
+        with References(item) as counted:
+            for _ in range(20):
+                with self.assertRaises(RuntimeError):
+                    CONTROL.py_iterate(failing())
+            self.assertEqual(counted.added(), [0])
 
 
 class RawStream(io.RawIOBase):
@@ -905,12 +908,12 @@ class StreamTests(unittest.TestCase):
     def test_streams_keep_references_balanced(self):
         source = io.BytesIO(b"x" * 100)
         target = io.BytesIO()
-        before = (sys.getrefcount(source), sys.getrefcount(target))
-        for _ in range(20):
-            CONTROL.py_copy_stream(source, target, 0, 7)
-            CONTROL.py_read_bytes(source)
-            self.stream(source, "length")
-        self.assertEqual((sys.getrefcount(source), sys.getrefcount(target)), before)
+        with References(source, target) as counted:
+            for _ in range(20):
+                CONTROL.py_copy_stream(source, target, 0, 7)
+                CONTROL.py_read_bytes(source)
+                self.stream(source, "length")
+            self.assertEqual(counted.added(), [0, 0])
 
 
 class BufferViewTests(unittest.TestCase):

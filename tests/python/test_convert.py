@@ -16,7 +16,7 @@ from decimal import Decimal
 
 import _zaviz_probe as probe
 
-from support import control, new_wrapper
+from support import References, control, new_wrapper
 
 convert = probe.convert
 build = probe.build
@@ -838,20 +838,19 @@ class ReferenceTests(unittest.TestCase):
         then."""
         for _ in range(100):
             run()
-        gc.collect()
         tracemalloc.start()
         try:
-            before = [sys.getrefcount(subject) for subject in subjects]
-            start = tracemalloc.get_traced_memory()[0]
-            for _ in range(2000):
-                run()
-            gc.collect()
-            growth = tracemalloc.get_traced_memory()[0] - start
-            after = [sys.getrefcount(subject) for subject in subjects]
+            with References(*subjects) as counted:
+                start = tracemalloc.get_traced_memory()[0]
+                for _ in range(2000):
+                    run()
+                gc.collect()
+                growth = tracemalloc.get_traced_memory()[0] - start
+                added = counted.added()
         finally:
             tracemalloc.stop()
-        for counted_before, counted_after in zip(before, after):
-            self.assertLess(abs(counted_after - counted_before), 500)
+        for count in added:
+            self.assertLess(abs(count), 500)
         self.assertLess(growth, 16 * 2000)
 
     def test_converters(self):

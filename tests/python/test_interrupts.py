@@ -5,18 +5,16 @@ call as themselves, with their traceback; the managed side still gets their
 text, whether it throws its exception on or catches it and returns
 normally. Every other error still becomes the managed side's text and the
 caller's RuntimeError."""
-import gc
 import io
 import os
 import signal
-import sys
 import threading
 import time
 import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper, run_python
+from support import BalancedCase, References, control, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
@@ -90,20 +88,19 @@ class InterruptCase(BalancedCase):
         """action raises the very `error` object, its traceback reaching
         into the callback `frame` (a function name); its references are
         as many afterwards as before."""
-        references = sys.getrefcount(error)
-        caught = None
-        try:
-            action()
-        except BaseException as raised:  # the traceback as the caller gets it
-            caught = raised
-            names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
-        self.assertIs(caught, error)
-        if frame is not None:
-            self.assertIn(frame, names)
-        del caught
-        error.__traceback__ = error.__context__ = None
-        gc.collect()
-        self.assertEqual(sys.getrefcount(error), references)
+        with References(error) as counted:
+            caught = None
+            try:
+                action()
+            except BaseException as raised:  # the traceback as the caller gets it
+                caught = raised
+                names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
+            self.assertIs(caught, error)
+            if frame is not None:
+                self.assertIn(frame, names)
+            del caught
+            error.__traceback__ = error.__context__ = None
+            self.assertEqual(counted.added(), [0])
 
     def assertManagedText(self, ending, count=1, caught=False):
         """The managed side made `count` exceptions of failed callbacks, the

@@ -14,7 +14,7 @@ import weakref
 
 import _zaviz_probe as probe
 import vornal.mirrat
-from support import control, run_python
+from support import References, control, run_python
 
 probe.start()
 CONTROL = control()
@@ -84,16 +84,18 @@ class Balanced(object):
         self.test, self.objects = test, objects
 
     def __enter__(self):
-        gc.collect()
+        self.counted = References(*self.objects)
+        self.counted.__enter__()
         self.handles = CONTROL.live_handles()
-        self.counts = [sys.getrefcount(o) for o in self.objects]
 
     def __exit__(self, *failure):
+        if failure[0] is None:
+            added = self.counted.added()
+        self.counted.__exit__(*failure)
         if failure[0] is not None:
             return False
-        gc.collect()
         self.test.assertEqual(CONTROL.live_handles(), self.handles, "live handles")
-        self.test.assertEqual([sys.getrefcount(o) for o in self.objects], self.counts, "reference counts")
+        self.test.assertEqual(added, [0] * len(self.objects), "reference counts")
         return False
 
 
@@ -574,10 +576,10 @@ class ImportTests(unittest.TestCase):
     def test_add_type(self):
         module = types.ModuleType("probe_module")
         version_type = type(probe.core_version(1, 0, 0, 0, "1"))
-        count = sys.getrefcount(version_type)
-        probe.core_add_type(module, "version", "_ModuleVersionType")
-        self.assertIs(module._ModuleVersionType, version_type)
-        self.assertEqual(sys.getrefcount(version_type), count + 1)
+        with References(version_type) as counted:
+            probe.core_add_type(module, "version", "_ModuleVersionType")
+            self.assertIs(module._ModuleVersionType, version_type)
+            self.assertEqual(counted.added(), [1])
         probe.core_add_type(module, "field", "_FieldDescrType")
         self.assertEqual(module._FieldDescrType.__name__, "_FieldDescrType")
 
@@ -586,13 +588,13 @@ class ImportTests(unittest.TestCase):
             probe.core_add_type(types.ModuleType("probe_module"), "unready", "Unready")
         self.assertEqual(str(caught.exception), "Type initialization internal error (-1015) <_zaviz_probe.Unready>")
         self.assertIsInstance(caught.exception.__cause__, TypeError)
-        count = sys.getrefcount(type(probe.core_version(1, 0, 0, 0, "1")))
-        with self.assertRaises(ImportError) as caught:
-            probe.core_add_type(object(), "version", "X")
-        self.assertEqual(str(caught.exception),
-                         "Type initialization internal error (-1014) <?,vornal.zaviz._ModuleVersionType>")
-        self.assertIsInstance(caught.exception.__cause__, TypeError)
-        self.assertEqual(sys.getrefcount(type(probe.core_version(1, 0, 0, 0, "1"))), count)
+        with References(type(probe.core_version(1, 0, 0, 0, "1"))) as counted:
+            with self.assertRaises(ImportError) as caught:
+                probe.core_add_type(object(), "version", "X")
+            self.assertEqual(str(caught.exception),
+                             "Type initialization internal error (-1014) <?,vornal.zaviz._ModuleVersionType>")
+            self.assertIsInstance(caught.exception.__cause__, TypeError)
+            self.assertEqual(counted.added(), [0])
 
 
 # ------------------------------------------------------------- descriptors

@@ -148,19 +148,19 @@ class StreamTableTests(support.BalancedCase):
         """Runs action(); given error texts, it must raise an error carrying
         one of them, else check() must hold. The stream's references stay
         balanced."""
-        before = sys.getrefcount(stream)
-        if not texts:
-            action()
-            check()
-        else:
-            with self.assertRaises(Exception) as caught:
-                action()
-            self.assertTrue(any(text in str(caught.exception) for text in texts), caught.exception)
-        if isinstance(stream, Keeper):
-            stream.scribble()
+        with support.References(stream) as counted:
             if not texts:
+                action()
                 check()
-        self.assertEqual(sys.getrefcount(stream), before)
+            else:
+                with self.assertRaises(Exception) as caught:
+                    action()
+                self.assertTrue(any(text in str(caught.exception) for text in texts), caught.exception)
+            if isinstance(stream, Keeper):
+                stream.scribble()
+                if not texts:
+                    check()
+            self.assertEqual(counted.added(), [0])
 
     def test_saved_to_each_stream(self):
         for name, _, writer, _, failure in STREAMS:
