@@ -3,6 +3,7 @@ ctypes, the case that keeps the managed handles balanced and reads the call
 log, wrappers over new managed objects, and fresh interpreter processes for
 the scenarios that must start clean (a bind, failed or not, holds for the
 rest of its process)."""
+import contextlib
 import ctypes
 import gc
 import json
@@ -195,9 +196,10 @@ class References(object):
 
 class BalancedCase(unittest.TestCase):
     """Every case starts with an empty call log, recorded until it ends, and
-    ends with as many live managed handles as it started with. assertCalls
-    reads the call log as calls() does with the class's SKIPPED and
-    QUESTIONS."""
+    ends with as many live managed handles as it started with; within it,
+    assertBalanced checks a block the same way, and the references of some
+    objects with it. assertCalls reads the call log as calls() does with the
+    class's SKIPPED and QUESTIONS."""
 
     SKIPPED = HOST
     QUESTIONS = True
@@ -211,6 +213,17 @@ class BalancedCase(unittest.TestCase):
     def assert_balanced(self):
         gc.collect()
         self.assertEqual(control().live_handles(), self.live, "handles not released")
+
+    @contextlib.contextmanager
+    def assertBalanced(self, *objects):
+        """The block leaves the live handles and the references of the given
+        objects as it found them (see References)."""
+        with References(*objects) as counted:
+            live = control().live_handles()
+            yield
+            added = counted.added()
+        self.assertEqual(control().live_handles(), live, "live handles")
+        self.assertEqual(added, [0] * len(objects), "reference counts")
 
     def calls(self):
         return calls(self.SKIPPED, self.QUESTIONS)

@@ -4,11 +4,10 @@ element kind, array arguments from lists, tuples and sequences as the
 managed side reads them, the built-ins against every kind of argument and
 every kind of managed answer, binding failures and handles."""
 import ctypes
-import gc
 import struct
 import unittest
 
-from support import Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
+from support import BalancedCase, Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -63,17 +62,7 @@ KINDS = [("A4A29720", [1, -5, 2 ** 31 - 1, -2 ** 31], None),
          ("F372CE9B", [1, "x", None, 2.5, True], None)]
 
 
-class Balanced(unittest.TestCase):
-    def setUp(self):
-        gc.collect()
-        self.start = C.live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(C.live_handles(), self.start, "handles not balanced")
-
-
-class IterationTests(Balanced):
+class IterationTests(BalancedCase):
     def test_elements_of_every_plain_kind(self):
         for hid, items, expected in KINDS:
             with self.subTest(id=hid):
@@ -146,7 +135,7 @@ class IterationTests(Balanced):
         self.assertTrue(G._IterWrapper_A4A29720._is_assignable(iterator))
 
 
-class ArrayTests(Balanced):
+class ArrayTests(BalancedCase):
     def test_reading_writing_and_slicing_like_a_list(self):
         array = C.array("A4A29720", [1, 2, 3, 4, 5])
         model = [1, 2, 3, 4, 5]
@@ -335,7 +324,7 @@ report([[None in fonts, fonts.contains(None), fonts.count(None), outcome(lambda:
                                  ["TypeError", "can't build Font value from 'vornal.zaviz.Workbook'", None, None]])
 
 
-class ArgumentTests(Balanced):
+class ArgumentTests(BalancedCase):
     def test_lists_tuples_and_sized_sequences(self):
         class Sized(object):
             def __len__(self):
@@ -432,7 +421,7 @@ TP_NAMES = {"None": "NoneType", "int": "int", "str": "str", "list": "list", "mem
 TYPE_NAMES = {ITERATOR: "Vornal.Quelda.Generic.Enumerator", ARRAY: "Vornal.Quelda.Generic.Array_A4A29720"}
 
 
-class BuiltinTests(Balanced):
+class BuiltinTests(BalancedCase):
     """The type and cast built-ins of an iterator and an array type: what an
     argument of each kind hands the managed side, and what each kind of
     managed answer gives (chosen through the stand-in)."""
@@ -442,7 +431,7 @@ class BuiltinTests(Balanced):
                           "class": vornal.zaviz.Workbook(), "struct": C.struct_wrapper(),
                           "null": vornal.zaviz.Workbook.__new__(vornal.zaviz.Workbook)}
         self.objects = {ITERATOR: C.iterator("A4A29720", [1]), ARRAY: C.array("A4A29720", [1])}
-        Balanced.setUp(self)
+        BalancedCase.setUp(self)
 
     def call(self, owner, builtin, argument, answer=None, raises=False):
         """The built-in's result and the adapter's calls; the next call of its

@@ -7,7 +7,7 @@ import gc
 import io
 import unittest
 
-from support import control, new_wrapper, run_python
+from support import BalancedCase, control, new_wrapper, run_python
 
 import _zaviz_probe as probe
 
@@ -38,12 +38,7 @@ def type_checks():
     return [line for line in CONTROL.lines("call_log") if "btp_IsAssignable" in line]
 
 
-class ConverterTests(unittest.TestCase):
-    def setUp(self):
-        CONTROL.clear_logs()
-        self.live = CONTROL.live_handles()
-        self.addCleanup(lambda: (gc.collect(), self.assertEqual(CONTROL.live_handles(), self.live)))
-
+class ConverterTests(BalancedCase):
     def refused(self, kind, value, name):
         with self.assertRaisesRegex(TypeError, "^can't build %s from '%s'$" % (FORMATS[kind], name)):
             probe.interop_convert(kind, value)

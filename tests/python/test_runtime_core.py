@@ -14,7 +14,7 @@ import weakref
 
 import _zaviz_probe as probe
 import vornal.mirrat
-from support import References, control, run_python
+from support import BalancedCase, References, control, run_python
 
 probe.start()
 CONTROL = control()
@@ -74,29 +74,6 @@ def replaced(owner, name, value):
         yield
     finally:
         setattr(owner, name, saved)
-
-
-class Balanced(object):
-    """Asserts that a block leaves the live handles and the reference counts
-    of the given objects as it found them."""
-
-    def __init__(self, test, *objects):
-        self.test, self.objects = test, objects
-
-    def __enter__(self):
-        self.counted = References(*self.objects)
-        self.counted.__enter__()
-        self.handles = CONTROL.live_handles()
-
-    def __exit__(self, *failure):
-        if failure[0] is None:
-            added = self.counted.added()
-        self.counted.__exit__(*failure)
-        if failure[0] is not None:
-            return False
-        self.test.assertEqual(CONTROL.live_handles(), self.handles, "live handles")
-        self.test.assertEqual(added, [0] * len(self.objects), "reference counts")
-        return False
 
 
 # ---------------------------------------------------------------- start-up
@@ -209,7 +186,7 @@ def fresh(text):
     return "".join(list(text))
 
 
-class ExceptionBridgeTests(unittest.TestCase):
+class ExceptionBridgeTests(BalancedCase):
     def test_managed_exception_becomes_runtime_error(self):
         cases = [
             (("System.IO.IOException", "disk full"), "Proxy error(System.IO.IOException): disk full"),
@@ -225,7 +202,7 @@ class ExceptionBridgeTests(unittest.TestCase):
 
     def test_managed_exception_replaces_a_pending_error_and_takes_its_arguments(self):
         name, message = fresh("System.Exception"), fresh("boom")
-        with Balanced(self, name, message):
+        with self.assertBalanced(name, message):
             for _ in range(50):
                 with self.assertRaises(RuntimeError) as caught:
                     probe.core_clr_exception(name, message, KeyError("earlier"))
@@ -300,7 +277,7 @@ class ExceptionBridgeTests(unittest.TestCase):
 
     def test_caught_errors_are_released(self):
         error = ValueError("kept by the test")
-        with Balanced(self, error, ValueError):
+        with self.assertBalanced(error, ValueError):
             for _ in range(100):
                 self.assertEqual(probe.core_catch_and_clear(error)[0], 0)
 
@@ -470,7 +447,7 @@ def missing_message(sibling, attribute):
             "have '{1}' attribute to check version compatibility.".format(sibling, attribute))
 
 
-class SiblingVersionTests(unittest.TestCase):
+class SiblingVersionTests(BalancedCase):
     sibling = "vornal.mirrat"
 
     def check(self, version=None, threshold=None):
@@ -550,7 +527,7 @@ class SiblingVersionTests(unittest.TestCase):
     def test_no_reference_is_left_behind(self):
         make = vornal.mirrat._standin_version
         low, high = make(23, 4, 9, 9, "23.4.9.9"), make(23, 5, 0, 1, "23.5.0.1")
-        with Balanced(self, vornal.mirrat, low, high):
+        with self.assertBalanced(vornal.mirrat, low, high):
             for _ in range(50):
                 self.check()
                 self.check(low)
@@ -611,8 +588,9 @@ def make_owner():
     return Owner
 
 
-class DescriptorTests(unittest.TestCase):
+class DescriptorTests(BalancedCase):
     def setUp(self):
+        BalancedCase.setUp(self)
         self.Owner = make_owner()
         self.owner = self.Owner()
 
@@ -737,7 +715,7 @@ class DescriptorTests(unittest.TestCase):
 
     def test_references_are_balanced(self):
         owner = self.owner
-        with Balanced(self, owner, self.Owner):
+        with self.assertBalanced(owner, self.Owner):
             for _ in range(100):
                 owner.noargs()
                 self.Owner.onearg(owner, owner)
@@ -770,10 +748,10 @@ class DescriptorTests(unittest.TestCase):
 
 
 # ------------------------------------------------------------ wrapper base
-class WrapperBaseTests(unittest.TestCase):
+class WrapperBaseTests(BalancedCase):
     def test_dealloc_releases_the_handle_once(self):
         for declared, struct in ((T.Plain, False), (T.Struct, True)):
-            with self.subTest(type=declared.__name__), Balanced(self, declared):
+            with self.subTest(type=declared.__name__), self.assertBalanced(declared):
                 live = CONTROL.live_handles()
                 wrapper = wrap(sample("Standin.Dealloc." + declared.__name__, struct=struct), declared)
                 self.assertEqual(CONTROL.live_handles(), live + 1)
@@ -851,7 +829,7 @@ class WrapperBaseTests(unittest.TestCase):
 
     def test_get_type(self):
         for declared, struct in ((T.Plain, False), (T.Struct, True)):
-            with self.subTest(type=declared.__name__), Balanced(self, declared):
+            with self.subTest(type=declared.__name__), self.assertBalanced(declared):
                 name = "Standin.Typed." + declared.__name__
                 wrapper = wrap(sample(name, struct=struct), declared)
                 managed_type = wrapper.get_type()
@@ -890,7 +868,7 @@ class WrapperBaseTests(unittest.TestCase):
             repr(wrapper)
             wrapper.get_type()
 
-        with Balanced(self, T.Plain, T.Struct, *keep):
+        with self.assertBalanced(T.Plain, T.Struct, *keep):
             for _ in range(100):
                 use(keep[0])
                 use(keep[1])
@@ -898,7 +876,7 @@ class WrapperBaseTests(unittest.TestCase):
 
 
 # ---------------------------------------------------------------- registry
-class RegistryTests(unittest.TestCase):
+class RegistryTests(BalancedCase):
     """Each test registers names of its own: the caches live as long as the
     process."""
 
@@ -927,7 +905,7 @@ class RegistryTests(unittest.TestCase):
 
     def test_write_tpo_of_an_unregistered_type_fails_every_time(self):
         requests = name_requests()
-        with Balanced(self):
+        with self.assertBalanced():
             for _ in range(3):
                 handle = sample("Standin.Write.Unregistered")
                 with self.assertRaises(TypeError) as caught:
@@ -937,7 +915,7 @@ class RegistryTests(unittest.TestCase):
 
     def test_try_write_tpo(self):
         self.register("Standin.Try.", Other=T.Other, Broken=T.Broken)
-        with Balanced(self, T.Other, T.Broken):
+        with self.assertBalanced(T.Other, T.Broken):
             handle = sample("Standin.Try.Other")
             status, wrapper, pending = probe.core_try_write_tpo(handle, type_key(handle))
             self.assertEqual((status, type(wrapper), pending), (1, T.Other, None))
@@ -956,7 +934,7 @@ class RegistryTests(unittest.TestCase):
             handle = sample(type_name)
             return probe.core_convert_result(converter, kind, handle, type_key(handle), declared)
 
-        with Balanced(self, T.Other, T.Plain, T.IFace):
+        with self.assertBalanced(T.Other, T.Plain, T.IFace):
             for converter in ("ifcimpl", "wps"):
                 with self.subTest(converter=converter):
                     self.assertIs(type(convert("Standin.Ifc.Lists", T.IFace, converter)), T.Other)
@@ -985,7 +963,7 @@ class RegistryTests(unittest.TestCase):
         CONTROL.free_handle(handle)
 
     def test_struct_result_is_boxed_for_the_declared_interface(self):
-        with Balanced(self, T.IFace):
+        with self.assertBalanced(T.IFace):
             live = CONTROL.live_handles()
             handle = sample("Standin.Boxed.Value", 9, struct=True)
             wrapper = probe.core_convert_result("wps", 1, handle, type_key(handle), T.IFace)
@@ -1005,7 +983,7 @@ class RegistryTests(unittest.TestCase):
     def test_python_objects_come_back_as_themselves(self):
         iterator = iter([1, 2])
         for converter in ("wps", "absobj"):
-            with self.subTest(converter=converter), Balanced(self, iterator):
+            with self.subTest(converter=converter), self.assertBalanced(iterator):
                 self.assertIs(probe.core_convert_result(converter, 2, iterator, 0, T.IFace), iterator)
 
     def test_null_handles_give_none(self):
@@ -1023,7 +1001,7 @@ class RegistryTests(unittest.TestCase):
 
     def test_handle_released_when_no_wrapper_can_be_made(self):
         probe.core_register_type("Standin.Fail.Broken", T.Broken)
-        with Balanced(self, T.Broken):
+        with self.assertBalanced(T.Broken):
             for converter in ("clsobj", "generic_new", "ifcimpl", "wps", "btpobj", "absobj", "vlarr"):
                 with self.subTest(converter=converter):
                     handle = sample("Standin.Fail.Unregistered")
@@ -1041,7 +1019,7 @@ class RegistryTests(unittest.TestCase):
         probe.core_register_type("Standin.Loop.Other", T.Other)
         probe.core_register_type("Standin.Loop.Other.Value", T.Other)
         probe.core_set_interface_mark(True, T.Other, T.IFace)
-        with Balanced(self, T.Plain, T.Other, T.IFace, T.Struct):
+        with self.assertBalanced(T.Plain, T.Other, T.IFace, T.Struct):
             for _ in range(100):
                 for converter, kind, struct in (("clsobj", 0, False), ("ifcimpl", 0, False), ("wps", 0, False),
                                                 ("wps", 1, True), ("btpobj", 1, False), ("absobj", 0, False),
