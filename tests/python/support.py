@@ -341,7 +341,12 @@ def start_python(code, env=None, extra_env=None, cwd=None):
 def run_python(code, env=None, extra_env=None):
     """Runs code in a fresh interpreter (the current one) and returns
     (exit status, stdout, stderr)."""
-    process = start_python(code, env, extra_env)
+    return _finished(start_python(code, env, extra_env))
+
+
+def _finished(process):
+    """(exit status, stdout, stderr) of a process that start_python started,
+    once it has ended."""
     out, err = process.communicate()
     return process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
@@ -403,16 +408,9 @@ def fresh_each(codes, setup=""):
     Returns name -> a function that gives the value that code reported last
     or raises AssertionError with how its interpreter failed (a crash
     included), for a test to call within the subTest of that name."""
-    environment = dict(os.environ)
-    running = {}
-    for name, code in codes.items():
-        script = textwrap.dedent(PRELUDE % "outcome") + textwrap.dedent(setup) + textwrap.dedent(code)
-        running[name] = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
-                                         stderr=subprocess.PIPE, env=environment)
-    results = {}
-    for name, process in running.items():
-        out, err = process.communicate()
-        results[name] = (process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"))
+    running = dict((name, start_python(textwrap.dedent(PRELUDE % "outcome") + textwrap.dedent(setup) +
+                                       textwrap.dedent(code))) for name, code in codes.items())
+    results = dict((name, _finished(process)) for name, process in running.items())
     return {name: (lambda result=result: _reported(*result)) for name, result in results.items()}
 
 
