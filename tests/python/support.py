@@ -6,6 +6,7 @@ rest of its process)."""
 import contextlib
 import ctypes
 import gc
+import io
 import json
 import os
 import subprocess
@@ -271,6 +272,17 @@ class MembersCase(BalancedCase):
 
     SKIPPED = ADAPTERS
     QUESTIONS = False
+
+
+@contextlib.contextmanager
+def captured_stderr():
+    """Replaces sys.stderr by a StringIO for the block, which it yields."""
+    saved = sys.stderr
+    sys.stderr = io.StringIO()
+    try:
+        yield sys.stderr
+    finally:
+        sys.stderr = saved
 
 
 def new_wrapper(cls, type_name, handle=None):
