@@ -170,11 +170,12 @@ def calls(skipped=HOST, questions=True):
 class References(object):
     """The reference counts of some objects over a block: within `with
     References(a, b) as counted:`, counted.added() tells how many references
-    each has gained since the block began. Every count follows a
-    collection, so that garbage (an error's traceback, a cycle) made before
-    or in between counts for nothing, and none is taken within a call that
-    holds the objects as its arguments. The objects are let go at the
-    block's end, so that nothing of one block is counted by the next."""
+    each has gained since the block began. No count is taken within a call
+    that holds the objects as its arguments, and the objects are let go at
+    the block's end, so that nothing of one block is counted by the next.
+    The counts are the objects' as they stand: a block that may leave
+    garbage holding them (an error's traceback, a cycle) collects it
+    (gc.collect()) before it asks."""
 
     def __init__(self, *objects):
         self.objects = objects
@@ -188,7 +189,6 @@ class References(object):
         return False
 
     def counted(self):
-        gc.collect()
         return [sys.getrefcount(subject) for subject in self.objects]
 
     def added(self):
@@ -218,10 +218,13 @@ class BalancedCase(unittest.TestCase):
     @contextlib.contextmanager
     def assertBalanced(self, *objects):
         """The block leaves the live handles and the references of the given
-        objects as it found them (see References)."""
+        objects as it found them (see References), each counted after a
+        collection."""
+        gc.collect()
         with References(*objects) as counted:
             live = control().live_handles()
             yield
+            gc.collect()
             added = counted.added()
         self.assertEqual(control().live_handles(), live, "live handles")
         self.assertEqual(added, [0] * len(objects), "reference counts")

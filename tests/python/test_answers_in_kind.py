@@ -5,6 +5,7 @@ list types that hold items, struct values copied on the way in and out, and
 the items of array, array-list, collection and enumerator arguments read
 once before the member runs."""
 import decimal
+import gc
 import unittest
 
 import vornal.zaviz as z
@@ -202,6 +203,7 @@ class ItemTests(BalancedCase):
                             call(given if sized else iter(given))
                         self.assertEqual(str(caught.exception), text)
                         del caught, given
+                        gc.collect()
                         self.assertEqual(counted.added(), [0])
                     if kept is not None:
                         self.assertEqual(kept(), [7])

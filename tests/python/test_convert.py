@@ -838,6 +838,7 @@ class ReferenceTests(unittest.TestCase):
         then."""
         for _ in range(100):
             run()
+        gc.collect()
         tracemalloc.start()
         try:
             with References(*subjects) as counted:

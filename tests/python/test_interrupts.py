@@ -5,6 +5,7 @@ call as themselves, with their traceback; the managed side still gets their
 text, whether it throws its exception on or catches it and returns
 normally. Every other error still becomes the managed side's text and the
 caller's RuntimeError."""
+import gc
 import io
 import os
 import signal
@@ -100,6 +101,7 @@ class InterruptCase(BalancedCase):
                 self.assertIn(frame, names)
             del caught
             error.__traceback__ = error.__context__ = None
+            gc.collect()
             self.assertEqual(counted.added(), [0])
 
     def assertManagedText(self, ending, count=1, caught=False):
