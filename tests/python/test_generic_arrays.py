@@ -4,11 +4,10 @@ element kind, array arguments from lists, tuples and sequences as the
 managed side reads them, the built-ins against every kind of argument and
 every kind of managed answer, binding failures and handles."""
 import ctypes
-import gc
 import struct
 import unittest
 
-from support import Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
+from support import BalancedCase, Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -20,23 +19,11 @@ import vornal.zaviz  # noqa: E402
 from expect_generic import ARRAY_ORDER, FULL_ARRAYS, ITERATOR_IDS  # noqa: E402
 
 G = vornal.zaviz._quelda._generic
-P, VOIDP, TEXT = ctypes.py_object, ctypes.c_void_p, ctypes.c_char_p
+VOIDP = ctypes.c_void_p
 
 
 class Generic(Control):
-    SIGNATURES = {"generic_array": (VOIDP, [TEXT, P]), "generic_objects": (VOIDP, [TEXT, ctypes.c_int, TEXT]),
-                  "generic_receive": (TEXT, [TEXT, ctypes.c_int, VOIDP]), "generic_array_items": (TEXT, [VOIDP]),
-                  "generic_enumerator": (VOIDP, [VOIDP]), "free_handle": (None, [VOIDP]),
-                  "generic_records": (VOIDP, [TEXT, ctypes.c_char_p, ctypes.c_int]),
-                  "generic_handles": (VOIDP, [TEXT, ctypes.POINTER(VOIDP), ctypes.c_int]),
-                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32]),
-                  "interop_option": (ctypes.c_long, [TEXT, ctypes.c_long])}
-
-    def __init__(self):
-        Control.__init__(self)
-        for name, (restype, argtypes) in self.SIGNATURES.items():
-            function = getattr(self._lib, "standin_" + name)
-            function.restype, function.argtypes = restype, argtypes
+    """The control API with makers and readers of generic arrays."""
 
     def wrap(self, handle, type_object):
         return probe.core_convert_result("clsobj", 0, handle, 0, type_object)
@@ -75,17 +62,7 @@ KINDS = [("A4A29720", [1, -5, 2 ** 31 - 1, -2 ** 31], None),
          ("F372CE9B", [1, "x", None, 2.5, True], None)]
 
 
-class Balanced(unittest.TestCase):
-    def setUp(self):
-        gc.collect()
-        self.start = C.live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(C.live_handles(), self.start, "handles not balanced")
-
-
-class IterationTests(Balanced):
+class IterationTests(BalancedCase):
     def test_elements_of_every_plain_kind(self):
         for hid, items, expected in KINDS:
             with self.subTest(id=hid):
@@ -158,7 +135,7 @@ class IterationTests(Balanced):
         self.assertTrue(G._IterWrapper_A4A29720._is_assignable(iterator))
 
 
-class ArrayTests(Balanced):
+class ArrayTests(BalancedCase):
     def test_reading_writing_and_slicing_like_a_list(self):
         array = C.array("A4A29720", [1, 2, 3, 4, 5])
         model = [1, 2, 3, 4, 5]
@@ -293,13 +270,10 @@ OBJECT_ARRAYS = {"Shape": "225A181B", "FontSetting": "2E562D66", "FontSourceBase
 # array's element objects, with None, b and an element of another array,
 # then after storing b at 0 and None at 2; a crash fails only its own kind.
 MEMBERSHIP = """
-import ctypes
 import _zaviz_probe as probe
-objects = CONTROL._lib.standin_generic_objects
-objects.restype, objects.argtypes = ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p]
 
 def made(nulls):
-    handle = objects(HID.encode(), len(nulls), nulls.encode())
+    handle = CONTROL.generic_objects(HID.encode(), len(nulls), nulls.encode())
     return probe.core_convert_result("clsobj", 0, handle, 0, getattr(z._quelda._generic, "_ArrayWrapper_" + HID))
 
 def answers(array, needle):
@@ -350,7 +324,7 @@ report([[None in fonts, fonts.contains(None), fonts.count(None), outcome(lambda:
                                  ["TypeError", "can't build Font value from 'vornal.zaviz.Workbook'", None, None]])
 
 
-class ArgumentTests(Balanced):
+class ArgumentTests(BalancedCase):
     def test_lists_tuples_and_sized_sequences(self):
         class Sized(object):
             def __len__(self):
@@ -447,7 +421,7 @@ TP_NAMES = {"None": "NoneType", "int": "int", "str": "str", "list": "list", "mem
 TYPE_NAMES = {ITERATOR: "Vornal.Quelda.Generic.Enumerator", ARRAY: "Vornal.Quelda.Generic.Array_A4A29720"}
 
 
-class BuiltinTests(Balanced):
+class BuiltinTests(BalancedCase):
     """The type and cast built-ins of an iterator and an array type: what an
     argument of each kind hands the managed side, and what each kind of
     managed answer gives (chosen through the stand-in)."""
@@ -457,7 +431,7 @@ class BuiltinTests(Balanced):
                           "class": vornal.zaviz.Workbook(), "struct": C.struct_wrapper(),
                           "null": vornal.zaviz.Workbook.__new__(vornal.zaviz.Workbook)}
         self.objects = {ITERATOR: C.iterator("A4A29720", [1]), ARRAY: C.array("A4A29720", [1])}
-        Balanced.setUp(self)
+        BalancedCase.setUp(self)
 
     def call(self, owner, builtin, argument, answer=None, raises=False):
         """The built-in's result and the adapter's calls; the next call of its

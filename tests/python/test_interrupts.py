@@ -5,32 +5,20 @@ call as themselves, with their traceback; the managed side still gets their
 text, whether it throws its exception on or catches it and returns
 normally. Every other error still becomes the managed side's text and the
 caller's RuntimeError."""
-import ctypes
 import gc
 import io
 import os
 import signal
-import sys
 import threading
 import time
 import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper, run_python
+from support import BalancedCase, References, control, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
-
-
-def setUpModule():
-    lib = control()._lib
-    lib.standin_exception_log.restype = ctypes.c_char_p
-    lib.standin_catch_callback_failures.argtypes = [ctypes.c_int]
-    lib.standin_py_copy_stream.restype = ctypes.c_int64
-    lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64, ctypes.c_int32]
-    lib.standin_value_round_trip.restype = ctypes.py_object
-    lib.standin_value_round_trip.argtypes = [ctypes.py_object, ctypes.c_char_p]
 
 
 def exception_log():
@@ -101,20 +89,20 @@ class InterruptCase(BalancedCase):
         """action raises the very `error` object, its traceback reaching
         into the callback `frame` (a function name); its references are
         as many afterwards as before."""
-        references = sys.getrefcount(error)
-        caught = None
-        try:
-            action()
-        except BaseException as raised:  # the traceback as the caller gets it
-            caught = raised
-            names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
-        self.assertIs(caught, error)
-        if frame is not None:
-            self.assertIn(frame, names)
-        del caught
-        error.__traceback__ = error.__context__ = None
-        gc.collect()
-        self.assertEqual(sys.getrefcount(error), references)
+        with References(error) as counted:
+            caught = None
+            try:
+                action()
+            except BaseException as raised:  # the traceback as the caller gets it
+                caught = raised
+                names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
+            self.assertIs(caught, error)
+            if frame is not None:
+                self.assertIn(frame, names)
+            del caught
+            error.__traceback__ = error.__context__ = None
+            gc.collect()
+            self.assertEqual(counted.added(), [0])
 
     def assertManagedText(self, ending, count=1, caught=False):
         """The managed side made `count` exceptions of failed callbacks, the
@@ -254,12 +242,10 @@ class LeftHeldTests(unittest.TestCase):
         # A call without an after-call test leaves its interrupt held: the
         # thread's end releases it, and so does the interpreter's.
         status, out, err = run_python("""
-            import ctypes, io, os, threading, weakref
+            import io, os, threading, weakref
             import vornal.zaviz as z
             from support import control
             lib = control()._lib
-            lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64,
-                                                   ctypes.c_int32]
             lib.standin_catch_callback_failures(1)
 
             class Abort(BaseException):
