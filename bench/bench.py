@@ -452,13 +452,16 @@ def report(results, rounds, build=None):
         "dropping the results). The ways of an operation make the same calls into the platform in the same "
         "state: every region runs in a child forked from one prepared process (the subjects made, every way of "
         "every operation warmed), so that each starts from the same heap, handle table and caches whatever ran "
-        "before it, and the Python loops of every way drop each result when the next one comes. The calls run "
-        "with glibc's AVX2 string functions switched off (`%s`): their memcmp takes another road when an operand "
-        "may lie near the end of its page, and the stand-in compares keys it builds on its stack, whose addresses "
-        "follow the depth of the binding's frames. zaviz's own instructions are given both ways: with its own "
-        "region's platform share taken off, and with the floor region's; they differ only where the stand-in "
-        "scans a member name it copied to its stack (glibc's memchr minds where the first 16 bytes end), a few "
-        "instructions per call. Own ratios above the goal (%s of the floor's) are in bold." % (
+        "before it, at the start of a page of the stack (`at_page_start()` of the floor) whatever the process's "
+        "environment and arguments took above it; and the Python loops of every way drop each result when the "
+        "next one comes. The calls run with glibc's AVX2 string functions switched off (`%s`): their memcmp takes "
+        "another road when an operand may lie near the end of its page, and the stand-in compares keys it builds "
+        "on its stack, whose places follow the depth of the binding's frames above the entry point. zaviz's own "
+        "instructions are given both ways: with its own region's platform share taken off, and with the floor "
+        "region's. What still differs between the two shares is the stand-in's scan of a member name it copies "
+        "to its stack for a method call (glibc's memchr takes another road where the name's first 16 bytes "
+        "cross a 64-byte line): a few instructions per call, fixed for a build. Own ratios above the goal (%s "
+        "of the floor's) are in bold." % (
             " ".join("%s=%s" % item for item in sorted(CALLS_ENVIRONMENT.items())),
             ", ".join("at most %.1f on CPython %d.%d%s" % (limit, since[0], since[1], " and later" if i == 0 else "")
                       for i, (since, limit) in enumerate(GOALS))),

@@ -212,8 +212,10 @@ def instructions(table, stand_in, count):
     otherwise untouched since: every region starts from the same heap, the
     same handle table and the same caches, whatever ran before it, so that
     the ways of an operation make the same calls into a platform in the
-    same state. The child checks that the region released every handle it
-    made and ends without running anything else."""
+    same state; and at the same place in the stack's pages, whatever the
+    environment and the arguments of the process took above it. The child
+    checks that the region released every handle it made and ends without
+    running anything else."""
     def region(key, way, n):
         label = "%s %s %d" % (key, way, n)
         child = os.fork()
@@ -221,9 +223,7 @@ def instructions(table, stand_in, count):
             status = 1
             try:
                 live = stand_in.live_handles()
-                floor.cg_zero()
-                table[key][way](n)
-                floor.cg_dump(label)
+                floor.at_page_start(lambda: (floor.cg_zero(), table[key][way](n), floor.cg_dump(label)))
                 status = 0 if stand_in.live_handles() == live else 3
             except BaseException:
                 traceback.print_exc()
