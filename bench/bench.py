@@ -54,8 +54,10 @@ CELLS = 10000  # the cells of the cell operations (calls.py)
 # every call: their addresses follow the depth of the binding's frames
 # above the entry point, so the same calls would cost the platform more or
 # less in one way than in another. The SSE2 memcmp glibc takes instead does
-# the same work wherever its operands lie (its memchr still minds where the
-# first 16 bytes end).
+# the same work wherever its operands lie (its memchr still minds whether
+# its first 16 bytes cross a 64-byte line). Each region also runs at the
+# start of a page of the stack (calls.py), so that what is left depends on
+# the build alone.
 CALLS_ENVIRONMENT = {"GLIBC_TUNABLES": "glibc.cpu.hwcaps=-AVX2"}
 # Each call row's own instructions against the floor's: at most this on
 # these interpreters ((major, minor) from on, the first match).
@@ -84,11 +86,10 @@ class Interpreter(object):
     def run(self, *command, environment=None):
         """The output of a command in the stand-in environment, with the
         variables of `environment` set too."""
-        inherited = environment
-        environment = {key: value for key, value in os.environ.items()
-                       if key not in ("PYTHONPATH", "LD_PRELOAD", "GLIBC_TUNABLES")}
-        environment.update(inherited or {}, PYTHONPATH=self.bench_path, PYTHONHASHSEED="0")
-        done = subprocess.run(self.command(*command), cwd=ROOT, env=environment, stdout=subprocess.PIPE,
+        variables = {key: value for key, value in os.environ.items()
+                     if key not in ("PYTHONPATH", "LD_PRELOAD", "GLIBC_TUNABLES")}
+        variables.update(environment or {}, PYTHONPATH=self.bench_path, PYTHONHASHSEED="0")
+        done = subprocess.run(self.command(*command), cwd=ROOT, env=variables, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, universal_newlines=True)
         if done.returncode != 0:
             raise SystemExit("bench: %s failed on %s:\n%s" % (" ".join(command), self.tag, done.stderr[-3000:]))
@@ -350,8 +351,8 @@ def section(wall, counts):
     limit = goal(wall["python"])
     lines = ["## CPython %s" % wall["python"], "",
              "| operation | managed side | floor | zaviz | pybind11 | zaviz ÷ floor | zaviz ÷ pybind11 "
-             "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor | own: zaviz ÷ floor, the floor's "
-             "share off | own: zaviz ÷ pybind11 |",
+             "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor, zaviz's share off | own: zaviz ÷ "
+             "floor, the floor's share off | own: zaviz ÷ pybind11 |",
              "|---|" + "--:|" * 10]
     worst, apart, over = None, None, []  # (the worse ratio, label); (the ways' difference, label); labels
     for key, label in wall["operations"]:
@@ -369,10 +370,12 @@ def section(wall, counts):
             ratio(own["zaviz"], own["floor"], limit), ratio(own[FLOOR_SHARE], own["floor"], limit),
             ratio(own["zaviz"], own["pybind11"])))
     lines += ["", "Own instructions against the floor's, on the worse of the two ways: the worst row is %s, "
-              "%s (the goal: at most %.1f); the two ways differ by at most %.3f (%s)%s." % (
+              "%s (the goal: at most %.1f); %s%s." % (
                   worst[1], ("**%.2f, above the goal**" if worst[0] > limit else "%.2f") % worst[0], limit,
-                  apart[0], apart[1], "" if not over else "; **by more than %.2f** on %s (see *own instructions* "
-                  "above for what still differs)" % (AGREEMENT, ", ".join(over)))]
+                  "the two ways differ by at most %.3f (%s)" % apart if apart[0] >= 0.0005 else
+                  "the two ways agree on every row",
+                  "" if not over else "; **by more than %.2f** on %s (see *own instructions* above for what still "
+                  "differs)" % (AGREEMENT, ", ".join(over)))]
     calls = counts["calls"]
     enum_own, int_own = (calls[key]["zaviz"] - calls[key]["managed"] for key in ("get_enum", "get_int"))
     type_own = (calls["get_type"]["zaviz"] - calls["get_type"]["managed"]) / CELLS
@@ -460,11 +463,11 @@ def report(results, rounds, build=None):
         "instructions are given both ways: with its own region's platform share taken off, and with the floor "
         "region's. What still differs between the two shares is the stand-in's scan of a member name it copies "
         "to its stack for a method call (glibc's memchr takes another road where the name's first 16 bytes "
-        "cross a 64-byte line): a few instructions per call, fixed for a build. Own ratios above the goal (%s "
-        "of the floor's) are in bold." % (
+        "cross a 64-byte line): a few instructions per call, fixed for a build. Own ratios above the goal (at "
+        "most %.1f of the floor's on CPython %d.%d and later%s) are in bold." % (
             " ".join("%s=%s" % item for item in sorted(CALLS_ENVIRONMENT.items())),
-            ", ".join("at most %.1f on CPython %d.%d%s" % (limit, since[0], since[1], " and later" if i == 0 else "")
-                      for i, (since, limit) in enumerate(GOALS))),
+            GOALS[0][1], GOALS[0][0][0], GOALS[0][0][1],
+            "".join(", %.1f on %d.%d" % (limit, since[0], since[1]) for since, limit in GOALS[1:])),
         "- Operations: `count_of_styles_in_pool`, `file_name`, `settings` and `file_name = ...` of a Workbook; "
         "`calc_mode` and `calc_mode = CalcModeType.MANUAL` of its WorkbookSettings (an enumeration property); "
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "
