@@ -351,9 +351,10 @@ def section(wall, counts):
     limit = goal(wall["python"])
     lines = ["## CPython %s" % wall["python"], "",
              "| operation | managed side | floor | zaviz | pybind11 | zaviz ÷ floor | zaviz ÷ pybind11 "
-             "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor, zaviz's share off | own: zaviz ÷ "
-             "floor, the floor's share off | own: zaviz ÷ pybind11 |",
-             "|---|" + "--:|" * 10]
+             "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor, zaviz's share off "
+             "| own instructions: zaviz, the floor's share off | own: zaviz ÷ floor, the floor's share off "
+             "| own: zaviz ÷ pybind11 |",
+             "|---|" + "--:|" * 11]
     worst, apart, over = None, None, []  # (the worse ratio, label); (the ways' difference, label); labels
     for key, label in wall["operations"]:
         t, ir = wall["seconds"][key], counts["calls"][key]
@@ -363,12 +364,12 @@ def section(wall, counts):
         apart = max(apart or (abs(ratios[0] - ratios[1]), label), (abs(ratios[0] - ratios[1]), label))
         if abs(ratios[0] - ratios[1]) > AGREEMENT:
             over.append(label)
-        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             label, duration(t["managed"]), duration(t["floor"]), duration(t["zaviz"]), duration(t["pybind11"]),
             "%.2f" % t["zaviz/floor"], "%.2f" % t["zaviz/pybind11"],
             " / ".join(format(own[way], ",.0f") for way in ("floor", "zaviz", "pybind11")),
-            ratio(own["zaviz"], own["floor"], limit), ratio(own[FLOOR_SHARE], own["floor"], limit),
-            ratio(own["zaviz"], own["pybind11"])))
+            ratio(own["zaviz"], own["floor"], limit), format(own[FLOOR_SHARE], ",.0f"),
+            ratio(own[FLOOR_SHARE], own["floor"], limit), ratio(own["zaviz"], own["pybind11"])))
     lines += ["", "Own instructions against the floor's, on the worse of the two ways: the worst row is %s, "
               "%s (the goal: at most %.1f); %s%s." % (
                   worst[1], ("**%.2f, above the goal**" if worst[0] > limit else "%.2f") % worst[0], limit,
