@@ -236,6 +236,28 @@ class NestedCallTests(InterruptCase):
         del caught
         self.assertIsInstance(elsewhere(), z.Workbook)
 
+    def test_a_held_interrupt_comes_with_the_frames_next_iteration_step(self):
+        # A step that yields an element is the frame's next managed call too:
+        # the interrupt is raised in the element's place, which is released.
+        handle = M.new_list_from(b"arraylist", ["a", "b"])
+        items = wrap(handle, INTEROP._ArrListWrapper)
+        fonts = z.Workbook().get_fonts()
+        for what, iterator in (("interop enumerator", iter(items)), ("generic enumerator", iter(fonts))):
+            with self.subTest(what):
+                catching(self)
+                error = KeyboardInterrupt(what)
+                source = Failing("readinto", error, data=b"abc")
+                self.assertEqual(control().py_copy_stream(source, io.BytesIO(), -1, 2), -1)
+                caught = None
+                try:
+                    next(iterator)
+                except BaseException as raised:
+                    caught = raised
+                self.assertIs(caught, error)
+                del caught
+                # The step after it goes on as usual.
+                self.assertIsNotNone(next(iterator))
+
 
 class LeftHeldTests(unittest.TestCase):
     def test_the_interpreter_drops_a_hold_with_its_thread_and_at_exit(self):
