@@ -20,6 +20,7 @@ std::vector<std::string> g_registrations;
 std::vector<std::string> g_calls;
 std::vector<std::string> g_exceptions;
 std::map<std::string, std::pair<std::string, std::string>> g_injected;
+std::map<std::string, int32_t> g_chosen;  // "<type>::<member>" -> answer
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -462,6 +463,21 @@ bool take_injected_exception(const char* type, const char* member) {
         g_injected.erase(found);
     }
     raise_managed(exception.first, exception.second);
+    return true;
+}
+
+void choose_answer(const std::string& type, const std::string& member, int32_t answer) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_chosen[type + "::" + member] = answer;
+}
+
+bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (g_chosen.empty()) return false;
+    auto found = g_chosen.find(type + "::" + member);
+    if (found == g_chosen.end()) return false;
+    *answer = found->second;
+    g_chosen.erase(found);
     return true;
 }
 

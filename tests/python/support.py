@@ -35,6 +35,7 @@ class Control(object):
         lib.standin_free_handle.argtypes = [ctypes.c_void_p]
         lib.standin_fail_binding.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         lib.standin_raise_on_next_call.argtypes = [ctypes.c_char_p] * 4
+        lib.standin_generic_answer.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32]
         # Managed objects made or filled by the tests themselves.
         lib.standin_generic_new_list.restype = ctypes.c_void_p
         lib.standin_generic_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
