@@ -167,13 +167,11 @@ struct Builtins {
             release_unowned(out);
             return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(0, nullptr);
         }
-        PyObject* value = nullptr;
-        if (out != nullptr) {
-            value = fn_py_clr_type_generic_new(out, K::type());
-            if (value == nullptr && PyErr_Occurred()) return nullptr;
-        }
+        // A null out handle is None, a value all the same.
+        PyObject* value = wrap_result<K>(out);
+        if (value == nullptr) return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(code, nullptr);
         PyObject* result = PyShCastOpResult_New(code, value);
-        Py_XDECREF(value);
+        Py_DECREF(value);
         return result;
     }
 
