@@ -574,119 +574,82 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
 // ------------------------------------------------------------- built-ins
 namespace {
 
-using TypeOfFn = int32_t (*)(ClrHandle* type);
-using CastToFn = int32_t (*)(const VariantArg* source, ClrHandle* out);
-using CastAsHandleFn = int32_t (*)(ClrHandle source, ClrHandle* out);
-using ReinterpretFn = int32_t (*)(ClrHandle source, ClrHandle* out);
-using AssignableHandleFn = int32_t (*)(ClrHandle source);
-using AssignableRecordFn = int32_t (*)(const VariantArg* source);
+// The generated types' family (interop/builtins.h), one per kind, through
+// the type and cast services that close the type's member list:
+// btp_TypeOf and btp_ReInterpretObj tell a failure by 0 with an error
+// pending; btp_CastTo takes the source in a VariantArg; a cast answers 0
+// for no cast, -1 with an error pending for a failure, any other code with
+// the out handle written; btp_IsAssignable answers a truth value. The
+// services are reached through the proxy that the host-state check made.
+template <ClassKind K>
+struct ClassFamily {
+    using Owner = ClassRuntime;
+    using Out = ClrHandle;
+    // A class hands btp_CastAs and btp_IsAssignable the bare handle of a
+    // reference-type wrapper; a struct or an interface the VariantArg of
+    // any wrapper (None refused), class and struct wrappers alike.
+    static constexpr Source kCastAs = K == ClassKind::Class ? Source::Reference : Source::Wrapper;
+    static constexpr Source kAssignable = kCastAs;
+    // An interface binds no btp_ReInterpretObj.
+    static constexpr bool kReinterprets = K != ClassKind::Interface;
+    using Arg = decltype(SourceArgument<kCastAs>().get());
 
-// A type or cast service of the type, after the host-state check; null with
-// the error pending.
-void* service_of(const ClassRuntime& cls, ClassService service) {
-    if (cls.raise_step()) return nullptr;
-    const PyHostClassProxy* proxy =
-        guarded<const PyHostClassProxy*>(nullptr, [&]() -> const PyHostClassProxy* { return &cls.proxy(); });
-    return proxy != nullptr ? proxy->service(service) : nullptr;
-}
+    struct Services {
+        const PyHostClassProxy& proxy;
+        template <typename Fn>
+        Fn entry(ClassService service) const {
+            return reinterpret_cast<Fn>(proxy.service(service));
+        }
+        int32_t btp_TypeOf(ClrHandle* type) const { return entry<ia_type_of_fn>(kServiceTypeOf)(type); }
+        int32_t btp_CastTo(const VariantArg* source, ClrHandle* out) const {
+            return entry<ia_cast_fn>(kServiceCastTo)(source, out);
+        }
+        int32_t btp_CastAs(Arg source, ClrHandle* out) const {
+            return entry<int32_t (*)(Arg, ClrHandle*)>(kServiceCastAs)(source, out);
+        }
+        int32_t btp_IsAssignable(Arg source) const {
+            return entry<int32_t (*)(Arg)>(kServiceIsAssignable)(source);
+        }
+        int32_t btp_ReInterpretObj(ClrHandle source, ClrHandle* out) const {
+            return entry<ia_reinterpret_fn>(kServiceReInterpretObj)(source, out);
+        }
+    };
 
-// The cast result of a managed cast's code and out handle.
-PyObject* cast_result(const ClassRuntime& cls, int32_t code, ClrHandle out) {
-    if (code == 0 || PyErr_Occurred()) {
-        class_release(out, false);
-        return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(0, nullptr);
-    }
-    PyObject* value = fn_conv_clr_clsobj_to_py_clsobj(out, cls.type);
-    if (value == nullptr) return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(code, nullptr);
-    PyObject* result = PyShCastOpResult_New(code, value);
-    Py_DECREF(value);
-    return result;
+    static bool raise_step(const ClassRuntime& cls) { return cls.raise_step(); }
+    static Services proxy(const ClassRuntime& cls) { return Services{cls.proxy()}; }
+    static PyTypeObject* type(const ClassRuntime& cls) { return cls.type; }
+};
+
+// The built-in `Call` of the family of the type's kind.
+template <typename Call>
+PyObject* by_kind(const ClassRuntime& cls, Call call) {
+    if (cls.kind == ClassKind::Class) return call(TypeBuiltins<ClassFamily<ClassKind::Class>>());
+    if (cls.kind == ClassKind::Struct) return call(TypeBuiltins<ClassFamily<ClassKind::Struct>>());
+    return call(TypeBuiltins<ClassFamily<ClassKind::Interface>>());
 }
 
 }  // namespace
 
 PyObject* class_type_of(const ClassRuntime& cls) {
-    void* entry = service_of(cls, kServiceTypeOf);
-    if (entry == nullptr) return nullptr;
-    ClrHandle type = nullptr;
-    reinterpret_cast<TypeOfFn>(entry)(&type);
-    if (PyErr_Occurred()) {
-        class_release(type, false);
-        return nullptr;
-    }
-    return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
+    return by_kind(cls, [&](auto builtins) { return builtins.type_of(cls); });
 }
 
 PyObject* class_cast_to(const ClassRuntime& cls, PyObject* value) {
-    void* entry = service_of(cls, kServiceCastTo);
-    if (entry == nullptr) return nullptr;
-    VariantArg source;
-    source.kind = kHandleRefObject;
-    source.handle = nullptr;
-    if (!fn_conv_py_obj_to_clr_gen_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
-    ClrHandle out = nullptr;
-    const int32_t code = reinterpret_cast<CastToFn>(entry)(&source, &out);
-    return cast_result(cls, code, out);
+    return by_kind(cls, [&](auto builtins) { return builtins.cast_to(cls, value); });
 }
 
 PyObject* class_cast_as(const ClassRuntime& cls, PyObject* value) {
-    void* entry = service_of(cls, kServiceCastAs);
-    if (entry == nullptr) return nullptr;
-    ClrHandle out = nullptr;
-    int32_t code;
-    if (cls.kind != ClassKind::Class) {  // structs and interfaces take the VariantArg of any wrapper
-        VariantArg source;
-        if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
-        code = reinterpret_cast<CastToFn>(entry)(&source, &out);
-    } else {
-        ClrHandle source = nullptr;
-        if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
-        code = reinterpret_cast<CastAsHandleFn>(entry)(source, &out);
-    }
-    return cast_result(cls, code, out);
+    return by_kind(cls, [&](auto builtins) { return builtins.cast_as(cls, value); });
 }
 
-PyObject* class_cast_from() { return PyShCastOpResult_New(0, nullptr); }
+PyObject* class_cast_from() { return TypeBuiltins<ClassFamily<ClassKind::Class>>::cast_from(); }
 
 PyObject* class_reinterpret_obj(const ClassRuntime& cls, PyObject* value) {
-    if (cls.kind == ClassKind::Interface) {
-        // Interfaces have no reinterpretation service.
-        PyErr_Format(PyExc_TypeError, "cannot convert from  '%.100s' to '%.100s'", Py_TYPE(value)->tp_name,
-                     cls.type->tp_name);
-        return nullptr;
-    }
-    void* entry = service_of(cls, kServiceReInterpretObj);
-    if (entry == nullptr) return nullptr;
-    ClrHandle source = nullptr;
-    if (!wrpPyl_trancaps_py_to_clr_359C4ED8_Object(value, &source)) {
-        PyErr_Format(PyExc_TypeError, "_reinterpret_obj() expects a .Net Object argument, got a %.100s object",
-                     Py_TYPE(value)->tp_name);
-        return nullptr;
-    }
-    ClrHandle out = nullptr;
-    reinterpret_cast<ReinterpretFn>(entry)(source, &out);
-    if (PyErr_Occurred()) {
-        class_release(out, false);
-        return nullptr;
-    }
-    return fn_conv_clr_clsobj_to_py_clsobj(out, cls.type);
+    return by_kind(cls, [&](auto builtins) { return builtins.reinterpret_obj(cls, value); });
 }
 
 PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
-    void* entry = service_of(cls, kServiceIsAssignable);
-    if (entry == nullptr) return nullptr;
-    int32_t answer;
-    if (cls.kind != ClassKind::Class) {
-        VariantArg source;
-        if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source)) Py_RETURN_FALSE;
-        answer = reinterpret_cast<AssignableRecordFn>(entry)(&source);
-    } else {
-        ClrHandle source = nullptr;
-        if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(value, &source)) Py_RETURN_FALSE;
-        answer = reinterpret_cast<AssignableHandleFn>(entry)(source);
-    }
-    if (PyErr_Occurred()) return nullptr;
-    return PyBool_FromLong(answer != 0);
+    return by_kind(cls, [&](auto builtins) { return builtins.is_assignable(cls, value); });
 }
 
 // ------------------------------------------------ static properties, indexer

@@ -26,6 +26,7 @@ std::atomic<long> g_live_objects{0};
 std::atomic<long> g_live_attachments{0};
 std::mutex g_attachment_mutex;
 std::map<std::string, std::pair<std::string, std::string>> g_injected;
+std::map<std::string, int32_t> g_chosen;  // "<type>::<member>" -> answer
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -520,6 +521,21 @@ bool take_injected_exception(const char* type, const char* member) {
         g_injected.erase(found);
     }
     raise_managed(exception.first, exception.second);
+    return true;
+}
+
+void choose_answer(const std::string& type, const std::string& member, int32_t answer) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_chosen[type + "::" + member] = answer;
+}
+
+bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (g_chosen.empty()) return false;
+    auto found = g_chosen.find(type + "::" + member);
+    if (found == g_chosen.end()) return false;
+    *answer = found->second;
+    g_chosen.erase(found);
     return true;
 }
 

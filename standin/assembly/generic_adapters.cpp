@@ -536,7 +536,7 @@ void add_array_members(Kind kind, const std::string& adapter) {
 // Per target type (an index into a table of targets): btp_TypeOf,
 // btp_CastTo, btp_ReInterpretObj, btp_CastAs and btp_IsAssignable. A test
 // may choose the answer of the next call of one of them
-// (standin_generic_answer).
+// (standin_generic_answer), which stands beside an injected exception too.
 struct Target {
     std::string adapter;
     const ManagedType* type;
@@ -544,19 +544,6 @@ struct Target {
 std::vector<Target>& targets() {
     static std::vector<Target> all;
     return all;
-}
-
-std::map<std::string, int32_t>& chosen_answers() {
-    static std::map<std::string, int32_t> all;  // "<type>::<member>" -> answer
-    return all;
-}
-// True, with the answer, when one was chosen for this call; it is used up.
-bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer) {
-    auto found = chosen_answers().find(type + "::" + member);
-    if (found == chosen_answers().end()) return false;
-    *answer = found->second;
-    chosen_answers().erase(found);
-    return true;
 }
 
 // The services of the last target added. by_record: the sources come in
@@ -651,23 +638,27 @@ std::string describe_source(const std::shared_ptr<Object>& object, const Variant
 }
 }  // namespace
 
+// The type handle with status 1; a raised exception answers 0 without one,
+// unless an answer was chosen beside it.
 int32_t generic_services::type_of(size_t target, ClrHandle* out) {
-    if (service_log(target, "btp_TypeOf")) return 0;
-    *out = handles().add(std::make_shared<TypeObject>(targets()[target].type));
+    const bool raised = service_log(target, "btp_TypeOf");
     int32_t answer = 1;
-    take_chosen_answer(targets()[target].adapter, "btp_TypeOf", &answer);
+    if (!take_chosen_answer(targets()[target].adapter, "btp_TypeOf", &answer) && raised) return 0;
+    *out = handles().add(std::make_shared<TypeObject>(targets()[target].type));
     return answer;
 }
 // Code 1 with the same object when assignable (null for null), else 0; a
 // chosen code hands the object back whatever its type, 0 nothing. A raised
-// exception answers `failed`.
+// exception answers `failed`, unless a code was chosen beside it.
 int32_t generic_services::cast(size_t target, const char* member, ClrHandle handle, ClrHandle* out,
                                const VariantArg* record, int32_t failed) {
     auto object = service_source(handle, member);
-    if (service_log(target, member, describe_source(object, record))) return failed;
+    const bool raised = service_log(target, member, describe_source(object, record));
     int32_t code = 1;
     if (take_chosen_answer(targets()[target].adapter, member, &code)) {
         if (code == 0) return 0;
+    } else if (raised) {
+        return failed;
     } else if (object && !object->type()->is_assignable_to(targets()[target].type)) {
         return 0;
     }
@@ -676,9 +667,9 @@ int32_t generic_services::cast(size_t target, const char* member, ClrHandle hand
 }
 int32_t generic_services::assignable(size_t target, ClrHandle handle, const VariantArg* record) {
     auto object = service_source(handle, "btp_IsAssignable");
-    if (service_log(target, "btp_IsAssignable", describe_source(object, record))) return 0;
+    const bool raised = service_log(target, "btp_IsAssignable", describe_source(object, record));
     int32_t answer = 0;
-    if (take_chosen_answer(targets()[target].adapter, "btp_IsAssignable", &answer)) return answer;
+    if (take_chosen_answer(targets()[target].adapter, "btp_IsAssignable", &answer) || raised) return answer;
     return object && object->type()->is_assignable_to(targets()[target].type) ? 1 : 0;
 }
 
@@ -875,10 +866,13 @@ EXPORT const char* standin_generic_array_items(ClrHandle handle) {
 }
 
 // The next call of the type or cast service `member` of the managed type
-// `type` answers `answer` instead of what it decides; a cast then hands its
-// source object back, or nothing for 0.
+// `type` (a class's binding type, a generic or interop adapter, an
+// enumeration's binding type) answers `answer` instead of what it decides,
+// also beside an exception injected for the same call; a cast then hands
+// its source object back (for an enumeration its value, where it has
+// one), or nothing for 0.
 EXPORT void standin_generic_answer(const char* type, const char* member, int32_t answer) {
-    chosen_answers()[std::string(type) + "::" + member] = answer;
+    choose_answer(type, member, answer);
 }
 
 // A new handle of an enumerator over a managed array (for iterator tests).

@@ -260,7 +260,7 @@ class BuiltinTests(BalancedCase):
         self.assertEqual(list(iterable.value), ["a"])
         self.assertEqual(M.calls("SiApiEnumerable")[0], "btp_CastTo(System.Collections.ArrayList)")
         none = INTEROP._IListWrapper._cast_to(None)
-        self.assertEqual((none.code, none.value), (1, None))
+        self.assertEqual((none.code, none.has_value, none.value), (1, True, None))
         self.assertIn("btp_CastTo(null)", M.calls("SiApiCntList"))
         stream = wrap(M.new_stream(b"", 0, 0), INTEROP._StreamWrapper)
         refused = INTEROP._IListWrapper._cast_as(stream)
