@@ -6,8 +6,10 @@ runs this with the newest interpreter).
 
 Per interpreter:
   1. under callgrind, every interpreter at once (instruction counts do not
-     mind): the calls (calls.py --instructions; each region less the
-     stand-in platform's share inside it, from the dump's calls), the
+     mind): the calls (calls.py --instructions, each region forked from one
+     prepared process; each region less the stand-in platform's share
+     inside it, from the dump's calls, and zaviz's also less the share
+     inside the floor's region of the same calls), the
      import of vornal.zaviz (a region around the import statement), that
      import counting only inside the enumeration creators (wrpPy_eypi_*),
      only inside the stand-in platform (the wrapper library's brastle_*
@@ -43,7 +45,26 @@ CREATORS = "wrpPy_eypi_*"
 # are not under them and count as the module's own work.
 PLATFORM = "brastle_*"
 MODULE_INIT = "PyInit_zaviz"
+FLOOR_SHARE = "zaviz less the floor's share"  # call_counts()
 CELLS = 10000  # the cells of the cell operations (calls.py)
+# The calls run with glibc's AVX2 string functions switched off. Its memcmp
+# takes another road when either operand may lie within 32 bytes of the end
+# of its page (the low bits of both addresses, or-ed), and the stand-in
+# compares keys it builds on its stack (lookup keys, a member's name) on
+# every call: their addresses follow the depth of the binding's frames
+# above the entry point, so the same calls would cost the platform more or
+# less in one way than in another. The SSE2 memcmp glibc takes instead does
+# the same work wherever its operands lie (its memchr still minds whether
+# its first 16 bytes cross a 64-byte line). Each region also runs at the
+# start of a page of the stack (calls.py), so that what is left depends on
+# the build alone.
+CALLS_ENVIRONMENT = {"GLIBC_TUNABLES": "glibc.cpu.hwcaps=-AVX2"}
+# Each call row's own instructions against the floor's: at most this on
+# these interpreters ((major, minor) from on, the first match).
+GOALS = [((3, 7), 1.2), ((3, 6), 1.3)]
+# The two ways of taking the platform's share off a zaviz region agree
+# within this on every row, or the report names the rows.
+AGREEMENT = 0.03
 # The import as a region of its own (no start-up, no finalisation). The
 # creators are counted twice: as they run in the import (the first imports
 # the enum module where the interpreter has not yet: 3.6 to 3.10), for their
@@ -62,19 +83,22 @@ class Interpreter(object):
     def command(self, *command):
         return [os.path.join(ROOT, "tools", "zaviz-env"), "--build", self.build, "--python", self.tag, "--"] + list(command)
 
-    def run(self, *command):
-        environment = {key: value for key, value in os.environ.items() if key not in ("PYTHONPATH", "LD_PRELOAD")}
-        environment.update(PYTHONPATH=self.bench_path, PYTHONHASHSEED="0")
-        done = subprocess.run(self.command(*command), cwd=ROOT, env=environment, stdout=subprocess.PIPE,
+    def run(self, *command, environment=None):
+        """The output of a command in the stand-in environment, with the
+        variables of `environment` set too."""
+        variables = {key: value for key, value in os.environ.items()
+                     if key not in ("PYTHONPATH", "LD_PRELOAD", "GLIBC_TUNABLES")}
+        variables.update(environment or {}, PYTHONPATH=self.bench_path, PYTHONHASHSEED="0")
+        done = subprocess.run(self.command(*command), cwd=ROOT, env=variables, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, universal_newlines=True)
         if done.returncode != 0:
             raise SystemExit("bench: %s failed on %s:\n%s" % (" ".join(command), self.tag, done.stderr[-3000:]))
         return done.stdout
 
 
-def callgrind(interpreter, folder, name, code=None, options=(), script=None):
+def callgrind(interpreter, folder, name, code=None, options=(), script=None, environment=None):
     """Runs python (the calls, `code` or a script with its arguments) under
-    callgrind; the dump files."""
+    callgrind, with the variables of `environment` set; the dump files."""
     out = os.path.join(folder, "%s-%s.%%p" % (interpreter.tag, name))
     if script is not None:
         python = ["python"] + list(script)
@@ -82,7 +106,8 @@ def callgrind(interpreter, folder, name, code=None, options=(), script=None):
         python = ["python", os.path.join(HERE, "calls.py"), "--instructions"]
     else:
         python = ["python", "-c", code]
-    interpreter.run("valgrind", "--tool=callgrind", "--dump-line=no", "--callgrind-out-file=" + out, *options, *python)
+    interpreter.run("valgrind", "--tool=callgrind", "--dump-line=no", "--callgrind-out-file=" + out, *options, *python,
+                    environment=environment)
     return sorted(glob.glob(out.replace("%p", "*")))
 
 
@@ -181,23 +206,30 @@ def call_counts(interpreter, folder):
     """Per operation and way, instructions per call outside the stand-in
     platform: each region's count less the platform's share inside that
     same region, less the region's count without calls, and for the Python
-    loops the loop's pass taken off."""
+    loops the loop's pass taken off. Under FLOOR_SHARE, zaviz's the other
+    way: its regions less the platform's share inside the floor's regions
+    of the same operation and count (the same calls into the platform)."""
     platform_folder = os.path.join(os.path.realpath(interpreter.build), "stage", "platform") + os.sep
-    regions = {}
-    for path in callgrind(interpreter, folder, "calls"):
+    regions = {}  # label -> (instructions, the platform's share)
+    for path in callgrind(interpreter, folder, "calls", environment=CALLS_ENVIRONMENT):
         label, instructions = dump_head(path)
         if label != "total":
-            regions[label] = instructions - platform_share(path, platform_folder)
+            regions[label] = instructions, platform_share(path, platform_folder)
+
+    def outside(key, way, n, share_of):
+        return regions["%s %s %d" % (key, way, n)][0] - regions["%s %s %d" % (key, share_of, n)][1]
+
     count = max(int(label.split()[2]) for label in regions if label.startswith("empty loop"))
-    passes = {way: (regions["empty %s %d" % (way, count)] - regions["empty %s 0" % way]) / count
+    passes = {way: (outside("empty", way, count, way) - outside("empty", way, 0, way)) / count
               for way in ("loop", "managed")}
     per_call = {}
-    for label, value in regions.items():
-        if label.startswith("empty ") or label.endswith(" 0"):
-            continue
+    for label in regions:
         key, way, n = label.split()
-        cost = (value - regions["%s %s 0" % (key, way)]) / int(n)
-        per_call.setdefault(key, {})[way] = cost - passes["managed" if way == "managed" else "loop"]
+        if key == "empty" or n == "0":
+            continue
+        for name, share_of in [(way, way)] + ([(FLOOR_SHARE, "floor")] if way == "zaviz" else []):
+            cost = (outside(key, way, int(n), share_of) - outside(key, way, 0, share_of)) / int(n)
+            per_call.setdefault(key, {})[name] = cost - passes["managed" if way == "managed" else "loop"]
     return per_call
 
 
@@ -308,19 +340,43 @@ def ratio(a, b, mark=None):
     return "**%s**" % text if mark is not None and value > mark else text
 
 
+def goal(version):
+    """The goal of the own instructions against the floor's on CPython
+    `version` ("3.11.7")."""
+    found = tuple(int(part) for part in version.split(".")[:2])
+    return next(limit for since, limit in GOALS if found >= since)
+
+
 def section(wall, counts):
+    limit = goal(wall["python"])
     lines = ["## CPython %s" % wall["python"], "",
              "| operation | managed side | floor | zaviz | pybind11 | zaviz ÷ floor | zaviz ÷ pybind11 "
-             "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor | own: zaviz ÷ pybind11 |",
-             "|---|" + "--:|" * 9]
+             "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor, zaviz's share off "
+             "| own instructions: zaviz, the floor's share off | own: zaviz ÷ floor, the floor's share off "
+             "| own: zaviz ÷ pybind11 |",
+             "|---|" + "--:|" * 11]
+    worst, apart, over = None, None, []  # (the worse ratio, label); (the ways' difference, label); labels
     for key, label in wall["operations"]:
         t, ir = wall["seconds"][key], counts["calls"][key]
-        own = {way: ir[way] - ir["managed"] for way in ("floor", "zaviz", "pybind11")}
-        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        own = {way: ir[way] - ir["managed"] for way in ("floor", "zaviz", "pybind11", FLOOR_SHARE)}
+        ratios = [own[way] / own["floor"] for way in ("zaviz", FLOOR_SHARE)]
+        worst = max(worst or (max(ratios), label), (max(ratios), label))
+        apart = max(apart or (abs(ratios[0] - ratios[1]), label), (abs(ratios[0] - ratios[1]), label))
+        if abs(ratios[0] - ratios[1]) > AGREEMENT:
+            over.append(label)
+        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             label, duration(t["managed"]), duration(t["floor"]), duration(t["zaviz"]), duration(t["pybind11"]),
             "%.2f" % t["zaviz/floor"], "%.2f" % t["zaviz/pybind11"],
             " / ".join(format(own[way], ",.0f") for way in ("floor", "zaviz", "pybind11")),
-            ratio(own["zaviz"], own["floor"], 1.5), ratio(own["zaviz"], own["pybind11"])))
+            ratio(own["zaviz"], own["floor"], limit), format(own[FLOOR_SHARE], ",.0f"),
+            ratio(own[FLOOR_SHARE], own["floor"], limit), ratio(own["zaviz"], own["pybind11"])))
+    lines += ["", "Own instructions against the floor's, on the worse of the two ways: the worst row is %s, "
+              "%s (the goal: at most %.1f); %s%s." % (
+                  worst[1], ("**%.2f, above the goal**" if worst[0] > limit else "%.2f") % worst[0], limit,
+                  "the two ways differ by at most %.3f (%s)" % apart if apart[0] >= 0.0005 else
+                  "the two ways agree on every row",
+                  "" if not over else "; **by more than %.2f** on %s (see *own instructions* above for what still "
+                  "differs)" % (AGREEMENT, ", ".join(over)))]
     calls = counts["calls"]
     enum_own, int_own = (calls[key]["zaviz"] - calls[key]["managed"] for key in ("get_enum", "get_int"))
     type_own = (calls["get_type"]["zaviz"] - calls["get_type"]["managed"]) / CELLS
@@ -386,18 +442,33 @@ def report(results, rounds, build=None):
         "binding (`bench/peer.cpp`); the floor and the peer bind the entry points by name through the wrapper "
         "library the module started and use the managed objects the module made.", "",
         "- *managed side*: the entry points alone, called from C with no Python in between (`managed()` of the "
-        "floor). The stand-in's managed side logs every call, so it dominates every whole-call time.",
+        "floor). The stand-in's managed side finds every call's behaviour by name and keeps every value in "
+        "general tables, so it dominates every whole-call time.",
         "- *floor*, *zaviz*, *pybind11*: the whole call from Python, the best of %d rounds of a loop of about "
         "0.5 ms, the loop's own pass taken off; the ratios beside them are the medians of the rounds' ratios (the "
         "ways of an operation run one right after the other). Wall time on this machine is noisy; the instruction "
         "counts are not." % rounds,
-        "- *own instructions*: per call, the instructions the binding itself executes (callgrind; repeated runs "
-        "agree): a region's count less the stand-in platform's share in that same region (the inclusive cost of "
-        "every call from outside the platform's objects, its runtime, wrapper library and assemblies, into them: "
-        "the entry points with their logging and allocations and the callbacks they make into the module), less "
-        "what `managed()` executes outside the platform for the same entry point calls (its loop, dropping the "
-        "results). Each region's own share is taken off because the stand-in logs and allocates on every call, so "
-        "that the same calls cost it more or less with its heap's history. Own ratios above 1.5 are in bold.",
+        "- *own instructions*: per call, the instructions the binding itself executes (callgrind; two runs of a "
+        "build agree to the instruction): a region's count less the stand-in platform's share in it (the "
+        "inclusive cost of every call from outside the platform's objects, its runtime, wrapper library and "
+        "assemblies, into them: the entry points with their allocations and the callbacks they make into the "
+        "module), less what `managed()` executes outside the platform for the same entry point calls (its loop, "
+        "dropping the results). The ways of an operation make the same calls into the platform in the same "
+        "state: every region runs in a child forked from one prepared process (the subjects made, every way of "
+        "every operation warmed), so that each starts from the same heap, handle table and caches whatever ran "
+        "before it, at the start of a page of the stack (`at_page_start()` of the floor) whatever the process's "
+        "environment and arguments took above it; and the Python loops of every way drop each result when the "
+        "next one comes. The calls run with glibc's AVX2 string functions switched off (`%s`): their memcmp takes "
+        "another road when an operand may lie near the end of its page, and the stand-in compares keys it builds "
+        "on its stack, whose places follow the depth of the binding's frames above the entry point. zaviz's own "
+        "instructions are given both ways: with its own region's platform share taken off, and with the floor "
+        "region's. What still differs between the two shares is the stand-in's scan of a member name it copies "
+        "to its stack for a method call (glibc's memchr takes another road where the name's first 16 bytes "
+        "cross a 64-byte line): a few instructions per call, fixed for a build. Own ratios above the goal (at "
+        "most %.1f of the floor's on CPython %d.%d and later%s) are in bold." % (
+            " ".join("%s=%s" % item for item in sorted(CALLS_ENVIRONMENT.items())),
+            GOALS[0][1], GOALS[0][0][0], GOALS[0][0][1],
+            "".join(", %.1f on %d.%d" % (limit, since[0], since[1]) for since, limit in GOALS[1:])),
         "- Operations: `count_of_styles_in_pool`, `file_name`, `settings` and `file_name = ...` of a Workbook; "
         "`calc_mode` and `calc_mode = CalcModeType.MANUAL` of its WorkbookSettings (an enumeration property); "
         "`Worksheet.move_to(0)`; `Workbook.replace(str, str)` (its first overload) and "

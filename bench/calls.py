@@ -11,9 +11,10 @@ the managed side's own share).
 --wall prints JSON: per operation and way, the best round's time per call,
 an empty loop's pass taken off, and the medians of the rounds' ratios.
 --instructions runs each loop between the floor's cg_zero() and
-cg_dump("<operation> <way> <n>"); bench/bench.py runs it under callgrind and
-reads the dumps. Run inside the stand-in environment with the bench folder
-on the path (bench/bench.py does both)."""
+cg_dump("<operation> <way> <n>"), each in a process forked from the same
+prepared one; bench/bench.py runs it under callgrind and reads the dumps.
+Run inside the stand-in environment with the bench folder on the path
+(bench/bench.py does both)."""
 import argparse
 import ctypes
 import enum
@@ -23,6 +24,7 @@ import json
 import os
 import sys
 import time
+import traceback
 import types
 
 import vornal.zaviz as zaviz
@@ -204,12 +206,35 @@ def wall(table, stand_in, rounds, target):
 def instructions(table, stand_in, count):
     """Regions "<operation> <way> <n>" of n calls, each way also with n = 0
     (what a region costs beyond its calls), and "empty loop <n>" and "empty
-    managed <n>" (the pass of a Python loop and of the managed() loop)."""
+    managed <n>" (the pass of a Python loop and of the managed() loop).
+
+    Each region runs in a child forked from this process, warmed and
+    otherwise untouched since: every region starts from the same heap, the
+    same handle table and the same caches, whatever ran before it, so that
+    the ways of an operation make the same calls into a platform in the
+    same state; and at the same place in the stack's pages, whatever the
+    environment and the arguments of the process took above it. The child
+    checks that the region released every handle it made and ends without
+    running anything else."""
     def region(key, way, n):
-        stand_in.clear_logs()
-        floor.cg_zero()
-        table[key][way](n)
-        floor.cg_dump("%s %s %d" % (key, way, n))
+        label = "%s %s %d" % (key, way, n)
+        child = os.fork()
+        if child == 0:
+            status = 1
+            try:
+                live = stand_in.live_handles()
+                floor.at_page_start(lambda: (floor.cg_zero(), table[key][way](n), floor.cg_dump(label)))
+                status = 0 if stand_in.live_handles() == live else 3
+            except BaseException:
+                traceback.print_exc()
+            finally:
+                sys.stderr.flush()
+                os._exit(status)
+        _, status = os.waitpid(child, 0)
+        if status == 3 << 8:
+            raise SystemExit("calls: the region %s left managed handles" % label)
+        if status != 0:
+            raise SystemExit("calls: the region %s failed (wait status %#x)" % (label, status))
 
     for way in ("loop", "managed"):
         for n in (0, count):

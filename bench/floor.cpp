@@ -10,9 +10,12 @@
 // operation's entry point calls n times with no Python in between: the
 // managed side's own share of every figure. cg_zero() and cg_dump(label)
 // frame the regions of an instruction count under callgrind (no-ops
-// otherwise).
+// otherwise), and at_page_start(f) runs a region at the same place in the
+// stack's pages in every process.
+#include <alloca.h>
 #include <valgrind/callgrind.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "entries.h"
@@ -423,6 +426,19 @@ PyObject* managed(PyObject*, PyObject* args) {
     Py_RETURN_NONE;
 }
 
+// at_page_start(f): f() called with the stack moved down to the start of a
+// page, so that the frames below it (the interpreter's, the binding's and
+// the platform's, with the keys the stand-in builds on its stack) lie at
+// the same places in their pages whatever the environment and the
+// arguments of the process took above.
+PyObject* at_page_start(PyObject*, PyObject* callable) {
+    char here;
+    const std::size_t drop = (reinterpret_cast<std::uintptr_t>(&here) & 4095) + 64;
+    volatile char* room = static_cast<volatile char*>(alloca(drop));
+    room[0] = 0;
+    return PyObject_CallObject(callable, nullptr);
+}
+
 PyObject* cg_zero(PyObject*, PyObject*) {
     CALLGRIND_ZERO_STATS;
     Py_RETURN_NONE;
@@ -437,6 +453,7 @@ PyObject* cg_dump(PyObject*, PyObject* label) {
 
 PyMethodDef module_methods[] = {
     {"managed", managed, METH_VARARGS, nullptr},
+    {"at_page_start", at_page_start, METH_O, nullptr},
     {"cg_zero", cg_zero, METH_NOARGS, nullptr},
     {"cg_dump", cg_dump, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr}};

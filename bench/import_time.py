@@ -1,7 +1,8 @@
 """Import time of vornal.zaviz on the stand-in platform against a bare
 interpreter start: the median wall time of repeated fresh processes of each
-kind and their ratio, written to bench/results/import_time-<python>.txt
-(with --json: printed as JSON, nothing written; bench/bench.py uses that).
+kind and their ratio, printed (with --json: as JSON, which bench/bench.py
+reads; tools/bench keeps the figures of every interpreter in
+bench/results/binding-cost.md). It writes no file.
 With --enumerations SPECS (bench/enumerations.py) a third kind of fresh
 process times the enum module's functional form making the same
 enumerations, beside them.
@@ -35,7 +36,7 @@ def wall_time(code):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=21, help="fresh processes of each kind (default 21)")
-    parser.add_argument("--json", action="store_true", help="print the medians as JSON, write no file")
+    parser.add_argument("--json", action="store_true", help="print the medians as JSON")
     parser.add_argument("--enumerations", metavar="SPECS", help="also time the functional form (bench/enumerations.py)")
     args = parser.parse_args()
     wall_time(IMPORT)  # fails early when the module is not found; warms the file cache
@@ -68,14 +69,7 @@ def main():
     if functional_median is not None:
         lines.append("enum functional form     median %8.2f ms (the same enumerations, timed inside the process)" %
                      (functional_median * 1000))
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "results")
-    if not os.path.isdir(folder):
-        os.makedirs(folder)
-    path = os.path.join(folder, "import_time-%s.txt" % platform.python_version())
-    with open(path, "w") as stream:
-        stream.write("\n".join(lines) + "\n")
     print("\n".join(lines))
-    print("written to", path)
 
 
 if __name__ == "__main__":

@@ -2,12 +2,16 @@
 already holds: creating 100,000 cells by index against creating 10,000, per
 cell, in one run (row by row, which appends, and column by column, which
 puts each new cell before others), and reading the used range's bounds
-after each new cell. Writes the ratios to bench/results/standin-cells.md.
+after each new cell. Then what the stand-in's memory follows: the resident
+size of a process after filling 1,000,000 cells against 100,000 (it grows
+with the cells), and after 1,000,000 property reads against 100,000 (it
+does not grow with the number of calls), each figure in a process of its
+own. Writes the figures to bench/results/standin-cells.md.
 
     python bench/standin_cells.py --build DIR [--python 3.11] [--out FILE]
 
 A ratio near 1 says the cost per cell does not grow with the store; the
-goal is within 2."""
+goal is within 2. A run takes some ten seconds."""
 import argparse
 import datetime
 import json
@@ -22,6 +26,7 @@ RESULTS = os.path.join(HERE, "results", "standin-cells.md")
 SMALL, LARGE = 10000, 100000
 COLUMNS = 100  # cells per row, row by row; rows per column, column by column
 ROUNDS = {SMALL: 9, LARGE: 3}  # the same cells made in all, about
+FEW, MANY = 100000, 1000000  # cells filled, properties read, for the resident size
 
 
 def by_rows(cells, count):
@@ -46,12 +51,11 @@ ORDERS = [("by index, row by row", by_rows), ("by index, column by column", by_c
 
 
 def seconds(fill, count):
-    """The seconds of one round on a fresh sheet, with the stand-in's call
-    log emptied first, as in a process of its own."""
+    """The seconds of one round on a fresh sheet (the stand-in records no
+    calls: nothing of the rounds before is kept)."""
     import gc
     import vornal.zaviz as z
     gc.collect()
-    CLEAR_LOGS[0]()
     workbook = z.Workbook()
     cells = workbook.worksheets.get(0).zaviz
     start = time.perf_counter()
@@ -61,12 +65,48 @@ def seconds(fill, count):
     return elapsed
 
 
-CLEAR_LOGS = []
+def resident_kb():
+    with open("/proc/self/status") as status:
+        return int([line for line in status if line.startswith("VmRSS:")][0].split()[1])
+
+
+def fill_cells(count):
+    """`count` cells, each holding a number, in a workbook kept to the end."""
+    import vornal.zaviz as z
+    workbook = z.Workbook()
+    cells = workbook.worksheets.get(0).zaviz
+    for n in range(count):
+        cells.get(n // COLUMNS, n % COLUMNS).put_value(n)
+    assert cells.count == count
+    return workbook
+
+
+def read_properties(count):
+    """`count` reads of a cell's value, each a managed call."""
+    import vornal.zaviz as z
+    workbook = z.Workbook()
+    cell = workbook.worksheets.get(0).zaviz.get(0, 0)
+    cell.put_value(7)
+    for _ in range(count):
+        cell.value
+    return workbook
+
+
+def measure_resident(kind, count):
+    """The resident size before and after `count` cells filled or property
+    reads, in this process alone."""
+    import gc
+    import vornal.zaviz as z
+    z.Workbook().worksheets.get(0).zaviz.get(0, 0).value  # every type on the road bound
+    gc.collect()
+    before = resident_kb()
+    kept = (fill_cells if kind == "cells" else read_properties)(count)
+    gc.collect()
+    print(json.dumps({"before": before, "after": resident_kb()}))
+    del kept
 
 
 def measure():
-    import ctypes
-    CLEAR_LOGS.append(ctypes.PyDLL(os.environ["ZAVIZ_STANDIN_ASSEMBLY"]).standin_clear_logs)
     seconds(by_rows, SMALL)  # warm-up
     rows = []
     for name, fill in ORDERS:
@@ -87,13 +127,23 @@ def main():
     parser.add_argument("--python", default="3.11")
     parser.add_argument("--out", default=RESULTS)
     parser.add_argument("--measure", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--resident", nargs=2, metavar=("KIND", "COUNT"), help=argparse.SUPPRESS)
     options = parser.parse_args()
     if options.measure:
         return measure()
-    command = [os.path.join(ROOT, "tools", "zaviz-env"), "--build", os.path.abspath(options.build), "--python",
-               options.python, "--", "python", os.path.abspath(__file__), "--build", options.build, "--measure"]
-    done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, universal_newlines=True, check=True)
-    figures = json.loads(done.stdout.strip().splitlines()[-1])
+    if options.resident:
+        return measure_resident(options.resident[0], int(options.resident[1]))
+    started = time.perf_counter()
+
+    def run(*arguments):
+        command = [os.path.join(ROOT, "tools", "zaviz-env"), "--build", os.path.abspath(options.build), "--python",
+                   options.python, "--", "python", os.path.abspath(__file__), "--build", options.build]
+        command += list(arguments)
+        done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, universal_newlines=True, check=True)
+        return json.loads(done.stdout.strip().splitlines()[-1])
+    figures = run("--measure")
+    resident = dict(((kind, count), run("--resident", kind, str(count)))
+                    for kind in ("cells", "reads") for count in (FEW, MANY))
     lines = ["# What a new cell costs on the stand-in", "",
              "Written by bench/standin_cells.py on %s (Python %s): per cell, the best of %d rounds of %d cells "
              "and of %d rounds of %d, each on a fresh sheet." % (datetime.date.today().isoformat(), figures["python"],
@@ -103,6 +153,23 @@ def main():
     for row in figures["rows"]:
         lines.append("| %s | %.2f µs | %.2f µs | %.2f |" % (row["order"], row["small"] * 1e6, row["large"] * 1e6,
                                                             row["ratio"]))
+    lines += ["", "## What the stand-in's memory follows", "",
+              "The resident size of a process of its own for each figure, after the work (the workbook kept) and "
+              "how much it grew over the same process before it: filling cells (`put_value` of a number in each "
+              "new cell) grows with the cells the workbook holds; reading a property (a cell's `value`, one "
+              "managed call each) does not grow with the number of calls, since the stand-in records no calls "
+              "unless a test asks.", "",
+              "| work | resident after, %s | grown by | resident after, %s | grown by |" % (
+                  "{:,}".format(FEW), "{:,}".format(MANY)),
+              "|---|---:|---:|---:|---:|"]
+    for kind, name in (("cells", "cells filled"), ("reads", "property reads")):
+        cells = []
+        for count in (FEW, MANY):
+            figure = resident[(kind, count)]
+            grown = figure["after"] - figure["before"]
+            cells += ["%.1f MB" % (figure["after"] / 1024.0), "%.1f MB" % (grown / 1024.0)]
+        lines.append("| %s | %s |" % (name, " | ".join(cells)))
+    lines += ["", "The run took %.0f s." % (time.perf_counter() - started)]
     with open(options.out, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
     print("\n".join(lines))

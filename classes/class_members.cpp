@@ -14,6 +14,7 @@
 #include "classes/class_shapes.h"
 
 #include "host/exchange_host.h"
+#include "interop/protocols.h"
 #include "runtime/capsules.h"
 #include "runtime/registry.h"
 
@@ -88,9 +89,11 @@ bool bind(const Overload& o, const Args& a, PyObject** argv) {
 }
 
 // ------------------------------------------------------------- fit tests
-bool is_wrapper(PyObject* value) {
-    int32_t is_struct = 0;
-    return fn_is_this_module_clr_instance(value, &is_struct) || fn_is_instance_has_host_markattr(value, &is_struct);
+// One of this module's wrappers or another wrapper with the host mark: a
+// struct, interface or array parameter takes its handle record.
+inline bool is_wrapper(PyObject* value) {
+    VariantArg record;
+    return protocol::managed_source(value, &record);
 }
 
 bool has_buffer(PyObject* value) {
@@ -146,18 +149,20 @@ __attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* con
 // ---------------------------------------------------- the interpreter's parse
 // PyArg_ParseTupleAndKeywords with the overload's converter and target
 // pairs: the interpreter's own parse, and its own messages.
+// Parse<N>::with(..., pairs...) parses with the pairs of the first N
+// parameters, then `pairs`.
 template <int N>
 struct Parse {
     template <typename... Pairs>
-    static int run(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, Pairs... pairs) {
-        return Parse<N - 1>::run(args, kwargs, o, slots, o.params[N - 1].convert, static_cast<void*>(&slots[N - 1]),
-                                 pairs...);
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, Pairs... pairs) {
+        return Parse<N - 1>::with(args, kwargs, o, slots, o.params[N - 1].convert, static_cast<void*>(&slots[N - 1]),
+                                  pairs...);
     }
 };
 template <>
 struct Parse<0> {
     template <typename... Pairs>
-    static int run(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, Pairs... pairs) {
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, Pairs... pairs) {
         return PyArg_ParseTupleAndKeywords(args, kwargs, o.format, const_cast<char**>(o.keywords), pairs...);
     }
 };
@@ -165,9 +170,9 @@ struct Parse<0> {
 template <int... N>
 int parse_with(std::integer_sequence<int, N...>, PyObject* args, PyObject* kwargs, const Overload& o,
                ArgSlot* slots) {
-    using Runner = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*);
-    static constexpr Runner runners[] = {&Parse<N>::template run<>...};
-    return runners[o.count](args, kwargs, o, slots);
+    using Parser = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*);
+    static constexpr Parser parsers[] = {&Parse<N>::template with<>...};
+    return parsers[o.count](args, kwargs, o, slots);
 }
 
 }  // namespace
@@ -323,23 +328,39 @@ PyObject* take_error_value() {
     return value;
 }
 
-// A converter's refusal in a group: its error kept in *error for the
-// message (none: the interpreter's parse makes it); an error without a
-// value is raised again as it is, and ends the resolution (*missed false).
-PyObject* refusal(bool* missed, PyObject** error) {
-    if (!PyErr_Occurred()) return nullptr;
+// What a group's resolution makes of an overload it tried through the
+// overload's shape.
+enum class Tried : uint8_t {
+    // The entry point was called: its result, or null with its error
+    // pending, is the call's.
+    Called,
+    // A converter refused an argument and nothing was called: its error is
+    // kept for the message (none when it gave no message: the interpreter's
+    // parse makes that one), nothing is pending, and the resolution goes on
+    // with the later overloads.
+    Refused,
+    // A converter refused an argument with an error that has no value:
+    // that error stays pending as it is, and ends the resolution.
+    Ended,
+};
+
+// A converter's refusal in a group, its error pending or none: the error's
+// value taken into *error (left null for none), or Ended for an error
+// without a value.
+Tried keep_refusal(PyObject** error) {
+    if (!PyErr_Occurred()) return Tried::Refused;
     *error = take_error_value();
-    if (*error == nullptr) *missed = false;
-    return nullptr;
+    return *error != nullptr ? Tried::Refused : Tried::Ended;
 }
 
-// An overload of a group whose fit tests passed, called through its shape.
-// *missed true when a converter refused an argument (its error in *error,
-// nothing pending), else the result, or null with the error pending.
-__attribute__((always_inline)) inline PyObject* try_overload(const MemberInfo& m, const Overload& o, PyObject* self,
-                                                             PyObject* const* argv, bool* missed, PyObject** error) {
-    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal{missed});
-    return *missed ? refusal(missed, error) : result;
+// An overload of a group whose fit tests passed, called through its shape:
+// *result the call's result when it was Called (null otherwise), *error a
+// refusal's kept error.
+__attribute__((always_inline)) inline Tried try_overload(const MemberInfo& m, const Overload& o, PyObject* self,
+                                                         PyObject* const* argv, PyObject** result, PyObject** error) {
+    bool refused = false;
+    *result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal{&refused});
+    return refused ? keep_refusal(error) : Tried::Called;
 }
 
 // The exception value the interpreter's parse raises for an overload's
@@ -391,8 +412,8 @@ __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject*
     if (from == 0 && m.is_static && m.cls->raise_step()) return nullptr;
     PyObject* errors[kMaxOverloads];
     for (int32_t k = 0; k < from; ++k) errors[k] = nullptr;
-    bool raised = kept != nullptr;  // errors holds one
-    if (raised) errors[from - 1] = kept;
+    bool owns_error = kept != nullptr;  // some errors[k] is not null, to be released
+    if (owns_error) errors[from - 1] = kept;
     const bool positional = a.keywords == 0;
     const int32_t given = int32_t(a.positional);
     for (int32_t i = from; i < m.count; ++i) {
@@ -407,13 +428,13 @@ __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject*
             argv = bound;
         }
         if (!fits(o, argv)) continue;
-        bool missed = false;
-        PyObject* result = try_overload(m, o, self, argv, &missed, &errors[i]);
-        if (missed) {
-            raised = raised || errors[i] != nullptr;
+        PyObject* result = nullptr;
+        if (try_overload(m, o, self, argv, &result, &errors[i]) == Tried::Refused) {
+            owns_error = owns_error || errors[i] != nullptr;
             continue;
         }
-        for (int32_t k = 0; raised && k < i; ++k) Py_XDECREF(errors[k]);
+        // Called or Ended: final.
+        for (int32_t k = 0; owns_error && k < i; ++k) Py_XDECREF(errors[k]);
         return result;
     }
     return no_overload(m, a, errors);
@@ -428,15 +449,12 @@ __attribute__((always_inline)) inline PyObject* resolve(const MemberInfo& m, PyO
 
 // A group's resolution from overload `from` on, after group_positional:
 // overload `from - 1` refused an argument when `refused` (its converter's
-// error pending, or none when it gave no message).
+// error pending, or none when it gave no message), kept as resolve_group
+// keeps a refusal.
 __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* self, const Args& a, int32_t from,
                                                  bool refused) {
     PyObject* kept = nullptr;
-    if (refused) {
-        bool missed = true;
-        refusal(&missed, &kept);
-        if (!missed) return nullptr;  // an error without a value, raised as it is
-    }
+    if (refused && keep_refusal(&kept) == Tried::Ended) return nullptr;
     return resolve_group(m, self, a, from, kept);
 }
 
@@ -556,119 +574,82 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
 // ------------------------------------------------------------- built-ins
 namespace {
 
-using TypeOfFn = int32_t (*)(ClrHandle* type);
-using CastToFn = int32_t (*)(const VariantArg* source, ClrHandle* out);
-using CastAsHandleFn = int32_t (*)(ClrHandle source, ClrHandle* out);
-using ReinterpretFn = int32_t (*)(ClrHandle source, ClrHandle* out);
-using AssignableHandleFn = int32_t (*)(ClrHandle source);
-using AssignableRecordFn = int32_t (*)(const VariantArg* source);
+// The generated types' family (interop/builtins.h), one per kind, through
+// the type and cast services that close the type's member list:
+// btp_TypeOf and btp_ReInterpretObj tell a failure by 0 with an error
+// pending; btp_CastTo takes the source in a VariantArg; a cast answers 0
+// for no cast, -1 with an error pending for a failure, any other code with
+// the out handle written; btp_IsAssignable answers a truth value. The
+// services are reached through the proxy that the host-state check made.
+template <ClassKind K>
+struct ClassFamily {
+    using Owner = ClassRuntime;
+    using Out = ClrHandle;
+    // A class hands btp_CastAs and btp_IsAssignable the bare handle of a
+    // reference-type wrapper; a struct or an interface the VariantArg of
+    // any wrapper (None refused), class and struct wrappers alike.
+    static constexpr Source kCastAs = K == ClassKind::Class ? Source::Reference : Source::Wrapper;
+    static constexpr Source kAssignable = kCastAs;
+    // An interface binds no btp_ReInterpretObj.
+    static constexpr bool kReinterprets = K != ClassKind::Interface;
+    using Arg = decltype(SourceArgument<kCastAs>().get());
 
-// A type or cast service of the type, after the host-state check; null with
-// the error pending.
-void* service_of(const ClassRuntime& cls, ClassService service) {
-    if (cls.raise_step()) return nullptr;
-    const PyHostClassProxy* proxy =
-        guarded<const PyHostClassProxy*>(nullptr, [&]() -> const PyHostClassProxy* { return &cls.proxy(); });
-    return proxy != nullptr ? proxy->service(service) : nullptr;
-}
+    struct Services {
+        const PyHostClassProxy& proxy;
+        template <typename Fn>
+        Fn entry(ClassService service) const {
+            return reinterpret_cast<Fn>(proxy.service(service));
+        }
+        int32_t btp_TypeOf(ClrHandle* type) const { return entry<ia_type_of_fn>(kServiceTypeOf)(type); }
+        int32_t btp_CastTo(const VariantArg* source, ClrHandle* out) const {
+            return entry<ia_cast_fn>(kServiceCastTo)(source, out);
+        }
+        int32_t btp_CastAs(Arg source, ClrHandle* out) const {
+            return entry<int32_t (*)(Arg, ClrHandle*)>(kServiceCastAs)(source, out);
+        }
+        int32_t btp_IsAssignable(Arg source) const {
+            return entry<int32_t (*)(Arg)>(kServiceIsAssignable)(source);
+        }
+        int32_t btp_ReInterpretObj(ClrHandle source, ClrHandle* out) const {
+            return entry<ia_reinterpret_fn>(kServiceReInterpretObj)(source, out);
+        }
+    };
 
-// The cast result of a managed cast's code and out handle.
-PyObject* cast_result(const ClassRuntime& cls, int32_t code, ClrHandle out) {
-    if (code == 0 || PyErr_Occurred()) {
-        class_release(out, false);
-        return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(0, nullptr);
-    }
-    PyObject* value = fn_conv_clr_clsobj_to_py_clsobj(out, cls.type);
-    if (value == nullptr) return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(code, nullptr);
-    PyObject* result = PyShCastOpResult_New(code, value);
-    Py_DECREF(value);
-    return result;
+    static bool raise_step(const ClassRuntime& cls) { return cls.raise_step(); }
+    static Services proxy(const ClassRuntime& cls) { return Services{cls.proxy()}; }
+    static PyTypeObject* type(const ClassRuntime& cls) { return cls.type; }
+};
+
+// The built-in `Call` of the family of the type's kind.
+template <typename Call>
+PyObject* by_kind(const ClassRuntime& cls, Call call) {
+    if (cls.kind == ClassKind::Class) return call(TypeBuiltins<ClassFamily<ClassKind::Class>>());
+    if (cls.kind == ClassKind::Struct) return call(TypeBuiltins<ClassFamily<ClassKind::Struct>>());
+    return call(TypeBuiltins<ClassFamily<ClassKind::Interface>>());
 }
 
 }  // namespace
 
 PyObject* class_type_of(const ClassRuntime& cls) {
-    void* entry = service_of(cls, kServiceTypeOf);
-    if (entry == nullptr) return nullptr;
-    ClrHandle type = nullptr;
-    reinterpret_cast<TypeOfFn>(entry)(&type);
-    if (PyErr_Occurred()) {
-        class_release(type, false);
-        return nullptr;
-    }
-    return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
+    return by_kind(cls, [&](auto builtins) { return builtins.type_of(cls); });
 }
 
 PyObject* class_cast_to(const ClassRuntime& cls, PyObject* value) {
-    void* entry = service_of(cls, kServiceCastTo);
-    if (entry == nullptr) return nullptr;
-    VariantArg source;
-    source.kind = kHandleRefObject;
-    source.handle = nullptr;
-    if (!fn_conv_py_obj_to_clr_gen_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
-    ClrHandle out = nullptr;
-    const int32_t code = reinterpret_cast<CastToFn>(entry)(&source, &out);
-    return cast_result(cls, code, out);
+    return by_kind(cls, [&](auto builtins) { return builtins.cast_to(cls, value); });
 }
 
 PyObject* class_cast_as(const ClassRuntime& cls, PyObject* value) {
-    void* entry = service_of(cls, kServiceCastAs);
-    if (entry == nullptr) return nullptr;
-    ClrHandle out = nullptr;
-    int32_t code;
-    if (cls.kind != ClassKind::Class) {  // structs and interfaces take the VariantArg of any wrapper
-        VariantArg source;
-        if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
-        code = reinterpret_cast<CastToFn>(entry)(&source, &out);
-    } else {
-        ClrHandle source = nullptr;
-        if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(value, &source)) return PyShCastOpResult_New(0, nullptr);
-        code = reinterpret_cast<CastAsHandleFn>(entry)(source, &out);
-    }
-    return cast_result(cls, code, out);
+    return by_kind(cls, [&](auto builtins) { return builtins.cast_as(cls, value); });
 }
 
-PyObject* class_cast_from() { return PyShCastOpResult_New(0, nullptr); }
+PyObject* class_cast_from() { return TypeBuiltins<ClassFamily<ClassKind::Class>>::cast_from(); }
 
 PyObject* class_reinterpret_obj(const ClassRuntime& cls, PyObject* value) {
-    if (cls.kind == ClassKind::Interface) {
-        // Interfaces have no reinterpretation service.
-        PyErr_Format(PyExc_TypeError, "cannot convert from  '%.100s' to '%.100s'", Py_TYPE(value)->tp_name,
-                     cls.type->tp_name);
-        return nullptr;
-    }
-    void* entry = service_of(cls, kServiceReInterpretObj);
-    if (entry == nullptr) return nullptr;
-    ClrHandle source = nullptr;
-    if (!wrpPyl_trancaps_py_to_clr_359C4ED8_Object(value, &source)) {
-        PyErr_Format(PyExc_TypeError, "_reinterpret_obj() expects a .Net Object argument, got a %.100s object",
-                     Py_TYPE(value)->tp_name);
-        return nullptr;
-    }
-    ClrHandle out = nullptr;
-    reinterpret_cast<ReinterpretFn>(entry)(source, &out);
-    if (PyErr_Occurred()) {
-        class_release(out, false);
-        return nullptr;
-    }
-    return fn_conv_clr_clsobj_to_py_clsobj(out, cls.type);
+    return by_kind(cls, [&](auto builtins) { return builtins.reinterpret_obj(cls, value); });
 }
 
 PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
-    void* entry = service_of(cls, kServiceIsAssignable);
-    if (entry == nullptr) return nullptr;
-    int32_t answer;
-    if (cls.kind != ClassKind::Class) {
-        VariantArg source;
-        if (!fn_conv_py_obj_to_clr_gen_not_null_handle(value, &source)) Py_RETURN_FALSE;
-        answer = reinterpret_cast<AssignableRecordFn>(entry)(&source);
-    } else {
-        ClrHandle source = nullptr;
-        if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(value, &source)) Py_RETURN_FALSE;
-        answer = reinterpret_cast<AssignableHandleFn>(entry)(source);
-    }
-    if (PyErr_Occurred()) return nullptr;
-    return PyBool_FromLong(answer != 0);
+    return by_kind(cls, [&](auto builtins) { return builtins.is_assignable(cls, value); });
 }
 
 // ------------------------------------------------ static properties, indexer

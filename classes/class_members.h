@@ -87,7 +87,7 @@ enum class ResultKind : uint8_t {
     ArrayList,   // PyCollectionArg, declared _ArrListWrapper
     Stream,      // PyCollectionArg, declared _StreamWrapper
     Int16,
-    Byte,        // unsigned 8-bit
+    UInt8,       // unsigned 8-bit
     Int64,
     Float32,     // widened to a Python float
     Size,        // the vornal.skevane Size record, filled through an out-parameter
@@ -191,9 +191,6 @@ struct IndexerInfo {
     const ClassRuntime* cls;
     int32_t entry;
     ResultInfo result;
-    // A base class whose entry point this overload calls, through that
-    // class's own proxy (null: the member's own class).
-    const ClassRuntime* owner = nullptr;
     mutable void* bound = nullptr;  // the entry point, once the proxy gave it
 };
 PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer);

@@ -7,21 +7,21 @@
 // forms, instantiated once per distinct signature. Its one road, from the
 // arguments to the Python result:
 //
-//   apply (or parse)  first, when every tag has a quick reading and the
-//                     entry point is bound, those readings and the call at
-//                     once; else the arguments into the slots: each through
-//                     its tag's convert (the quick reading of its kind,
-//                     else its converter), or all at once through the
-//                     interpreter's parse (class_parse)
-//   class_entry       the entry point the overload keeps, else the proxy's
-//                     (class_find_entry, on the first call)
-//   run               Invoke calls the entry point with the natives of each
-//                     tag (the object's handle first); the result tag's
-//                     object makes the Python result, or its discard
-//                     releases what the result owns when an error is
-//                     pending
-//   outputs           the by-reference outputs written back into their
-//                     lists (class_write_back)
+//   apply (or parse)    first, when every tag has a quick reading and the
+//                       entry point is bound, those readings and the call
+//                       at once; else the arguments into the slots: each
+//                       through its tag's convert (the quick reading of its
+//                       kind, else its converter), or all at once through
+//                       the interpreter's parse (class_parse)
+//   class_entry         the entry point the overload keeps, else the
+//                       proxy's (class_find_entry, on the first call)
+//   invoke_and_convert  Invoke calls the entry point with the natives of
+//                       each tag (the object's handle first); the result
+//                       tag's object makes the Python result, or its
+//                       discard releases what the result owns when an
+//                       error is pending
+//   outputs             the by-reference outputs written back into their
+//                       lists (class_write_back)
 //
 // A constructor's shape (no object handle, a handle result) gives the new
 // handle to the object instead (class_construct). The interpreter lock is
@@ -163,8 +163,10 @@ PyObject* class_construct(PyObject* self, ClrHandle handle);
 // released).
 PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count);
 
-// What results own and release when an error is pending after the call,
-// and the conversions of the results that are not a plain value.
+// A handle released through the exchange host (a struct's when
+// `is_struct`; nothing for null): what a result owns when an error is
+// pending after the call (the result tags' discard, the out handle of a
+// failed cast or item), and the handle a constructor's object held before.
 void class_release(ClrHandle handle, bool is_struct);
 
 // ---------------------------------------------------------- quick readers
@@ -238,8 +240,8 @@ __attribute__((always_inline)) inline int integer(const ParamInfo& p, PyObject* 
 
 namespace shape {
 
-// Argument tags: Native is what the entry point receives; push appends it
-// (two values for a by-reference slot) and goes on with the next tag.
+// Argument tags: push appends the natives of its slot (two values for a
+// by-reference slot) and goes on with the next tag (Next::with).
 // kPreset and kRelease tell whether the slot needs preset and release.
 // quick is the quick reading of the parameter's kind (kQuick: the tag has
 // one): true when it filled the slot as preset and convert would, false
@@ -263,7 +265,7 @@ namespace shape {
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
-            return Next::run(e, s + 1, r, n..., s->field);                                         \
+            return Next::with(e, s + 1, r, n..., s->field);                                        \
         }                                                                                          \
     };
 // An integer kind: one digit quickly, a wider exact int through the
@@ -272,26 +274,26 @@ namespace shape {
     ZAVIZ_SCALAR_TAG(Tag, field, true, if (p.fit == kind && argument::small_integer<T>(v, &s.field)) return true, \
                      if (p.fit == kind) return argument::integer<T>(p, v, &s.field) == 1)
 // Int32, or an enumeration's member.
-ZAVIZ_SCALAR_TAG(I32, int32, true,
+ZAVIZ_SCALAR_TAG(Int32, int32, true,
                  if (p.fit == Fit::Int32 && argument::small_integer<int32_t>(v, &s.int32)) return true;
                  if (p.fit == Fit::Enum && argument::enum_member(p, v, &s.int32)) return true,
                  if (p.fit == Fit::Int32) return argument::integer<int32_t>(p, v, &s.int32) == 1)
-ZAVIZ_INTEGER_TAG(I16, int16, int16_t, Fit::Int16)
-ZAVIZ_INTEGER_TAG(Byte, byte, uint8_t, Fit::UInt8)
-ZAVIZ_INTEGER_TAG(I64, int64, int64_t, Fit::Int64)
+ZAVIZ_INTEGER_TAG(Int16, int16, int16_t, Fit::Int16)
+ZAVIZ_INTEGER_TAG(UInt8, byte, uint8_t, Fit::UInt8)
+ZAVIZ_INTEGER_TAG(Int64, int64, int64_t, Fit::Int64)
 #undef ZAVIZ_INTEGER_TAG
-ZAVIZ_SCALAR_TAG(U8, boolean, true, if (p.fit == Fit::Bool && PyBool_Check(v)) {
+ZAVIZ_SCALAR_TAG(Bool, boolean, true, if (p.fit == Fit::Bool && PyBool_Check(v)) {
     s.boolean = v == Py_True;
     return true;
 }, )
-ZAVIZ_SCALAR_TAG(F64, real, true, if (p.fit == Fit::Double && PyFloat_Check(v)) {
+ZAVIZ_SCALAR_TAG(Double, real, true, if (p.fit == Fit::Double && PyFloat_Check(v)) {
     s.real = PyFloat_AS_DOUBLE(v);
     return true;
 }, )
-ZAVIZ_SCALAR_TAG(U16, unit, false, , )
-ZAVIZ_SCALAR_TAG(U64, datetime, false, , )
-ZAVIZ_SCALAR_TAG(F32, single, false, , )  // the converter's rounding to the nearest single
-ZAVIZ_SCALAR_TAG(Ptr, handle, true, if (p.fit == Fit::Class) {
+ZAVIZ_SCALAR_TAG(Char, unit, false, , )
+ZAVIZ_SCALAR_TAG(DateTime, datetime, false, , )
+ZAVIZ_SCALAR_TAG(Float32, single, false, , )  // the converter's rounding to the nearest single
+ZAVIZ_SCALAR_TAG(Class, handle, true, if (p.fit == Fit::Class) {
     if (v == Py_None) {
         s.handle = nullptr;
         return true;
@@ -329,7 +331,7 @@ ZAVIZ_SCALAR_TAG(Ptr, handle, true, if (p.fit == Fit::Class) {
         }                                                                                          \
         template <typename Next, typename... N>                                                    \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {                           \
-            return Next::run(e, s + 1, r, n..., const_cast<const decltype(s->field)*>(&s->field)); \
+            return Next::with(e, s + 1, r, n..., const_cast<const decltype(s->field)*>(&s->field)); \
         }                                                                                          \
     };
 ZAVIZ_RECORD_TAG(Str, string, PyStringArg{-1, 0, nullptr})
@@ -352,7 +354,7 @@ struct Bytes : NoQuick {
     static void release(ArgSlot& s) { s.bytes.~PyBytesArgBuilder(); }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s + 1, r, n..., const_cast<const PyBytesArg*>(s->bytes.get_info()));
+        return Next::with(e, s + 1, r, n..., const_cast<const PyBytesArg*>(s->bytes.get_info()));
     }
 };
 
@@ -369,16 +371,16 @@ struct Ref : NoQuick {
     static void release(ArgSlot&) {}
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s + 1, r, n..., s->byref.in.*Field, &(s->byref.out.*Field));
+        return Next::with(e, s + 1, r, n..., s->byref.in.*Field, &(s->byref.out.*Field));
     }
     static PyObject* output(ArgSlot& s) { return ToPython(s.byref.out.*Field); }
 };
 inline PyObject* int32_object(int32_t value) { return PyLong_FromLong(value); }
 inline PyObject* bool_object(bool value) { return PyBool_FromLong(value); }
 inline PyObject* double_object(double value) { return PyFloat_FromDouble(value); }
-using RefI32 = Ref<int32_t, &ArgScalar::int32, int32_object>;
-using RefU8 = Ref<bool, &ArgScalar::boolean, bool_object>;
-using RefF64 = Ref<double, &ArgScalar::real, double_object>;
+using RefInt32 = Ref<int32_t, &ArgScalar::int32, int32_object>;
+using RefBool = Ref<bool, &ArgScalar::boolean, bool_object>;
+using RefDouble = Ref<double, &ArgScalar::real, double_object>;
 
 // A colour by reference: the address of the input record (all zero for an
 // empty list or None), then the address of the record the entry point
@@ -396,7 +398,7 @@ struct RefColor : NoQuick {
     static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
+        return Next::with(e, s + 1, r, n..., const_cast<const ShlColorObject*>(&s->byref.in.color),
                          &s->byref.out.color);
     }
     static PyObject* output(ArgSlot& s) { return color_object(s.byref.out.color); }
@@ -408,14 +410,14 @@ struct RefColor : NoQuick {
 struct RefEnum : NoQuick {
     static constexpr bool kPreset = true, kRelease = false;
     static void preset(ArgSlot& s, const ParamInfo& param) {
-        RefI32::preset(s, param);
+        RefInt32::preset(s, param);
         s.byref.output = param.output;
     }
     static void release(ArgSlot&) {}
     static bool convert(const ParamInfo& p, PyObject* v, ArgSlot& s) { return p.convert(v, &s) == 1; }
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return RefI32::push<Next>(e, s, r, n...);
+        return RefInt32::push<Next>(e, s, r, n...);
     }
     static PyObject* output(ArgSlot& s) { return s.byref.output(s.byref.out.int32); }
 };
@@ -430,21 +432,20 @@ template <>
 struct IsRef<RefEnum> : std::true_type {};
 
 // Result tags: Return is what the entry point returns; Out is the tag of
-// Result tags: Return is what the entry point returns; Out is the tag of
 // its out-parameter (NoOut: none); store keeps a returned value. object
 // makes the Python object of a result (of a call that left no error);
 // discard releases what a result owns when an error is pending instead.
 struct NoOut {
     template <typename Next, typename... N>
     static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {
-        return Next::run(e, s, r, n...);
+        return Next::with(e, s, r, n...);
     }
 };
 #define ZAVIZ_OUT_TAG(Tag, field)                                            \
     struct Tag {                                                             \
         template <typename Next, typename... N>                              \
         static auto push(void* e, ArgSlot* s, NativeResult& r, N... n) {     \
-            return Next::run(e, s, r, n..., &r.field);                       \
+            return Next::with(e, s, r, n..., &r.field);                      \
         }                                                                    \
     };
 ZAVIZ_OUT_TAG(ColorOut, color)
@@ -476,19 +477,19 @@ ZAVIZ_OUT_TAG(DateOut, datetime)
 #define ZAVIZ_STORE_int64(r, value) (r).int64 = (value)
 #define ZAVIZ_STORE_single(r, value) (r).single = (value)
 ZAVIZ_RESULT_TAG(RVoid, void, NoOut, none, return Py_NewRef(Py_None), )
-ZAVIZ_RESULT_TAG(RU8, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
+ZAVIZ_RESULT_TAG(RBool, bool, NoOut, boolean, return PyBool_FromLong(r.boolean), )
 // Int32, or the enumeration member of the value.
-ZAVIZ_RESULT_TAG(RI32, int32_t, NoOut, int32,
+ZAVIZ_RESULT_TAG(RInt32, int32_t, NoOut, int32,
                  return info.kind == ResultKind::Enum ? fn_conv_clr_enum_to_py_member(info.members, r.int32) : PyLong_FromLong(r.int32), )
-ZAVIZ_RESULT_TAG(RF64, double, NoOut, real, return PyFloat_FromDouble(r.real), )
-ZAVIZ_RESULT_TAG(RU16, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
+ZAVIZ_RESULT_TAG(RDouble, double, NoOut, real, return PyFloat_FromDouble(r.real), )
+ZAVIZ_RESULT_TAG(RChar, char16_t, NoOut, unit, return fn_conv_clr_char_to_py_string(r.unit), )
 // Built by the managed side (str, bytes, any value); a null string or
 // object built without an error is None.
 ZAVIZ_RESULT_TAG(RObj, PyObject*, NoOut, object, return r.object != nullptr ? r.object : Py_NewRef(Py_None),
                  Py_XDECREF(r.object))
 // A handle in a wrapper of the declared type: through the class's own
 // converter where it has one (classes, structs), else the registry's.
-ZAVIZ_RESULT_TAG(RPtr, ClrHandle, NoOut, handle,
+ZAVIZ_RESULT_TAG(RClass, ClrHandle, NoOut, handle,
                  return info.wrap != nullptr ? info.wrap(r.handle) : fn_conv_clr_clsobj_to_py_clsobj(r.handle, info.type),
                  class_release(r.handle, false))
 ZAVIZ_RESULT_TAG(RColor, void, ColorOut, none, return wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&r.color), )
@@ -499,11 +500,11 @@ ZAVIZ_RESULT_TAG(RSize, void, SizeOut, none, return wrpPyl_convcaps_clr_to_py_9A
 ZAVIZ_RESULT_TAG(RIface, void, IfaceOut, none, return fn_conv_clr_ifcimpl_to_py_ifcimpl(&r.iface, info.type),
                  class_release(r.iface.handle, false))
 ZAVIZ_RESULT_TAG(RDate, void, DateOut, none, return fn_conv_clr_datetime_to_py_datetime(&r.datetime), )
-ZAVIZ_RESULT_TAG(RI16, int16_t, NoOut, int16, return PyLong_FromLong(r.int16), )
-ZAVIZ_RESULT_TAG(RByte, uint8_t, NoOut, byte, return PyLong_FromLong(r.byte), )
-ZAVIZ_RESULT_TAG(RI64, int64_t, NoOut, int64, return PyLong_FromLongLong(r.int64), )
+ZAVIZ_RESULT_TAG(RInt16, int16_t, NoOut, int16, return PyLong_FromLong(r.int16), )
+ZAVIZ_RESULT_TAG(RUInt8, uint8_t, NoOut, byte, return PyLong_FromLong(r.byte), )
+ZAVIZ_RESULT_TAG(RInt64, int64_t, NoOut, int64, return PyLong_FromLongLong(r.int64), )
 // Widened to a Python float.
-ZAVIZ_RESULT_TAG(RF32, float, NoOut, single, return PyFloat_FromDouble(r.single), )
+ZAVIZ_RESULT_TAG(RFloat32, float, NoOut, single, return PyFloat_FromDouble(r.single), )
 #undef ZAVIZ_RESULT_TAG
 
 // An enumerator (declared `type`), an ArrayList or a stream.
@@ -524,28 +525,29 @@ struct RColl {
     }
 };
 
-// Appends the natives of each tag in turn, then calls the entry point as
-// Return(natives...).
+// Invoke<Return, Tags...>::with(entry, slots, result, n...) calls the entry
+// point as Return(n..., the natives of each tag in turn): each tag's push
+// appends those of its slot and goes on with the next tag's.
 template <typename Return, typename... Tags>
 struct Invoke;
 template <typename Return>
 struct Invoke<Return> {
     template <typename... N>
-    static Return run(void* entry, ArgSlot*, NativeResult&, N... n) {
+    static Return with(void* entry, ArgSlot*, NativeResult&, N... n) {
         return reinterpret_cast<Return (*)(N...)>(entry)(n...);
     }
 };
 template <typename Return, typename T, typename... Rest>
 struct Invoke<Return, T, Rest...> {
     template <typename... N>
-    static Return run(void* entry, ArgSlot* s, NativeResult& r, N... n) {
+    static Return with(void* entry, ArgSlot* s, NativeResult& r, N... n) {
         return T::template push<Invoke<Return, Rest...>>(entry, s, r, n...);
     }
 };
 
 template <bool Self, typename Result, typename... Args>
 struct Shape {
-    using Call = Invoke<typename Result::Return, Args..., typename Result::Out>;
+    using Invocation = Invoke<typename Result::Return, Args..., typename Result::Out>;
     static constexpr int32_t kCount = sizeof...(Args);
     static constexpr bool kPreset = (Args::kPreset || ...), kRelease = (Args::kRelease || ...);
     static constexpr bool kOutputs = (IsRef<Args>::value || ...);
@@ -556,7 +558,7 @@ struct Shape {
     // A shape that may be a constructor's (no object handle, a handle
     // result): given an object, the call is a constructor's and the object
     // takes the new handle; a static member's call gives none.
-    static constexpr bool kConstructor = !Self && std::is_same<Result, RPtr>::value;
+    static constexpr bool kConstructor = !Self && std::is_same<Result, RClass>::value;
 
     // The quick road first: every argument read by its tag's quick reading
     // and the entry point bound, the call made at once; any other call
@@ -567,12 +569,12 @@ struct Shape {
             void* entry = o.bound;
             ArgSlot slots[kCount > 0 ? kCount : 1];
             if (__builtin_expect(entry != nullptr, 1) && read_quickly(o, argv, slots))
-                return call_with(entry, o, self, slots);
+                return call_from_slots(entry, o, self, slots);
         }
         return convert_and_call(cls, o, self, argv, refusal);
     }
     static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
-        return through_slots(cls, o, self,
+        return read_and_call(cls, o, self,
                              [&](ArgSlot* slots) __attribute__((always_inline)) { return class_parse(args, o, slots); });
     }
     static constexpr ShapeOps ops = {apply, parse};
@@ -590,16 +592,16 @@ private:
     __attribute__((noinline)) static PyObject* convert_and_call(const ClassRuntime& cls, const Overload& o,
                                                                 PyObject* self, PyObject* const* argv,
                                                                 Refusal refusal) {
-        bool missed = false;
-        PyObject* result = through_slots(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
+        bool refused = false;
+        PyObject* result = read_and_call(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
             int32_t i = 0;
             bool converted = true;
             (void)argv;
             ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]), ++i), ...);
-            missed = !converted;
+            refused = !converted;
             return converted;
         });
-        if (__builtin_expect(!missed, 1)) return result;
+        if (__builtin_expect(!refused, 1)) return result;
         if (refusal.refused != nullptr) {
             *refusal.refused = true;
             return nullptr;
@@ -608,9 +610,9 @@ private:
         return class_refused(cls, o, self, argv);
     }
     // The slots preset, the arguments read into them by `read` (false: the
-    // call not made), the call, the slots' release.
+    // call not made), the entry point found and called, the slots released.
     template <typename Read>
-    __attribute__((always_inline)) static PyObject* through_slots(const ClassRuntime& cls, const Overload& o,
+    __attribute__((always_inline)) static PyObject* read_and_call(const ClassRuntime& cls, const Overload& o,
                                                                   PyObject* self, Read read) {
         ArgSlot slots[kCount > 0 ? kCount : 1];
         struct Held {
@@ -629,51 +631,55 @@ private:
         if (!read(slots)) return nullptr;
         void* entry = class_entry(cls, o);
         if (entry == nullptr) return nullptr;
-        return call_with(entry, o, self, slots);
+        return call_from_slots(entry, o, self, slots);
     }
     // The call with the arguments in their slots: a constructor's, or the
-    // result and the outputs written back.
-    __attribute__((always_inline)) static PyObject* call_with(void* entry, const Overload& o, PyObject* self,
-                                                              ArgSlot* slots) {
+    // result converted and the outputs written back.
+    __attribute__((always_inline)) static PyObject* call_from_slots(void* entry, const Overload& o, PyObject* self,
+                                                                    ArgSlot* slots) {
         if constexpr (kConstructor) {
             if (self != nullptr) return construct(entry, slots, self);
         }
-        PyObject* result = run(entry, Self && self != nullptr ? clr_handle(self) : nullptr, slots, o.result);
+        PyObject* result =
+            invoke_and_convert(entry, Self && self != nullptr ? clr_handle(self) : nullptr, slots, o.result);
         if constexpr (kOutputs) {
             if (result != nullptr) return write_back(slots, result);
         }
         return result;
     }
-    static void call(void* entry, ClrHandle self, ArgSlot* slots, NativeResult* result) {
+    // The entry point called with the natives of the slots (an instance
+    // member's object handle first), a returned value kept in *result.
+    static void invoke(void* entry, ClrHandle self, ArgSlot* slots, NativeResult* result) {
         if constexpr (std::is_void<typename Result::Return>::value) {
             if constexpr (Self)
-                Call::run(entry, slots, *result, self);
+                Invocation::with(entry, slots, *result, self);
             else
-                Call::run(entry, slots, *result);
+                Invocation::with(entry, slots, *result);
         } else {
             if constexpr (Self)
-                Result::store(*result, Call::run(entry, slots, *result, self));
+                Result::store(*result, Invocation::with(entry, slots, *result, self));
             else
-                Result::store(*result, Call::run(entry, slots, *result));
+                Result::store(*result, Invocation::with(entry, slots, *result));
         }
     }
     // The call, then the result as its Python object, or null with the
     // error pending (what the result owns released).
-    __attribute__((always_inline)) static PyObject* run(void* entry, ClrHandle self, ArgSlot* slots,
-                                                        const ResultInfo& info) {
+    __attribute__((always_inline)) static PyObject* invoke_and_convert(void* entry, ClrHandle self, ArgSlot* slots,
+                                                                       const ResultInfo& info) {
         NativeResult result;
         // An out-parameter may be left unwritten by a call that fails.
         if constexpr (!std::is_same<typename Result::Out, NoOut>::value) std::memset(&result, 0, sizeof result);
-        call(entry, self, slots, &result);
+        invoke(entry, self, slots, &result);
         if (managed_call_failed()) {
             Result::discard(result);
             return nullptr;
         }
         return Result::object(info, result);
     }
+    // A constructor's call: the new handle to the object.
     static PyObject* construct(void* entry, ArgSlot* slots, PyObject* self) {
         NativeResult result;
-        call(entry, nullptr, slots, &result);
+        invoke(entry, nullptr, slots, &result);
         if (managed_call_failed()) {
             Result::discard(result);  // the handle released
             return nullptr;

@@ -106,7 +106,7 @@ def standin(entries):
             number = len(rows)
             out.append("const MemberInfo m%d = {&cls, %s, Role::Method, nullptr};\n" % (
                 number, c_string(indexer.entry)))
-            rows.append("entry<m%d, shape::RStatus, shape::Self, shape::I32, shape::%s>()" % (
+            rows.append("entry<m%d, shape::RStatus, shape::Self, shape::Int32, shape::%s>()" % (
                 number, "ObjectOut" if indexer.result.kind == "object" else "ItemOut"))
         out.append("const EntryRegistrar registered(cls.binding, {\n    %s});\n}  // namespace %s\n" %
                    (",\n    ".join(rows), space))

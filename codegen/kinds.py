@@ -18,33 +18,33 @@ ENTRIES_PER_FILE = 320
 Scalar = collections.namedtuple("Scalar", "tag standin target converter fit")
 SCALAR_PARAMS = dict((kind, Scalar(*row)) for kind, row in (
     ("str", ("Str", "Str", "PyStringArg", "fn_conv_py_string_to_clr_string", "Str")),
-    ("bool", ("U8", "U8", "bool", "fn_conv_py_bool_to_clr_bool", "Bool")),
-    ("int", ("I32", "I32", "int32_t", "fn_conv_py_long_to_clr_int32", "Int32")),
-    ("float", ("F64", "F64", "double", "fn_conv_py_float_to_clr_double", "Double")),
-    ("char", ("U16", "U16", "char16_t", "fn_conv_py_string_to_clr_char", "Char")),
-    ("datetime", ("U64", "U64", "uint64_t", "fn_conv_py_datetime_to_clr_datetime", "Any")),
+    ("bool", ("Bool", "Bool", "bool", "fn_conv_py_bool_to_clr_bool", "Bool")),
+    ("int", ("Int32", "Int32", "int32_t", "fn_conv_py_long_to_clr_int32", "Int32")),
+    ("float", ("Double", "Double", "double", "fn_conv_py_float_to_clr_double", "Double")),
+    ("char", ("Char", "Char", "char16_t", "fn_conv_py_string_to_clr_char", "Char")),
+    ("datetime", ("DateTime", "DateTime", "uint64_t", "fn_conv_py_datetime_to_clr_datetime", "Any")),
     ("object", ("Var", "Var", "VariantArg", "fn_conv_py_variant_to_clr_variant", "Any")),
     ("bytes", ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes", "Bytes")),
     ("stream", ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream", "Any")),
     ("color", ("Color", "Color", "ShlColorObject", "fn_conv_py_color_to_clr_color", "Any")),
     ("guid", ("Guid", "Guid", "ClrGuid", "fn_conv_py_uuid_to_clr_guid", "Any")),
-    ("int16", ("I16", "I16", "int16_t", "fn_conv_py_long_to_clr_int16", "Int16")),
-    ("uint8", ("Byte", "Byte", "uint8_t", "fn_conv_py_ulong_to_clr_uint8", "UInt8")),
-    ("float32", ("F32", "F32", "float", "fn_conv_py_float_to_clr_float", "Float32")),
-    ("int64", ("I64", "I64", "int64_t", "fn_conv_py_long_to_clr_int64", "Int64")),
+    ("int16", ("Int16", "Int16", "int16_t", "fn_conv_py_long_to_clr_int16", "Int16")),
+    ("uint8", ("UInt8", "UInt8", "uint8_t", "fn_conv_py_ulong_to_clr_uint8", "UInt8")),
+    ("float32", ("Float32", "Float32", "float", "fn_conv_py_float_to_clr_float", "Float32")),
+    ("int64", ("Int64", "Int64", "int64_t", "fn_conv_py_long_to_clr_int64", "Int64")),
     ("enumerator", ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_iter", "Any")),
     ("icollection", ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_icollection", "Any")),
     ("arraylist", ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_arrlist", "Any")),
 ))
-REF_TAGS = {"int": "RefI32", "bool": "RefU8", "float": "RefF64", "color": "RefColor", "enum": "RefEnum"}
+REF_TAGS = {"int": "RefInt32", "bool": "RefBool", "float": "RefDouble", "color": "RefColor", "enum": "RefEnum"}
 # Result kinds: the module's result tag, its ResultKind and declared type.
 ScalarResult = collections.namedtuple("ScalarResult", "tag kind declared")
 SCALAR_RESULTS = dict((kind, ScalarResult(*row)) for kind, row in (
     ("none", ("RVoid", "None", None)),
-    ("bool", ("RU8", "Bool", None)),
-    ("int", ("RI32", "Int32", None)),
-    ("float", ("RF64", "Double", None)),
-    ("char", ("RU16", "Char", None)),
+    ("bool", ("RBool", "Bool", None)),
+    ("int", ("RInt32", "Int32", None)),
+    ("float", ("RDouble", "Double", None)),
+    ("char", ("RChar", "Char", None)),
     ("datetime", ("RDate", "DateTime", None)),
     ("str", ("RObj", "Object", None)),
     ("object", ("RObj", "Object", None)),
@@ -55,10 +55,10 @@ SCALAR_RESULTS = dict((kind, ScalarResult(*row)) for kind, row in (
     ("size", ("RSize", "Size", None)),
     ("enumerator", ("RColl", "Enumerator", "wrpPye_tyds_IterWrapper")),
     ("arraylist", ("RColl", "ArrayList", None)),
-    ("int16", ("RI16", "Int16", None)),
-    ("uint8", ("RByte", "Byte", None)),
-    ("int64", ("RI64", "Int64", None)),
-    ("float32", ("RF32", "Float32", None)),
+    ("int16", ("RInt16", "Int16", None)),
+    ("uint8", ("RUInt8", "UInt8", None)),
+    ("int64", ("RInt64", "Int64", None)),
+    ("float32", ("RFloat32", "Float32", None)),
 ))
 
 # What a parameter is to each side: the module's shape tag, the stand-in's
@@ -80,7 +80,7 @@ def param_kind(ref):
         if ref.inner.kind == "enum":
             # The stand-in receives an Int32 holder; the member comes back
             # through the enumeration's own converter (ParamInfo::output).
-            return ParamKind(tag, "RefI32", "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
+            return ParamKind(tag, "RefInt32", "arg_converter<PyParamByRef, fn_conv_py_parbyref_to_clr_parbyref>",
                              "arg_converter<int32_t, %s>" % ref.inner.enum.to_managed, "&" + ref.inner.enum.to_python,
                              "ByRef", "nullptr")
         scalar = SCALAR_PARAMS[ref.inner.kind]
@@ -90,10 +90,10 @@ def param_kind(ref):
     if ref.kind in SCALAR_PARAMS:
         scalar = SCALAR_PARAMS[ref.kind]
     elif ref.kind == "enum":
-        scalar = Scalar("I32", "I32", "int32_t", ref.enum.to_managed, "Enum")
+        scalar = Scalar("Int32", "Int32", "int32_t", ref.enum.to_managed, "Enum")
         data = "&" + ref.enum.class_pointer
     elif ref.kind == "class":
-        scalar = Scalar("Ptr", "Ptr", "ClrHandle", Names(ref.entry).to_clr, "Class")
+        scalar = Scalar("Class", "Class", "ClrHandle", Names(ref.entry).to_clr, "Class")
         data = "&" + ref.entry.symbol
     elif ref.kind in ("struct", "interface"):
         scalar = Scalar("Var", "Rec", "VariantArg", Names(ref.entry).to_clr, "Record")
@@ -108,12 +108,12 @@ def result_kind(ref):
         scalar = SCALAR_RESULTS[ref.kind]
         return ResultKind(scalar.tag, scalar.kind, scalar.declared, None)
     if ref.kind == "enum":
-        return ResultKind("RI32", "Enum", None, ref.enum.member_index)
+        return ResultKind("RInt32", "Enum", None, ref.enum.member_index)
     if ref.kind in ("class", "struct"):
-        return ResultKind("RPtr", "Class", ref.entry.symbol, None)
+        return ResultKind("RClass", "Class", ref.entry.symbol, None)
     if ref.kind == "interface":
         return ResultKind("RIface", "Interface", ref.entry.symbol, None)
-    return ResultKind("RPtr", "Class", "wrpPygn_tyds_%s_ArrayWrapper" % ref.array, None)  # an array
+    return ResultKind("RClass", "Class", "wrpPygn_tyds_%s_ArrayWrapper" % ref.array, None)  # an array
 
 
 class Shape(object):
@@ -163,7 +163,7 @@ def entry_members(entry):
     found = []
     for index, (role, item, overload) in enumerate(members_of(entry)):
         if role == "ctor":
-            shape = overload_shape(overload, False, "RPtr")
+            shape = overload_shape(overload, False, "RClass")
             found.append(Member(index, overload.entry, role, shape, params_of(overload), None, overload=overload))
         elif role == "method":
             shape = overload_shape(overload, not item.static)

@@ -8,10 +8,15 @@ calculates nothing, and its "image" is a short placeholder that names the
 call, not a picture. Its workbook file keeps the sheets, their names, the
 workbook's settings and the cells' values; charts, tables and styles are
 not kept across the save, so the reopened workbook is only asked for what
-the file holds."""
+the file holds.
+
+    python examples/demo.py [FOLDER]
+
+The workbook and the chart's image are written to FOLDER (tools/demo gives
+build/demo/) or, without it, to a new temporary folder; they are kept there
+and the demo names them."""
 import datetime
 import os
-import shutil
 import sys
 import tempfile
 
@@ -21,7 +26,11 @@ import vornal.zaviz as zaviz
 
 ChartType = zaviz.charts.ChartType
 print("%s %s" % (zaviz.__name__, zaviz.VERSION))
-folder = tempfile.mkdtemp()
+if len(sys.argv) > 1:
+    folder = os.path.abspath(sys.argv[1])
+    os.makedirs(folder, exist_ok=True)
+else:
+    folder = tempfile.mkdtemp(prefix="zaviz-demo-")
 
 workbook = zaviz.Workbook()
 sheet = workbook.worksheets[0]
@@ -60,7 +69,7 @@ chart.n_series.add("B2:B4", True)
 image = os.path.join(folder, "units.png")
 chart.to_image(image)
 print("chart %d with %d series, drawn to %s (%d bytes of placeholder)" % (index, len(chart.n_series),
-                                                                         os.path.basename(image),
+                                                                         image,
                                                                          os.path.getsize(image)))
 
 # A table over the range of the data, its columns named by the header row.
@@ -72,7 +81,7 @@ print("table %s over rows %d to %d: columns %s" % (table.display_name, table.sta
 # Saved and opened again.
 path = os.path.join(folder, "demo-book.txt")
 workbook.save(path)
-print("saved to %s" % os.path.basename(path))
+print("saved to %s" % path)
 opened = zaviz.Workbook(path)
 again = opened.worksheets[0]
 kept = again.zaviz
@@ -80,5 +89,3 @@ print("opened again: sheet %r by %r, %d cells" % (again.name, opened.settings.au
 for row in range(kept.max_row + 1):
     print("  " + " | ".join("%s" % kept.get(row, column).value for column in range(3)))
 print("  E2 = %r" % (kept.get("E2").value,))
-
-shutil.rmtree(folder)

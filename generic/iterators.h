@@ -58,10 +58,7 @@ private:
 
 // A step that gave no element: StopIteration at the end (status 1), else
 // the pending error or one that says so; null. An interrupt held for the
-// iteration is raised in place of either. (A step that gives an element
-// does not look for one, so that the road of an element stays as short as
-// it was: one the managed side swallowed while it still gives elements
-// comes when the iteration ends, or with the frame's next managed call.)
+// iteration is raised in place of either.
 __attribute__((noinline, cold)) inline PyObject* iteration_stopped(int32_t status) {
     if (raise_held_interrupt()) return nullptr;
     if (status == 1) {
@@ -69,6 +66,15 @@ __attribute__((noinline, cold)) inline PyObject* iteration_stopped(int32_t statu
     } else {
         ensure_error();
     }
+    return nullptr;
+}
+
+// A step that gave an element while some thread holds an interrupt: the
+// element, unless the interrupt is held for this step and raised now (the
+// element is then released).
+__attribute__((noinline, cold)) inline PyObject* element_unless_interrupted(PyObject* element) {
+    if (!raise_held_interrupt()) return element;
+    Py_XDECREF(element);
     return nullptr;
 }
 
@@ -99,8 +105,10 @@ struct Iterator {
     static PyObject* iternext(PyObject* self) {
         typename Proxy::Item element;
         const int32_t status = Proxy::made().move_next(clr_handle(self), &element);
-        if (status == 0) return G::Element::to_py(element);
-        return iteration_stopped(status);
+        if (status != 0) return iteration_stopped(status);
+        PyObject* converted = G::Element::to_py(element);
+        if (__builtin_expect(g_held_interrupts == 0, 1)) return converted;
+        return element_unless_interrupted(converted);
     }
 };
 

@@ -19,11 +19,8 @@ namespace {
 // What a step gives when it yields no item: StopIteration at the end
 // (unless an error is pending, or an interrupt held for the iteration is
 // raised in its place), else the pending error or one that says so; the
-// item the managed side left is dropped. A step that yields an item does
-// not look for a held interrupt, so that the road of an item stays as
-// short as it was: one the managed side swallowed while it still yields
-// items comes when the iteration ends, or with the frame's next managed
-// call.
+// item the managed side left is dropped, also when an interrupt held for
+// the step is raised in its place.
 __attribute__((noinline, cold)) PyObject* no_item(int32_t status, PyObject* item) {
     Py_XDECREF(item);
     if (!managed_call_failed() && status == 1) PyErr_SetNone(PyExc_StopIteration);
@@ -39,7 +36,7 @@ ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iter_iternext(PyObject* self) {
     PyObject* item = nullptr;
     const int32_t status = PyHost_ph_Iter::made().MoveNext(clr_handle(self), &item);
     if (status != 0 || item == nullptr) return no_item(status, item);
-    return error_pending() ? no_item(0, item) : item;
+    return managed_call_failed() ? no_item(0, item) : item;
 }
 
 ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_iterable_iter(PyObject* self) {

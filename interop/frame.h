@@ -1,8 +1,8 @@
 // The frame shared by the built-in wrapper types, as templates over a kind
 // (its host proxy, type object and raise step): host-state computation,
-// the creation slot, the argument converters and the six type and cast
-// built-ins. The per-element generic adapters take the same templates with
-// kinds of their own.
+// the creation slot, the argument converters and the traits of the six
+// type and cast built-ins (interop/builtins.h). The per-element generic
+// adapters take the same templates with kinds of their own.
 #pragma once
 
 #include <exception>
@@ -14,6 +14,7 @@
 #include "../runtime/capsules.h"
 #include "../runtime/convert.h"
 #include "../runtime/marks.h"
+#include "builtins.h"
 #include "hosts.h"
 #include "interop.h"
 
@@ -130,93 +131,39 @@ ZAVIZ_CLASS_KIND(StreamKind, PyHost_ph_Stream, wrpPye_tyds_StreamWrapper, wrpPye
 #undef ZAVIZ_CLASS_KIND
 
 // ---------------------------------------------- type and cast built-ins
-// A new wrapper of K's type owning `handle` (None for a null handle).
+// The interop wrapper types' family (interop/builtins.h), through K's proxy
+// (interop/adapters.h): btp_TypeOf and btp_ReInterpretObj tell a failure by
+// 0 with an error pending; btp_CastTo and btp_CastAs both take the source
+// in a VariantArg and answer 0 for no cast, -1 with an error pending for a
+// failure, any other code with the out handle written (null for a null
+// source); btp_IsAssignable answers a truth value.
 template <typename K>
-PyObject* wrap_result(ClrHandle handle) {
-    if (handle == nullptr) Py_RETURN_NONE;
-    return fn_py_clr_type_generic_new(handle, K::type());
-}
+struct InteropFamily {
+    using Owner = OwnType;
+    using Out = ClrHandle;
+    // _cast_as takes what _cast_to takes, None included.
+    static constexpr Source kCastAs = Source::AnyOrNone;
+    // The interface kinds hand the managed check a wrapper's record, the
+    // class kinds a reference wrapper's handle.
+    static constexpr Source kAssignable = K::kInterface ? Source::Wrapper : Source::Reference;
+    // Only the class kinds have btp_ReInterpretObj.
+    static constexpr bool kReinterprets = !K::kInterface;
+    static bool raise_step(OwnType) { return K::raise_step(); }
+    static const typename K::Proxy& proxy(OwnType) { return K::Proxy::get_instance(); }
+    static PyTypeObject* type(OwnType) { return K::type(); }
+};
 
-// Releases a handle the managed side returned that nothing will own.
-void release_unowned(ClrHandle handle);
-
+// The method functions of K's built-ins (the static ones ignore their
+// first argument).
 template <typename K>
 struct Builtins {
-    static PyObject* type_of(PyObject*, PyObject*) {
-        if (K::raise_step()) return nullptr;
-        ClrHandle type = nullptr;
-        K::Proxy::get_instance().btp_TypeOf(&type);
-        if (PyErr_Occurred()) {
-            release_unowned(type);
-            return nullptr;
-        }
-        return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
-    }
-
-    template <bool Strict>
-    static PyObject* cast(PyObject*, PyObject* argument) {
-        if (K::raise_step()) return nullptr;
-        VariantArg source;
-        source.kind = kHandleRefObject;
-        source.handle = nullptr;
-        if (!fn_conv_py_obj_to_clr_gen_handle(argument, &source)) return PyShCastOpResult_New(0, nullptr);
-        ClrHandle out = nullptr;
-        const auto& proxy = K::Proxy::get_instance();
-        const int32_t code = Strict ? proxy.btp_CastTo(&source, &out) : proxy.btp_CastAs(&source, &out);
-        if (code == 0 || PyErr_Occurred()) {
-            release_unowned(out);
-            return PyErr_Occurred() ? nullptr : PyShCastOpResult_New(0, nullptr);
-        }
-        PyObject* value = nullptr;
-        if (out != nullptr) {
-            value = fn_py_clr_type_generic_new(out, K::type());
-            if (value == nullptr && PyErr_Occurred()) return nullptr;
-        }
-        PyObject* result = PyShCastOpResult_New(code, value);
-        Py_XDECREF(value);
-        return result;
-    }
-
-    static PyObject* cast_from(PyObject*, PyObject*) { return PyShCastOpResult_New(0, nullptr); }
-
-    static PyObject* is_assignable(PyObject*, PyObject* argument) {
-        if (K::raise_step()) return nullptr;
-        int32_t answer;
-        if constexpr (K::kInterface) {
-            VariantArg record;
-            if (!fn_conv_py_obj_to_clr_gen_not_null_handle(argument, &record)) Py_RETURN_FALSE;
-            answer = K::Proxy::get_instance().btp_IsAssignable(&record);
-        } else {
-            ClrHandle handle = nullptr;
-            if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(argument, &handle)) Py_RETURN_FALSE;
-            answer = K::Proxy::get_instance().btp_IsAssignable(handle);
-        }
-        if (PyErr_Occurred()) return nullptr;
-        return PyBool_FromLong(answer != 0);
-    }
-
-    static PyObject* reinterpret(PyObject*, PyObject* argument) {
-        if constexpr (K::kInterface) {
-            PyErr_Format(PyExc_TypeError, "cannot convert from  '%.100s' to '%.100s'", Py_TYPE(argument)->tp_name,
-                         K::type()->tp_name);
-            return nullptr;
-        } else {
-            if (K::raise_step()) return nullptr;
-            ClrHandle handle = nullptr;
-            if (!wrpPyl_trancaps_py_to_clr_359C4ED8_Object(argument, &handle)) {
-                PyErr_Format(PyExc_TypeError, "_reinterpret_obj() expects a .Net Object argument, got a %.100s object",
-                             Py_TYPE(argument)->tp_name);
-                return nullptr;
-            }
-            ClrHandle out = nullptr;
-            K::Proxy::get_instance().btp_ReInterpretObj(handle, &out);
-            if (PyErr_Occurred()) {
-                release_unowned(out);
-                return nullptr;
-            }
-            return wrap_result<K>(out);
-        }
-    }
+    using B = TypeBuiltins<InteropFamily<K>>;
+    static PyObject* type_of(PyObject*, PyObject*) { return B::type_of({}); }
+    static PyObject* cast_to(PyObject*, PyObject* argument) { return B::cast_to({}, argument); }
+    static PyObject* cast_as(PyObject*, PyObject* argument) { return B::cast_as({}, argument); }
+    static PyObject* cast_from(PyObject*, PyObject*) { return B::cast_from(); }
+    static PyObject* is_assignable(PyObject*, PyObject* argument) { return B::is_assignable({}, argument); }
+    static PyObject* reinterpret_obj(PyObject*, PyObject* argument) { return B::reinterpret_obj({}, argument); }
 };
 
 // ------------------------------------------------------------ converters
@@ -326,15 +273,17 @@ int convert_class(PyObject* object, VariantArg* target, const char* format) {
     return list_like(object, target) ? 1 : refuse_conversion(object, format);
 }
 
-// get_type and the six built-ins, in the order of every method table.
-#define WRPPYE_BUILTIN_METHOD_ROWS(K)                                                         \
-    {"get_type", wrapClrObject_get_type, METH_NOARGS, nullptr},                               \
+// The six built-ins, in the order of every method table.
+#define WRPPYE_TYPE_BUILTIN_ROWS(K)                                                           \
     {"_type_of", Builtins<K>::type_of, METH_NOARGS | METH_STATIC, nullptr},                   \
-    {"_cast_to", Builtins<K>::cast<true>, METH_O | METH_STATIC, nullptr},                     \
+    {"_cast_to", Builtins<K>::cast_to, METH_O | METH_STATIC, nullptr},                        \
     {"_cast_from", Builtins<K>::cast_from, METH_O, nullptr},                                  \
     {"_is_assignable", Builtins<K>::is_assignable, METH_O | METH_STATIC, nullptr},            \
-    {"_reinterpret_obj", Builtins<K>::reinterpret, METH_O | METH_STATIC, nullptr},            \
-    {"_cast_as", Builtins<K>::cast<false>, METH_O | METH_STATIC, nullptr}
+    {"_reinterpret_obj", Builtins<K>::reinterpret_obj, METH_O | METH_STATIC, nullptr},        \
+    {"_cast_as", Builtins<K>::cast_as, METH_O | METH_STATIC, nullptr}
+// get_type and the six built-ins.
+#define WRPPYE_BUILTIN_METHOD_ROWS(K)                                                         \
+    {"get_type", wrapClrObject_get_type, METH_NOARGS, nullptr}, WRPPYE_TYPE_BUILTIN_ROWS(K)
 
 // The slots of a built-in wrapper type (wrapper_type, runtime/wrapper.h):
 // a reference-object wrapper without a base, Python's default repr.

@@ -414,12 +414,7 @@ PyMethodDef stream_methods[] = {
     {"get_type", wrapClrObject_get_type, METH_NOARGS, nullptr},
     {"__enter__", wrpPye_bltp_idisposable_enter, METH_NOARGS, nullptr},
     {"__exit__", stream_exit, METH_VARARGS, nullptr},
-    {"_type_of", Builtins<StreamKind>::type_of, METH_NOARGS | METH_STATIC, nullptr},
-    {"_cast_to", Builtins<StreamKind>::cast<true>, METH_O | METH_STATIC, nullptr},
-    {"_cast_from", Builtins<StreamKind>::cast_from, METH_O, nullptr},
-    {"_is_assignable", Builtins<StreamKind>::is_assignable, METH_O | METH_STATIC, nullptr},
-    {"_reinterpret_obj", Builtins<StreamKind>::reinterpret, METH_O | METH_STATIC, nullptr},
-    {"_cast_as", Builtins<StreamKind>::cast<false>, METH_O | METH_STATIC, nullptr},
+    WRPPYE_TYPE_BUILTIN_ROWS(StreamKind),
     {nullptr, nullptr, 0, nullptr},
 };
 

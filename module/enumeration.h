@@ -39,6 +39,7 @@
 #include "host/exchange_host.h"
 #include "host/host_environment.h"
 #include "host/host_errors.h"
+#include "interop/builtins.h"
 #include "runtime/capsules.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
@@ -240,94 +241,78 @@ inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
 // (table, the member or null, the argument or null) -> a new reference, or
 // null with the error pending. All but _cast_from ask the host state first
 // and fail with its TypeError before touching their argument.
+//
+// The enumerations' family of the type and cast built-ins
+// (interop/builtins.h), through the enumeration's host proxy: btp_TypeOf,
+// btp_GetType and btp_AsUniEnum write their out handle and tell a failure
+// by 0 with an error pending; btp_ReInterpretObj writes the member's value
+// and tells a failure likewise; btp_CastTo and btp_CastAs write the value
+// whenever they answer a code other than 0 and tell a failure by -1 with an
+// error pending; btp_IsAssignable answers a truth value.
+struct EnumFamily {
+    using Owner = EnumTable;
+    // The value of a member, made the member of the class (a value no
+    // member has: the class's own error).
+    using Out = int32_t;
+    // btp_CastAs and btp_IsAssignable take the handle of a class wrapper;
+    // None and struct wrappers are refused.
+    static constexpr Source kCastAs = Source::Reference;
+    static constexpr Source kAssignable = Source::Reference;
+    static constexpr bool kReinterprets = true;
+    static bool raise_step(const EnumTable& table) { return table.invalidate(); }
+    static const EnumHostProxy& proxy(const EnumTable& table) { return table.proxy(); }
+    static PyObject* member(const EnumTable& table, int32_t value) { return enum_to_python(table, value); }
+};
+using EnumBuiltins = TypeBuiltins<EnumFamily>;
 
-inline PyObject* enum_type_of(const EnumTable& table, PyObject*, PyObject*) {
-    if (table.invalidate()) return nullptr;
-    ClrHandle type = nullptr;
-    if (table.proxy().btp_TypeOf(&type) == 0 && PyErr_Occurred()) return nullptr;
-    return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);
+// Those that call the managed side are out of line: the table is their
+// argument, so that one copy serves every enumeration of a source.
+#define ZAVIZ_ENUM_BUILTIN __attribute__((noinline)) inline
+
+ZAVIZ_ENUM_BUILTIN PyObject* enum_type_of(const EnumTable& table, PyObject*, PyObject*) {
+    return EnumBuiltins::type_of(table);
 }
 
-namespace module_init {
+ZAVIZ_ENUM_BUILTIN PyObject* enum_cast_to(const EnumTable& table, PyObject*, PyObject* argument) {
+    return EnumBuiltins::cast_to(table, argument);
+}
 
-// The cast result of a managed cast: code 0 without a value; -1 with an
-// error pending fails; any other code with the member of the value.
-inline PyObject* enum_cast_result(const EnumTable& table, int32_t code, int32_t value) {
-    if (code == 0) return PyShCastOpResult_New(0, nullptr);
-    if (code == -1 && PyErr_Occurred()) return nullptr;
-    PyObject* member = enum_to_python(table, value);
-    if (member == nullptr) return nullptr;
-    PyObject* result = PyShCastOpResult_New(code, member);
-    Py_DECREF(member);
-    return result;
+inline PyObject* enum_cast_from(const EnumTable&, PyObject*, PyObject*) { return EnumBuiltins::cast_from(); }
+
+ZAVIZ_ENUM_BUILTIN PyObject* enum_reinterpret_obj(const EnumTable& table, PyObject*, PyObject* argument) {
+    return EnumBuiltins::reinterpret_obj(table, argument);
+}
+
+ZAVIZ_ENUM_BUILTIN PyObject* enum_cast_as(const EnumTable& table, PyObject*, PyObject* argument) {
+    return EnumBuiltins::cast_as(table, argument);
+}
+
+ZAVIZ_ENUM_BUILTIN PyObject* enum_is_assignable(const EnumTable& table, PyObject*, PyObject* argument) {
+    return EnumBuiltins::is_assignable(table, argument);
 }
 
 // get_type and _as_uni_enum: the managed object the entry point makes of the
 // member's value, through the converter of vornal.tolmerin.
-inline PyObject* enum_value_query(const EnumTable& table, PyObject* member, bool as_enum) {
+ZAVIZ_ENUM_BUILTIN PyObject* enum_value_query(const EnumTable& table, PyObject* member, bool as_enum) {
     if (table.invalidate()) return nullptr;
     int32_t value = 0;
-    if (!read_enum_value(table, member, &value)) return nullptr;
+    if (!module_init::read_enum_value(table, member, &value)) return nullptr;
     const EnumHostProxy& proxy = table.proxy();
     ClrHandle handle = nullptr;
-    const int32_t status = as_enum ? proxy.btp_AsUniEnum(value, &handle) : proxy.btp_GetType(value, &handle);
-    if (status == 0 && PyErr_Occurred()) return nullptr;
-    return as_enum ? wrpPyl_convcaps_clr_to_py_738AFABA_Enum(handle) : wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(handle);
-}
-
-}  // namespace module_init
-
-// None, a class wrapper (kind 0) or a struct wrapper (kind 1); any other
-// argument is no cast, without a managed call.
-inline PyObject* enum_cast_to(const EnumTable& table, PyObject*, PyObject* argument) {
-    if (table.invalidate()) return nullptr;
-    VariantArg source{};
-    if (!fn_conv_py_obj_to_clr_gen_handle(argument, &source)) return PyShCastOpResult_New(0, nullptr);
-    int32_t value = 0;
-    const int32_t code = table.proxy().btp_CastTo(&source, &value);
-    return module_init::enum_cast_result(table, code, value);
-}
-
-inline PyObject* enum_cast_from(const EnumTable&, PyObject*, PyObject*) { return PyShCastOpResult_New(0, nullptr); }
-
-inline PyObject* enum_reinterpret_obj(const EnumTable& table, PyObject*, PyObject* argument) {
-    if (table.invalidate()) return nullptr;
-    ClrHandle object = nullptr;
-    if (!wrpPyl_trancaps_py_to_clr_359C4ED8_Object(argument, &object)) {
-        PyErr_Format(PyExc_TypeError, "_reinterpret_obj() expects a .Net Object argument, got a %.100s object",
-                     Py_TYPE(argument)->tp_name);
-        return nullptr;
+    if (as_enum) {
+        proxy.btp_AsUniEnum(value, &handle);
+        return type_builtins::type_query(handle, wrpPyl_convcaps_clr_to_py_738AFABA_Enum);
     }
-    int32_t value = 0;
-    if (table.proxy().btp_ReInterpretObj(object, &value) == 0 && PyErr_Occurred()) return nullptr;
-    return enum_to_python(table, value);
+    proxy.btp_GetType(value, &handle);
+    return type_builtins::type_query(handle, wrpPyl_convcaps_clr_to_py_C08ECFAB_Type);
 }
 
 inline PyObject* enum_as_uni_enum(const EnumTable& table, PyObject* member, PyObject*) {
-    return module_init::enum_value_query(table, member, true);
-}
-
-// Only a class wrapper reaches the managed side.
-inline PyObject* enum_cast_as(const EnumTable& table, PyObject*, PyObject* argument) {
-    if (table.invalidate()) return nullptr;
-    ClrHandle object = nullptr;
-    if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(argument, &object)) return PyShCastOpResult_New(0, nullptr);
-    int32_t value = 0;
-    const int32_t code = table.proxy().btp_CastAs(object, &value);
-    return module_init::enum_cast_result(table, code, value);
-}
-
-// False for anything but a class wrapper, without a managed call; an error
-// left pending by the managed side fails, whatever the answer.
-inline PyObject* enum_is_assignable(const EnumTable& table, PyObject*, PyObject* argument) {
-    if (table.invalidate()) return nullptr;
-    ClrHandle object = nullptr;
-    if (!fn_conv_py_obj_to_clr_refobj_not_null_handle(argument, &object)) Py_RETURN_FALSE;
-    const int32_t answer = table.proxy().btp_IsAssignable(object);
-    if (PyErr_Occurred()) return nullptr;
-    return PyBool_FromLong(answer != 0);
+    return enum_value_query(table, member, true);
 }
 
 inline PyObject* enum_get_type(const EnumTable& table, PyObject* member, PyObject*) {
-    return module_init::enum_value_query(table, member, false);
+    return enum_value_query(table, member, false);
 }
+
+#undef ZAVIZ_ENUM_BUILTIN

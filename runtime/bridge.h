@@ -48,7 +48,12 @@ __attribute__((cold, noinline)) bool raise_held_interrupt();
 // PyErr_Occurred() costs: the count is or-ed into the pointer it returns,
 // for the one branch the test was already.
 __attribute__((always_inline)) inline bool managed_call_failed() {
+#if PY_VERSION_HEX < 0x030C0000
+    // The pending error read in place, as error_pending() reads it.
+    const uintptr_t pending = reinterpret_cast<uintptr_t>(_PyThreadState_UncheckedGet()->curexc_type);
+#else
     const uintptr_t pending = reinterpret_cast<uintptr_t>(PyErr_Occurred());
+#endif
     if (__builtin_expect((pending | g_held_interrupts) == 0, 1)) return false;
     return raise_held_interrupt() || PyErr_Occurred() != nullptr;
 }

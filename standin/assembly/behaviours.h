@@ -120,28 +120,27 @@ bool out_of_range(Call& call, int64_t index, int64_t count);
 std::shared_ptr<Object> copy_of(const std::shared_ptr<Object>& object);
 
 // ----------------------------------------------------------- other state
-// What the stand-in keeps beside objects, for as long as each object lives
-// (the entries of objects gone are dropped now and then, so that a table
-// stays as small as the live objects it serves). A behaviour runs under the
-// interpreter lock, so a table needs no lock of its own.
+// What the stand-in keeps beside objects: one T per object, an attachment
+// of the object under the table's own key, so that it lives exactly as long
+// as the object (a table is made once and outlives every object). A
+// behaviour runs under the interpreter lock, so what a table keeps needs no
+// lock of its own.
 template <typename T>
 class SideTable {
 public:
     T& of(const std::shared_ptr<Object>& object) {
-        if (m_of.size() >= m_sweep_at) {
-            for (auto it = m_of.begin(); it != m_of.end();) it = it->first.expired() ? m_of.erase(it) : std::next(it);
-            m_sweep_at = 2 * m_of.size() + 16;
-        }
-        return m_of[object];
+        if (T* found = find(object)) return *found;
+        return static_cast<Entry&>(object->attach(this, std::make_unique<Entry>())).value;
     }
-    T* find(const std::shared_ptr<Object>& object) {
-        auto found = object ? m_of.find(object) : m_of.end();
-        return found == m_of.end() || found->first.expired() ? nullptr : &found->second;
+    T* find(const std::shared_ptr<Object>& object) const {
+        auto* entry = object ? static_cast<Entry*>(object->attachment(this)) : nullptr;
+        return entry != nullptr ? &entry->value : nullptr;
     }
 
 private:
-    std::map<std::weak_ptr<Object>, T, std::owner_less<std::weak_ptr<Object>>> m_of;
-    size_t m_sweep_at = 16;
+    struct Entry : Attachment {
+        T value{};
+    };
 };
 
 // Registers the static property `name` of a class (its "getsa_" and

@@ -59,14 +59,17 @@ Arg python_arg(Arg::Kind kind, int32_t record_kind, PyObject* object) {
 }
 
 // ------------------------------------------------------------------- bags
-struct Bags {
-    std::mutex mutex;
-    std::map<std::weak_ptr<Object>, std::map<std::string, Arg>, std::owner_less<std::weak_ptr<Object>>> of;
-    size_t sweep_at = 16;  // the bags of objects gone are dropped when the table has doubled
+// An object's property bag: an attachment of the object, freed with it.
+struct Bag : Attachment {
+    std::map<std::string, Arg> properties;
 };
-Bags& bags() {
-    static Bags* all = new Bags;  // outlives every object; never destroyed at exit
-    return *all;
+const char kBag = 0;  // the key of the bags among an object's attachments
+std::mutex& bag_mutex() {
+    static auto* mutex = new std::mutex;  // outlives every object; never destroyed at exit
+    return *mutex;
+}
+Bag* bag_of(const std::shared_ptr<Object>& object) {
+    return object ? static_cast<Bag*>(object->attachment(&kBag)) : nullptr;
 }
 
 std::map<std::string, Behaviour>& behaviours() {
@@ -361,25 +364,25 @@ void Self::decode(Call& call, ClrHandle handle) {
     call.self = handles().get(handle, call.member.member);  // a null handle raises NullReferenceException
     if (!call.self) call.failed = true;
 }
-void I32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
-void U8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
-void F64::decode(Call& call, double value) {
+void Int32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
+void Bool::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
+void Double::decode(Call& call, double value) {
     Arg arg;
     arg.kind = Arg::Float;
     arg.real = value;
     call.args.push_back(arg);
 }
-void U16::decode(Call& call, char16_t value) {
+void Char::decode(Call& call, char16_t value) {
     Arg arg = Arg::of_int(value);
     arg.kind = Arg::Char;
     call.args.push_back(arg);
 }
-void U64::decode(Call& call, uint64_t value) {
+void DateTime::decode(Call& call, uint64_t value) {
     Arg arg = Arg::of_int(int64_t(value));
     arg.kind = Arg::DateTime;
     call.args.push_back(arg);
 }
-void Ptr::decode(Call& call, ClrHandle handle) { call.args.push_back(object_arg(handle, call.member.member)); }
+void Class::decode(Call& call, ClrHandle handle) { call.args.push_back(object_arg(handle, call.member.member)); }
 void Str::decode(Call& call, const PyStringArg* view) {
     call.args.push_back(view->length < 0 ? Arg() : Arg::of_str(widen(*view)));
 }
@@ -437,13 +440,13 @@ void Bytes::decode(Call& call, const PyBytesArg* info) {
     }
     call.args.push_back(arg);
 }
-void I16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
-void Byte::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
-void F32::decode(Call& call, float value) { F64::decode(call, double(value)); }
-void I64::decode(Call& call, int64_t value) { call.args.push_back(Arg::of_int(value)); }
-void RefInI32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
-void RefInU8::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
-void RefInF64::decode(Call& call, double value) { F64::decode(call, value); }
+void Int16::decode(Call& call, int16_t value) { call.args.push_back(Arg::of_int(value)); }
+void UInt8::decode(Call& call, uint8_t value) { call.args.push_back(Arg::of_int(value)); }
+void Float32::decode(Call& call, float value) { Double::decode(call, double(value)); }
+void Int64::decode(Call& call, int64_t value) { call.args.push_back(Arg::of_int(value)); }
+void RefInInt32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
+void RefInBool::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }
+void RefInDouble::decode(Call& call, double value) { Double::decode(call, value); }
 void RefInColor::decode(Call& call, const ShlColorObject* color) { Color::decode(call, color); }
 
 // By-reference outputs: the call's results where it made them, else the
@@ -504,16 +507,16 @@ void ObjectOut::deliver(Call& call, PyObject** out) {
     *out = call.status == 0 && call.result.kind != Arg::Null ? arg_to_python(call.result) : nullptr;
 }
 
-bool RU8::give(Call& call) { return call.result.kind == Arg::Bool && call.result.integer != 0; }
-int32_t RI32::give(Call& call) { return call.result.kind == Arg::Int ? int32_t(call.result.integer) : 0; }
-double RF64::give(Call& call) { return call.result.kind == Arg::Float ? call.result.real : 0.0; }
-char16_t RU16::give(Call& call) { return call.result.kind == Arg::Char ? char16_t(call.result.integer) : 0; }
+bool RBool::give(Call& call) { return call.result.kind == Arg::Bool && call.result.integer != 0; }
+int32_t RInt32::give(Call& call) { return call.result.kind == Arg::Int ? int32_t(call.result.integer) : 0; }
+double RDouble::give(Call& call) { return call.result.kind == Arg::Float ? call.result.real : 0.0; }
+char16_t RChar::give(Call& call) { return call.result.kind == Arg::Char ? char16_t(call.result.integer) : 0; }
 PyObject* RObj::give(Call& call) { return call.failed ? nullptr : arg_to_python(call.result); }
-ClrHandle RPtr::give(Call& call) { return call.failed ? nullptr : arg_to_handle(call.result); }
-int16_t RI16::give(Call& call) { return call.result.kind == Arg::Int ? int16_t(call.result.integer) : 0; }
-uint8_t RByte::give(Call& call) { return call.result.kind == Arg::Int ? uint8_t(call.result.integer) : 0; }
-int64_t RI64::give(Call& call) { return call.result.kind == Arg::Int ? call.result.integer : 0; }
-float RF32::give(Call& call) { return call.result.kind == Arg::Float ? float(call.result.real) : 0.0f; }
+ClrHandle RClass::give(Call& call) { return call.failed ? nullptr : arg_to_handle(call.result); }
+int16_t RInt16::give(Call& call) { return call.result.kind == Arg::Int ? int16_t(call.result.integer) : 0; }
+uint8_t RUInt8::give(Call& call) { return call.result.kind == Arg::Int ? uint8_t(call.result.integer) : 0; }
+int64_t RInt64::give(Call& call) { return call.result.kind == Arg::Int ? call.result.integer : 0; }
+float RFloat32::give(Call& call) { return call.result.kind == Arg::Float ? float(call.result.real) : 0.0f; }
 int32_t RStatus::give(Call& call) { return call.failed ? -1 : call.status; }
 
 }  // namespace shape
@@ -523,7 +526,7 @@ void add_behaviour(const std::string& key, Behaviour behaviour) { behaviours()[k
 
 void run(Call& call) {
     const MemberInfo& m = call.member;
-    log_call(describe_call(call));
+    if (recording_calls()) log_call(describe_call(call));
     if (call.failed) return;  // a null object handle: NullReferenceException is pending
     if (take_injected_exception(m.cls->binding, m.member)) {
         call.failed = true;
@@ -576,7 +579,14 @@ bool file_path(const Arg& file_name, std::string& path) {
         raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'fileName')");
         return false;
     }
+    if (refuse_null_character(file_name.text)) return false;
     path = utf8(file_name.text);
+    return true;
+}
+
+bool refuse_null_character(const std::u16string& path) {
+    if (path.find(u'\0') == std::u16string::npos) return false;
+    raise_managed("System.ArgumentException", "Null character in path.");
     return true;
 }
 
@@ -588,30 +598,26 @@ void raise_native_error(const std::exception* error) {
 }
 
 Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property) {
-    Bags& all = bags();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    auto bag = all.of.find(object);
-    if (bag == all.of.end()) return nullptr;
-    auto found = bag->second.find(property);
-    return found == bag->second.end() ? nullptr : &found->second;
+    Bag* bag = bag_of(object);
+    if (bag == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(bag_mutex());
+    auto found = bag->properties.find(property);
+    return found == bag->properties.end() ? nullptr : &found->second;
 }
 
 void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value) {
-    Bags& all = bags();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    if (all.of.size() >= all.sweep_at) {
-        for (auto it = all.of.begin(); it != all.of.end();) it = it->first.expired() ? all.of.erase(it) : std::next(it);
-        all.sweep_at = 2 * all.of.size() + 16;
-    }
-    all.of[object][property] = std::move(value);
+    if (!object) return;
+    Bag* bag = bag_of(object);
+    if (bag == nullptr) bag = &static_cast<Bag&>(object->attach(&kBag, std::make_unique<Bag>()));
+    std::lock_guard<std::mutex> lock(bag_mutex());
+    std::swap(bag->properties[property], value);  // what it replaces goes when the lock is let go
 }
 
 std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>& object) {
-    Bags& all = bags();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    auto bag = all.of.find(object);
-    if (bag == all.of.end()) return {};
-    return std::vector<std::pair<std::string, Arg>>(bag->second.begin(), bag->second.end());
+    Bag* bag = bag_of(object);
+    if (bag == nullptr) return {};
+    std::lock_guard<std::mutex> lock(bag_mutex());
+    return std::vector<std::pair<std::string, Arg>>(bag->properties.begin(), bag->properties.end());
 }
 
 const ManagedType* managed_type(const std::string& name) {

@@ -139,10 +139,13 @@ void run(Call& call);
 
 // Stream and file arguments of the real behaviours. A stream is read whole
 // (or written) during the call and nothing of it is kept; a null stream or
-// file name raises ArgumentNullException. False after raising.
+// file name raises ArgumentNullException, a file name holding a null
+// character ArgumentException (the file system would read the name only up
+// to it: another file). False after raising.
 bool read_stream(const Arg& stream, std::string& data);
 bool write_stream(const Arg& stream, const std::string& data);
 bool file_path(const Arg& file_name, std::string& path);
+bool refuse_null_character(const std::u16string& path);
 
 // The property bag of any managed object.
 Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property);
@@ -175,25 +178,25 @@ struct Self {
         static void decode(Call& call, type value); \
         static void deliver(Call&, type) {}         \
     };
-ZAVIZ_STANDIN_ARG(I32, int32_t)
-ZAVIZ_STANDIN_ARG(U8, bool)
-ZAVIZ_STANDIN_ARG(F64, double)
-ZAVIZ_STANDIN_ARG(U16, char16_t)
-ZAVIZ_STANDIN_ARG(U64, uint64_t)
-ZAVIZ_STANDIN_ARG(Ptr, ClrHandle)
-ZAVIZ_STANDIN_ARG(I16, int16_t)
-ZAVIZ_STANDIN_ARG(Byte, uint8_t)
-ZAVIZ_STANDIN_ARG(F32, float)  // a Single, logged as the double it widens to
-ZAVIZ_STANDIN_ARG(I64, int64_t)
+ZAVIZ_STANDIN_ARG(Int32, int32_t)
+ZAVIZ_STANDIN_ARG(Bool, bool)
+ZAVIZ_STANDIN_ARG(Double, double)
+ZAVIZ_STANDIN_ARG(Char, char16_t)
+ZAVIZ_STANDIN_ARG(DateTime, uint64_t)
+ZAVIZ_STANDIN_ARG(Class, ClrHandle)
+ZAVIZ_STANDIN_ARG(Int16, int16_t)
+ZAVIZ_STANDIN_ARG(UInt8, uint8_t)
+ZAVIZ_STANDIN_ARG(Float32, float)  // a Single, logged as the double it widens to
+ZAVIZ_STANDIN_ARG(Int64, int64_t)
 ZAVIZ_STANDIN_ARG(Str, const PyStringArg*)
 ZAVIZ_STANDIN_ARG(Var, const VariantArg*)  // any value
 ZAVIZ_STANDIN_ARG(Rec, const VariantArg*)  // a handle record: stream, array, struct, interface
 ZAVIZ_STANDIN_ARG(Color, const ShlColorObject*)
 ZAVIZ_STANDIN_ARG(Guid, const ClrGuid*)
 ZAVIZ_STANDIN_ARG(Bytes, const PyBytesArg*)
-ZAVIZ_STANDIN_ARG(RefInI32, int32_t)
-ZAVIZ_STANDIN_ARG(RefInU8, bool)
-ZAVIZ_STANDIN_ARG(RefInF64, double)
+ZAVIZ_STANDIN_ARG(RefInInt32, int32_t)
+ZAVIZ_STANDIN_ARG(RefInBool, bool)
+ZAVIZ_STANDIN_ARG(RefInDouble, double)
 ZAVIZ_STANDIN_ARG(RefInColor, const ShlColorObject*)
 #undef ZAVIZ_STANDIN_ARG
 
@@ -204,9 +207,9 @@ struct RefOut {
     static void decode(Call& call, T* out) { call.outputs.push_back(out); }
     static void deliver(Call& call, T* out);
 };
-using RefOutI32 = RefOut<int32_t>;
-using RefOutU8 = RefOut<bool>;
-using RefOutF64 = RefOut<double>;
+using RefOutInt32 = RefOut<int32_t>;
+using RefOutBool = RefOut<bool>;
+using RefOutDouble = RefOut<double>;
 using RefOutColor = RefOut<ShlColorObject>;
 #define ZAVIZ_STANDIN_OUT(Tag, type)               \
     struct Tag {                                   \
@@ -234,16 +237,16 @@ struct RVoid {
         using Return = type;            \
         static type give(Call& call);   \
     };
-ZAVIZ_STANDIN_RESULT(RU8, bool)
-ZAVIZ_STANDIN_RESULT(RI32, int32_t)
-ZAVIZ_STANDIN_RESULT(RF64, double)
-ZAVIZ_STANDIN_RESULT(RU16, char16_t)
+ZAVIZ_STANDIN_RESULT(RBool, bool)
+ZAVIZ_STANDIN_RESULT(RInt32, int32_t)
+ZAVIZ_STANDIN_RESULT(RDouble, double)
+ZAVIZ_STANDIN_RESULT(RChar, char16_t)
 ZAVIZ_STANDIN_RESULT(RObj, PyObject*)
-ZAVIZ_STANDIN_RESULT(RPtr, ClrHandle)
-ZAVIZ_STANDIN_RESULT(RI16, int16_t)
-ZAVIZ_STANDIN_RESULT(RByte, uint8_t)
-ZAVIZ_STANDIN_RESULT(RI64, int64_t)
-ZAVIZ_STANDIN_RESULT(RF32, float)
+ZAVIZ_STANDIN_RESULT(RClass, ClrHandle)
+ZAVIZ_STANDIN_RESULT(RInt16, int16_t)
+ZAVIZ_STANDIN_RESULT(RUInt8, uint8_t)
+ZAVIZ_STANDIN_RESULT(RInt64, int64_t)
+ZAVIZ_STANDIN_RESULT(RFloat32, float)
 ZAVIZ_STANDIN_RESULT(RStatus, int32_t)  // an indexer's status; -1 after a managed exception
 #undef ZAVIZ_STANDIN_RESULT
 using RColor = RVoid;

@@ -238,25 +238,48 @@ int64_t value_type(const Arg& value) {
 // A value given as any value, as the managed side holds it once read: a
 // datetime, date or time is read as a DateTime (an aware one at its UTC
 // instant, with the UTC kind, as the DateTime parameter takes it), so that
-// `value` and `put_value` store the same thing; a decimal tuple is read as
-// the decimal it spells (and reads back as a Decimal); every other value is
-// kept as given. False with the reader's Python error pending.
+// `value` and `put_value` store the same thing; a Decimal or a decimal
+// tuple is read as the System.Decimal it is (rounded to its 28 places), a
+// timedelta as its TimeSpan and a UUID as its Guid, each kept as the Python
+// object the write table builds of that managed value; bytes are copied as
+// the byte[] they hold now; every other value is kept as given. False with
+// the reader's Python error pending.
 bool managed_value(const Arg& given, Arg& value) {
     value = given;
     if (given.kind != Arg::Variant) return true;
     PyObject* object = given.python->get();
-    if (given.integer == kVariantDecimalTuple) {
-        ClrDecimal record{};
-        if (!callback_entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimalTuple)(object, &record))
-            return false;
-        PyObject* decimal = callback_entry<PyObject* (*)(ClrDecimal*)>(cbtab::kWrite, cbtab::kWriteDecimal)(&record);
-        if (decimal == nullptr) return false;
-        value.integer = kVariantDecimal;
-        value.python = std::make_shared<PythonReference>(decimal, true);
+    const auto held = [&](PyObject* made) {
+        if (made == nullptr) return false;
+        value.python = std::make_shared<PythonReference>(made, true);
         return true;
+    };
+    switch (given.integer) {
+        case kVariantBytes:
+            value = Arg();
+            value.kind = Arg::Bytes;
+            return read_python_buffer(object, value.bytes);
+        case kVariantDecimal:
+        case kVariantDecimalTuple: {
+            ClrDecimal record{};
+            const bool read = given.integer == kVariantDecimal ? read_decimal(object, &record)
+                                                               : read_decimal_tuple(object, &record);
+            if (!read) return false;
+            value.integer = kVariantDecimal;
+            return held(decimal_object(record));
+        }
+        case kVariantTimeDelta: {
+            int64_t ticks = 0;
+            return read_time_span(object, &ticks) && held(time_span_object(ticks));
+        }
+        case kVariantUuid: {
+            ClrGuid guid{};
+            return read_guid(object, &guid) && held(guid_object(guid));
+        }
+        case kVariantDateTime:
+        case kVariantDate:
+        case kVariantTime: break;
+        default: return true;
     }
-    if (given.integer != kVariantDateTime && given.integer != kVariantDate && given.integer != kVariantTime)
-        return true;
     int64_t words[2] = {0, 0};
     int32_t code = 0;
     if (given.integer == kVariantDate) {
@@ -347,10 +370,18 @@ std::vector<Arg> values_given(const Arg& given) {
     return values;
 }
 
+// Every item as the managed side holds it (managed_value) before any is
+// stored, so that a refused item leaves the cells as they were.
 void import_array(Call& call) {
-    if (auto store = store_of(call))
-        put_values(store, values_given(call.args.at(0)), call.args.at(1).integer, call.args.at(2).integer,
-                   call.args.at(3).integer != 0);
+    auto store = store_of(call);
+    if (!store) return;
+    std::vector<Arg> values = values_given(call.args.at(0));
+    for (Arg& value : values)
+        if (!managed_value(Arg(value), value)) {
+            call.failed = true;
+            return;
+        }
+    put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
 }
 
 // One object per row: only the count of rows is the stand-in's to give.
@@ -552,7 +583,7 @@ const bool registered = [] {
     });
     add_behaviour("Cell.get_Name", [](Call& call) {
         if (auto cell = std::dynamic_pointer_cast<CellObject>(call.self))
-            call.result = Arg::of_str(u16(column_name(cell->column) + std::to_string(cell->row + 1)));
+            call.result = Arg::of_str(u16(cell_name(cell->row, cell->column)));
     });
 
     // A cell area holds its four indexes.
@@ -586,7 +617,7 @@ const bool registered = [] {
     });
     add_behaviour("DazuzOdadar.call_000_CellIndexToName", [](Call& call) {
         const int64_t row = call.args.at(0).integer, column = call.args.at(1).integer;
-        if (index_arguments(row, column)) call.result = Arg::of_str(u16(column_name(column) + std::to_string(row + 1)));
+        if (index_arguments(row, column)) call.result = Arg::of_str(u16(cell_name(row, column)));
     });
     add_behaviour("DazuzOdadar.call_000_ColumnIndexToName", [](Call& call) {
         const int64_t column = call.args.at(0).integer;
@@ -619,6 +650,8 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+std::string cell_name(int64_t row, int64_t column) { return column_name(column) + std::to_string(row + 1); }
 
 std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet) {
     std::vector<CellValue> cells;

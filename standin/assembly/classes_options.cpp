@@ -134,6 +134,10 @@ void detect_file(Call& call) {
         call.failed = true;
         return;
     }
+    if (refuse_null_character(path.text)) {
+        call.failed = true;
+        return;
+    }
     std::ifstream file(utf8(path.text), std::ios::binary);
     if (!file) {
         raise_managed("System.IO.FileNotFoundException", "Could not find the file.");  // never the path

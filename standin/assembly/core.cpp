@@ -1,6 +1,7 @@
 #include "core.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,7 +20,13 @@ std::mutex g_log_mutex;
 std::vector<std::string> g_registrations;
 std::vector<std::string> g_calls;
 std::vector<std::string> g_exceptions;
+std::atomic<bool> g_recording{false};
+
+std::atomic<long> g_live_objects{0};
+std::atomic<long> g_live_attachments{0};
+std::mutex g_attachment_mutex;
 std::map<std::string, std::pair<std::string, std::string>> g_injected;
+std::map<std::string, int32_t> g_chosen;  // "<type>::<member>" -> answer
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -234,6 +241,40 @@ const ManagedType* declare_type(const std::string& full_name, const std::string&
     return type;
 }
 
+Object::Object(const ManagedType* type) : m_type(type) { ++g_live_objects; }
+
+Object::Object(const Object& other)
+    : std::enable_shared_from_this<Object>(other), m_type(other.m_type), m_disposed(other.m_disposed) {
+    ++g_live_objects;
+}
+
+Object::~Object() {
+    --g_live_objects;
+    if (m_attached) g_live_attachments -= static_cast<long>(m_attached->size());
+}
+
+Attachment* Object::attachment(const void* key) const {
+    std::lock_guard<std::mutex> lock(g_attachment_mutex);
+    if (m_attached)
+        for (const auto& entry : *m_attached)
+            if (entry.first == key) return entry.second.get();
+    return nullptr;
+}
+
+Attachment& Object::attach(const void* key, std::unique_ptr<Attachment> attachment) {
+    std::unique_ptr<Attachment> unused = std::move(attachment);  // dropped after the lock is let go
+    std::lock_guard<std::mutex> lock(g_attachment_mutex);
+    if (!m_attached) m_attached = std::make_unique<Attached>();
+    for (auto& entry : *m_attached)
+        if (entry.first == key) return *entry.second;
+    ++g_live_attachments;
+    m_attached->emplace_back(key, std::move(unused));
+    return *m_attached->back().second;
+}
+
+long Object::live() { return g_live_objects; }
+long Object::live_attachments() { return g_live_attachments; }
+
 int32_t Object::hash() const {
     const auto address = reinterpret_cast<uintptr_t>(this);
     return static_cast<int32_t>((address >> 4) ^ (address >> 36));
@@ -408,9 +449,22 @@ std::string registration_log() {
     return joined(g_registrations);
 }
 
-void log_call(const std::string& line) {
+bool recording_calls() { return g_recording.load(std::memory_order_relaxed); }
+
+bool record_calls(bool on) {
     std::lock_guard<std::mutex> lock(g_log_mutex);
-    g_calls.push_back(line);
+    const bool previous = g_recording.exchange(on);
+    if (!on) {
+        std::vector<std::string>().swap(g_calls);
+        g_exceptions.clear();
+    }
+    return previous;
+}
+
+void log_call(const std::string& line) {
+    if (!recording_calls()) return;
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (g_recording) g_calls.push_back(line);
 }
 
 std::string call_log() {
@@ -420,7 +474,7 @@ std::string call_log() {
 
 void log_exception(const std::string& entry) {
     std::lock_guard<std::mutex> lock(g_log_mutex);
-    g_exceptions.push_back(entry);
+    if (g_recording) g_exceptions.push_back(entry);
 }
 
 std::string exception_log() {
@@ -435,11 +489,16 @@ bool& catch_callback_failures() {
     return catching;
 }
 
+size_t call_log_lines() {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    return g_calls.size();
+}
+
 void clear_logs() {
     {
         std::lock_guard<std::mutex> lock(g_log_mutex);
         g_registrations.clear();
-        g_calls.clear();
+        std::vector<std::string>().swap(g_calls);
         g_exceptions.clear();
     }
     entries().clear_bind_log();
@@ -462,6 +521,21 @@ bool take_injected_exception(const char* type, const char* member) {
         g_injected.erase(found);
     }
     raise_managed(exception.first, exception.second);
+    return true;
+}
+
+void choose_answer(const std::string& type, const std::string& member, int32_t answer) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_chosen[type + "::" + member] = answer;
+}
+
+bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (g_chosen.empty()) return false;
+    auto found = g_chosen.find(type + "::" + member);
+    if (found == g_chosen.end()) return false;
+    *answer = found->second;
+    g_chosen.erase(found);
     return true;
 }
 

@@ -84,10 +84,19 @@ int64_t type_key(const std::string& full_name);
 // How often ExchangeHost.GetTypeName was asked for a type name.
 long type_name_requests();
 
+// What the stand-in keeps beside an object for as long as the object lives
+// (its property bag, a behaviour's side data), each kind under a key of its
+// own: freed with the object, so that nothing of a dropped object stays.
+class Attachment {
+public:
+    virtual ~Attachment() = default;
+};
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
-    explicit Object(const ManagedType* type) : m_type(type) {}
-    virtual ~Object() = default;
+    explicit Object(const ManagedType* type);
+    Object(const Object& other);
+    virtual ~Object();
     const ManagedType* type() const { return m_type; }
     virtual std::u16string to_string() const { return u16(m_type->full_name); }
     // False when ToString yields no string.
@@ -98,9 +107,21 @@ public:
     virtual std::shared_ptr<Object> clone() const;
     bool disposed() const { return m_disposed; }
 
+    // The attachment kept under `key`, null when there is none; `attach`
+    // keeps `attachment` there unless one is there already and returns the
+    // one kept. Both hold the attachments' lock only while they look.
+    Attachment* attachment(const void* key) const;
+    Attachment& attach(const void* key, std::unique_ptr<Attachment> attachment);
+
+    // How many objects and attachments are alive.
+    static long live();
+    static long live_attachments();
+
 private:
+    using Attached = std::vector<std::pair<const void*, std::unique_ptr<Attachment>>>;
     const ManagedType* m_type;
     bool m_disposed = false;
+    std::unique_ptr<Attached> m_attached;
 };
 
 // A System.Type instance.
@@ -163,13 +184,22 @@ struct EntryRegistrar {
 // ------------------------------------------------------------------- logs
 void log_registration(const char* what);
 std::string registration_log();
+// The call log records only while a test asks for it (record_calls), so
+// that the stand-in's memory follows what the objects hold, not how many
+// calls were made; a caller that builds a line only to log it asks first.
+bool recording_calls();
+// Starts or stops recording (stopping drops what was recorded); the
+// previous setting.
+bool record_calls(bool on);
 void log_call(const std::string& line);
 std::string call_log();
+size_t call_log_lines();
 // The managed exceptions made for failed Python callbacks, as
 // "<type>: <message>" (the message is the Python error's text, line feeds
 // included), each prefixed "caught " when the managed side caught it
 // itself (catch_callback_failures); the entries are separated by the
-// record separator U+001E. Cleared with the other logs.
+// record separator U+001E. Kept, like the call log, only while calls are
+// recorded; cleared with the other logs.
 void log_exception(const std::string& entry);
 std::string exception_log();
 void clear_logs();
@@ -183,5 +213,12 @@ void raise_on_next_call(const std::string& type, const std::string& member, cons
                         const std::string& message);
 // True when an exception was injected for this call and has been raised.
 bool take_injected_exception(const char* type, const char* member);
+// What the next call of the type or cast service `member` of `type` (a
+// binding type or adapter) answers instead of its own answer, also beside
+// an exception injected for the same call: an answer the managed side does
+// not decide, any code a test wants (standin_generic_answer).
+void choose_answer(const std::string& type, const std::string& member, int32_t answer);
+// True, with the answer, when one was chosen for this call; it is used up.
+bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer);
 
 }  // namespace standin

@@ -44,7 +44,7 @@ std::string describe(const std::shared_ptr<Object>& object) {
 // its failure value at once).
 bool enter(std::size_t place, const char* member, const std::string& arguments) {
     const Registered& binding = registered()[place];
-    log_call(binding.type->full_name + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(binding.type->full_name + "." + member + "(" + arguments + ")");
     return take_injected_exception(binding.binding_type.c_str(), member);
 }
 
@@ -85,6 +85,37 @@ ClrHandle new_type_object(std::size_t place) {
     return handles().add(std::make_shared<TypeObject>(registered()[place].type));
 }
 
+// The answer a test chose for this call (standin_generic_answer), which
+// stands beside an injected exception too.
+bool chosen(std::size_t place, const char* member, int32_t* answer) {
+    return take_chosen_answer(registered()[place].binding_type, member, answer);
+}
+
+// A query's answer: 1, or a chosen answer, with `write` done (its out
+// handle); 0 after an injected exception, unless an answer was chosen.
+template <typename Write>
+int32_t query_answer(std::size_t place, const char* member, bool raised, Write write) {
+    int32_t answer = 1;
+    if (!chosen(place, member, &answer) && raised) return 0;
+    write();
+    return answer;
+}
+
+// A cast's or reinterpretation's answer: a chosen code with the source's
+// value where it is a boxed value, `failure` after an injected exception,
+// else what `usual` decides.
+template <typename Usual>
+int32_t cast_answer(std::size_t place, const char* member, bool raised, const std::shared_ptr<Object>& object,
+                    int32_t* value, int32_t failure, Usual usual) {
+    int32_t code = 0;
+    if (chosen(place, member, &code)) {
+        const auto* boxed = dynamic_cast<const BoxedValue*>(object.get());
+        if (code != 0 && boxed != nullptr) *value = boxed->value();
+        return code;
+    }
+    return raised ? failure : usual();
+}
+
 }  // namespace
 
 std::u16string BoxedValue::to_string() const {
@@ -109,9 +140,8 @@ void add(std::size_t place, const EnumBinding& binding,
 
 int32_t type_of(std::size_t place, ClrHandle* type) {
     return guarded(0, [&] {
-        if (enter(place, "btp_TypeOf", "")) return 0;
-        *type = new_type_object(place);
-        return 1;
+        const bool raised = enter(place, "btp_TypeOf", "");
+        return query_answer(place, "btp_TypeOf", raised, [&] { *type = new_type_object(place); });
     });
 }
 
@@ -122,56 +152,60 @@ int32_t cast_to(std::size_t place, const VariantArg* source, int32_t* value) {
             return 0;
         }
         auto object = object_of(source->handle, "btp_CastTo");
-        if (enter(place, "btp_CastTo", std::to_string(source->kind) + ", " + describe(object))) return -1;
-        return cast(place, object, value);
+        const bool raised = enter(place, "btp_CastTo", std::to_string(source->kind) + ", " + describe(object));
+        return cast_answer(place, "btp_CastTo", raised, object, value, -1, [&] { return cast(place, object, value); });
     });
 }
 
 int32_t cast_as(std::size_t place, ClrHandle handle, int32_t* value) {
     return guarded(-1, [&] {
         auto object = object_of(handle, "btp_CastAs");
-        if (enter(place, "btp_CastAs", describe(object))) return -1;
-        return cast(place, object, value);
+        const bool raised = enter(place, "btp_CastAs", describe(object));
+        return cast_answer(place, "btp_CastAs", raised, object, value, -1, [&] { return cast(place, object, value); });
     });
 }
 
 int32_t reinterpret_obj(std::size_t place, ClrHandle handle, int32_t* value) {
     return guarded(0, [&] {
         auto object = object_of(handle, "btp_ReInterpretObj");
-        if (enter(place, "btp_ReInterpretObj", describe(object))) return 0;
-        const auto* boxed = dynamic_cast<const BoxedValue*>(object.get());
-        if (boxed == nullptr) {
-            raise_managed("System.InvalidCastException", "Unable to reinterpret an object of type '" +
-                                                             (object ? object->type()->full_name : "null") + "' as '" +
-                                                             registered()[place].type->full_name + "'.");
-            return 0;
-        }
-        *value = boxed->value();
-        return 1;
+        const bool raised = enter(place, "btp_ReInterpretObj", describe(object));
+        return cast_answer(place, "btp_ReInterpretObj", raised, object, value, 0, [&] {
+            const auto* boxed = dynamic_cast<const BoxedValue*>(object.get());
+            if (boxed == nullptr) {
+                raise_managed("System.InvalidCastException", "Unable to reinterpret an object of type '" +
+                                                                 (object ? object->type()->full_name : "null") +
+                                                                 "' as '" + registered()[place].type->full_name + "'.");
+                return 0;
+            }
+            *value = boxed->value();
+            return 1;
+        });
     });
 }
 
 int32_t as_uni_enum(std::size_t place, int32_t value, ClrHandle* out) {
     return guarded(0, [&] {
-        if (enter(place, "btp_AsUniEnum", std::to_string(value))) return 0;
-        *out = handles().add(std::make_shared<BoxedValue>(registered()[place].type, value));
-        return 1;
+        const bool raised = enter(place, "btp_AsUniEnum", std::to_string(value));
+        return query_answer(place, "btp_AsUniEnum", raised, [&] {
+            *out = handles().add(std::make_shared<BoxedValue>(registered()[place].type, value));
+        });
     });
 }
 
 int32_t is_assignable(std::size_t place, ClrHandle handle) {
     return guarded(0, [&] {
         auto object = object_of(handle, "btp_IsAssignable");
-        if (enter(place, "btp_IsAssignable", describe(object))) return 0;
+        const bool raised = enter(place, "btp_IsAssignable", describe(object));
+        int32_t answer = 0;
+        if (chosen(place, "btp_IsAssignable", &answer) || raised) return answer;
         return object && object->type()->is_assignable_to(registered()[place].type) ? 1 : 0;
     });
 }
 
 int32_t get_type(std::size_t place, int32_t value, ClrHandle* out) {
     return guarded(0, [&] {
-        if (enter(place, "btp_GetType", std::to_string(value))) return 0;
-        *out = new_type_object(place);
-        return 1;
+        const bool raised = enter(place, "btp_GetType", std::to_string(value));
+        return query_answer(place, "btp_GetType", raised, [&] { *out = new_type_object(place); });
     });
 }
 

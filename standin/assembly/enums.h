@@ -19,6 +19,11 @@
 //   btp_ReInterpretObj        1 and the value of any boxed value; for
 //                             anything else InvalidCastException (0)
 //   btp_IsAssignable          1 for a value of the enumeration type, else 0
+//
+// A test may choose the answer of a member's next call instead
+// (standin_generic_answer), also beside an injected exception: a query
+// then writes its handle, and a cast or reinterpretation the value of a
+// boxed value given.
 #pragma once
 
 #include <cstddef>

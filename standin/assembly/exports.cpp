@@ -37,6 +37,18 @@ EXPORT int standin_catch_callback_failures(int catching) {
     return previous ? 1 : 0;
 }
 EXPORT void standin_clear_logs() { clear_logs(); }
+// Starts (1) or stops (0) recording the call log, which records nothing
+// until a test asks; stopping drops what was recorded. The previous setting.
+EXPORT int standin_record_calls(int on) { return record_calls(on != 0) ? 1 : 0; }
+EXPORT int standin_recording_calls() { return recording_calls() ? 1 : 0; }
+// How much the stand-in keeps, one "<table> <entries>" line each: the live
+// handles, the managed objects alive, their attachments (property bags and
+// the behaviours' side tables) and the call log's lines.
+EXPORT const char* standin_sizes() {
+    return hold("handles " + std::to_string(handles().live()) + "\nobjects " + std::to_string(Object::live()) +
+                "\nattachments " + std::to_string(Object::live_attachments()) + "\ncalls " +
+                std::to_string(call_log_lines()) + "\n");
+}
 EXPORT long standin_live_handles() { return handles().live(); }
 EXPORT int standin_fault_count() { return fault_count(); }
 EXPORT const char* standin_last_fault() { return hold(last_fault()); }

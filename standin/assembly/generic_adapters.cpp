@@ -6,8 +6,11 @@
 // array knows its instantiation. Python lists and sequences are read
 // through the readers of the generic callback table the module handed over.
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -72,7 +75,7 @@ std::string short_name(const std::string& adapter) { return adapter.substr(kGene
 
 // Logs the call; true when an injected exception was raised instead.
 bool enter(const std::string& adapter, const char* member, const std::string& arguments = std::string()) {
-    log_call(short_name(adapter) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(short_name(adapter) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
 
@@ -241,13 +244,118 @@ bool read_array(const Instance& of, int32_t kind, void* source, std::vector<Valu
     return true;
 }
 
+// --------------------------------------------------- items of another array
+// What a typed array stores of another array's items (its set-items entry):
+// each item must be one its element kind holds, as the module's converter
+// of the kind takes it on the road item by item; else nothing is stored and
+// the call raises InvalidCastException with the text that road raises.
+// The Python name of the wrapper class of a managed type of the library
+// ("Vornal.Daror.Pivot.PivotTable": "vornal.zaviz.pivot.PivotTable").
+std::string python_class_name(const std::string& managed) {
+    static const std::string library = "Vornal.Daror.";
+    if (managed.compare(0, library.size(), library) != 0) return managed;
+    const size_t last = managed.rfind('.');
+    std::string space;  // the namespaces below the library's, lower case
+    for (size_t i = library.size(); i < last; ++i) space += char(std::tolower(static_cast<unsigned char>(managed[i])));
+    return "vornal.zaviz." + (space.empty() ? space : space + ".") + managed.substr(last + 1);
+}
+
+// The Python type of an item of an array of `of` as Python gets it.
+std::string python_type_of(const Instance& of, const Value& item) {
+    switch (item.kind) {
+        case Value::Null: return "NoneType";
+        case Value::Bool: return "bool";
+        case Value::Int: return "int";
+        case Value::Float: return "float";
+        case Value::Str:
+            return of.kind == Kind::Color ? "vornal.skevane.Color" : of.kind == Kind::PointF ? "vornal.skevane.PointF" : "str";
+        case Value::Ref: {
+            if (auto inner = std::dynamic_pointer_cast<GenericArray>(item.object))
+                return "vornal.zaviz._quelda._generic._ArrayWrapper_" + inner->of().id;
+            return python_class_name(item.object->type()->full_name);
+        }
+        case Value::Python: break;
+    }
+    switch (item.integer) {
+        case kVariantBytes: return "bytes";
+        case kVariantDecimal: return "decimal.Decimal";
+        case kVariantDateTime: return "datetime.datetime";
+        case kVariantDate: return "datetime.date";
+        case kVariantTime: return "datetime.time";
+        case kVariantTimeDelta: return "datetime.timedelta";
+        case kVariantUuid: return "uuid.UUID";
+        case kVariantList: return "list";
+        default: return "tuple";
+    }
+}
+
+// Empty when an array of `target` holds the item of an array of `source`;
+// else the refusal's text.
+std::string refusal(const Instance& target, const Instance& source, const Value& item) {
+    const bool record = source.kind == Kind::Color || source.kind == Kind::PointF;  // kept as bytes
+    const auto built = [&](const std::string& what) {
+        return "can't build " + what + " from '" + python_type_of(source, item) + "'";
+    };
+    switch (target.kind) {
+        case Kind::Int32:
+            if (item.kind != Value::Int) return built("'Int32'");
+            if (item.integer > INT32_MAX) return "value too big to convert to 'Int32'";
+            if (item.integer < INT32_MIN) return "value too small to convert to 'Int32'";
+            return std::string();
+        case Kind::Boolean: return item.kind == Value::Bool ? std::string() : built("bool");
+        case Kind::Single: return item.kind == Value::Float ? std::string() : built("'Single'");
+        case Kind::String:
+            return item.kind == Value::Null || (item.kind == Value::Str && !record) ? std::string() : built("String");
+        case Kind::Object:
+            if (record) return "unknown variant type";
+            return item.kind == Value::Ref && std::dynamic_pointer_cast<GenericArray>(item.object) ? "unknown wrapper type"
+                                                                                                 : std::string();
+        case Kind::Color:
+        case Kind::PointF: return source.kind == target.kind ? std::string() : built(target.kind == Kind::Color ? "Color" : "PointF");
+        case Kind::Class:
+        case Kind::Struct:
+        case Kind::Interface: {
+            const bool fits = item.kind == Value::Ref ? !std::dynamic_pointer_cast<GenericArray>(item.object) &&
+                                                            item.object->type()->is_assignable_to(target.element)
+                                                      : item.kind == Value::Null && target.kind != Kind::Struct;
+            const std::string& name = target.element->full_name;
+            return fits ? std::string() : built(name.substr(name.rfind('.') + 1) + " value");
+        }
+        case Kind::Objects:
+        case Kind::Singles: {
+            auto inner = item.kind == Value::Ref ? std::dynamic_pointer_cast<GenericArray>(item.object) : nullptr;
+            const char* id = target.kind == Kind::Objects ? "F372CE9B" : "FCB07591";
+            return item.kind == Value::Null || (inner && inner->of().id == id) ? std::string() : built("Array value");
+        }
+        case Kind::Enumeration:
+        case Kind::Double: break;
+    }
+    return built("Array value");
+}
+
+// True when an array of `target` holds every item; false after raising.
+bool holds_all(const Instance& target, const Instance& source, const std::vector<Value>& items) {
+    if (&target == &source) return true;
+    for (const Value& item : items) {
+        const std::string refused = refusal(target, source, item);
+        if (refused.empty()) continue;
+        raise_managed("System.InvalidCastException", refused);
+        return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------- element operations
 // Per element kind, with the argument form `Arg` (by value or by address)
 // and the result form `Item`.
 template <typename Arg, typename Item, bool Record>
 struct Members {
+    // The element as `decode` reads it: a record kind passes the record's
+    // address, which is the element's; every other kind passes its value (a
+    // class element its handle, itself a pointer), whose address is taken.
+    static constexpr bool kByAddress = std::is_pointer<Arg>::value && !std::is_same<Arg, ClrHandle>::value;
     static const void* address(const Arg& arg) {
-        if constexpr (std::is_pointer<Arg>::value) return arg; else return &arg;
+        if constexpr (kByAddress) return arg; else return &arg;
     }
     static bool value(const GenericArray& array, const Arg& arg, Value* out) {
         return decode(array.of(), address(arg), out);
@@ -299,7 +407,8 @@ struct Members {
             return;
         array->items.at(index) = item;
     }
-    // Takes a managed array source whole (snapshot first) when allowed.
+    // Takes a managed array source whole (snapshot first) when allowed and
+    // every item is one the array holds (holds_all).
     static int32_t set_items(ClrHandle handle, const VariantArg* source, int32_t start, int32_t count, int32_t step) {
         auto array = array_of(handle, "MpSetItems");
         if (!array || enter(adapter(*array), "MpSetItems",
@@ -309,6 +418,7 @@ struct Members {
         auto from = std::dynamic_pointer_cast<GenericArray>(handles().get(source->handle, "MpSetItems"));
         if (!interop_option("take_sources") || !from || from->items.size() != size_t(count)) return 0;
         const std::vector<Value> snapshot = from->items;
+        if (!holds_all(array->of(), from->of(), snapshot)) return 0;
         for (int32_t k = 0; k < count; ++k) array->items.at(start + k * step) = snapshot[k];
         return 1;
     }
@@ -426,7 +536,7 @@ void add_array_members(Kind kind, const std::string& adapter) {
 // Per target type (an index into a table of targets): btp_TypeOf,
 // btp_CastTo, btp_ReInterpretObj, btp_CastAs and btp_IsAssignable. A test
 // may choose the answer of the next call of one of them
-// (standin_generic_answer).
+// (standin_generic_answer), which stands beside an injected exception too.
 struct Target {
     std::string adapter;
     const ManagedType* type;
@@ -434,19 +544,6 @@ struct Target {
 std::vector<Target>& targets() {
     static std::vector<Target> all;
     return all;
-}
-
-std::map<std::string, int32_t>& chosen_answers() {
-    static std::map<std::string, int32_t> all;  // "<type>::<member>" -> answer
-    return all;
-}
-// True, with the answer, when one was chosen for this call; it is used up.
-bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer) {
-    auto found = chosen_answers().find(type + "::" + member);
-    if (found == chosen_answers().end()) return false;
-    *answer = found->second;
-    chosen_answers().erase(found);
-    return true;
 }
 
 // The services of the last target added. by_record: the sources come in
@@ -527,7 +624,7 @@ const ManagedType* enumerator_type() {
 // The services of one target, written once: `target` is its index.
 bool service_log(size_t target, const char* member, const std::string& arguments = std::string()) {
     const std::string& adapter = targets()[target].adapter;
-    log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
 std::shared_ptr<Object> service_source(ClrHandle handle, const char* user) {
@@ -541,23 +638,27 @@ std::string describe_source(const std::shared_ptr<Object>& object, const Variant
 }
 }  // namespace
 
+// The type handle with status 1; a raised exception answers 0 without one,
+// unless an answer was chosen beside it.
 int32_t generic_services::type_of(size_t target, ClrHandle* out) {
-    if (service_log(target, "btp_TypeOf")) return 0;
-    *out = handles().add(std::make_shared<TypeObject>(targets()[target].type));
+    const bool raised = service_log(target, "btp_TypeOf");
     int32_t answer = 1;
-    take_chosen_answer(targets()[target].adapter, "btp_TypeOf", &answer);
+    if (!take_chosen_answer(targets()[target].adapter, "btp_TypeOf", &answer) && raised) return 0;
+    *out = handles().add(std::make_shared<TypeObject>(targets()[target].type));
     return answer;
 }
 // Code 1 with the same object when assignable (null for null), else 0; a
 // chosen code hands the object back whatever its type, 0 nothing. A raised
-// exception answers `failed`.
+// exception answers `failed`, unless a code was chosen beside it.
 int32_t generic_services::cast(size_t target, const char* member, ClrHandle handle, ClrHandle* out,
                                const VariantArg* record, int32_t failed) {
     auto object = service_source(handle, member);
-    if (service_log(target, member, describe_source(object, record))) return failed;
+    const bool raised = service_log(target, member, describe_source(object, record));
     int32_t code = 1;
     if (take_chosen_answer(targets()[target].adapter, member, &code)) {
         if (code == 0) return 0;
+    } else if (raised) {
+        return failed;
     } else if (object && !object->type()->is_assignable_to(targets()[target].type)) {
         return 0;
     }
@@ -566,9 +667,9 @@ int32_t generic_services::cast(size_t target, const char* member, ClrHandle hand
 }
 int32_t generic_services::assignable(size_t target, ClrHandle handle, const VariantArg* record) {
     auto object = service_source(handle, "btp_IsAssignable");
-    if (service_log(target, "btp_IsAssignable", describe_source(object, record))) return 0;
+    const bool raised = service_log(target, "btp_IsAssignable", describe_source(object, record));
     int32_t answer = 0;
-    if (take_chosen_answer(targets()[target].adapter, "btp_IsAssignable", &answer)) return answer;
+    if (take_chosen_answer(targets()[target].adapter, "btp_IsAssignable", &answer) || raised) return answer;
     return object && object->type()->is_assignable_to(targets()[target].type) ? 1 : 0;
 }
 
@@ -765,10 +866,13 @@ EXPORT const char* standin_generic_array_items(ClrHandle handle) {
 }
 
 // The next call of the type or cast service `member` of the managed type
-// `type` answers `answer` instead of what it decides; a cast then hands its
-// source object back, or nothing for 0.
+// `type` (a class's binding type, a generic or interop adapter, an
+// enumeration's binding type) answers `answer` instead of what it decides,
+// also beside an exception injected for the same call; a cast then hands
+// its source object back (for an enumeration its value, where it has
+// one), or nothing for 0.
 EXPORT void standin_generic_answer(const char* type, const char* member, int32_t answer) {
-    chosen_answers()[std::string(type) + "::" + member] = answer;
+    choose_answer(type, member, answer);
 }
 
 // A new handle of an enumerator over a managed array (for iterator tests).

@@ -51,7 +51,7 @@ std::string numbers(std::initializer_list<int64_t> values) {
 // The start of every member: logs the call, then raises an injected
 // exception (true: the member returns at once).
 bool enter(const char* adapter, const char* member, const std::string& arguments = std::string()) {
-    log_call(std::string(short_name(adapter)) + "." + member + "(" + arguments + ")");
+    if (recording_calls()) log_call(std::string(short_name(adapter)) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter, member);
 }
 

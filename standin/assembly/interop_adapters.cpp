@@ -72,10 +72,13 @@ const ManagedType* AdapterInfo::target_type() const {
 
 // The start of every member: logs the call, then raises an injected
 // exception (true: the member returns its error value at once).
+bool enter(const AdapterInfo& adapter, const char* member, const std::string& arguments) {
+    if (recording_calls()) log_call(std::string(adapter.short_name()) + "." + member + "(" + arguments + ")");
+    return take_injected_exception(adapter.name, member);
+}
 template <typename A>
 bool enter(const char* member, const std::string& arguments = std::string()) {
-    log_call(std::string(A::info().short_name()) + "." + member + "(" + arguments + ")");
-    return take_injected_exception(A::info().name, member);
+    return enter(A::info(), member, arguments);
 }
 
 std::string joined(std::initializer_list<int64_t> values) {
@@ -121,38 +124,66 @@ bool changeable(Collection& collection, bool resizing) {
 }
 
 // ------------------------------------------------------- type and casts
+// A test may choose the answer of the next call of each
+// (standin_generic_answer), beside an injected exception too: a chosen
+// code of a cast or reinterpretation hands the source object back, 0
+// nothing.
+bool chosen(const AdapterInfo& adapter, const char* member, int32_t* answer) {
+    return take_chosen_answer(adapter.name, member, answer);
+}
+
+int32_t is_assignable_object(const AdapterInfo& adapter, const std::shared_ptr<Object>& object) {
+    return object && object->type()->is_assignable_to(adapter.target_type()) ? 1 : 0;
+}
 template <typename A>
 int32_t is_assignable_object(const std::shared_ptr<Object>& object) {
-    return object && object->type()->is_assignable_to(A::info().target_type()) ? 1 : 0;
+    return is_assignable_object(A::info(), object);
+}
+
+int32_t assignable_answer(const AdapterInfo& adapter, const std::shared_ptr<Object>& object) {
+    const bool raised = enter(adapter, "btp_IsAssignable", object ? object->type()->full_name : "null");
+    int32_t answer = 0;
+    if (chosen(adapter, "btp_IsAssignable", &answer) || raised) return answer;
+    return is_assignable_object(adapter, object);
 }
 
 template <typename A>
 int32_t IsAssignableRecord(const VariantArg* record) {
-    auto object = record_object(record, "btp_IsAssignable");
-    if (enter<A>("btp_IsAssignable", object ? object->type()->full_name : "null")) return 0;
-    return is_assignable_object<A>(object);
+    return assignable_answer(A::info(), record_object(record, "btp_IsAssignable"));
 }
 
 template <typename A>
 int32_t IsAssignableHandle(ClrHandle handle) {
-    auto object = handles().get(handle, "btp_IsAssignable");
-    if (enter<A>("btp_IsAssignable", object ? object->type()->full_name : "null")) return 0;
-    return is_assignable_object<A>(object);
+    return assignable_answer(A::info(), handles().get(handle, "btp_IsAssignable"));
 }
 
 template <typename A>
 int32_t TypeOf(ClrHandle* out) {
-    if (enter<A>("btp_TypeOf")) return 0;
+    const bool raised = enter<A>("btp_TypeOf");
+    int32_t answer = 1;
+    if (!chosen(A::info(), "btp_TypeOf", &answer) && raised) return 0;
     *out = handles().add(std::make_shared<TypeObject>(A::info().target_type()));
-    return 1;
+    return answer;
+}
+
+// The source object handed back with a chosen code (true), or nothing.
+bool chosen_cast(const AdapterInfo& adapter, const char* member, const std::shared_ptr<Object>& object,
+                 ClrHandle* out, int32_t* code) {
+    if (!chosen(adapter, member, code)) return false;
+    if (*code != 0 && object) *out = handles().add(object);
+    return true;
 }
 
 // CastTo raises InvalidCastException for an object of another type; CastAs
 // answers 0. Both give 1 with a new handle (null for a null source).
 template <typename A, bool Strict>
 int32_t Cast(const VariantArg* source, ClrHandle* out) {
-    auto object = record_object(source, Strict ? "btp_CastTo" : "btp_CastAs");
-    if (enter<A>(Strict ? "btp_CastTo" : "btp_CastAs", object ? object->type()->full_name : "null")) return -1;
+    const char* member = Strict ? "btp_CastTo" : "btp_CastAs";
+    auto object = record_object(source, member);
+    const bool raised = enter<A>(member, object ? object->type()->full_name : "null");
+    int32_t code = 0;
+    if (chosen_cast(A::info(), member, object, out, &code)) return code;
+    if (raised) return -1;
     if (!object) return 1;
     if (is_assignable_object<A>(object) == 0) {
         if (!Strict) return 0;
@@ -167,7 +198,10 @@ int32_t Cast(const VariantArg* source, ClrHandle* out) {
 template <typename A>
 int32_t ReInterpretObj(ClrHandle handle, ClrHandle* out) {
     auto object = handles().get(handle, "btp_ReInterpretObj");
-    if (enter<A>("btp_ReInterpretObj", object ? object->type()->full_name : "null")) return 0;
+    const bool raised = enter<A>("btp_ReInterpretObj", object ? object->type()->full_name : "null");
+    int32_t code = 0;
+    if (chosen_cast(A::info(), "btp_ReInterpretObj", object, out, &code)) return code;
+    if (raised) return 0;
     if (is_assignable_object<A>(object) != 0) *out = handles().add(object);
     return 1;
 }

@@ -69,7 +69,7 @@ bool fail(const char* exception_type) {
 }
 
 void log_kind(const char* what, size_t index, const VariantArg& record) {
-    log_call(std::string(what) + "[" + std::to_string(index) + "] kind " + std::to_string(record.kind));
+    if (recording_calls()) log_call(std::string(what) + "[" + std::to_string(index) + "] kind " + std::to_string(record.kind));
 }
 
 // The Python object of an item's record as a new reference: for a handle
@@ -274,6 +274,36 @@ bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
     if (read) bytes.assign(static_cast<const uint8_t*>(info.data), static_cast<const uint8_t*>(info.data) + info.length);
     if (info.acquired) entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
     return read ? true : fail("System.ArgumentException");
+}
+
+bool read_decimal(PyObject* object, ClrDecimal* value) {
+    return entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimal)(object, value) != 0;
+}
+bool read_decimal_tuple(PyObject* object, ClrDecimal* value) {
+    return entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimalTuple)(object, value) != 0;
+}
+PyObject* decimal_object(const ClrDecimal& value) {
+    ClrDecimal copy = value;
+    return entry<PyObject* (*)(ClrDecimal*)>(cbtab::kWrite, cbtab::kWriteDecimal)(&copy);
+}
+bool read_time_span(PyObject* object, int64_t* ticks) {
+    return entry<int (*)(PyObject*, int64_t*)>(cbtab::kRead, cbtab::kReadTimeDelta)(object, ticks) != 0;
+}
+PyObject* time_span_object(int64_t ticks) {
+    return entry<PyObject* (*)(int64_t)>(cbtab::kWrite, cbtab::kWriteTimeDelta)(ticks);
+}
+bool read_guid(PyObject* object, ClrGuid* value) {
+    // The read entry has no result: a failure is the Python error it left,
+    // raised as the managed side's own.
+    *value = ClrGuid{};
+    entry<void (*)(PyObject*, ClrGuid*)>(cbtab::kRead, cbtab::kReadGuid)(object, value);
+    const std::u16string error = take_python_error_text();
+    if (error.empty()) return true;
+    raise_managed("System.ArgumentException", utf8(error));
+    return false;
+}
+PyObject* guid_object(const ClrGuid& value) {
+    return entry<PyObject* (*)(const ClrGuid*)>(cbtab::kWrite, cbtab::kWriteGuid)(&value);
 }
 
 int32_t read_python_stream(PyObject* stream, uint8_t* buffer, int32_t count) {

@@ -33,6 +33,21 @@ bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items);
 // buffer table; the view is released before it returns.
 bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes);
 
+// Managed values that the stand-in keeps as the Python objects the write
+// table builds of them (a System.Decimal as a Decimal, a TimeSpan as a
+// timedelta, a Guid as a UUID): the managed value read from such an object
+// through the read table, and the object built of it. Unlike the other
+// functions here these leave the Python error of a failed read or build
+// pending, as a managed reader of an argument does (a Decimal beyond the
+// managed range: its OverflowError).
+bool read_decimal(PyObject* object, ClrDecimal* value);
+bool read_decimal_tuple(PyObject* object, ClrDecimal* value);
+PyObject* decimal_object(const ClrDecimal& value);
+bool read_time_span(PyObject* object, int64_t* ticks);
+PyObject* time_span_object(int64_t ticks);
+bool read_guid(PyObject* object, ClrGuid* value);
+PyObject* guid_object(const ClrGuid& value);
+
 // Blocks of a Python stream: the bytes read (0 at the end), or -1; all
 // bytes written, or false.
 int32_t read_python_stream(PyObject* stream, uint8_t* buffer, int32_t count);

@@ -154,7 +154,7 @@ void Dispose(ClrHandle handle) {
     auto self = handles().get(handle, "ObjectHost.Dispose");
     if (!self) return;
     if (take_injected_exception(kObject, "Dispose")) return;
-    log_call(self->type()->full_name + ".Dispose()");
+    if (recording_calls()) log_call(self->type()->full_name + ".Dispose()");
     self->dispose();
 }
 

@@ -81,16 +81,21 @@ def replace(path, old, new):
     return {path: GOOD[path].replace(old, new)}
 
 
+def faults(changes):
+    """The faults the generator finds in GOOD with changes (none: [])."""
+    fixture = Fixture(changes)
+    try:
+        generator.generate(fixture.bindings)
+    except BindingError as error:
+        return error.faults
+    finally:
+        fixture.remove()
+    return []
+
+
 class FaultTests(unittest.TestCase):
     def faults(self, changes):
-        fixture = Fixture(changes)
-        try:
-            generator.generate(fixture.bindings)
-        except BindingError as error:
-            return error.faults
-        finally:
-            fixture.remove()
-        return []
+        return faults(changes)
 
     def test_the_good_description_passes(self):
         self.assertEqual(self.faults({}), [])

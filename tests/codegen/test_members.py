@@ -6,8 +6,7 @@ import os
 import unittest
 
 from codegen import __main__ as generator
-from codegen.errors import BindingError
-from test_checks import GOOD, Fixture, replace
+from test_checks import GOOD, Fixture, faults, replace
 
 # Beta, a struct of the good description, with members.
 BETA = "struct Beta  id=22222222  binding=WrpCs_Beta_BBBBBBBB\n"
@@ -27,17 +26,6 @@ def beta(old=None, new=None):
     text = MEMBERS if old is None else MEMBERS.replace(old, new)
     assert old is None or old in MEMBERS, old
     return replace("zaviz/types.txt", BETA, text)
-
-
-def faults(changes):
-    fixture = Fixture(changes)
-    try:
-        generator.generate(fixture.bindings)
-    except BindingError as error:
-        return error.faults
-    finally:
-        fixture.remove()
-    return []
 
 
 class MemberFaultTests(unittest.TestCase):

@@ -3,8 +3,10 @@ ctypes, the case that keeps the managed handles balanced and reads the call
 log, wrappers over new managed objects, and fresh interpreter processes for
 the scenarios that must start clean (a bind, failed or not, holds for the
 rest of its process)."""
+import contextlib
 import ctypes
 import gc
+import io
 import json
 import os
 import subprocess
@@ -13,50 +15,130 @@ import textwrap
 import unittest
 
 ASSEMBLY = os.environ.get("ZAVIZ_STANDIN_ASSEMBLY", "")
+# The ctypes types of the control API's declarations.
+P, VOIDP, TEXT = ctypes.py_object, ctypes.c_void_p, ctypes.c_char_p
+I32, I64, INT, LONG = ctypes.c_int32, ctypes.c_int64, ctypes.c_int, ctypes.c_long
 
 
 class Control(object):
     """The stand-in assembly's test-control functions. Loaded with PyDLL:
     the GIL stays held during each call (the managed side may call back into
-    Python), and a Python error left pending by the call is raised."""
+    Python), and a Python error left pending by the call is raised. Every
+    export is declared here, as (result, [arguments]): a handle is a void
+    pointer (None for a null handle), a text a char pointer, a Python object
+    crosses as itself."""
+
+    SIGNATURES = {
+        # Logs, faults and the runtime's own state.
+        "bind_log": (TEXT, []),
+        "registration_log": (TEXT, []),
+        "call_log": (TEXT, []),
+        "exception_log": (TEXT, []),
+        "sizes": (TEXT, []),
+        "clear_logs": (None, []),
+        "record_calls": (INT, [INT]),
+        "recording_calls": (INT, []),
+        "last_fault": (TEXT, []),
+        "fault_count": (INT, []),
+        "services_started": (INT, []),
+        "live_handles": (LONG, []),
+        "type_name_requests": (LONG, []),
+        # What the managed side does next.
+        "fail_binding": (None, [TEXT, TEXT, INT]),
+        "clear_binding_faults": (None, []),
+        "raise_on_next_call": (None, [TEXT] * 4),
+        "catch_callback_failures": (INT, [INT]),
+        "generic_option": (LONG, [TEXT, LONG]),
+        "interop_option": (LONG, [TEXT, LONG]),
+        "generic_answer": (None, [TEXT, TEXT, I32]),
+        # Managed objects and their handles.
+        "new_object": (VOIDP, [TEXT]),
+        "new_instance": (VOIDP, [TEXT]),
+        "new_boxed_value": (VOIDP, [TEXT, I32]),
+        "sample_object": (VOIDP, [TEXT, INT, I32, INT]),
+        "share_handle": (VOIDP, [VOIDP]),
+        "free_handle": (None, [VOIDP]),
+        "type_name": (TEXT, [VOIDP]),
+        "type_key": (ctypes.c_longlong, [VOIDP]),
+        "to_string": (TEXT, [VOIDP]),
+        "bag_store_int": (None, [VOIDP, TEXT, I64]),
+        "bag_store_object": (None, [VOIDP, TEXT, VOIDP]),
+        "bag_store_datetime": (None, [VOIDP, TEXT, ctypes.c_uint64, I64]),
+        "value_round_trip": (P, [P, TEXT]),
+        # The interop adapters' collections and streams.
+        "new_list": (VOIDP, [TEXT, INT]),
+        "new_list_from": (VOIDP, [TEXT, P]),
+        "list_items": (TEXT, [VOIDP]),
+        "list_capacity": (INT, [VOIDP]),
+        "new_stream": (VOIDP, [TEXT, INT, INT]),
+        "new_stream_over": (VOIDP, [P]),
+        "stream_contents": (P, [VOIDP]),
+        "stream_length": (ctypes.c_longlong, [VOIDP]),
+        "new_enumerable_over": (VOIDP, [P]),
+        # The generic adapters' lists, arrays and enumerators.
+        "generic_new_list": (VOIDP, [TEXT, INT]),
+        "generic_new_element": (VOIDP, [TEXT, INT]),
+        "generic_element_number": (INT, [VOIDP]),
+        "generic_list_items": (TEXT, [VOIDP]),
+        "generic_wrap": (P, [VOIDP]),
+        "generic_array": (VOIDP, [TEXT, P]),
+        "generic_objects": (VOIDP, [TEXT, INT, TEXT]),
+        "generic_records": (VOIDP, [TEXT, TEXT, INT]),
+        "generic_handles": (VOIDP, [TEXT, ctypes.POINTER(VOIDP), INT]),
+        "generic_receive": (TEXT, [TEXT, INT, VOIDP]),
+        "generic_array_items": (TEXT, [VOIDP]),
+        "generic_enumerator": (VOIDP, [VOIDP]),
+        # The stand-in's client of the callback tables.
+        "registered_table": (VOIDP, [INT]),
+        "py_list_items": (P, [P]),
+        "py_sequence_items": (P, [P]),
+        "py_iterate": (P, [P]),
+        "py_collection": (I64, [P, TEXT, I32, P]),
+        "py_wrap_list": (P, [I32, VOIDP]),
+        "py_copy_stream": (I64, [P, P, I64, I32]),
+        "py_read_bytes": (P, [P]),
+        "py_write_bytes": (I64, [P, TEXT, I32]),
+        "py_stream": (I64, [P, TEXT, I64, I32]),
+        "py_close_after_flush": (None, [P]),
+    }
 
     def __init__(self):
         lib = ctypes.PyDLL(ASSEMBLY)
         self._lib = lib
-        text = ctypes.c_char_p
-        for name in ("standin_bind_log", "standin_registration_log", "standin_call_log",
-                     "standin_last_fault", "standin_type_name", "standin_to_string"):
-            getattr(lib, name).restype = text
-        lib.standin_type_name.argtypes = [ctypes.c_void_p]
-        lib.standin_to_string.argtypes = [ctypes.c_void_p]
-        lib.standin_live_handles.restype = ctypes.c_long
-        lib.standin_new_object.restype = ctypes.c_void_p
-        lib.standin_new_object.argtypes = [ctypes.c_char_p]
-        lib.standin_free_handle.argtypes = [ctypes.c_void_p]
-        lib.standin_fail_binding.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
-        lib.standin_raise_on_next_call.argtypes = [ctypes.c_char_p] * 4
-        # Managed objects made or filled by the tests themselves.
-        lib.standin_generic_new_list.restype = ctypes.c_void_p
-        lib.standin_generic_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
-        lib.standin_new_list.restype = ctypes.c_void_p
-        lib.standin_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
-        lib.standin_new_instance.restype = ctypes.c_void_p
-        lib.standin_new_instance.argtypes = [ctypes.c_char_p]
-        lib.standin_generic_wrap.restype = ctypes.py_object
-        lib.standin_generic_wrap.argtypes = [ctypes.c_void_p]
-        lib.standin_generic_array.restype = ctypes.c_void_p
-        lib.standin_generic_array.argtypes = [ctypes.c_char_p, ctypes.py_object]
-        lib.standin_generic_option.argtypes = [ctypes.c_char_p, ctypes.c_long]
-        lib.standin_bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-        lib.standin_bag_store_object.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
-        lib.standin_bag_store_datetime.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint64,
-                                                   ctypes.c_int64]
+        for name, (result, arguments) in self.SIGNATURES.items():
+            function = getattr(lib, "standin_" + name)
+            function.restype, function.argtypes = result, arguments
 
     def __getattr__(self, name):
         return getattr(self._lib, "standin_" + name)
 
+    def clear_logs(self):
+        """Empties the logs and records the managed calls from then on: the
+        stand-in records none until a test asks, so that its memory follows
+        what the objects hold, not how many calls were made."""
+        self._lib.standin_clear_logs()
+        self._lib.standin_record_calls(1)
+
+    def stop_recording(self):
+        """Records no more calls and drops those recorded."""
+        self._lib.standin_record_calls(0)
+
+    def sizes(self):
+        """How much the stand-in keeps: name -> entries for its live handles,
+        managed objects alive, their attachments (property bags and side
+        tables) and the call log's lines."""
+        return dict((name, int(count)) for name, count in (line.split() for line in self.lines("sizes")))
+
     def lines(self, name):
-        return getattr(self._lib, "standin_" + name)().decode("utf-8").splitlines()
+        text = self.call_log() if name == "call_log" else getattr(self._lib, "standin_" + name)()
+        return text.decode("utf-8").splitlines()
+
+    def call_log(self):
+        """The call log's text, which a test reads only while calls are
+        recorded (else it would find nothing, whatever was called)."""
+        if not self._lib.standin_recording_calls():
+            raise AssertionError("the call log is read while no calls are recorded (clear_logs starts recording)")
+        return self._lib.standin_call_log()
 
     def live_handles(self):
         return self._lib.standin_live_handles()
@@ -85,10 +167,40 @@ def calls(skipped=HOST, questions=True):
             if not line.startswith(skipped) and (questions or ".btp_IsAssignable(" not in line)]
 
 
+class References(object):
+    """The reference counts of some objects over a block: within `with
+    References(a, b) as counted:`, counted.added() tells how many references
+    each has gained since the block began. No count is taken within a call
+    that holds the objects as its arguments, and the objects are let go at
+    the block's end, so that nothing of one block is counted by the next.
+    The counts are the objects' as they stand: a block that may leave
+    garbage holding them (an error's traceback, a cycle) collects it
+    (gc.collect()) before it asks."""
+
+    def __init__(self, *objects):
+        self.objects = objects
+
+    def __enter__(self):
+        self.counts = self.counted()
+        return self
+
+    def __exit__(self, *failure):
+        self.objects = ()
+        return False
+
+    def counted(self):
+        return [sys.getrefcount(subject) for subject in self.objects]
+
+    def added(self):
+        return [now - then for now, then in zip(self.counted(), self.counts)]
+
+
 class BalancedCase(unittest.TestCase):
-    """Every case starts with an empty call log and ends with as many live
-    managed handles as it started with. assertCalls reads the call log as
-    calls() does with the class's SKIPPED and QUESTIONS."""
+    """Every case starts with an empty call log, recorded until it ends, and
+    ends with as many live managed handles as it started with; within it,
+    assertBalanced checks a block the same way, and the references of some
+    objects with it. assertCalls reads the call log as calls() does with the
+    class's SKIPPED and QUESTIONS."""
 
     SKIPPED = HOST
     QUESTIONS = True
@@ -97,10 +209,25 @@ class BalancedCase(unittest.TestCase):
         control().clear_logs()
         self.live = control().live_handles()
         self.addCleanup(self.assert_balanced)
+        self.addCleanup(control().stop_recording)
 
     def assert_balanced(self):
         gc.collect()
         self.assertEqual(control().live_handles(), self.live, "handles not released")
+
+    @contextlib.contextmanager
+    def assertBalanced(self, *objects):
+        """The block leaves the live handles and the references of the given
+        objects as it found them (see References), each counted after a
+        collection."""
+        gc.collect()
+        with References(*objects) as counted:
+            live = control().live_handles()
+            yield
+            gc.collect()
+            added = counted.added()
+        self.assertEqual(control().live_handles(), live, "live handles")
+        self.assertEqual(added, [0] * len(objects), "reference counts")
 
     def calls(self):
         return calls(self.SKIPPED, self.QUESTIONS)
@@ -148,6 +275,17 @@ class MembersCase(BalancedCase):
 
     SKIPPED = ADAPTERS
     QUESTIONS = False
+
+
+@contextlib.contextmanager
+def captured_stderr():
+    """Replaces sys.stderr by a StringIO for the block, which it yields."""
+    saved = sys.stderr
+    sys.stderr = io.StringIO()
+    try:
+        yield sys.stderr
+    finally:
+        sys.stderr = saved
 
 
 def new_wrapper(cls, type_name, handle=None):
@@ -206,13 +344,24 @@ def run_traced(code):
         shutil.rmtree(folder)
 
 
+def start_python(code, env=None, extra_env=None, cwd=None):
+    """Starts code in a fresh interpreter (the current one) with pipes for
+    its stdout and stderr; returns the process."""
+    environment = dict(os.environ if env is None else env)
+    environment.update(extra_env or {})
+    return subprocess.Popen([sys.executable, "-c", textwrap.dedent(code)], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=environment, cwd=cwd)
+
+
 def run_python(code, env=None, extra_env=None):
     """Runs code in a fresh interpreter (the current one) and returns
     (exit status, stdout, stderr)."""
-    environment = dict(os.environ if env is None else env)
-    environment.update(extra_env or {})
-    process = subprocess.Popen([sys.executable, "-c", textwrap.dedent(code)], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=environment)
+    return _finished(start_python(code, env, extra_env))
+
+
+def _finished(process):
+    """(exit status, stdout, stderr) of a process that start_python started,
+    once it has ended."""
     out, err = process.communicate()
     return process.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
@@ -246,13 +395,14 @@ def chained(text):
     return ["TypeError", REFERENCED, "TypeError", text]
 
 
-# In the fresh interpreter: these helpers, the control API as CONTROL and
-# the module as z.
+# In the fresh interpreter: these helpers, the control API as CONTROL (the
+# calls recorded from here on) and the module as z.
 PRELUDE = """
 import gc, json
 import vornal.zaviz as z
 from support import balanced, bound, calls, control, handed_out, new_wrapper, owners, report, %s as outcome
 CONTROL = control()
+CONTROL.record_calls(1)
 """
 
 
@@ -264,6 +414,22 @@ def fresh(code, fail=None, setup="", context=False):
     prelude = PRELUDE % ("outcome_in_context" if context else "outcome")
     status, out, err = run_python(prelude + setup + code,
                                   extra_env={"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None)
+    return _reported(status, out, err)
+
+
+def fresh_each(codes, setup=""):
+    """Runs setup, then each code of codes (name -> code), in a fresh
+    interpreter of its own with fresh's helpers at hand, all at once.
+    Returns name -> a function that gives the value that code reported last
+    or raises AssertionError with how its interpreter failed (a crash
+    included), for a test to call within the subTest of that name."""
+    running = dict((name, start_python(textwrap.dedent(PRELUDE % "outcome") + textwrap.dedent(setup) +
+                                       textwrap.dedent(code))) for name, code in codes.items())
+    results = dict((name, _finished(process)) for name, process in running.items())
+    return {name: (lambda result=result: _reported(*result)) for name, result in results.items()}
+
+
+def _reported(status, out, err):
     if status != 0:
         raise AssertionError("the fresh interpreter failed (%d):\n%s%s" % (status, out, err))
     return json.loads([line for line in out.splitlines() if line.startswith("REPORT ")][-1][len("REPORT "):])

@@ -6,11 +6,10 @@ the items of array, array-list, collection and enumerator arguments read
 once before the member runs."""
 import decimal
 import gc
-import sys
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, new_wrapper
+from support import BalancedCase, References, new_wrapper
 from vornal.zaviz import rendering as R
 from vornal.zaviz import markup as M
 from vornal.zaviz import pivot as P
@@ -199,13 +198,13 @@ class ItemTests(BalancedCase):
                 failures.append(("a failing length", Sized([item, 1], "len"), ValueError, "no length"))
             for name, given, error, text in failures:
                 with self.subTest(kind=kind, failure=name):
-                    references = sys.getrefcount(item)
-                    with self.assertRaises(error) as caught:
-                        call(given if sized else iter(given))
-                    self.assertEqual(str(caught.exception), text)
-                    del caught, given
-                    gc.collect()
-                    self.assertEqual(sys.getrefcount(item), references)
+                    with References(item) as counted:
+                        with self.assertRaises(error) as caught:
+                            call(given if sized else iter(given))
+                        self.assertEqual(str(caught.exception), text)
+                        del caught, given
+                        gc.collect()
+                        self.assertEqual(counted.added(), [0])
                     if kept is not None:
                         self.assertEqual(kept(), [7])
         # A method stores nothing of what it was given either.

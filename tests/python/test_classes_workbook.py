@@ -2,7 +2,6 @@
 added and named as a Python list and through the collection's own
 members, its settings changed, and it is saved to a file or a stream and
 opened again from it."""
-import gc
 import io
 import os
 import shutil
@@ -10,25 +9,18 @@ import tempfile
 import unittest
 
 import vornal.zaviz as z
-from support import Control
-
-CONTROL = Control()
+from support import BalancedCase
 
 
 def names(sheets):
     return [sheets[i].name for i in range(len(sheets))]
 
 
-class WorkbookTests(unittest.TestCase):
+class WorkbookTests(BalancedCase):
     def setUp(self):
+        BalancedCase.setUp(self)
         self.folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.folder)
-        gc.collect()
-        self.live = CONTROL.live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(CONTROL.live_handles(), self.live, "handles not released")
 
     def test_a_new_workbook_has_one_sheet_and_takes_more(self):
         book = z.Workbook()

@@ -2,7 +2,6 @@
 read, write and buffer table entries and the builder callbacks, run on
 Python values through the probe, and the table entries run end to end by
 the stand-in's managed side."""
-import ctypes
 import datetime
 import decimal
 import enum
@@ -17,7 +16,7 @@ from decimal import Decimal
 
 import _zaviz_probe as probe
 
-from support import Control, new_wrapper
+from support import References, control, new_wrapper
 
 convert = probe.convert
 build = probe.build
@@ -89,11 +88,8 @@ class FailingTruth(object):
 
 
 def setUpModule():
-    global control, wrapper_types
+    global wrapper_types
     probe.start()
-    control = Control()
-    control._lib.standin_value_round_trip.restype = ctypes.py_object
-    control._lib.standin_value_round_trip.argtypes = [ctypes.py_object, ctypes.c_char_p]
     wrapper_types = probe.core_wrapper_types()
 
 
@@ -105,14 +101,14 @@ def new_instance(type_name):
 
 
 def round_trip(value, kind):
-    return control._lib.standin_value_round_trip(value, kind.encode())
+    return control().value_round_trip(value, kind.encode())
 
 
 def wrapper(type_name, with_handle=True):
     """A probe wrapper owning a new managed object (None: no handle)."""
     if not with_handle:
         return new_instance(type_name), None
-    handle = control.new_object(b"Probe.Value")
+    handle = control().new_object(b"Probe.Value")
     return new_wrapper(wrapper_types[type_name], None, handle), handle
 
 
@@ -845,17 +841,17 @@ class ReferenceTests(unittest.TestCase):
         gc.collect()
         tracemalloc.start()
         try:
-            before = [sys.getrefcount(subject) for subject in subjects]
-            start = tracemalloc.get_traced_memory()[0]
-            for _ in range(2000):
-                run()
-            gc.collect()
-            growth = tracemalloc.get_traced_memory()[0] - start
-            after = [sys.getrefcount(subject) for subject in subjects]
+            with References(*subjects) as counted:
+                start = tracemalloc.get_traced_memory()[0]
+                for _ in range(2000):
+                    run()
+                gc.collect()
+                growth = tracemalloc.get_traced_memory()[0] - start
+                added = counted.added()
         finally:
             tracemalloc.stop()
-        for counted_before, counted_after in zip(before, after):
-            self.assertLess(abs(counted_after - counted_before), 500)
+        for count in added:
+            self.assertLess(abs(count), 500)
         self.assertLess(growth, 16 * 2000)
 
     def test_converters(self):

@@ -2,32 +2,24 @@
 binding types: what each passes to the managed side (its call log), what it
 makes of the answer, its argument checks, managed exceptions, and, in fresh
 processes, when the binding happens and what a failed binding does."""
-import ctypes
 import json
 import pickle
 import unittest
 
 import _zaviz_probe as probe
-import vornal.tolmerin
 import vornal.zaviz as zaviz
 
-from support import BalancedCase, Control, new_wrapper, run_python
+from support import BalancedCase, Control, new_wrapper, reflection_object, run_python
 
-P = ctypes.py_object
-VOIDP = ctypes.c_void_p
-TEXT = ctypes.c_char_p
 AutoFillType = zaviz.AutoFillType
 BINDING = "WrpNs_Vornal.WrpNs_Zaviz.WrpCs_AutoFill_2B8AD70F"
 
 
 class Managed(Control):
-    def __init__(self):
-        Control.__init__(self)
-        self._lib.standin_new_boxed_value.restype = VOIDP
-        self._lib.standin_new_boxed_value.argtypes = [TEXT, ctypes.c_int32]
+    """The control API with makers and readers of the stand-in's enumerations."""
 
     def boxed(self, type_name, value):
-        return self._lib.standin_new_boxed_value(type_name.encode(), value)
+        return self.new_boxed_value(type_name.encode(), value)
 
     def calls(self, managed_type="Vornal.Daror.AutoFillType"):
         """The call log lines of one managed enumeration type, without its name."""
@@ -40,11 +32,6 @@ class Managed(Control):
 
 M = Managed()
 WRAPPERS = probe.core_wrapper_types()
-_get_pointer = ctypes.pythonapi.PyCapsule_GetPointer
-_get_pointer.restype, _get_pointer.argtypes = VOIDP, [P, TEXT]
-# A reflection Object of vornal.tolmerin over a handle, which it takes over.
-reflect = ctypes.PYFUNCTYPE(P, VOIDP)(ctypes.cast(
-    _get_pointer(vornal.tolmerin._C_APIT_Object, b"vornal.tolmerin._C_APIT_Object"), ctypes.POINTER(VOIDP))[1])
 
 
 class BuiltinCase(BalancedCase):
@@ -168,7 +155,7 @@ class CastTests(BuiltinCase):
             AutoFillType(9)
         cases = [lambda: AutoFillType._cast_to(self.wrapper("struct", "System.Int32", 9)),
                  lambda: AutoFillType._cast_as(self.wrapper("class", "System.Int32", 9)),
-                 lambda: AutoFillType._reinterpret_obj(reflect(M.boxed("System.Int32", 9)))]
+                 lambda: AutoFillType._reinterpret_obj(reflection_object(M.boxed("System.Int32", 9)))]
         for call in cases:
             with self.subTest(call=call):
                 with self.assertRaises(ValueError) as caught:
@@ -181,19 +168,19 @@ class CastTests(BuiltinCase):
         self.assertIsInstance(border.value, zaviz.BorderType)
         self.assertIs(zaviz.AccessCacheOptions._cast_as(self.wrapper("class", "System.Int32", -1)).value,
                       zaviz.AccessCacheOptions.ALL)
-        lowest = zaviz.LoadDataFilterOptions._reinterpret_obj(reflect(M.boxed("System.Int32", -2 ** 31)))
+        lowest = zaviz.LoadDataFilterOptions._reinterpret_obj(reflection_object(M.boxed("System.Int32", -2 ** 31)))
         self.assertIsInstance(lowest, zaviz.LoadDataFilterOptions)
         self.assertEqual(int(lowest), -2 ** 31)
 
     def test_reinterpret_obj(self):
-        self.assertIs(AutoFillType._reinterpret_obj(reflect(M.boxed("System.Int32", 3))), AutoFillType.FORMATS)
-        self.assertIs(AutoFillType.COPY._reinterpret_obj(reflect(M.boxed("Vornal.Daror.AutoFitWrappedTextType", 1))),
+        self.assertIs(AutoFillType._reinterpret_obj(reflection_object(M.boxed("System.Int32", 3))), AutoFillType.FORMATS)
+        self.assertIs(AutoFillType.COPY._reinterpret_obj(reflection_object(M.boxed("Vornal.Daror.AutoFitWrappedTextType", 1))),
                       AutoFillType.COPY)
         self.assertEqual(M.calls(), ["btp_ReInterpretObj(System.Int32(3))",
                                      "btp_ReInterpretObj(Vornal.Daror.AutoFitWrappedTextType(1))"])
         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.InvalidCastException\): Unable to "
                                                   r"reinterpret an object of type 'Test.Thing'"):
-            AutoFillType._reinterpret_obj(reflect(M.new_object(b"Test.Thing")))
+            AutoFillType._reinterpret_obj(reflection_object(M.new_object(b"Test.Thing")))
 
     def test_reinterpret_obj_takes_only_reflection_objects(self):
         cases = [(3, "int"), (None, "NoneType"), (self.wrapper("class", "System.Int32", 3), "_zaviz_probe.Plain")]
@@ -219,7 +206,7 @@ class ManagedExceptionTests(BuiltinCase):
         cases = [
             ("btp_TypeOf", lambda: AutoFillType._type_of()),
             ("btp_CastTo", lambda: AutoFillType._cast_to(self.wrapper("struct", "System.Int32", 1))),
-            ("btp_ReInterpretObj", lambda: AutoFillType._reinterpret_obj(reflect(M.boxed("System.Int32", 1)))),
+            ("btp_ReInterpretObj", lambda: AutoFillType._reinterpret_obj(reflection_object(M.boxed("System.Int32", 1)))),
             ("btp_AsUniEnum", AutoFillType.COPY._as_uni_enum),
             ("btp_CastAs", lambda: AutoFillType._cast_as(self.wrapper("class", "System.Int32", 1))),
             # A 0 with an error pending is a failure, not a False.
@@ -271,7 +258,7 @@ SCENARIO = """
 import json, pickle
 import support
 import vornal.zaviz as zaviz
-control = support.Control()
+control = support.control()
 failure = %r
 if failure:
     control.fail_binding(failure[0].encode(), failure[1].encode(), -2146233069)

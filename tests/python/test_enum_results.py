@@ -7,7 +7,6 @@ value planted under the property, past its setter) and the enumeration's
 own built-in _reinterpret_obj (a boxed Int32); each is held against calling
 the class with the same value. The API description only picks, for each
 enumeration, the getters to read through."""
-import ctypes
 import enum
 import os
 import sys
@@ -22,9 +21,6 @@ from test_module import find
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTROL = control()
-CONTROL.bag_store_int.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
-CONTROL.new_boxed_value.restype = ctypes.c_void_p
-CONTROL.new_boxed_value.argtypes = [ctypes.c_char_p, ctypes.c_int32]
 INT32 = (-2 ** 31, 2 ** 31 - 1)
 
 

@@ -7,12 +7,12 @@ import json
 import os
 import pathlib
 import shutil
-import sys
 import tempfile
 import unittest
 
 import vornal.skevane as skevane
 import vornal.zaviz as z
+from support import References
 from support_connections import CONTROL, CallCase, managed
 from vornal.zaviz import metadata as md
 from vornal.zaviz import numbers as nb
@@ -180,22 +180,23 @@ class MetadataTests(FolderCase):
             ((io.BufferedReader(io.BytesIO(self.CONTENT)),), {"options": options},
              "ctor_001_WorkbookMetadata(<py 2>, %s)" % held),
         ]
-        references = sys.getrefcount(stream)
-        for args, kwargs, entry in cases:
-            with self.subTest(entry=entry):
-                metadata = self.assertCalls(lambda: md.WorkbookMetadata(*args, **kwargs), ["WorkbookMetadata." + entry])
-                saved = io.BytesIO()
-                self.assertCalls(lambda: metadata.save(stream=saved), ["WorkbookMetadata.call_001_Save(<py 2>)"])
-                self.assertEqual(saved.getvalue(), self.CONTENT)
-                if kwargs.get("options", args[-1] if len(args) == 2 else None) is None:
-                    self.assertIsNone(metadata.options)
-                else:
-                    self.assertIs(type(metadata.options), md.MetadataOptions)
-                    self.assertEqual(metadata.options, options)
-                del metadata
-        # The stream was read whole and is not kept.
-        self.assertEqual(stream.tell(), len(self.CONTENT))
-        self.assertEqual(sys.getrefcount(stream), references)
+        with References(stream) as counted:
+            for args, kwargs, entry in cases:
+                with self.subTest(entry=entry):
+                    metadata = self.assertCalls(lambda: md.WorkbookMetadata(*args, **kwargs),
+                                                ["WorkbookMetadata." + entry])
+                    saved = io.BytesIO()
+                    self.assertCalls(lambda: metadata.save(stream=saved), ["WorkbookMetadata.call_001_Save(<py 2>)"])
+                    self.assertEqual(saved.getvalue(), self.CONTENT)
+                    if kwargs.get("options", args[-1] if len(args) == 2 else None) is None:
+                        self.assertIsNone(metadata.options)
+                    else:
+                        self.assertIs(type(metadata.options), md.MetadataOptions)
+                        self.assertEqual(metadata.options, options)
+                    del metadata
+            # The stream was read whole and is not kept.
+            self.assertEqual(stream.tell(), len(self.CONTENT))
+            self.assertEqual(counted.added(), [0])
         metadata = md.WorkbookMetadata(source, options)
         target = self.path("again.meta")
         self.assertCalls(lambda: metadata.save(target), ["WorkbookMetadata.call_000_Save('%s')" % target])

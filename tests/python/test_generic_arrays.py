@@ -4,11 +4,10 @@ element kind, array arguments from lists, tuples and sequences as the
 managed side reads them, the built-ins against every kind of argument and
 every kind of managed answer, binding failures and handles."""
 import ctypes
-import gc
 import struct
 import unittest
 
-from support import Control, new_wrapper, reflection_object, run_python
+from support import BalancedCase, Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -20,22 +19,11 @@ import vornal.zaviz  # noqa: E402
 from expect_generic import ARRAY_ORDER, FULL_ARRAYS, ITERATOR_IDS  # noqa: E402
 
 G = vornal.zaviz._quelda._generic
-P, VOIDP, TEXT = ctypes.py_object, ctypes.c_void_p, ctypes.c_char_p
+VOIDP = ctypes.c_void_p
 
 
 class Generic(Control):
-    SIGNATURES = {"generic_array": (VOIDP, [TEXT, P]), "generic_objects": (VOIDP, [TEXT, ctypes.c_int, TEXT]),
-                  "generic_receive": (TEXT, [TEXT, ctypes.c_int, VOIDP]), "generic_array_items": (TEXT, [VOIDP]),
-                  "generic_enumerator": (VOIDP, [VOIDP]), "free_handle": (None, [VOIDP]),
-                  "generic_records": (VOIDP, [TEXT, ctypes.c_char_p, ctypes.c_int]),
-                  "generic_handles": (VOIDP, [TEXT, ctypes.POINTER(VOIDP), ctypes.c_int]),
-                  "generic_answer": (None, [TEXT, TEXT, ctypes.c_int32])}
-
-    def __init__(self):
-        Control.__init__(self)
-        for name, (restype, argtypes) in self.SIGNATURES.items():
-            function = getattr(self._lib, "standin_" + name)
-            function.restype, function.argtypes = restype, argtypes
+    """The control API with makers and readers of generic arrays."""
 
     def wrap(self, handle, type_object):
         return probe.core_convert_result("clsobj", 0, handle, 0, type_object)
@@ -74,17 +62,7 @@ KINDS = [("A4A29720", [1, -5, 2 ** 31 - 1, -2 ** 31], None),
          ("F372CE9B", [1, "x", None, 2.5, True], None)]
 
 
-class Balanced(unittest.TestCase):
-    def setUp(self):
-        gc.collect()
-        self.start = C.live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(C.live_handles(), self.start, "handles not balanced")
-
-
-class IterationTests(Balanced):
+class IterationTests(BalancedCase):
     def test_elements_of_every_plain_kind(self):
         for hid, items, expected in KINDS:
             with self.subTest(id=hid):
@@ -157,7 +135,7 @@ class IterationTests(Balanced):
         self.assertTrue(G._IterWrapper_A4A29720._is_assignable(iterator))
 
 
-class ArrayTests(Balanced):
+class ArrayTests(BalancedCase):
     def test_reading_writing_and_slicing_like_a_list(self):
         array = C.array("A4A29720", [1, 2, 3, 4, 5])
         model = [1, 2, 3, 4, 5]
@@ -255,6 +233,48 @@ class ArrayTests(Balanced):
         array[::-1] = array
         self.assertEqual(list(array), [4, 6, 5, 1])
 
+    def test_a_slice_takes_another_array_only_with_items_its_element_kind_holds(self):
+        int32, text, anything = "A4A29720", "CBE911FC", "F372CE9B"
+        font, workbook, pivot, shape = "90621FEC", "8390C5AB", "1344F7D2", "225A181B"
+        objects = lambda hid, nulls: C.wrap(C.generic_objects(hid.encode(), len(nulls), nulls.encode()),
+                                            getattr(G, "_ArrayWrapper_" + hid))
+        # target, source, the refusal of both roads (None: stored)
+        cases = [(C.array(int32, [7, 8]), C.array(text, ["a", "b"]), "can't build 'Int32' from 'str'"),
+                 (C.array(text, ["p", "q"]), C.array(int32, [1, 2]), "can't build String from 'int'"),
+                 (C.array(int32, [7, 8]), C.array(anything, [1, "x"]), "can't build 'Int32' from 'str'"),
+                 (C.array(int32, [7]), C.array(anything, [2 ** 31]), "value too big to convert to 'Int32'"),
+                 (C.array("3AC634AC", [True]), C.array("FCB07591", [0.5]), "can't build bool from 'float'"),
+                 (objects(font, "00"), C.array(text, [None, "b"]), "can't build Font value from 'str'"),
+                 (objects(font, "0"), objects(workbook, "0"), "can't build Font value from 'vornal.zaviz.Workbook'"),
+                 (objects(pivot, "0"), objects(shape, "0"),
+                  "can't build PivotTable value from 'vornal.zaviz.drawing.Shape'"),
+                 (C.array(anything, [0]), C.array("ADFCB9C9", [COLOR(1)]), "unknown variant type"),
+                 (C.array(int32, [7, 8]), C.array(int32, [1, 2]), None),
+                 (C.array(int32, [7, 8]), C.array(anything, [1, 2]), None),
+                 (C.array(anything, [0, 0]), C.array(text, [None, "b"]), None),
+                 (C.array(anything, [0, 0]), objects(workbook, "01"), None),
+                 (objects(font, "00"), objects(workbook, "11"), None),
+                 (C.array("ADFCB9C9", [COLOR(5)]), C.array("ADFCB9C9", [COLOR(6)]), None)]
+        for target, source, refused in cases:
+            with self.subTest(target=type(target).__name__, source=type(source).__name__, refused=refused):
+                before = list(target)
+                if refused is None:
+                    target[:] = source
+                    self.assertEqual(list(target), list(source))
+                    continue
+                with self.assertRaises(RuntimeError) as caught:
+                    target[:] = source
+                self.assertEqual(str(caught.exception), "Proxy error(System.InvalidCastException): " + refused)
+                self.assertEqual(list(target), before)
+                previous = C.interop_option(b"take_sources", 0)  # the road item by item
+                try:
+                    with self.assertRaises((TypeError, OverflowError)) as caught:
+                        target[:] = source
+                finally:
+                    C.interop_option(b"take_sources", previous)
+                self.assertEqual(str(caught.exception), refused)
+        del cases, target, source
+
     def test_built_ins_and_construction(self):
         with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
             G._ArrayWrapper_A4A29720()
@@ -269,7 +289,72 @@ class ArrayTests(Balanced):
         self.assertEqual(list(iter(array)), [1])
 
 
-class ArgumentTests(Balanced):
+# The full arrays whose elements are objects, by the class of their elements:
+# the classes pass their handle by value, an interface a record.
+OBJECT_ARRAYS = {"Shape": "225A181B", "FontSetting": "2E562D66", "FontSourceBase": "1888285E",
+                 "FormatConditionCollection": "4DF6E4EF", "Hyperlink": "35864FCA", "Name": "AC41565C",
+                 "PivotTable": "1344F7D2", "Range": "64F7D7B5", "ReferredArea": "014B3EDB", "Workbook": "8390C5AB",
+                 "HeaderFooterCommand": "A66CF538", "Font": "90621FEC", "Cell": "5539E32F",
+                 "TickLabelItem": "942897B5", "ICustomParser": "16E76545"}
+# In a fresh interpreter: the membership calls on [a, None, b] of the
+# array's element objects, with None, b and an element of another array,
+# then after storing b at 0 and None at 2; a crash fails only its own kind.
+MEMBERSHIP = """
+import _zaviz_probe as probe
+
+def made(nulls):
+    handle = CONTROL.generic_objects(HID.encode(), len(nulls), nulls.encode())
+    return probe.core_convert_result("clsobj", 0, handle, 0, getattr(z._quelda._generic, "_ArrayWrapper_" + HID))
+
+def answers(array, needle):
+    try:
+        index = array.index(needle)
+    except ValueError:
+        index = "ValueError"
+    return [needle in array, array.contains(needle), array.count(needle), index]
+
+def scenario():
+    array, other = made("010"), made("0")[0]
+    kept = array[2]
+    found = [type(array[0]).__name__] + [answers(array, needle) for needle in (None, kept, other)]
+    array[0] = kept
+    array[2] = None
+    return found + [answers(array, needle) for needle in (None, kept)]
+
+gc.collect()
+live = CONTROL.live_handles()
+found = scenario()
+gc.collect()
+report([found, CONTROL.live_handles() == live])
+"""
+# What a Python list answers for the same calls.
+ANSWERED = [[True, True, 1, 1], [True, True, 1, 2], [False, False, 0, "ValueError"],
+            [True, True, 2, 1], [True, True, 1, 0]]
+
+
+class MembershipTests(unittest.TestCase):
+    def test_in_contains_count_and_index_on_arrays_of_objects(self):
+        outcomes = fresh_each(dict((name, "HID = %r\n%s" % (hid, MEMBERSHIP)) for name, hid in OBJECT_ARRAYS.items()))
+        for name in OBJECT_ARRAYS:
+            with self.subTest(element=name):
+                self.assertEqual(outcomes[name](), [[name] + ANSWERED, True])
+
+    def test_a_workbooks_fonts(self):
+        found = fresh("""
+workbook, other = z.Workbook(), z.Workbook()
+fonts = workbook.get_fonts()
+first, foreign = fonts[0], other.get_fonts()[0]
+report([[None in fonts, fonts.contains(None), fonts.count(None), outcome(lambda: fonts.index(None))],
+        [first in fonts, fonts.contains(first), fonts.count(first), fonts.index(first)],
+        [foreign in fonts, fonts.contains(foreign), fonts.count(foreign), outcome(lambda: fonts.index(foreign))],
+        outcome(lambda: workbook in fonts)])
+""")
+        missing = ["ValueError", "value is not in list", None, None]
+        self.assertEqual(found, [[False, False, 0, missing], [True, True, 1, 0], [False, False, 0, missing],
+                                 ["TypeError", "can't build Font value from 'vornal.zaviz.Workbook'", None, None]])
+
+
+class ArgumentTests(BalancedCase):
     def test_lists_tuples_and_sized_sequences(self):
         class Sized(object):
             def __len__(self):
@@ -366,7 +451,7 @@ TP_NAMES = {"None": "NoneType", "int": "int", "str": "str", "list": "list", "mem
 TYPE_NAMES = {ITERATOR: "Vornal.Quelda.Generic.Enumerator", ARRAY: "Vornal.Quelda.Generic.Array_A4A29720"}
 
 
-class BuiltinTests(Balanced):
+class BuiltinTests(BalancedCase):
     """The type and cast built-ins of an iterator and an array type: what an
     argument of each kind hands the managed side, and what each kind of
     managed answer gives (chosen through the stand-in)."""
@@ -376,7 +461,7 @@ class BuiltinTests(Balanced):
                           "class": vornal.zaviz.Workbook(), "struct": C.struct_wrapper(),
                           "null": vornal.zaviz.Workbook.__new__(vornal.zaviz.Workbook)}
         self.objects = {ITERATOR: C.iterator("A4A29720", [1]), ARRAY: C.array("A4A29720", [1])}
-        Balanced.setUp(self)
+        BalancedCase.setUp(self)
 
     def call(self, owner, builtin, argument, answer=None, raises=False):
         """The built-in's result and the adapter's calls; the next call of its

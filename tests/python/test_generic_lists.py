@@ -4,7 +4,6 @@ of each half of the instances: what Python sees, what is left in the
 managed list, and the decoded arguments the managed adapters received.
 The fixtures at the top are shared with test_generic_collections."""
 import ast
-import ctypes
 import json
 import unittest
 
@@ -14,30 +13,12 @@ from support import Control, run_python
 import _zaviz_probe as probe
 import vornal.zaviz as zaviz
 
-VOIDP = ctypes.c_void_p
-TEXT = ctypes.c_char_p
 GENERIC = "Vornal.Quelda.Generic."
 MISSING = -2146233069  # the stand-in runtime's status for a member it does not find
 
 
 class Managed(Control):
-    """The control API with the exports of the stand-in's generic lists."""
-    SIGNATURES = {
-        "generic_new_list": (VOIDP, [TEXT, ctypes.c_int]),
-        "generic_new_element": (VOIDP, [TEXT, ctypes.c_int]),
-        "generic_wrap": (ctypes.py_object, [VOIDP]),
-        "generic_list_items": (TEXT, [VOIDP]),
-        "generic_element_number": (ctypes.c_int, [VOIDP]),
-        "generic_option": (ctypes.c_long, [TEXT, ctypes.c_long]),
-        "share_handle": (VOIDP, [VOIDP]),
-        "free_handle": (None, [VOIDP]),
-    }
-
-    def __init__(self):
-        Control.__init__(self)
-        for name, (restype, argtypes) in self.SIGNATURES.items():
-            function = getattr(self._lib, "standin_" + name)
-            function.restype, function.argtypes = restype, argtypes
+    """The control API with readers of the stand-in's generic lists."""
 
     def calls(self, adapter):
         """The call log lines of one adapter ("SiApiCntList_FCEBCFD0"), without its name."""
@@ -545,16 +526,13 @@ class ManagedFailureTests(BalancedCase):
 
 # ---------------------------------------------------------- fresh processes
 SCENARIO = r"""
-import ctypes, gc, json
-from support import Control
+import gc, json
+from support import control
 import _zaviz_probe as probe
 import vornal.zaviz as zaviz
-control = Control()
+control = control()
+control.record_calls(1)
 lib = control._lib
-lib.standin_generic_new_list.restype, lib.standin_generic_new_list.argtypes = ctypes.c_void_p, [ctypes.c_char_p,
-                                                                                             ctypes.c_int]
-lib.standin_generic_wrap.restype, lib.standin_generic_wrap.argtypes = ctypes.py_object, [ctypes.c_void_p]
-lib.standin_generic_list_items.restype, lib.standin_generic_list_items.argtypes = ctypes.c_char_p, [ctypes.c_void_p]
 before = control.live_handles()
 result = {}
 def outcome(call):
@@ -639,7 +617,6 @@ result["wrap"] = outcome(lambda: lib.standin_generic_wrap(lib.standin_generic_ne
     def test_an_element_class_that_cannot_be_used_loses_no_element_to_pop(self):
         result = run_scenario("""
 share, free = lib.standin_share_handle, lib.standin_free_handle
-share.restype, share.argtypes, free.argtypes = ctypes.c_void_p, [ctypes.c_void_p], [ctypes.c_void_p]
 handle = lib.standin_generic_new_list(b"Vornal.Daror.CellWatchCollection", 3)
 shared = share(handle)
 managed = lib.standin_generic_wrap(handle)

@@ -3,44 +3,18 @@ disposables, enumerators, enumerables, plain collections and the type and
 cast built-ins. The fixtures at the top are shared by the other
 test_interop_* suites."""
 import ast
-import ctypes
 import unittest
 
 import support
-from support import Control
+from support import Control, reflection_object
 
-import vornal.tolmerin
 import vornal.zaviz
 
 INTEROP = vornal.zaviz._quelda._interop
-P = ctypes.py_object
-VOIDP = ctypes.c_void_p
-TEXT = ctypes.c_char_p
 
 
 class Managed(Control):
-    """The control API with the exports of the stand-in's interop adapters."""
-    SIGNATURES = {
-        "new_list": (VOIDP, [TEXT, ctypes.c_int]),
-        "new_list_from": (VOIDP, [TEXT, P]),
-        "share_handle": (VOIDP, [VOIDP]),
-        "list_items": (TEXT, [VOIDP]),
-        "list_capacity": (ctypes.c_int, [VOIDP]),
-        "py_wrap_list": (P, [ctypes.c_int, VOIDP]),
-        "new_stream": (VOIDP, [TEXT, ctypes.c_int, ctypes.c_int]),
-        "new_stream_over": (VOIDP, [P]),
-        "stream_contents": (P, [VOIDP]),
-        "stream_length": (ctypes.c_longlong, [VOIDP]),
-        "interop_option": (ctypes.c_long, [TEXT, ctypes.c_long]),
-        "free_handle": (None, [VOIDP]),
-        "raise_on_next_call": (None, [TEXT] * 4),
-    }
-
-    def __init__(self):
-        Control.__init__(self)
-        for name, (restype, argtypes) in self.SIGNATURES.items():
-            function = getattr(self._lib, "standin_" + name)
-            function.restype, function.argtypes = restype, argtypes
+    """The control API with readers of the stand-in's interop adapters."""
 
     def calls(self, adapter=""):
         """The call log lines of one adapter ("SiApiCntList"), without its name."""
@@ -58,16 +32,6 @@ class Managed(Control):
 M = Managed()
 
 
-def _capsule_table(capsule, name):
-    get = ctypes.pythonapi.PyCapsule_GetPointer
-    get.restype, get.argtypes = VOIDP, [P, TEXT]
-    return ctypes.cast(get(capsule, name), ctypes.POINTER(VOIDP))
-
-
-# A reflection object of vornal.tolmerin over a handle (it owns the handle).
-reflect = ctypes.PYFUNCTYPE(P, VOIDP)(
-    _capsule_table(vornal.tolmerin._C_APIT_Object, b"vornal.tolmerin._C_APIT_Object")[1])
-
 CLASS_TYPES = (INTEROP._ArrayWrapper, INTEROP._ArrListWrapper, INTEROP._ColBaseWrapper, INTEROP._RoColBaseWrapper,
                INTEROP._StreamWrapper)
 # The managed collection behind each kind of fixture, the class type that
@@ -84,7 +48,7 @@ def wrap(handle, wrapper_type, via=None):
     """Wraps a handle (taken over) the ways the module itself offers:
     _reinterpret_obj of a class type over a reflection object, then, for an
     interface type, _cast_to from that class wrapper."""
-    wrapped = (via or wrapper_type)._reinterpret_obj(reflect(handle))
+    wrapped = (via or wrapper_type)._reinterpret_obj(reflection_object(handle))
     return wrapped if via is None else wrapper_type._cast_to(wrapped).value
 
 
@@ -301,7 +265,7 @@ class BuiltinTests(BalancedCase):
         self.assertEqual(list(iterable.value), ["a"])
         self.assertEqual(M.calls("SiApiEnumerable")[0], "btp_CastTo(System.Collections.ArrayList)")
         none = INTEROP._IListWrapper._cast_to(None)
-        self.assertEqual((none.code, none.value), (1, None))
+        self.assertEqual((none.code, none.has_value, none.value), (1, True, None))
         self.assertIn("btp_CastTo(null)", M.calls("SiApiCntList"))
         stream = wrap(M.new_stream(b"", 0, 0), INTEROP._StreamWrapper)
         refused = INTEROP._IListWrapper._cast_as(stream)
@@ -324,12 +288,12 @@ class BuiltinTests(BalancedCase):
     def test_reinterpret_obj(self):
         with self.assertRaisesRegex(TypeError, r"^cannot convert from  'vornal.tolmerin.Object' to "
                                                r"'vornal.zaviz._quelda._interop._IListWrapper'$"):
-            INTEROP._IListWrapper._reinterpret_obj(reflect(M.new_list(b"list", 1)))
+            INTEROP._IListWrapper._reinterpret_obj(reflection_object(M.new_list(b"list", 1)))
         with self.assertRaisesRegex(TypeError, r"^_reinterpret_obj\(\) expects a .Net Object argument, got a str "
                                                r"object$"):
             INTEROP._ArrayWrapper._reinterpret_obj("text")
-        self.assertIsNone(INTEROP._ArrayWrapper._reinterpret_obj(reflect(M.new_list(b"list", 1))))
-        array = INTEROP._ArrayWrapper._reinterpret_obj(reflect(M.new_list(b"array", 2)))
+        self.assertIsNone(INTEROP._ArrayWrapper._reinterpret_obj(reflection_object(M.new_list(b"list", 1))))
+        array = INTEROP._ArrayWrapper._reinterpret_obj(reflection_object(M.new_list(b"array", 2)))
         self.assertEqual((type(array), list(array)), (INTEROP._ArrayWrapper, [0, 1]))
 
     def test_no_type_can_be_called(self):

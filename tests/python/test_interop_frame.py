@@ -3,26 +3,17 @@ through the module: argument converters, validity queries, the list writers
 and enumerators of registered types. Reached through the probe (this suite
 never imports vornal.zaviz: the probe carries its own copy of the runtime
 and the types)."""
-import ctypes
 import gc
 import io
 import unittest
 
-from support import Control, new_wrapper, run_python
+from support import BalancedCase, control, new_wrapper, run_python
 
 import _zaviz_probe as probe
 
 probe.start()
 TYPES = probe.interop_ready()
-CONTROL = Control()
-CONTROL._lib.standin_new_list.restype = ctypes.c_void_p
-CONTROL._lib.standin_new_list.argtypes = [ctypes.c_char_p, ctypes.c_int]
-CONTROL._lib.standin_new_stream.restype = ctypes.c_void_p
-CONTROL._lib.standin_new_stream.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int]
-CONTROL._lib.standin_py_wrap_list.restype = ctypes.py_object
-CONTROL._lib.standin_py_wrap_list.argtypes = [ctypes.c_int, ctypes.c_void_p]
-CONTROL._lib.standin_new_enumerable_over.restype = ctypes.c_void_p
-CONTROL._lib.standin_new_enumerable_over.argtypes = [ctypes.py_object]
+CONTROL = control()
 
 KINDS = ["idisposable", "iter", "iterable", "icollection", "ilist", "array", "arrlist", "colbase", "rocolbase",
          "stream"]
@@ -47,12 +38,7 @@ def type_checks():
     return [line for line in CONTROL.lines("call_log") if "btp_IsAssignable" in line]
 
 
-class ConverterTests(unittest.TestCase):
-    def setUp(self):
-        CONTROL.clear_logs()
-        self.live = CONTROL.live_handles()
-        self.addCleanup(lambda: (gc.collect(), self.assertEqual(CONTROL.live_handles(), self.live)))
-
+class ConverterTests(BalancedCase):
     def refused(self, kind, value, name):
         with self.assertRaisesRegex(TypeError, "^can't build %s from '%s'$" % (FORMATS[kind], name)):
             probe.interop_convert(kind, value)
@@ -157,14 +143,11 @@ class EnumeratorTypeTests(unittest.TestCase):
         # looked up once, misses included. (__iter__: the probe's type is no
         # iterator, which iter() would refuse.)
         code = """
-import ctypes, support, _zaviz_probe as probe
+import support, _zaviz_probe as probe
 probe.start()
 types = probe.interop_ready()
-control = support.Control()
-control._lib.standin_new_list.restype = ctypes.c_void_p
-control._lib.standin_py_wrap_list.restype = ctypes.py_object
-control._lib.standin_py_wrap_list.argtypes = [ctypes.c_int, ctypes.c_void_p]
-items = control._lib.standin_py_wrap_list(0, control._lib.standin_new_list(b"list", 2))
+control = support.control()
+items = control.py_wrap_list(0, control.new_list(b"list", 2))
 plain = probe.core_wrapper_types()["Plain"]
 probe.core_register_type("StandIn.ItemEnumerator", plain)
 first = type(items.__iter__())

@@ -5,32 +5,20 @@ call as themselves, with their traceback; the managed side still gets their
 text, whether it throws its exception on or catches it and returns
 normally. Every other error still becomes the managed side's text and the
 caller's RuntimeError."""
-import ctypes
 import gc
 import io
 import os
 import signal
-import sys
 import threading
 import time
 import traceback
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper, run_python
+from support import BalancedCase, References, control, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
-
-
-def setUpModule():
-    lib = control()._lib
-    lib.standin_exception_log.restype = ctypes.c_char_p
-    lib.standin_catch_callback_failures.argtypes = [ctypes.c_int]
-    lib.standin_py_copy_stream.restype = ctypes.c_int64
-    lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64, ctypes.c_int32]
-    lib.standin_value_round_trip.restype = ctypes.py_object
-    lib.standin_value_round_trip.argtypes = [ctypes.py_object, ctypes.c_char_p]
 
 
 def exception_log():
@@ -101,20 +89,20 @@ class InterruptCase(BalancedCase):
         """action raises the very `error` object, its traceback reaching
         into the callback `frame` (a function name); its references are
         as many afterwards as before."""
-        references = sys.getrefcount(error)
-        caught = None
-        try:
-            action()
-        except BaseException as raised:  # the traceback as the caller gets it
-            caught = raised
-            names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
-        self.assertIs(caught, error)
-        if frame is not None:
-            self.assertIn(frame, names)
-        del caught
-        error.__traceback__ = error.__context__ = None
-        gc.collect()
-        self.assertEqual(sys.getrefcount(error), references)
+        with References(error) as counted:
+            caught = None
+            try:
+                action()
+            except BaseException as raised:  # the traceback as the caller gets it
+                caught = raised
+                names = [entry.name for entry in traceback.extract_tb(raised.__traceback__)]
+            self.assertIs(caught, error)
+            if frame is not None:
+                self.assertIn(frame, names)
+            del caught
+            error.__traceback__ = error.__context__ = None
+            gc.collect()
+            self.assertEqual(counted.added(), [0])
 
     def assertManagedText(self, ending, count=1, caught=False):
         """The managed side made `count` exceptions of failed callbacks, the
@@ -248,18 +236,38 @@ class NestedCallTests(InterruptCase):
         del caught
         self.assertIsInstance(elsewhere(), z.Workbook)
 
+    def test_a_held_interrupt_comes_with_the_frames_next_iteration_step(self):
+        # A step that yields an element is the frame's next managed call too:
+        # the interrupt is raised in the element's place, which is released.
+        handle = M.new_list_from(b"arraylist", ["a", "b"])
+        items = wrap(handle, INTEROP._ArrListWrapper)
+        fonts = z.Workbook().get_fonts()
+        for what, iterator in (("interop enumerator", iter(items)), ("generic enumerator", iter(fonts))):
+            with self.subTest(what):
+                catching(self)
+                error = KeyboardInterrupt(what)
+                source = Failing("readinto", error, data=b"abc")
+                self.assertEqual(control().py_copy_stream(source, io.BytesIO(), -1, 2), -1)
+                caught = None
+                try:
+                    next(iterator)
+                except BaseException as raised:
+                    caught = raised
+                self.assertIs(caught, error)
+                del caught
+                # The step after it goes on as usual.
+                self.assertIsNotNone(next(iterator))
+
 
 class LeftHeldTests(unittest.TestCase):
     def test_the_interpreter_drops_a_hold_with_its_thread_and_at_exit(self):
         # A call without an after-call test leaves its interrupt held: the
         # thread's end releases it, and so does the interpreter's.
         status, out, err = run_python("""
-            import ctypes, io, os, threading, weakref
+            import io, os, threading, weakref
             import vornal.zaviz as z
             from support import control
             lib = control()._lib
-            lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64,
-                                                   ctypes.c_int32]
             lib.standin_catch_callback_failures(1)
 
             class Abort(BaseException):

@@ -2,19 +2,10 @@
 sequences: the managed side gets each wrapper's handle, which must stay
 valid while it reads it (also when the sequence makes a new wrapper for
 every read), and no reference to a wrapper is kept or lost by the read."""
-import ctypes
-import sys
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control
-
-
-def setUpModule():
-    for name in ("standin_py_list_items", "standin_py_sequence_items"):
-        function = getattr(control()._lib, name)
-        function.restype = ctypes.py_object
-        function.argtypes = [ctypes.py_object]
+from support import BalancedCase, References, control
 
 
 def settle():
@@ -71,11 +62,11 @@ class WrapperItemTests(BalancedCase):
         for read, container, name in self.readers():
             with self.subTest(reader=name):
                 items = container([self.book, self.area])
-                before = [sys.getrefcount(self.book), sys.getrefcount(self.area)]
-                for _ in range(20):
-                    read(items)
-                settle()
-                self.assertEqual([sys.getrefcount(self.book), sys.getrefcount(self.area)], before)
+                with References(self.book, self.area) as counted:
+                    for _ in range(20):
+                        read(items)
+                    settle()
+                    self.assertEqual(counted.added(), [0, 0])
 
     def test_a_sequence_of_new_wrappers_is_read_while_they_live(self):
         # Each wrapper has no owner but the read: its handle must outlive

@@ -5,12 +5,16 @@ values kept across a save, styles set on and read from cells, a table named
 by its header cells, and the demo that walks that road."""
 import datetime
 import decimal
+import io
 import os
 import random
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+import uuid
 
 import vornal.zaviz as z
 from support import BalancedCase
@@ -46,6 +50,11 @@ class ValueRoadTests(CellCase):
         (None, None, z.CellValueType.IS_NULL),
         (decimal.Decimal("1.25"), decimal.Decimal("1.25"), None),  # its value type is not the stand-in's to say
         (decimal.Decimal("1.25").as_tuple(), decimal.Decimal("1.25"), None),
+        # The managed decimal's 28 places, whichever road.
+        (decimal.Decimal("1.23456789012345678901234567890123"), decimal.Decimal("1.2345678901234567890123456789"),
+         None),
+        (datetime.timedelta(microseconds=-1), datetime.timedelta(microseconds=-1), None),
+        (uuid.UUID(int=7), uuid.UUID(int=7), None),
     ]
 
     def read(self, cell, kind):
@@ -158,6 +167,73 @@ class SavedCellTests(CellCase):
         del cells, opened
 
 
+    # One cell of every value kind a cell holds, the texts the file must
+    # escape among them.
+    KINDS = [True, False, 7, 2 ** 31, -2 ** 63, 2 ** 63 - 1, 2.25, -0.0, float("inf"), 1e-310, "Name", "",
+             "two\nlines\r\ttabbed", "nul\x00, del\x7f and \\n", "lone \ud800 and \udc00", "\U0001F600 \u20ac",
+             decimal.Decimal("-1.250"), decimal.Decimal("79228162514264337593543950335"), decimal.Decimal("1E-28"),
+             datetime.date(2020, 2, 29), datetime.datetime(2022, 1, 2, 3, 4, 5, 6),
+             datetime.datetime(2021, 3, 4, 5, 6, tzinfo=PLUS_TWO), datetime.time(7, 8, 9, 10),
+             datetime.timedelta(days=-3, microseconds=7), datetime.timedelta(0), b"\x00\xffbytes", bytearray(),
+             uuid.UUID(int=2 ** 128 - 5), None]
+
+    def read_back(self, cells):
+        return [(value, type(value), getattr(value, "tzinfo", None)) for value in (cell.value for cell in cells)]
+
+    def test_every_value_kind_is_kept_by_a_stream_and_a_file(self):
+        sheet = self.workbook.worksheets[0]
+        sheet.name = "Kinds \\ all\n"
+        for row, value in enumerate(self.KINDS):
+            self.cells.get(row, 0).value = value
+            self.cells.get(row, 1).put_value(value)
+        stored = [self.cells.get(row, column) for row in range(len(self.KINDS)) for column in (0, 1)]
+        before = self.read_back(stored)
+        stream = io.BytesIO()
+        self.workbook.save(stream, z.SaveFormat.XLSX)
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "kinds.txt")
+        try:
+            self.workbook.save(path)
+            stream.seek(0)
+            for source in (stream, path):
+                with self.subTest(source=type(source).__name__):
+                    opened = z.Workbook(source)
+                    again = opened.worksheets[0]
+                    cells = again.zaviz
+                    self.assertEqual(again.name, sheet.name)
+                    self.assertEqual(self.read_back(cells.get(row, column) for row in range(len(self.KINDS))
+                                                    for column in (0, 1)), before)
+                del again, cells, opened
+        finally:
+            shutil.rmtree(folder)
+        del stored, sheet
+
+    def test_a_value_the_file_cannot_keep_refuses_the_save_by_its_cell(self):
+        self.cells.get("B2").value = "kept"
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "book.txt")
+        try:
+            with open(path, "w") as file:
+                file.write("before")
+            for value, kind in ((z.Workbook(), "managed object (Vornal.Daror.Workbook)"), ([1, "a"], "list"),
+                                ((2,), "list"), (z.CellArea.create_cell_area(0, 0, 1, 1),
+                                                 "managed object (Vornal.Daror.CellArea)")):
+                with self.subTest(kind=kind):
+                    self.cells.get("C7").value = value
+                    refusal = (r"^Proxy error\(Vornal\.Daror\.ZavizException\): The value of cell C7 of the sheet "
+                               r"'Sheet1' cannot be saved: the file keeps no %s\.$" % re.escape(kind))
+                    stream = io.BytesIO()
+                    with self.assertRaisesRegex(RuntimeError, refusal):
+                        self.workbook.save(stream, z.SaveFormat.XLSX)
+                    with self.assertRaisesRegex(RuntimeError, refusal):
+                        self.workbook.save(path)
+                    with open(path) as file:
+                        self.assertEqual((stream.getvalue(), file.read()), (b"", "before"))
+            del value
+        finally:
+            shutil.rmtree(folder)
+
+
 class StyleTests(CellCase):
     def test_a_style_set_on_a_cell_is_kept_as_a_copy(self):
         style = self.workbook.create_style()
@@ -199,8 +275,10 @@ class TableTests(CellCase):
 
 class DemoTests(unittest.TestCase):
     def test_the_demo_walks_the_main_road(self):
-        done = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "demo.py")], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, universal_newlines=True)
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        done = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "demo.py"), folder],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = done.stdout.splitlines()
         for expected in ["  B3 = 95 (by name), row 2 column 1 = 95 (by index)",
@@ -210,7 +288,11 @@ class DemoTests(unittest.TestCase):
                          "  Feb | 95 | 2.75",
                          "  E2 = datetime.datetime(2024, 4, 1, 0, 0)"]:
             self.assertIn(expected, lines)
-        self.assertTrue(any(line.startswith("chart 0 with 1 series, drawn to units.png") for line in lines), lines)
+        # It keeps what it writes in the folder given, and names it.
+        image, book = os.path.join(folder, "units.png"), os.path.join(folder, "demo-book.txt")
+        self.assertTrue(any(line.startswith("chart 0 with 1 series, drawn to %s (" % image) for line in lines), lines)
+        self.assertIn("saved to %s" % book, lines)
+        self.assertEqual(sorted(os.listdir(folder)), ["demo-book.txt", "units.png"])
 
 
 if __name__ == "__main__":

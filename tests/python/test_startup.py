@@ -29,8 +29,8 @@ def import_zaviz():
     import vornal.zaviz
 
 def runtime_started():
-    from support import Control
-    return Control().services_started() == 1
+    from support import control
+    return control().services_started() == 1
 
 results = []
 %s

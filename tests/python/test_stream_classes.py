@@ -3,7 +3,6 @@
 two of them): every byte arrives or the call raises, and what a stream does
 with a view it kept changes nothing. Then the managed stream wrapper against
 io.BytesIO over the same bytes."""
-import ctypes
 import io
 import sys
 import unittest
@@ -15,17 +14,7 @@ INTEROP = z._quelda._interop
 UNSEEKABLE = 1
 
 
-class Managed(support.Control):
-    def __init__(self):
-        support.Control.__init__(self)
-        lib = self._lib
-        lib.standin_py_copy_stream.restype = ctypes.c_int64
-        lib.standin_py_copy_stream.argtypes = [ctypes.py_object, ctypes.py_object, ctypes.c_int64, ctypes.c_int32]
-        lib.standin_new_stream.restype = ctypes.c_void_p
-        lib.standin_new_stream.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int]
-
-
-M = Managed()
+M = support.control()
 
 
 class RawBytes(io.RawIOBase):
@@ -159,19 +148,19 @@ class StreamTableTests(support.BalancedCase):
         """Runs action(); given error texts, it must raise an error carrying
         one of them, else check() must hold. The stream's references stay
         balanced."""
-        before = sys.getrefcount(stream)
-        if not texts:
-            action()
-            check()
-        else:
-            with self.assertRaises(Exception) as caught:
-                action()
-            self.assertTrue(any(text in str(caught.exception) for text in texts), caught.exception)
-        if isinstance(stream, Keeper):
-            stream.scribble()
+        with support.References(stream) as counted:
             if not texts:
+                action()
                 check()
-        self.assertEqual(sys.getrefcount(stream), before)
+            else:
+                with self.assertRaises(Exception) as caught:
+                    action()
+                self.assertTrue(any(text in str(caught.exception) for text in texts), caught.exception)
+            if isinstance(stream, Keeper):
+                stream.scribble()
+                if not texts:
+                    check()
+            self.assertEqual(counted.added(), [0])
 
     def test_saved_to_each_stream(self):
         for name, _, writer, _, failure in STREAMS:

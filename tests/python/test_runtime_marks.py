@@ -1,0 +1,92 @@
+"""The type-dictionary marks (runtime/marks.cpp): the host marks, the
+castable mark and the interface marks."""
+import unittest
+
+import _zaviz_probe as probe
+
+probe.start()
+
+
+class MarkTests(unittest.TestCase):
+    def test_host_marks_are_read_from_the_own_dictionary_only(self):
+        class Reference(object):
+            pass
+
+        class Value(object):
+            pass
+
+        class Derived(Reference):
+            pass
+
+        probe.core_set_host_mark(Reference, False)
+        probe.core_set_host_mark(Value, True)
+        cases = [
+            (Reference(), (True, True, 0)),
+            (Value(), (True, False, 1)),
+            (Derived(), (False, False, -7)),
+            (object(), (False, False, -7)),
+            (Reference, (False, False, -7)),
+        ]
+        for subject, expected in cases:
+            with self.subTest(subject=subject):
+                self.assertEqual(probe.core_host_mark_of(subject), expected)
+        Reference._vornal_clr_host = 1
+        self.assertEqual(probe.core_host_mark_of(Reference()), (False, False, -7))
+
+    def test_a_mark_is_visible_to_attribute_lookup_at_once(self):
+        class Marked(object):
+            pass
+
+        with self.assertRaises(AttributeError):
+            Marked._vornal_clr_castable_obj
+        probe.core_set_castable_mark(Marked, Ellipsis)
+        self.assertIs(Marked._vornal_clr_castable_obj, Ellipsis)
+        probe.core_set_host_mark(Marked, True)
+        self.assertIs(Marked.__dict__["_vornal_clr_host"], Ellipsis)
+
+    def test_interface_marks(self):
+        class IOne(object):
+            pass
+
+        class ITwo(object):
+            pass
+
+        class IThree(object):
+            pass
+
+        class Host(object):
+            pass
+
+        probe.core_set_interface_mark(True, Host, IOne, ITwo)
+        probe.core_set_interface_mark(False, Host, ITwo)
+        self.assertEqual(Host.__dict__["_implicit_interfaces"], {IOne, ITwo})
+        cases = [
+            ((True, Host, IOne), True), ((True, Host, ITwo), True), ((True, Host, IThree), False),
+            ((False, Host(), ITwo), True), ((False, Host(), IOne), False), ((False, Host, ITwo), False),
+            ((True, object, IOne), False),
+        ]
+        for arguments, expected in cases:
+            with self.subTest(arguments=arguments):
+                self.assertIs(probe.core_has_interface_mark(*arguments), expected)
+
+    def test_only_a_set_counts(self):
+        class IOne(object):
+            pass
+
+        class Host(object):
+            pass
+
+        class MySet(set):
+            pass
+
+        probe.core_set_interface_mark(True, Host)
+        self.assertEqual(Host.__dict__["_implicit_interfaces"], set())
+        self.assertFalse(probe.core_has_interface_mark(True, Host, IOne))
+        for value, expected in ((frozenset([IOne]), False), ([IOne], False), (MySet([IOne]), True)):
+            with self.subTest(value=type(value).__name__):
+                Host._implicit_interfaces = value
+                self.assertIs(probe.core_has_interface_mark(True, Host, IOne), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
