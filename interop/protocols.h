@@ -77,6 +77,13 @@ inline int32_t clamp32(Py_ssize_t value) {
 }
 inline bool fits32(Py_ssize_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
+// The items of an exact list or tuple held by a tuple (a tuple itself, a
+// list copied), or null with the error pending. Converting an item may run
+// Python code (a type test asks an object its __class__, which a class may
+// compute) that changes the list: the items borrowed from it and its length
+// would no longer hold, while the copy's stay as the call found them.
+inline PyObject* held_items(PyObject* list_or_tuple) { return PySequence_Tuple(list_or_tuple); }
+
 // The interpreter's sequence check and a sequence length slot.
 inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object) && has_sequence_length(object); }
 
@@ -460,7 +467,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return !managed_call_failed();
     }
 
-    // Stores the items of a list or tuple one by one.
+    // Stores the items of a list or tuple of its own (nothing else changes
+    // it) one by one.
     static int store_items(PyObject* self, PyObject* fast, Py_ssize_t start, Py_ssize_t step) {
         const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < PySequence_Fast_GET_SIZE(fast); ++k)
@@ -471,11 +479,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static int assign_slice(PyObject* self, PyObject* source, const Selection& slice) {
         const Py_ssize_t start = slice.start, step = slice.step, count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
-            PyObject* fast = PySequence_Fast(source, "must assign iterable to extended slice");
-            if (fast == nullptr) return -1;
-            const int result = size_mismatch(PySequence_Fast_GET_SIZE(fast), count) ? -1
-                                                                                   : store_items(self, fast, start, step);
-            Py_DECREF(fast);
+            PyObject* items = protocol::held_items(source);
+            if (items == nullptr) return -1;
+            const int result = size_mismatch(PyTuple_GET_SIZE(items), count) ? -1
+                                                                             : store_items(self, items, start, step);
+            Py_DECREF(items);
             return result;
         }
         if (!protocol::is_sized_sequence(source)) {
@@ -557,12 +565,12 @@ struct ListProtocol : CollectionProtocol<Ops> {
             if (done == 1) Py_RETURN_NONE;
         }
         if (protocol::exact_list_or_tuple(other)) {
-            PyObject* fast = PySequence_Fast(other, "argument must be iterable");
-            if (fast == nullptr) return nullptr;
-            const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
+            PyObject* items = protocol::held_items(other);
+            if (items == nullptr) return nullptr;
+            const Py_ssize_t n = PyTuple_GET_SIZE(items);
             bool ok = reserve(handle, n);
-            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(handle, PySequence_Fast_GET_ITEM(fast, i));
-            Py_DECREF(fast);
+            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(handle, PyTuple_GET_ITEM(items, i));
+            Py_DECREF(items);
             return ok ? Py_NewRef(Py_None) : nullptr;
         }
         if (protocol::is_sized_sequence(other)) {

@@ -218,6 +218,29 @@ class AssignmentTests(BalancedCase):
         with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
             managed[0] = object()
 
+    def test_a_list_emptied_by_an_items_conversion_gives_the_items_it_had(self):
+        # The value converter's type tests ask an object its __class__, which
+        # a class may compute: here it empties the list being stored or
+        # added, whose first item it is.
+        source = []
+
+        class Text(str):
+            @property
+            def __class__(self):
+                del source[:]
+                return str
+        operations = [("slice", lambda managed: managed.__setitem__(slice(0, 3), source), ["a", 7, 8, 3, 4]),
+                      ("extend", lambda managed: managed.extend(source), [0, 1, 2, 3, 4, "a", 7, 8])]
+        for kind in ADAPTERS:
+            for name, operation, expected in operations:
+                if name == "extend" and kind not in RESIZABLE:
+                    continue
+                with self.subTest(kind=kind, operation=name):
+                    managed, handle = self.managed(kind)
+                    source[:] = [Text("a"), 7, 8]
+                    operation(managed)
+                    self.assertEqual((source, M.items(handle)), ([], expected))
+
     def test_a_managed_exception_reaches_the_caller(self):
         managed, _ = self.managed()
         M.raise_next("SiApiCntList", "SqGetItem", "System.ArgumentException", "bad")
