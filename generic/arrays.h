@@ -235,7 +235,8 @@ struct Array {
         PyObject* item = PyList_GetItem(list, index);
         if (item == nullptr) return fetch_failed();
         E::reset(*element);
-        return E::from_py(item, element) == 1 ? 0 : -1;
+        const bool converted = E::from_py(Py_NewRef(item), element) == 1;
+        return PyShlList_ReleaseConverted(list, index, item, converted) ? 0 : -1;
     }
     static int32_t sequence_get_item(PyObject* sequence, int32_t index, PyObject** held, Value* element) {
         PyObject* item = PySequence_GetItem(sequence, index);

@@ -8,6 +8,7 @@
 #include "callbacks.h"
 #include "convert.h"
 #include "identifiers.h"
+#include "sequence.h"
 #include "wrapper.h"
 
 namespace {
@@ -83,7 +84,10 @@ PyObject** fn_clbk_ucol_create_fast_longlist(int64_t count, PyObject** out) { re
 // ------------------------------------------------------------------ lists
 int32_t fn_clbk_olist_get_item(PyObject* list, int32_t index, VariantArg* out) {
     PyObject* element = PyList_GetItem(list, index);
-    if (element != nullptr) return to_variant(element, out);
+    if (element != nullptr) {
+        const bool converted = to_variant(Py_NewRef(element), out) == 0;
+        return PyShlList_ReleaseConverted(list, index, element, converted) ? 0 : -1;
+    }
     if (PyErr_Occurred()) return index_failure();
     // A slot of a fast list that was never filled.
     PyErr_Format(PyExc_ValueError, "the list item at index %d is not set", static_cast<int>(index));

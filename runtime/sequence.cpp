@@ -82,6 +82,15 @@ PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count) {
     return snapshot;
 }
 
+bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* element, bool converted) {
+    const bool held = index < PyList_GET_SIZE(list) && PyList_GET_ITEM(list, index) == element;
+    Py_DECREF(element);
+    if (!converted) return false;
+    if (held) return true;
+    PyErr_SetString(PyExc_ValueError, "the collection was modified during the operation");
+    return false;
+}
+
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
                                PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
                                Py_ssize_t (*recount)(void* context)) {

@@ -20,6 +20,16 @@ inline bool PyShlObject_MayRunPython(PyObject* object) {
 // items. Null with the error pending.
 PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count);
 
+// Ends the conversion of a list's element whose result borrows the element
+// (the list keeps it alive): the caller took a reference of its own before
+// converting, since a converter may run Python code (a type test asks an
+// object its __class__, which a class may compute) that changes the list.
+// Releases that reference; true when the conversion succeeded (`converted`)
+// and the list still holds the element at `index`, else false with the
+// error pending: ValueError when the list no longer holds it, as the result
+// would then outlive it.
+bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* element, bool converted);
+
 // A new list of a collection's `length` items followed by the items of
 // `other`: an exact list or tuple, a sized sequence, or any iterable
 // (ValueError otherwise). `prefix(context, size)` makes a list of `size`

@@ -167,6 +167,18 @@ def calls(skipped=HOST, questions=True):
             if not line.startswith(skipped) and (questions or ".btp_IsAssignable(" not in line)]
 
 
+def emptying_text(source, text="a"):
+    """A str whose conversion empties the list `source`: the converters'
+    type tests ask an object its __class__, which this one computes."""
+
+    class Text(str):
+        @property
+        def __class__(self):
+            del source[:]
+            return str
+    return Text(text)
+
+
 class References(object):
     """The reference counts of some objects over a block: within `with
     References(a, b) as counted:`, counted.added() tells how many references

@@ -7,7 +7,7 @@ import ctypes
 import struct
 import unittest
 
-from support import BalancedCase, Control, fresh, fresh_each, new_wrapper, reflection_object, run_python
+from support import BalancedCase, Control, emptying_text, fresh, fresh_each, new_wrapper, reflection_object, run_python
 
 import _zaviz_probe as probe
 
@@ -386,6 +386,16 @@ class ArgumentTests(BalancedCase):
                                  ("FAC80651", [None], "can't build CellArea value from 'NoneType'")):
             with self.assertRaisesRegex(RuntimeError, text):
                 C.receive(hid, items)
+
+    def test_a_list_item_the_list_lets_go_while_converted_is_refused(self):
+        # The element read from a list is the list's; one that its own
+        # conversion takes out of the list is refused rather than read after.
+        source = []
+        source[:] = [emptying_text(source), 7]
+        with self.assertRaisesRegex(RuntimeError, "ValueError: the collection was modified during the operation\n$"):
+            C.receive("F372CE9B", source)
+        kept = emptying_text([])
+        self.assertEqual(C.receive("F372CE9B", [kept, 7]), (2, "['a', 7]"))
 
     def test_enumeration_elements_are_members_of_their_own_enumeration(self):
         border, parameter = vornal.zaviz.CellBorderType, vornal.zaviz.ParameterType

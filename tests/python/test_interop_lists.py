@@ -4,6 +4,7 @@ Python's own list and the decoded arguments the managed side received."""
 import unittest
 
 import vornal.zaviz
+from support import emptying_text
 from test_interop_basic import INTEROP, M, BalancedCase
 
 ADAPTERS = {"list": "SiApiCntList", "colbase": "SiApiCntList", "array": "SiApiArray", "arraylist": "SiApiArrayList"}
@@ -219,16 +220,8 @@ class AssignmentTests(BalancedCase):
             managed[0] = object()
 
     def test_a_list_emptied_by_an_items_conversion_gives_the_items_it_had(self):
-        # The value converter's type tests ask an object its __class__, which
-        # a class may compute: here it empties the list being stored or
-        # added, whose first item it is.
+        # The first item's conversion empties the list being stored or added.
         source = []
-
-        class Text(str):
-            @property
-            def __class__(self):
-                del source[:]
-                return str
         operations = [("slice", lambda managed: managed.__setitem__(slice(0, 3), source), ["a", 7, 8, 3, 4]),
                       ("extend", lambda managed: managed.extend(source), [0, 1, 2, 3, 4, "a", 7, 8])]
         for kind in ADAPTERS:
@@ -237,7 +230,7 @@ class AssignmentTests(BalancedCase):
                     continue
                 with self.subTest(kind=kind, operation=name):
                     managed, handle = self.managed(kind)
-                    source[:] = [Text("a"), 7, 8]
+                    source[:] = [emptying_text(source), 7, 8]
                     operation(managed)
                     self.assertEqual((source, M.items(handle)), ([], expected))
 

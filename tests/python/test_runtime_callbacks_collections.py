@@ -6,7 +6,7 @@ import ctypes
 import unittest
 
 import _zaviz_probe as probe
-from support import References
+from support import References, emptying_text
 from test_runtime_callback_tables import (CONTROL, I32, I64, ITER, OLIST, P, UCOL, VOIDP, Variant, entry, handed_over,
                                           managed_error, take_object)
 
@@ -27,6 +27,15 @@ class ListEntryTests(unittest.TestCase):
         values = [None, True, 5, 2.5, "s", b"b", [1], (1,)]
         kinds = [self.get(values, i)[1].kind for i in range(len(values))]
         self.assertEqual(kinds, [0, 5, 6, 7, 3, 4, 15, 16])
+
+    def test_an_element_its_conversion_takes_out_of_the_list_is_refused(self):
+        # The record borrows the element from the list, which must still hold it.
+        values = []
+        values[:] = [emptying_text(values), 1]
+        with self.assertRaisesRegex(ValueError, "^the collection was modified during the operation$"):
+            self.get(values, 0)
+        status, record = self.get([emptying_text([]), 1], 0)
+        self.assertEqual((status, record.kind), (0, 3))
 
     def test_list_access_of_a_non_list_is_a_system_error(self):
         with self.assertRaises(SystemError):
