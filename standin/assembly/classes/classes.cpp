@@ -24,23 +24,6 @@ void* obj_api(int entry) {
     return table[entry];
 }
 
-std::u16string widen(const PyStringArg& view) {
-    std::u16string text;
-    for (int32_t i = 0; i < view.length; ++i) {
-        uint32_t point = view.char_size == 1   ? static_cast<const uint8_t*>(view.data)[i]
-                         : view.char_size == 2 ? static_cast<const uint16_t*>(view.data)[i]
-                                               : static_cast<const uint32_t*>(view.data)[i];
-        if (point >= 0x10000) {
-            point -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(point));
-        }
-    }
-    return text;
-}
-
 std::shared_ptr<Object> object_of(ClrHandle handle, const char* user) {
     return handle == nullptr ? nullptr : handles().get(handle, user);
 }

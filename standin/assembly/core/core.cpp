@@ -69,15 +69,28 @@ std::u16string u16(const std::string& text) {
         c &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
         for (int k = 1; k <= extra && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3F);
         i += 1 + extra;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        append_utf16(out, c);
     }
     return out;
+}
+
+void append_utf16(std::u16string& text, uint32_t point) {
+    if (point >= 0x10000) {
+        point -= 0x10000;
+        text += static_cast<char16_t>(0xD800 + (point >> 10));
+        text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(point);
+    }
+}
+
+std::u16string widen(const PyStringArg& view) {
+    std::u16string text;
+    for (int32_t i = 0; i < view.length; ++i)
+        append_utf16(text, view.char_size == 1   ? static_cast<const uint8_t*>(view.data)[i]
+                           : view.char_size == 2 ? static_cast<const uint16_t*>(view.data)[i]
+                                                 : static_cast<const uint32_t*>(view.data)[i]);
+    return text;
 }
 
 std::string utf8(const std::u16string& text) {

@@ -43,6 +43,11 @@ Callbacks& callbacks();
 
 std::u16string u16(const std::string& text);
 std::string utf8(const std::u16string& text);
+// Appends one code point as UTF-16: past U+FFFF, a surrogate pair.
+void append_utf16(std::u16string& text, uint32_t point);
+// The managed string of a str view: its storage (1, 2 or 4 bytes a code
+// point) widened to UTF-16. None's view (length -1) gives the empty string.
+std::u16string widen(const PyStringArg& view);
 
 // A new Python str through the module's str builder (null with the Python
 // error pending when it fails).

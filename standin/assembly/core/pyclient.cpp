@@ -179,19 +179,7 @@ std::u16string take_python_error_text() {
     PyObject* owner = nullptr;
     PyStringArg text{0, 0, nullptr};
     if (callbacks().catch_and_clear(&owner, &text) != 0) return std::u16string();
-    std::u16string copied;
-    for (int32_t i = 0; i < text.length; ++i) {
-        uint32_t c = text.char_size == 1   ? static_cast<const uint8_t*>(text.data)[i]
-                     : text.char_size == 2 ? static_cast<const uint16_t*>(text.data)[i]
-                                           : static_cast<const uint32_t*>(text.data)[i];
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            copied += static_cast<char16_t>(0xD800 + (c >> 10));
-            copied += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            copied += static_cast<char16_t>(c);
-        }
-    }
+    std::u16string copied = widen(text);
     py_decref(owner);
     return copied;
 }

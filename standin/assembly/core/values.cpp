@@ -31,25 +31,6 @@ Fn write_entry(int position) {
 
 using ObjectFn = PyObject* (*)(PyObject*);
 
-// The managed string of a str view: the storage widened to UTF-16.
-std::u16string widen(const PyStringArg& view) {
-    std::u16string text;
-    for (int32_t i = 0; i < view.length; ++i) {
-        uint32_t point = 0;
-        if (view.char_size == 1) point = static_cast<const uint8_t*>(view.data)[i];
-        if (view.char_size == 2) point = static_cast<const uint16_t*>(view.data)[i];
-        if (view.char_size == 4) point = static_cast<const uint32_t*>(view.data)[i];
-        if (point >= 0x10000) {
-            point -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(point));
-        }
-    }
-    return text;
-}
-
 PyObject* round_trip_string(PyObject* value) {
     PyStringArg view{};
     if (!read_entry<int (*)(PyObject*, PyStringArg*)>(cbtab::kReadString)(value, &view)) return nullptr;

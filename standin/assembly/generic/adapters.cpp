@@ -86,23 +86,6 @@ std::shared_ptr<GenericArray> array_of(ClrHandle handle, const char* user) {
     return array;
 }
 
-std::u16string string_units(const PyStringArg& text) {
-    std::u16string units;
-    for (int32_t i = 0; i < text.length; ++i) {
-        uint32_t c = text.char_size == 1   ? static_cast<const uint8_t*>(text.data)[i]
-                     : text.char_size == 2 ? static_cast<const uint16_t*>(text.data)[i]
-                                           : static_cast<const uint32_t*>(text.data)[i];
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            units += static_cast<char16_t>(0xD800 + (c >> 10));
-            units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(c);
-        }
-    }
-    return units;
-}
-
 Value record_value(const void* bytes, size_t size) {
     Value value;
     value.kind = Value::Str;
@@ -133,7 +116,7 @@ bool decode(const Instance& of, const void* element, Value* value) {
         case Kind::Object: return value_from_variant(static_cast<const VariantArg*>(element), value, "element");
         case Kind::String: {
             const auto& text = *static_cast<const PyStringArg*>(element);
-            *value = text.length < 0 ? Value() : Value::of_str(string_units(text));
+            *value = text.length < 0 ? Value() : Value::of_str(widen(text));
             return true;
         }
         case Kind::Enumeration:

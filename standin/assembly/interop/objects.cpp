@@ -158,19 +158,7 @@ bool value_from_variant(const VariantArg* record, Value* value, const char* user
             if (callback_entry<int (*)(PyObject*, PyStringArg*)>(cbtab::kRead, cbtab::kReadString)(record->object,
                                                                                                  &text) != 1)
                 return false;
-            std::u16string units;
-            for (int32_t i = 0; i < text.length; ++i) {
-                uint32_t c = text.char_size == 1   ? static_cast<const uint8_t*>(text.data)[i]
-                             : text.char_size == 2 ? static_cast<const uint16_t*>(text.data)[i]
-                                                   : static_cast<const uint32_t*>(text.data)[i];
-                if (c >= 0x10000) {
-                    units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                    units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-                } else {
-                    units += static_cast<char16_t>(c);
-                }
-            }
-            *value = Value::of_str(units);
+            *value = Value::of_str(widen(text));
             return true;
         }
         case kVariantBool:
