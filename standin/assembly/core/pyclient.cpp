@@ -5,9 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "exports/exports.h"
 #include "interop/objects.h"
-
-#define EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace standin {
 namespace {

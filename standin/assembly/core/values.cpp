@@ -9,8 +9,7 @@
 
 #include "core/core.h"
 #include "core/pyclient.h"
-
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#include "exports/exports.h"
 
 using namespace standin;
 

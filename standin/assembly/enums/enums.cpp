@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#include "exports/exports.h"
 
 namespace standin {
 

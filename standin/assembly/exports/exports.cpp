@@ -3,23 +3,13 @@
 #include <string>
 
 #include "core/core.h"
-
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#include "exports/exports.h"
 
 using namespace standin;
 
 EXPORT int clr_assembly_resolve(const char* type, const char* member, void** entry) {
     return entries().resolve(type, member, entry);
 }
-
-namespace {
-// Texts handed out by the control API stay valid until the next such call.
-const char* hold(std::string text) {
-    static thread_local std::string kept;
-    kept = std::move(text);
-    return kept.c_str();
-}
-}  // namespace
 
 EXPORT void standin_fail_binding(const char* type, const char* member, int status) {
     entries().fail_binding(type, member, status);

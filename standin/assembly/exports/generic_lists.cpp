@@ -4,22 +4,11 @@
 // Python (through the module's write table).
 #include <string>
 
+#include "exports/exports.h"
 #include "generic/lists.h"
 #include "interop/objects.h"
 
-#define EXPORT extern "C" __attribute__((visibility("default")))
-
 using namespace standin;
-
-namespace {
-
-const char* hold(std::string text) {
-    static thread_local std::string kept;
-    kept = std::move(text);
-    return kept.c_str();
-}
-
-}  // namespace
 
 // A managed object of the named element class, numbered `number`.
 EXPORT ClrHandle standin_generic_new_element(const char* element_type, int number) {

@@ -4,20 +4,13 @@
 // standin_py_wrap_list.)
 #include <string>
 
+#include "exports/exports.h"
 #include "interop/control.h"
 #include "interop/objects.h"
-
-#define EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace standin;
 
 namespace {
-
-const char* hold(std::string text) {
-    static thread_local std::string kept;
-    kept = std::move(text);
-    return kept.c_str();
-}
 
 std::shared_ptr<Collection> collection_of(ClrHandle handle, const char* user) {
     auto collection = std::dynamic_pointer_cast<Collection>(handles().get(handle, user));

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "core/core.h"
-
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#include "exports/exports.h"
 
 namespace standin {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "../../common/drawing.h"
 #include "core/pyclient.h"
+#include "exports/exports.h"
 #include "generic/arrays.h"
 #include "generic/lists.h"
 #include "generic/services.h"
@@ -770,7 +771,6 @@ std::shared_ptr<Object> sample_generic_array(const std::string& id) {
 }  // namespace standin
 
 // ------------------------------------------------------------------ control
-#define EXPORT extern "C" __attribute__((visibility("default")))
 using namespace standin;
 
 namespace {
@@ -833,19 +833,15 @@ EXPORT ClrHandle standin_generic_handles(const char* id, const ClrHandle* object
 // `id` from the record (kind, value) the module's converter made: the items
 // as text, or null after raising.
 EXPORT const char* standin_generic_receive(const char* id, int kind, void* value) {
-    static std::string text;
     std::vector<Value> items;
     if (!read_array(instance(id), kind, value, items)) return nullptr;
-    text = describe_items(items);
-    return text.c_str();
+    return hold(describe_items(items));
 }
 
 // The items of a managed array, as text.
 EXPORT const char* standin_generic_array_items(ClrHandle handle) {
-    static std::string text;
     auto array = array_of(handle, "standin_generic_array_items");
-    text = array ? describe_items(array->items) : std::string();
-    return text.c_str();
+    return hold(array ? describe_items(array->items) : std::string());
 }
 
 // The next call of the type or cast service `member` of the managed type
