@@ -573,13 +573,6 @@ bool refuse_null_character(const std::u16string& path) {
     return true;
 }
 
-void raise_native_error(const std::exception* error) {
-    if (dynamic_cast<const std::bad_alloc*>(error) != nullptr)
-        raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
-    else
-        raise_managed("System.Exception", error->what());
-}
-
 Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property) {
     Bag* bag = bag_of(object);
     if (bag == nullptr) return nullptr;

@@ -260,8 +260,6 @@ using RDate = RVoid;
 
 // One native shape: decode, run, deliver the outputs, give the result. No
 // C++ exception leaves it (one becomes a managed exception).
-void raise_native_error(const std::exception* error);
-
 template <typename R, typename... T>
 struct Shape {
     static typename R::Return call(const MemberInfo& member, typename T::Native... natives) {
@@ -271,7 +269,7 @@ struct Shape {
             run(call);
             if (!call.failed) (T::deliver(call, natives), ...);
         } catch (const std::exception& error) {
-            raise_native_error(&error);
+            raise_native_error(error);
             call.failed = true;
         }
         if (call.failed) call.result = Arg();

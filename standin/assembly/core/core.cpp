@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace standin {
 
@@ -139,6 +140,13 @@ void raise_managed(const std::string& type_name, const std::string& message) {
     PyObject* type = py_str(u16(type_name));
     PyObject* text = py_str(u16(message));
     cb.exception(type, text);
+}
+
+void raise_native_error(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
+    else
+        raise_managed("System.Exception", error.what());
 }
 
 void* u16_object(const std::u16string& text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -54,6 +55,21 @@ std::u16string widen(const PyStringArg& view);
 PyObject* py_str(const std::u16string& text);
 // Raises a managed exception into Python through the exception callback.
 void raise_managed(const std::string& type_name, const std::string& message);
+// Raises a C++ exception caught at an entry point as the managed exception
+// a managed library would throw: System.OutOfMemoryException for an
+// allocation that failed, else System.Exception with the exception's text.
+void raise_native_error(const std::exception& error);
+// Runs `body` with no C++ exception leaving it: one is raised as a managed
+// exception (raise_native_error) and `failure` is given instead.
+template <typename Result, typename Body>
+Result guarded(Result failure, Body body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        raise_native_error(error);
+    }
+    return failure;
+}
 // Builds an owned UTF-16 string object through the module's buffer builder.
 void* u16_object(const std::u16string& text);
 void py_decref(PyObject* object);

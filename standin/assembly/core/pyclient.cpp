@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "exports/exports.h"
 #include "interop/objects.h"
@@ -103,18 +102,11 @@ PyObject* make_list(std::vector<PyObject*>& items, int position) {
     return list;
 }
 
-// Runs an export body with the tables checked and no C++ exception leaving.
+// Runs an export body once the tables are checked, with no C++ exception
+// leaving it (guarded()).
 template <typename Result, typename Body>
-Result guarded(Result failure, Body body) {
-    if (!tables_ready()) return failure;
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
-    } catch (const std::exception& error) {
-        raise_managed("System.Exception", error.what());
-    }
-    return failure;
+Result with_tables(Result failure, Body body) {
+    return tables_ready() ? guarded<Result>(failure, body) : failure;
 }
 
 // One collection operation as the managed adapters use it: where its entry
@@ -332,7 +324,7 @@ EXPORT void* standin_registered_table(int which) {
 // way the managed adapters read them (the kind of each item goes to the call
 // log).
 EXPORT PyObject* standin_py_list_items(PyObject* list) {
-    return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+    return with_tables<PyObject*>(nullptr, [&]() -> PyObject* {
         std::vector<PyObject*> items;
         if (!read_python_list(list, items)) return nullptr;
         return make_list<int32_t, FastListFn>(items, cbtab::kUcolCreateFastList);
@@ -340,7 +332,7 @@ EXPORT PyObject* standin_py_list_items(PyObject* list) {
 }
 
 EXPORT PyObject* standin_py_sequence_items(PyObject* sequence) {
-    return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+    return with_tables<PyObject*>(nullptr, [&]() -> PyObject* {
         std::vector<PyObject*> items;
         if (!read_python_sequence(sequence, items)) return nullptr;
         return make_list<int64_t, FastLongListFn>(items, cbtab::kUcolCreateFastLongList);
@@ -348,7 +340,7 @@ EXPORT PyObject* standin_py_sequence_items(PyObject* sequence) {
 }
 
 EXPORT PyObject* standin_py_iterate(PyObject* iterable) {
-    return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+    return with_tables<PyObject*>(nullptr, [&]() -> PyObject* {
         std::vector<PyObject*> items;
         if (!read_python_iterable(iterable, items)) return nullptr;
         return make_list<int32_t, FastListFn>(items, cbtab::kUcolCreateFastList);
@@ -359,7 +351,7 @@ EXPORT PyObject* standin_py_iterate(PyObject* iterable) {
 // (when the operation takes one) is handed over with a reference of the
 // managed side's own. Returns the entry's result; a failure raises.
 EXPORT int64_t standin_py_collection(PyObject* target, const char* name, int32_t index, PyObject* item) {
-    return guarded<int64_t>(-1, [&]() -> int64_t {
+    return with_tables<int64_t>(-1, [&]() -> int64_t {
         for (const CollectionOperation& operation : kCollectionOperations) {
             if (std::strcmp(operation.name, name) != 0) continue;
             const int64_t result = run(operation, target, index, item);
@@ -375,7 +367,7 @@ EXPORT int64_t standin_py_collection(PyObject* target, const char* name, int32_t
 // The list writers (0 list, 1 array list, 2 array): the new wrapper, or null
 // with the Python error left pending for the caller.
 EXPORT PyObject* standin_py_wrap_list(int32_t which, ClrHandle handle) {
-    return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+    return with_tables<PyObject*>(nullptr, [&]() -> PyObject* {
         if (which < 0 || which > 2) {
             raise_managed("System.ArgumentException", "unknown list writer " + std::to_string(which));
             return nullptr;
@@ -388,7 +380,7 @@ EXPORT PyObject* standin_py_wrap_list(int32_t which, ClrHandle handle) {
 // readable and the target writable; a seekable source is first moved to
 // `offset` (when not negative). Returns the bytes copied.
 EXPORT int64_t standin_py_copy_stream(PyObject* source, PyObject* target, int64_t offset, int32_t block) {
-    return guarded<int64_t>(-1, [&]() -> int64_t {
+    return with_tables<int64_t>(-1, [&]() -> int64_t {
         const int32_t readable = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadable)(source);
         const int32_t writable = readable == 1 ? entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoWritable)(target) : 0;
         if (stream_failed(readable) || stream_failed(writable)) return -1;
@@ -427,7 +419,7 @@ EXPORT int64_t standin_py_copy_stream(PyObject* source, PyObject* target, int64_
 
 // Stream.ReadByte until the end: the bytes read, as a bytearray.
 EXPORT PyObject* standin_py_read_bytes(PyObject* stream) {
-    return guarded<PyObject*>(nullptr, [&]() -> PyObject* {
+    return with_tables<PyObject*>(nullptr, [&]() -> PyObject* {
         std::vector<uint8_t> bytes;
         const auto read_byte = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadByte);
         for (int32_t value; (value = read_byte(stream)) != -1;) {
@@ -443,7 +435,7 @@ EXPORT PyObject* standin_py_read_bytes(PyObject* stream) {
 
 // Stream.WriteByte for each byte; returns the count.
 EXPORT int64_t standin_py_write_bytes(PyObject* stream, const uint8_t* data, int32_t count) {
-    return guarded<int64_t>(-1, [&]() -> int64_t {
+    return with_tables<int64_t>(-1, [&]() -> int64_t {
         const auto write_byte = entry<IndexFn>(cbtab::kRawIo, cbtab::kRawIoWriteByte);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t written = write_byte(stream, data[i]);
@@ -462,7 +454,7 @@ EXPORT int64_t standin_py_write_bytes(PyObject* stream, const uint8_t* data, int
 // failure raises (a length of -2 NotSupportedException, -3
 // ObjectDisposedException).
 EXPORT int64_t standin_py_stream(PyObject* stream, const char* name, int64_t offset, int32_t whence) {
-    return guarded<int64_t>(-1, [&]() -> int64_t {
+    return with_tables<int64_t>(-1, [&]() -> int64_t {
         const std::string operation(name);
         if (operation == "close") {
             entry<ObjectFn>(cbtab::kRawIo, cbtab::kRawIoClose)(stream);
@@ -501,7 +493,7 @@ EXPORT int64_t standin_py_stream(PyObject* stream, const char* name, int64_t off
 // pending for the caller (it reaches Python as itself, not as a managed
 // exception).
 EXPORT void standin_py_close_after_flush(PyObject* stream) {
-    guarded<int>(0, [&]() -> int {
+    with_tables<int>(0, [&]() -> int {
         entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(stream);
         entry<ObjectFn>(cbtab::kRawIo, cbtab::kRawIoClose)(stream);
         return 0;

@@ -2,7 +2,6 @@
 // functions that make boxed values for the tests.
 #include "enums/enums.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -46,20 +45,6 @@ bool enter(std::size_t place, const char* member, const std::string& arguments) 
     const Registered& binding = registered()[place];
     if (recording_calls()) log_call(binding.type->full_name + "." + member + "(" + arguments + ")");
     return take_injected_exception(binding.binding_type.c_str(), member);
-}
-
-// Runs a member with no C++ exception leaving it: one becomes a managed
-// exception raised into Python, and the member gives `failure`.
-template <typename Body>
-int32_t guarded(int32_t failure, Body body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
-    } catch (const std::exception& error) {
-        raise_managed("System.Exception", error.what());
-    }
-    return failure;
 }
 
 std::shared_ptr<Object> object_of(ClrHandle handle, const char* member) {

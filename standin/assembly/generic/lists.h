@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -119,10 +118,8 @@ struct Entry<I, F> {
     static R call(Args... args) {
         try {
             return F(I, args...);
-        } catch (const std::bad_alloc&) {
-            raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
         } catch (const std::exception& error) {
-            raise_managed("System.Exception", error.what());
+            raise_native_error(error);
         }
         return R();
     }

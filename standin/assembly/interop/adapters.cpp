@@ -5,7 +5,6 @@
 // exception injected for a member is raised before the member does anything.
 #include <algorithm>
 #include <map>
-#include <new>
 #include <type_traits>
 
 #include "../../../interop/adapters.h"
@@ -654,10 +653,8 @@ struct Guarded<F> {
     static R call(Args... args) {
         try {
             return F(args...);
-        } catch (const std::bad_alloc&) {
-            raise_managed("System.OutOfMemoryException", "Insufficient memory to continue the execution.");
         } catch (const std::exception& error) {
-            raise_managed("System.Exception", error.what());
+            raise_native_error(error);
         }
         return R();
     }
