@@ -18,12 +18,6 @@ namespace standin {
 
 namespace {
 
-void* obj_api(int entry) {
-    void** table = callbacks().obj_api;
-    if (table == nullptr) fatal("a Python object was needed before the object API was registered");
-    return table[entry];
-}
-
 std::shared_ptr<Object> object_of(ClrHandle handle, const char* user) {
     return handle == nullptr ? nullptr : handles().get(handle, user);
 }

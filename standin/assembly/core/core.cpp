@@ -158,6 +158,15 @@ void* u16_object(const std::u16string& text) {
     return cb.u16_buffer(text.data(), static_cast<int32_t>(text.size()));
 }
 
+void* obj_api(int entry) {
+    void** table = callbacks().obj_api;
+    if (table == nullptr) {
+        fatal("a Python object was needed before the object API was registered");
+        return nullptr;
+    }
+    return table[entry];
+}
+
 void py_decref(PyObject* object) {
     Callbacks& cb = callbacks();
     if (cb.obj_api == nullptr) {

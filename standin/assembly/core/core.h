@@ -42,6 +42,20 @@ struct Callbacks {
 };
 Callbacks& callbacks();
 
+// A callback of one of the module's static tables (cbtab::kRead, ...) by
+// position.
+template <typename F>
+F callback_entry(int table, int entry) {
+    void*** tables = callbacks().static_tables;
+    if (tables == nullptr) {
+        fatal("a Python callback was needed before the static tables were registered");
+        return nullptr;
+    }
+    return reinterpret_cast<F>(tables[table][entry]);
+}
+// An entry of the module's object API (cbtab::kGetNone, ...).
+void* obj_api(int entry);
+
 std::u16string u16(const std::string& text);
 std::string utf8(const std::u16string& text);
 // Appends one code point as UTF-16: past U+FFFF, a surrogate pair.

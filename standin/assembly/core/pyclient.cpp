@@ -44,17 +44,7 @@ bool tables_ready() {
     return false;
 }
 
-template <typename Fn>
-Fn entry(int table, int position) {
-    return reinterpret_cast<Fn>(callbacks().static_tables[table][position]);
-}
-
-template <typename Fn>
-Fn object_api(int position) {
-    return reinterpret_cast<Fn>(callbacks().obj_api[position]);
-}
-
-void incref(PyObject* object) { object_api<ObjectFn>(cbtab::kXIncRef)(object); }
+void incref(PyObject* object) { reinterpret_cast<ObjectFn>(obj_api(cbtab::kXIncRef))(object); }
 
 void release_all(std::vector<PyObject*>& items) {
     for (PyObject* item : items) py_decref(item);
@@ -90,13 +80,13 @@ PyObject* record_item(const VariantArg& record, bool owned, const char* user) {
 template <typename Count, typename Fn>
 PyObject* make_list(std::vector<PyObject*>& items, int position) {
     PyObject* list = nullptr;
-    PyObject** slots = entry<Fn>(cbtab::kUcol, position)(static_cast<Count>(items.size()), &list);
+    PyObject** slots = callback_entry<Fn>(cbtab::kUcol, position)(static_cast<Count>(items.size()), &list);
     if (list == nullptr) {
         release_all(items);
         fail(kInvalid);
         return nullptr;
     }
-    const auto set = entry<SetFastItemFn>(cbtab::kOlist, cbtab::kOlistSetFastItem);
+    const auto set = callback_entry<SetFastItemFn>(cbtab::kOlist, cbtab::kOlistSetFastItem);
     for (size_t i = 0; i < items.size(); ++i) set(slots, static_cast<int32_t>(i), items[i]);
     items.clear();
     return list;
@@ -142,17 +132,17 @@ const CollectionOperation kCollectionOperations[] = {
 int64_t run(const CollectionOperation& operation, PyObject* target, int32_t index, PyObject* item) {
     switch (operation.shape) {
         case Shape::Length:
-            return entry<LengthFn>(operation.table, operation.position)(target);
+            return callback_entry<LengthFn>(operation.table, operation.position)(target);
         case Shape::Status:
-            return entry<StatusFn>(operation.table, operation.position)(target);
+            return callback_entry<StatusFn>(operation.table, operation.position)(target);
         case Shape::Index:
-            return entry<IndexFn>(operation.table, operation.position)(target, index);
+            return callback_entry<IndexFn>(operation.table, operation.position)(target, index);
         case Shape::Item:
             incref(item);  // the entry takes this reference over
-            return entry<ItemFn>(operation.table, operation.position)(target, item);
+            return callback_entry<ItemFn>(operation.table, operation.position)(target, item);
         case Shape::IndexItem:
             incref(item);
-            return entry<IndexItemFn>(operation.table, operation.position)(target, index, item);
+            return callback_entry<IndexItemFn>(operation.table, operation.position)(target, index, item);
     }
     return -1;
 }
@@ -190,9 +180,9 @@ namespace {
 // reference over, as a sequence's does).
 bool read_python_items(PyObject* source, std::vector<PyObject*>& items, int length_entry, int table, int get_entry,
                        const char* kind, bool owned) {
-    const ssize length = entry<LengthFn>(cbtab::kUcol, length_entry)(source);
+    const ssize length = callback_entry<LengthFn>(cbtab::kUcol, length_entry)(source);
     if (length < 0) return fail(kInvalid);
-    const auto get = entry<GetItemFn>(table, get_entry);
+    const auto get = callback_entry<GetItemFn>(table, get_entry);
     const std::string label = std::string(kind) + " item";
     for (ssize i = 0; i < length; ++i) {
         VariantArg record{-1, {nullptr}};
@@ -224,9 +214,9 @@ bool read_python_sequence(PyObject* sequence, std::vector<PyObject*>& items) {
 }
 
 bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items) {
-    PyObject* iterator = entry<EnumeratorFn>(cbtab::kUcol, cbtab::kUcolGetEnumerator)(iterable);
+    PyObject* iterator = callback_entry<EnumeratorFn>(cbtab::kUcol, cbtab::kUcolGetEnumerator)(iterable);
     if (iterator == nullptr) return fail(kInvalid);
-    const auto next = entry<IterNextFn>(cbtab::kIter, cbtab::kIterNext);
+    const auto next = callback_entry<IterNextFn>(cbtab::kIter, cbtab::kIterNext);
     int32_t status = 0;
     while (status == 0) {
         PyObject* item = nullptr;
@@ -244,54 +234,54 @@ bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items) {
 
 bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
     if (!tables_ready()) return false;
-    std::vector<unsigned char> record(static_cast<size_t>(entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
+    std::vector<unsigned char> record(static_cast<size_t>(callback_entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
     void* view = record.data();
-    entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
+    callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
     PyBytesArg info{};
-    const int read = entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(object, view,
+    const int read = callback_entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(object, view,
                                                                                                         &info);
     if (read) bytes.assign(static_cast<const uint8_t*>(info.data), static_cast<const uint8_t*>(info.data) + info.length);
-    if (info.acquired) entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
+    if (info.acquired) callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
     return read ? true : fail("System.ArgumentException");
 }
 
 bool read_decimal(PyObject* object, ClrDecimal* value) {
-    return entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimal)(object, value) != 0;
+    return callback_entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimal)(object, value) != 0;
 }
 bool read_decimal_tuple(PyObject* object, ClrDecimal* value) {
-    return entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimalTuple)(object, value) != 0;
+    return callback_entry<int (*)(PyObject*, ClrDecimal*)>(cbtab::kRead, cbtab::kReadDecimalTuple)(object, value) != 0;
 }
 PyObject* decimal_object(const ClrDecimal& value) {
     ClrDecimal copy = value;
-    return entry<PyObject* (*)(ClrDecimal*)>(cbtab::kWrite, cbtab::kWriteDecimal)(&copy);
+    return callback_entry<PyObject* (*)(ClrDecimal*)>(cbtab::kWrite, cbtab::kWriteDecimal)(&copy);
 }
 bool read_time_span(PyObject* object, int64_t* ticks) {
-    return entry<int (*)(PyObject*, int64_t*)>(cbtab::kRead, cbtab::kReadTimeDelta)(object, ticks) != 0;
+    return callback_entry<int (*)(PyObject*, int64_t*)>(cbtab::kRead, cbtab::kReadTimeDelta)(object, ticks) != 0;
 }
 PyObject* time_span_object(int64_t ticks) {
-    return entry<PyObject* (*)(int64_t)>(cbtab::kWrite, cbtab::kWriteTimeDelta)(ticks);
+    return callback_entry<PyObject* (*)(int64_t)>(cbtab::kWrite, cbtab::kWriteTimeDelta)(ticks);
 }
 bool read_guid(PyObject* object, ClrGuid* value) {
     // The read entry has no result: a failure is the Python error it left,
     // raised as the managed side's own.
     *value = ClrGuid{};
-    entry<void (*)(PyObject*, ClrGuid*)>(cbtab::kRead, cbtab::kReadGuid)(object, value);
+    callback_entry<void (*)(PyObject*, ClrGuid*)>(cbtab::kRead, cbtab::kReadGuid)(object, value);
     const std::u16string error = take_python_error_text();
     if (error.empty()) return true;
     raise_managed("System.ArgumentException", utf8(error));
     return false;
 }
 PyObject* guid_object(const ClrGuid& value) {
-    return entry<PyObject* (*)(const ClrGuid*)>(cbtab::kWrite, cbtab::kWriteGuid)(&value);
+    return callback_entry<PyObject* (*)(const ClrGuid*)>(cbtab::kWrite, cbtab::kWriteGuid)(&value);
 }
 
 int32_t read_python_stream(PyObject* stream, uint8_t* buffer, int32_t count) {
-    const int32_t read = entry<BlockInFn>(cbtab::kRawIo, cbtab::kRawIoRead)(stream, buffer, count);
+    const int32_t read = callback_entry<BlockInFn>(cbtab::kRawIo, cbtab::kRawIoRead)(stream, buffer, count);
     return stream_failed(read) ? -1 : read;
 }
 
 bool write_python_stream(PyObject* stream, const uint8_t* data, int64_t count) {
-    const auto write = entry<BlockOutFn>(cbtab::kRawIo, cbtab::kRawIoWrite);
+    const auto write = callback_entry<BlockOutFn>(cbtab::kRawIo, cbtab::kRawIoWrite);
     while (count > 0) {
         const int32_t chunk = static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
         const int32_t written = write(stream, data, chunk);
@@ -372,7 +362,7 @@ EXPORT PyObject* standin_py_wrap_list(int32_t which, ClrHandle handle) {
             raise_managed("System.ArgumentException", "unknown list writer " + std::to_string(which));
             return nullptr;
         }
-        return entry<WriterFn>(cbtab::kOlist, cbtab::kOlistWriteClrIList + which)(handle);
+        return callback_entry<WriterFn>(cbtab::kOlist, cbtab::kOlistWriteClrIList + which)(handle);
     });
 }
 
@@ -381,14 +371,15 @@ EXPORT PyObject* standin_py_wrap_list(int32_t which, ClrHandle handle) {
 // `offset` (when not negative). Returns the bytes copied.
 EXPORT int64_t standin_py_copy_stream(PyObject* source, PyObject* target, int64_t offset, int32_t block) {
     return with_tables<int64_t>(-1, [&]() -> int64_t {
-        const int32_t readable = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadable)(source);
-        const int32_t writable = readable == 1 ? entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoWritable)(target) : 0;
+        const int32_t readable = callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadable)(source);
+        const int32_t writable =
+            readable == 1 ? callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoWritable)(target) : 0;
         if (stream_failed(readable) || stream_failed(writable)) return -1;
         if (readable == 0 || writable == 0) {
             raise_python_failure("System.NotSupportedException", "Stream does not support copying.");
             return -1;
         }
-        const int64_t length = entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoLength)(source);
+        const int64_t length = callback_entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoLength)(source);
         if (length == -3) {
             raise_python_failure("System.ObjectDisposedException", "Cannot access a closed Stream.");
             return -1;
@@ -396,9 +387,9 @@ EXPORT int64_t standin_py_copy_stream(PyObject* source, PyObject* target, int64_
         if (length == -1 && stream_failed(length)) return -1;
         int64_t position = -1;
         if (length >= 0) {
-            if (offset >= 0 && stream_failed(entry<SeekFn>(cbtab::kRawIo, cbtab::kRawIoSeek)(source, offset, 0)))
-                return -1;
-            position = entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoTell)(source);
+            const auto seek = callback_entry<SeekFn>(cbtab::kRawIo, cbtab::kRawIoSeek);
+            if (offset >= 0 && stream_failed(seek(source, offset, 0))) return -1;
+            position = callback_entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoTell)(source);
             if (stream_failed(position)) return -1;
         }
         std::vector<uint8_t> buffer(static_cast<size_t>(block > 0 ? block : 1));
@@ -410,7 +401,7 @@ EXPORT int64_t standin_py_copy_stream(PyObject* source, PyObject* target, int64_
             if (!write_python_stream(target, buffer.data(), read)) return -1;
             copied += read;
         }
-        if (stream_failed(entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(target))) return -1;
+        if (stream_failed(callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(target))) return -1;
         log_call("PyStream.CopyTo(length " + std::to_string(length) + ", from " + std::to_string(position) +
                  ") copied " + std::to_string(copied));
         return copied;
@@ -421,7 +412,7 @@ EXPORT int64_t standin_py_copy_stream(PyObject* source, PyObject* target, int64_
 EXPORT PyObject* standin_py_read_bytes(PyObject* stream) {
     return with_tables<PyObject*>(nullptr, [&]() -> PyObject* {
         std::vector<uint8_t> bytes;
-        const auto read_byte = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadByte);
+        const auto read_byte = callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadByte);
         for (int32_t value; (value = read_byte(stream)) != -1;) {
             if (value < 0) {
                 raise_python_failure(kIoError, kNoText);
@@ -436,7 +427,7 @@ EXPORT PyObject* standin_py_read_bytes(PyObject* stream) {
 // Stream.WriteByte for each byte; returns the count.
 EXPORT int64_t standin_py_write_bytes(PyObject* stream, const uint8_t* data, int32_t count) {
     return with_tables<int64_t>(-1, [&]() -> int64_t {
-        const auto write_byte = entry<IndexFn>(cbtab::kRawIo, cbtab::kRawIoWriteByte);
+        const auto write_byte = callback_entry<IndexFn>(cbtab::kRawIo, cbtab::kRawIoWriteByte);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t written = write_byte(stream, data[i]);
             if (stream_failed(written)) return -1;
@@ -457,24 +448,24 @@ EXPORT int64_t standin_py_stream(PyObject* stream, const char* name, int64_t off
     return with_tables<int64_t>(-1, [&]() -> int64_t {
         const std::string operation(name);
         if (operation == "close") {
-            entry<ObjectFn>(cbtab::kRawIo, cbtab::kRawIoClose)(stream);
+            callback_entry<ObjectFn>(cbtab::kRawIo, cbtab::kRawIoClose)(stream);
             return 0;
         }
         int64_t result = -1;
         if (operation == "readable")
-            result = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadable)(stream);
+            result = callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoReadable)(stream);
         else if (operation == "writable")
-            result = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoWritable)(stream);
+            result = callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoWritable)(stream);
         else if (operation == "seekable")
-            result = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoSeekable)(stream);
+            result = callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoSeekable)(stream);
         else if (operation == "tell")
-            result = entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoTell)(stream);
+            result = callback_entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoTell)(stream);
         else if (operation == "seek")
-            result = entry<SeekFn>(cbtab::kRawIo, cbtab::kRawIoSeek)(stream, offset, whence);
+            result = callback_entry<SeekFn>(cbtab::kRawIo, cbtab::kRawIoSeek)(stream, offset, whence);
         else if (operation == "flush")
-            result = entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(stream);
+            result = callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(stream);
         else if (operation == "length")
-            result = entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoLength)(stream);
+            result = callback_entry<PositionFn>(cbtab::kRawIo, cbtab::kRawIoLength)(stream);
         else {
             raise_managed("System.ArgumentException", "unknown stream operation " + operation);
             return -1;
@@ -494,8 +485,8 @@ EXPORT int64_t standin_py_stream(PyObject* stream, const char* name, int64_t off
 // exception).
 EXPORT void standin_py_close_after_flush(PyObject* stream) {
     with_tables<int>(0, [&]() -> int {
-        entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(stream);
-        entry<ObjectFn>(cbtab::kRawIo, cbtab::kRawIoClose)(stream);
+        callback_entry<StatusFn>(cbtab::kRawIo, cbtab::kRawIoFlush)(stream);
+        callback_entry<ObjectFn>(cbtab::kRawIo, cbtab::kRawIoClose)(stream);
         return 0;
     });
 }

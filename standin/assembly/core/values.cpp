@@ -16,16 +16,12 @@ using namespace standin;
 namespace {
 
 template <typename Fn>
-Fn entry(int table, int position) {
-    return reinterpret_cast<Fn>(callbacks().static_tables[table][position]);
-}
-template <typename Fn>
 Fn read_entry(int position) {
-    return entry<Fn>(cbtab::kRead, position);
+    return callback_entry<Fn>(cbtab::kRead, position);
 }
 template <typename Fn>
 Fn write_entry(int position) {
-    return entry<Fn>(cbtab::kWrite, position);
+    return callback_entry<Fn>(cbtab::kWrite, position);
 }
 
 using ObjectFn = PyObject* (*)(PyObject*);
@@ -99,7 +95,8 @@ PyObject* round_trip_chars(PyObject* value) {
     int32_t count = 0;
     const char16_t* units = nullptr;
     using UnitsFn = int (*)(PyObject*, PyObject**, int32_t*, const char16_t**);
-    if (!entry<UnitsFn>(cbtab::kUcol, cbtab::kUcolGetUnicodeBytes)(value, &owner, &count, &units)) return nullptr;
+    const auto get_units = callback_entry<UnitsFn>(cbtab::kUcol, cbtab::kUcolGetUnicodeBytes);
+    if (!get_units(value, &owner, &count, &units)) return nullptr;
     std::u16string text;
     bool failed = false;
     for (int32_t i = 0; i < count && !failed; ++i) {
@@ -114,15 +111,15 @@ PyObject* round_trip_chars(PyObject* value) {
 
 // A byte[] read through the buffer table and built again as a bytearray.
 PyObject* round_trip_bytes(PyObject* value) {
-    std::vector<unsigned char> record(static_cast<size_t>(entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
+    std::vector<unsigned char> record(static_cast<size_t>(callback_entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
     void* view = record.data();
-    entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
+    callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
     PyBytesArg info{};
-    const int read = entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(value, view,
+    const int read = callback_entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(value, view,
                                                                                                         &info);
     std::vector<uint8_t> copy;
     if (read) copy.assign(static_cast<const uint8_t*>(info.data), static_cast<const uint8_t*>(info.data) + info.length);
-    if (info.acquired) entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
+    if (info.acquired) callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
     if (!read) return nullptr;
     return callbacks().bytes_builder(copy.data(), static_cast<int32_t>(copy.size()));
 }

@@ -30,14 +30,6 @@ bool python_running() {
     return running != nullptr && running() != 0;
 }
 
-void* obj_api(int entry) {
-    if (callbacks().obj_api == nullptr) {
-        fatal("a Python object was needed before the object API was registered");
-        return nullptr;
-    }
-    return callbacks().obj_api[entry];
-}
-
 }  // namespace
 
 const ManagedType* managed_interface(const char* name) {

@@ -73,17 +73,6 @@ bool read_python_values(PyObject* source, PythonItems how, std::vector<Value>& i
 // declared with the interfaces it extends.
 const ManagedType* managed_interface(const char* name);
 
-// A callback of an outer table by position.
-template <typename F>
-F callback_entry(int table, int entry) {
-    void*** tables = callbacks().static_tables;
-    if (tables == nullptr) {
-        fatal("a Python callback was needed before the static tables were registered");
-        return nullptr;
-    }
-    return reinterpret_cast<F>(tables[table][entry]);
-}
-
 // Holds a Python object beyond the call through the object API (a new
 // reference of its own, or the one handed over when `adopt`); the
 // reference is dropped only while the interpreter is still running.
