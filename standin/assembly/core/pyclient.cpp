@@ -232,17 +232,22 @@ bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items) {
     return fail(kInvalid);
 }
 
-bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
-    if (!tables_ready()) return false;
-    std::vector<unsigned char> record(static_cast<size_t>(callback_entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
+bool copy_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
+    const auto size_of = callback_entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf);
+    std::vector<unsigned char> record(static_cast<size_t>(size_of()));
     void* view = record.data();
     callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
     PyBytesArg info{};
-    const int read = callback_entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(object, view,
-                                                                                                        &info);
+    using ReadViewFn = int (*)(PyObject*, void*, PyBytesArg*);
+    const int read = callback_entry<ReadViewFn>(cbtab::kBuffer, cbtab::kBufferReadView)(object, view, &info);
     if (read) bytes.assign(static_cast<const uint8_t*>(info.data), static_cast<const uint8_t*>(info.data) + info.length);
     if (info.acquired) callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
-    return read ? true : fail("System.ArgumentException");
+    return read != 0;
+}
+
+bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes) {
+    if (!tables_ready()) return false;
+    return copy_python_buffer(object, bytes) ? true : fail("System.ArgumentException");
 }
 
 bool read_decimal(PyObject* object, ClrDecimal* value) {

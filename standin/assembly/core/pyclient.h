@@ -30,8 +30,12 @@ bool read_python_sequence(PyObject* sequence, std::vector<PyObject*>& items);
 bool read_python_iterable(PyObject* iterable, std::vector<PyObject*>& items);
 
 // The bytes of a Python object with the buffer protocol, copied through the
-// buffer table; the view is released before it returns.
+// buffer table; the view is released before it returns. A failure raises
+// System.ArgumentException with the Python error's text.
 bool read_python_buffer(PyObject* object, std::vector<uint8_t>& bytes);
+// The same copy, without the tables' check; a failure leaves the table's
+// Python error pending and raises nothing.
+bool copy_python_buffer(PyObject* object, std::vector<uint8_t>& bytes);
 
 // Managed values that the stand-in keeps as the Python objects the write
 // table builds of them (a System.Decimal as a Decimal, a TimeSpan as a

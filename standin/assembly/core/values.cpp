@@ -111,16 +111,8 @@ PyObject* round_trip_chars(PyObject* value) {
 
 // A byte[] read through the buffer table and built again as a bytearray.
 PyObject* round_trip_bytes(PyObject* value) {
-    std::vector<unsigned char> record(static_cast<size_t>(callback_entry<int32_t (*)()>(cbtab::kBuffer, cbtab::kBufferSizeOf)()));
-    void* view = record.data();
-    callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferCreate)(view);
-    PyBytesArg info{};
-    const int read = callback_entry<int (*)(PyObject*, void*, PyBytesArg*)>(cbtab::kBuffer, cbtab::kBufferReadView)(value, view,
-                                                                                                        &info);
     std::vector<uint8_t> copy;
-    if (read) copy.assign(static_cast<const uint8_t*>(info.data), static_cast<const uint8_t*>(info.data) + info.length);
-    if (info.acquired) callback_entry<void (*)(void*)>(cbtab::kBuffer, cbtab::kBufferRelease)(view);
-    if (!read) return nullptr;
+    if (!copy_python_buffer(value, copy)) return nullptr;
     return callbacks().bytes_builder(copy.data(), static_cast<int32_t>(copy.size()));
 }
 
