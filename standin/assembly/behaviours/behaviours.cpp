@@ -215,6 +215,15 @@ std::shared_ptr<Object> copy_within(const std::shared_ptr<Object>& object, int d
 
 std::shared_ptr<Object> copy_of(const std::shared_ptr<Object>& object) { return copy_within(object, 4); }
 
+void made_once(Call& call, const std::string& key, const std::function<std::shared_ptr<Object>()>& make) {
+    if (Arg* stored = bag_find(call.self, key)) {
+        call.result = *stored;
+        return;
+    }
+    call.result = Arg::of_object(make());
+    bag_store(call.self, key, call.result);
+}
+
 // ----------------------------------------------------------- other state
 void add_static_setting(const std::string& cls, const std::string& name, Arg initial) {
     struct Settings {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,10 @@ std::vector<Value> items_given(const Arg& arg);
 // True, with ArgumentOutOfRangeException raised (the call failed), when the
 // index lies outside [0, count).
 bool out_of_range(Call& call, int64_t index, int64_t count);
+
+// A getter's result made once: what the object called keeps under `key`,
+// else the object `make` gives, kept there for the next read.
+void made_once(Call& call, const std::string& key, const std::function<std::shared_ptr<Object>()>& make);
 
 // A new object of the same managed type holding what the object's bag
 // holds, its child objects copied the same way: what a member gives that

@@ -50,12 +50,7 @@ void point_at(Call& call) {
     const int64_t index = indexed(call, point_count(call.self));
     if (index < 0) return;
     const std::string key = "Point" + std::to_string(index);
-    if (Arg* stored = bag_find(call.self, key)) {
-        call.result = *stored;
-        return;
-    }
-    call.result = Arg::of_object(new_instance(kPoint));
-    bag_store(call.self, key, call.result);
+    made_once(call, key, [] { return new_instance(kPoint); });
 }
 
 void remove_point(Call& call) {

@@ -23,7 +23,6 @@
 // The stand-in opens no connection, fetches nothing, runs no SQL and writes
 // only the files it is given.
 #include <fstream>
-#include <functional>
 #include <initializer_list>
 #include <sstream>
 
@@ -44,16 +43,6 @@ std::shared_ptr<Object> with_properties(const char* type, std::initializer_list<
     auto object = new_instance(type);
     for (const auto& value : values) bag_store(object, value.first, value.second);
     return object;
-}
-
-// A property that a first read makes and later reads give again.
-void once(Call& call, const char* property, const std::function<std::shared_ptr<Object>()>& make) {
-    Arg* stored = bag_find(call.self, property);
-    if (stored == nullptr) {
-        bag_store(call.self, property, Arg::of_object(make()));
-        stored = bag_find(call.self, property);
-    }
-    call.result = *stored;
 }
 
 std::shared_ptr<Object> data_connections() {
@@ -163,9 +152,11 @@ void add_cell_field(Call& call) {
 }
 
 const bool registered = [] {
-    add_behaviour("Workbook.get_DataConnections", [](Call& call) { once(call, "DataConnections", data_connections); });
+    add_behaviour("Workbook.get_DataConnections",
+                  [](Call& call) { made_once(call, "DataConnections", data_connections); });
     add_behaviour("ExternalConnectionCollection.call_000_GetExternalConnectionById", connection_by_id);
-    add_behaviour("DataMashup.get_PowerQueryFormulas", [](Call& call) { once(call, "PowerQueryFormulas", formulas); });
+    add_behaviour("DataMashup.get_PowerQueryFormulas",
+                  [](Call& call) { made_once(call, "PowerQueryFormulas", formulas); });
     add_behaviour("JsonUtility.call_000_ExportRangeToJson", export_range);
     add_behaviour("JsonUtility.call_001_ExportRangeToJson", export_range);
     add_behaviour("JsonUtility.call_000_ImportData", import_data);

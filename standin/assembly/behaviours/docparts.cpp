@@ -69,6 +69,9 @@ std::shared_ptr<Object> with_properties(const std::shared_ptr<Object>& object,
     return object;
 }
 
+// made_once() for a property a setter may have set to None: what is kept
+// there counts only when it is an object, so that None reads back as a new
+// empty collection.
 void once(Call& call, const char* property, std::shared_ptr<Object> (*make)(Call&)) {
     Arg* stored = bag_find(call.self, property);
     if (stored == nullptr || stored->kind != Arg::Object) {

@@ -342,26 +342,17 @@ void builtin_table_style(Call& call) {
 // A cell style that a getter method reads back after its setter method: the
 // one set, else one made on first read.
 void get_cell_style(Call& call, const char* key) {
-    if (Arg* stored = bag_find(call.self, key)) {
-        call.result = *stored;
-        return;
-    }
-    call.result = Arg::of_object(new_instance(kCellStyle));
-    bag_store(call.self, key, call.result);
+    made_once(call, key, [] { return new_instance(kCellStyle); });
 }
 
 // A worksheet's collection of tables, slicers or timelines: made on first
 // read, and told which sheet it belongs to.
 void sheet_collection(Call& call) {
-    const char* property = call.member.property;
-    if (Arg* stored = bag_find(call.self, property)) {
-        call.result = *stored;
-        return;
-    }
-    auto collection = new_instance(call.member.type);
-    owners().of(collection) = call.self;
-    call.result = Arg::of_object(collection);
-    bag_store(call.self, property, call.result);
+    made_once(call, call.member.property, [&] {
+        auto collection = new_instance(call.member.type);
+        owners().of(collection) = call.self;
+        return collection;
+    });
 }
 
 const bool registered = [] {

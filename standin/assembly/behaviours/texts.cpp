@@ -265,14 +265,11 @@ void add_text_behaviours() {
         set_text(call, text);
     });
     add_behaviour(runs + "get_TextParagraphs", [](Call& call) {
-        if (Arg* stored = bag_find(call.self, "TextParagraphs")) {
-            call.result = *stored;
-            return;
-        }
-        auto paragraphs = new_instance(std::string(kTexts) + "TextParagraphCollection");
-        paragraph_owners().of(paragraphs) = call.self;
-        call.result = Arg::of_object(paragraphs);
-        bag_store(call.self, "TextParagraphs", call.result);
+        made_once(call, "TextParagraphs", [&] {
+            auto paragraphs = new_instance(std::string(kTexts) + "TextParagraphCollection");
+            paragraph_owners().of(paragraphs) = call.self;
+            return paragraphs;
+        });
     });
     add_behaviour(runs + "call_000_GetParagraphEnumerator",
                   [](Call& call) { call.result = enumerator_over(paragraphs_of(call.self)); });
