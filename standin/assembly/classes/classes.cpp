@@ -18,10 +18,6 @@ namespace standin {
 
 namespace {
 
-std::shared_ptr<Object> object_of(ClrHandle handle, const char* user) {
-    return handle == nullptr ? nullptr : handles().get(handle, user);
-}
-
 Arg object_arg(ClrHandle handle, const char* user) {
     auto object = object_of(handle, user);
     return object ? Arg::of_object(object) : Arg();

@@ -388,6 +388,10 @@ HandleTable& handles() {
     return table;
 }
 
+std::shared_ptr<Object> object_of(ClrHandle handle, const char* user) {
+    return handle == nullptr ? nullptr : handles().get(handle, user);
+}
+
 // ----------------------------------------------------------- entry points
 EntryRegistry& entries() {
     static EntryRegistry registry;

@@ -190,6 +190,9 @@ private:
     uintptr_t m_next = 0x10000;
 };
 HandleTable& handles();
+// The object of a handle an argument gives: none for the null handle (a
+// null reference passed), else the live handle's.
+std::shared_ptr<Object> object_of(ClrHandle handle, const char* user);
 
 // --------------------------------------------------- entry points and binds
 class EntryRegistry {

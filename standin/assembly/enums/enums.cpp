@@ -47,10 +47,6 @@ bool enter(std::size_t place, const char* member, const std::string& arguments) 
     return take_injected_exception(binding.binding_type.c_str(), member);
 }
 
-std::shared_ptr<Object> object_of(ClrHandle handle, const char* member) {
-    return handle == nullptr ? nullptr : handles().get(handle, member);
-}
-
 // The cast of an object to the enumeration at `place` (see enums.h).
 int32_t cast(std::size_t place, const std::shared_ptr<Object>& object, int32_t* value) {
     const auto* boxed = dynamic_cast<const BoxedValue*>(object.get());

@@ -611,9 +611,6 @@ bool service_log(size_t target, const char* member, const std::string& arguments
     if (recording_calls()) log_call(adapter.substr(adapter.rfind('.') + 1) + "." + member + "(" + arguments + ")");
     return take_injected_exception(adapter.c_str(), member);
 }
-std::shared_ptr<Object> service_source(ClrHandle handle, const char* user) {
-    return handle == nullptr ? nullptr : handles().get(handle, user);
-}
 // A source as the log shows it: "<its type>" or None, after the record's
 // kind for the record forms ("1, <Vornal.Daror.CellArea>").
 std::string describe_source(const std::shared_ptr<Object>& object, const VariantArg* record) {
@@ -636,7 +633,7 @@ int32_t generic_services::type_of(size_t target, ClrHandle* out) {
 // exception answers `failed`, unless a code was chosen beside it.
 int32_t generic_services::cast(size_t target, const char* member, ClrHandle handle, ClrHandle* out,
                                const VariantArg* record, int32_t failed) {
-    auto object = service_source(handle, member);
+    auto object = object_of(handle, member);
     const bool raised = service_log(target, member, describe_source(object, record));
     int32_t code = 1;
     if (take_chosen_answer(targets()[target].adapter, member, &code)) {
@@ -650,7 +647,7 @@ int32_t generic_services::cast(size_t target, const char* member, ClrHandle hand
     return code;
 }
 int32_t generic_services::assignable(size_t target, ClrHandle handle, const VariantArg* record) {
-    auto object = service_source(handle, "btp_IsAssignable");
+    auto object = object_of(handle, "btp_IsAssignable");
     const bool raised = service_log(target, "btp_IsAssignable", describe_source(object, record));
     int32_t answer = 0;
     if (take_chosen_answer(targets()[target].adapter, "btp_IsAssignable", &answer) || raised) return answer;

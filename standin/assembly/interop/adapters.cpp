@@ -107,7 +107,7 @@ std::shared_ptr<Object> record_object(const VariantArg* record, const char* memb
         fatal("%s: a handle record was expected, got kind %d", member, record == nullptr ? -1 : record->kind);
         return nullptr;
     }
-    return record->handle == nullptr ? nullptr : handles().get(record->handle, member);
+    return object_of(record->handle, member);
 }
 
 bool changeable(Collection& collection, bool resizing) {
