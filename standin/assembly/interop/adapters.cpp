@@ -283,20 +283,21 @@ int32_t SqLength(ClrHandle handle) {
     return collection ? int32_t(collection->items().size()) + int32_t(options()["length_delta"]) : -1;
 }
 
-// The value of a record, logged with the member; false after raising.
+// The collection of a handle and the value of a record, logged with the
+// member; null after raising.
 template <typename A>
-bool enter_with_value(const char* member, const VariantArg* record, Value* value,
-                      std::initializer_list<int64_t> before = {}) {
-    if (!value_from_variant(record, value, member)) return false;
+std::shared_ptr<Collection> with_value(ClrHandle handle, const char* member, const VariantArg* record, Value* value,
+                                       std::initializer_list<int64_t> before = {}) {
+    if (!value_from_variant(record, value, member)) return nullptr;
     const std::string numbers = joined(before);
-    return !enter<A>(member, (numbers.empty() ? "" : numbers + ", ") + value->describe());
+    if (enter<A>(member, (numbers.empty() ? "" : numbers + ", ") + value->describe())) return nullptr;
+    return target<Collection, A>(handle, member);
 }
 
 template <typename A>
 int32_t SqContains(ClrHandle handle, const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("SqContains", record, &value)) return 0;
-    auto collection = target<Collection, A>(handle, "SqContains");
+    auto collection = with_value<A>(handle, "SqContains", record, &value);
     if (!collection) return 0;
     const auto& items = collection->items();
     const bool found = std::any_of(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); });
@@ -306,8 +307,7 @@ int32_t SqContains(ClrHandle handle, const VariantArg* record) {
 template <typename A>
 int32_t CountOf(ClrHandle handle, const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("CountOf", record, &value)) return 0;
-    auto collection = target<Collection, A>(handle, "CountOf");
+    auto collection = with_value<A>(handle, "CountOf", record, &value);
     if (!collection) return 0;
     const auto& items = collection->items();
     return int32_t(std::count_if(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); }));
@@ -343,8 +343,7 @@ PyObject* SqGetItemNoCheck(ClrHandle handle, int32_t index) {
 template <typename A>
 int32_t SqSetItem(ClrHandle handle, int32_t index, const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("SqSetItem", record, &value, {index})) return -1;
-    auto collection = target<Collection, A>(handle, "SqSetItem");
+    auto collection = with_value<A>(handle, "SqSetItem", record, &value, {index});
     if (!collection || !changeable(*collection, false)) return -1;
     if (!in_range(*collection, index)) return 2;
     collection->items()[std::size_t(index)] = value;
@@ -355,8 +354,7 @@ int32_t SqSetItem(ClrHandle handle, int32_t index, const VariantArg* record) {
 template <typename A>
 void SqSetItemNoCheck(ClrHandle handle, int32_t index, const VariantArg* record, const char* member) {
     Value value;
-    if (!enter_with_value<A>(member, record, &value, {index})) return;
-    auto collection = target<Collection, A>(handle, member);
+    auto collection = with_value<A>(handle, member, record, &value, {index});
     if (!collection || !changeable(*collection, false)) return;
     if (!in_range(*collection, index)) {
         fatal("%s.%s: index %d outside the %zu items", A::info().short_name(), member, index,
@@ -372,8 +370,7 @@ template <typename A> void SetNoChek(ClrHandle h, int32_t i, const VariantArg* r
 template <typename A>
 void Add(ClrHandle handle, const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("Add", record, &value)) return;
-    auto collection = target<Collection, A>(handle, "Add");
+    auto collection = with_value<A>(handle, "Add", record, &value);
     if (!collection || !changeable(*collection, true)) return;
     collection->ensure_capacity(int64_t(collection->items().size()) + 1);
     collection->items().push_back(value);
@@ -389,8 +386,7 @@ int64_t clamped(int64_t index, int64_t size) {
 template <typename A>
 void Insert(ClrHandle handle, int32_t index, const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("Insert", record, &value, {index})) return;
-    auto collection = target<Collection, A>(handle, "Insert");
+    auto collection = with_value<A>(handle, "Insert", record, &value, {index});
     if (!collection || !changeable(*collection, true)) return;
     auto& items = collection->items();
     collection->ensure_capacity(int64_t(items.size()) + 1);
@@ -401,8 +397,7 @@ void Insert(ClrHandle handle, int32_t index, const VariantArg* record) {
 template <typename A>
 int32_t Remove(ClrHandle handle, const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("Remove", record, &value)) return 0;
-    auto collection = target<Collection, A>(handle, "Remove");
+    auto collection = with_value<A>(handle, "Remove", record, &value);
     if (!collection || !changeable(*collection, true)) return 0;
     auto& items = collection->items();
     auto found = std::find_if(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); });
@@ -568,8 +563,7 @@ template <typename A>
 int32_t IndexBy(ClrHandle handle, int32_t start_given, int32_t start, int32_t stop_given, int32_t stop,
                 const VariantArg* record) {
     Value value;
-    if (!enter_with_value<A>("IndexBy", record, &value, {start_given, start, stop_given, stop})) return -1;
-    auto collection = target<Collection, A>(handle, "IndexBy");
+    auto collection = with_value<A>(handle, "IndexBy", record, &value, {start_given, start, stop_given, stop});
     if (!collection) return -1;
     const auto& items = collection->items();
     const int64_t size = int64_t(items.size());
