@@ -449,6 +449,14 @@ int64_t column_number(const Arg& name) {
     int64_t row = 0, column = 0;
     return name.kind == Arg::Str && parse_name(name.text + u"1", &row, &column) ? column : -1;
 }
+// The index of a row or column name as the call's result; the library's
+// exception with `message` for a name that is none.
+void give_index(Call& call, int64_t index, const char* message) {
+    if (index < 0)
+        raise_managed("Vornal.Daror.ZavizException", message);
+    else
+        call.result = Arg::of_int(index);
+}
 
 const bool registered = [] {
     // The store behind a worksheet's `zaviz`, made on first read.
@@ -628,18 +636,10 @@ const bool registered = [] {
         if (index_arguments(row, 0)) call.result = Arg::of_str(u16(std::to_string(row + 1)));
     });
     add_behaviour("DazuzOdadar.call_000_ColumnNameToIndex", [](Call& call) {
-        const int64_t column = column_number(call.args.at(0));
-        if (column < 0)
-            raise_managed("Vornal.Daror.ZavizException", "Invalid column name.");
-        else
-            call.result = Arg::of_int(column);
+        give_index(call, column_number(call.args.at(0)), "Invalid column name.");
     });
     add_behaviour("DazuzOdadar.call_000_RowNameToIndex", [](Call& call) {
-        const int64_t row = row_number(call.args.at(0));
-        if (row < 0)
-            raise_managed("Vornal.Daror.ZavizException", "Invalid row name.");
-        else
-            call.result = Arg::of_int(row);
+        give_index(call, row_number(call.args.at(0)), "Invalid row name.");
     });
 
     // A calculation monitor, once the cells of a circular reference were
