@@ -128,24 +128,28 @@ std::shared_ptr<Object> base_field(const std::shared_ptr<Object>& table, const A
     return nullptr;
 }
 
+// The area a call names by its first argument and the base field it names
+// by its second; the field is null, with the call failed, when either is
+// missing.
+std::shared_ptr<Object> area_field(Call& call, Elements* list) {
+    *list = area(call.self, call.args.at(0).integer);
+    auto field = *list ? base_field(call.self, call.args.at(1)) : nullptr;
+    if (!field) call.failed = true;
+    return field;
+}
+
 void add_to_area(Call& call) {
-    Elements list = area(call.self, call.args.at(0).integer);
-    auto field = list ? base_field(call.self, call.args.at(1)) : nullptr;
-    if (!field) {
-        call.failed = true;
-        return;
-    }
+    Elements list;
+    auto field = area_field(call, &list);
+    if (!field) return;
     if (list.index_of(field) < 0) list.append(field);
     call.result = Arg::of_int(list.index_of(field));
 }
 
 void remove_from_area(Call& call) {
-    Elements list = area(call.self, call.args.at(0).integer);
-    auto field = list ? base_field(call.self, call.args.at(1)) : nullptr;
-    if (!field) {
-        call.failed = true;
-        return;
-    }
+    Elements list;
+    auto field = area_field(call, &list);
+    if (!field) return;
     const int64_t at = list.index_of(field);
     if (at >= 0) list.erase(size_t(at));
 }
