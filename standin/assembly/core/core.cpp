@@ -121,13 +121,21 @@ std::string utf8(const std::u16string& text) {
     return out;
 }
 
-PyObject* py_str(const std::u16string& text) {
-    Callbacks& cb = callbacks();
-    if (cb.str_builder == nullptr) {
-        fatal("a str was needed before the str builder was registered");
+namespace {
+// The object a registered builder makes of a UTF-16 string; null, with
+// `missing` as the fault, before the builder was registered.
+template <typename Builder>
+auto built(Builder builder, const std::u16string& text, const char* missing) -> decltype(builder(nullptr, 0)) {
+    if (builder == nullptr) {
+        fatal("%s", missing);
         return nullptr;
     }
-    return cb.str_builder(text.data(), static_cast<int32_t>(text.size()));
+    return builder(text.data(), static_cast<int32_t>(text.size()));
+}
+}  // namespace
+
+PyObject* py_str(const std::u16string& text) {
+    return built(callbacks().str_builder, text, "a str was needed before the str builder was registered");
 }
 
 void raise_managed(const std::string& type_name, const std::string& message) {
@@ -150,12 +158,7 @@ void raise_native_error(const std::exception& error) {
 }
 
 void* u16_object(const std::u16string& text) {
-    Callbacks& cb = callbacks();
-    if (cb.u16_buffer == nullptr) {
-        fatal("a UTF-16 string was needed before its builder was registered");
-        return nullptr;
-    }
-    return cb.u16_buffer(text.data(), static_cast<int32_t>(text.size()));
+    return built(callbacks().u16_buffer, text, "a UTF-16 string was needed before its builder was registered");
 }
 
 void* obj_api(int entry) {
