@@ -294,23 +294,26 @@ std::shared_ptr<Collection> with_value(ClrHandle handle, const char* member, con
     return target<Collection, A>(handle, member);
 }
 
+// How many items of the collection of a handle equal the value of a
+// record; -1 after raising.
+template <typename A>
+int64_t matching(ClrHandle handle, const char* member, const VariantArg* record) {
+    Value value;
+    auto collection = with_value<A>(handle, member, record, &value);
+    if (!collection) return -1;
+    const auto& items = collection->items();
+    return std::count_if(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); });
+}
+
 template <typename A>
 int32_t SqContains(ClrHandle handle, const VariantArg* record) {
-    Value value;
-    auto collection = with_value<A>(handle, "SqContains", record, &value);
-    if (!collection) return 0;
-    const auto& items = collection->items();
-    const bool found = std::any_of(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); });
-    return (found ? 1 : 0) + int32_t(options()["contains_bias"]);
+    const int64_t found = matching<A>(handle, "SqContains", record);
+    return found < 0 ? 0 : (found > 0 ? 1 : 0) + int32_t(options()["contains_bias"]);
 }
 
 template <typename A>
 int32_t CountOf(ClrHandle handle, const VariantArg* record) {
-    Value value;
-    auto collection = with_value<A>(handle, "CountOf", record, &value);
-    if (!collection) return 0;
-    const auto& items = collection->items();
-    return int32_t(std::count_if(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); }));
+    return int32_t(std::max<int64_t>(matching<A>(handle, "CountOf", record), 0));
 }
 
 bool in_range(const Collection& collection, int64_t index) {
