@@ -264,7 +264,7 @@ def wall_times(interpreter, rounds, enumerations):
 # ------------------------------------------------------------------- build
 # The parts of the build, by the path of what a compile makes (first match).
 BUILD_PARTS = [
-    ("generic adapters", re.compile(r"generated/(standin_)?generic_|assembly/generic_|\.dir/generic/")),
+    ("generic adapters", re.compile(r"generated/(standin_)?generic_|assembly/(exports/)?generic[_/]|\.dir/generic/")),
     ("member tables", re.compile(r"generated/(members_|class_shapes_|standin_classes_)")),
     ("stand-in", re.compile(r"^standin/")),
     ("the rest", re.compile(r"")),

@@ -1,7 +1,7 @@
 """The stand-in's table of the entry points of the class-like types with
-members (standin/assembly/classes.h): per type its binding type, names and
-entry points, each with the native shape it is bound with, in the same
-source groups as the module's member tables."""
+members (standin/assembly/classes/classes.h): per type its binding type,
+names and entry points, each with the native shape it is bound with, in the
+same source groups as the module's member tables."""
 from .kinds import REF_TAGS, chunks, entry_members, typed
 from .names import BANNER, c_string
 
@@ -10,7 +10,7 @@ ROLES = {"ctor": "Role::Constructor", "method": "Role::Method", "get": "Role::Ge
 # The stand-in's natives of a by-reference parameter (its input, then the
 # address of its output) and of a result's out-parameter.
 REF_OUTS = set(REF_TAGS.values()) - {"RefEnum"}  # an enumeration's holder is an Int32 one there
-# The results the stand-in answers in kind (standin/assembly/classes.h,
+# The results the stand-in answers in kind (standin/assembly/classes/classes.h,
 # Result) besides objects and arrays.
 RESULTS = {"enumerator": "Enumerator", "arraylist": "ArrayList", "stream": "Stream", "datetime": "DateTime",
            "guid": "Guid", "color": "Color", "size": "Size"}
@@ -37,7 +37,7 @@ def result_of(ref):
     return RESULTS.get(ref.kind, "Plain"), None
 
 
-# How the stand-in reads the items of a parameter (standin/assembly/classes.h, Items).
+# How the stand-in reads the items of a parameter (standin/assembly/classes/classes.h, Items).
 ITEMS = {"arraylist": "ArrayList", "icollection": "Collection", "enumerator": "Enumerator"}
 
 
@@ -79,8 +79,8 @@ def emit(package):
 
 def standin(entries):
     out = [BANNER, "// The entry points of the class-like types with members, by binding type,\n"
-           "// with the native shape each is bound with (standin/assembly/classes.h).\n"
-           "#include \"classes.h\"\n\nnamespace standin {\nnamespace {\n"]
+           "// with the native shape each is bound with (standin/assembly/classes/classes.h).\n"
+           "#include \"classes/classes.h\"\n\nnamespace standin {\nnamespace {\n"]
     for entry in entries:
         if entry.members.services_only:
             continue  # the stand-in's catalogue answers the type and cast services

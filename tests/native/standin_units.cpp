@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core.h"
+#include "core/core.h"
 
 namespace {
 
