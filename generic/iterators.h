@@ -105,10 +105,13 @@ struct Iterator {
     static PyObject* iternext(PyObject* self) {
         typename Proxy::Item element;
         const int32_t status = Proxy::made().move_next(clr_handle(self), &element);
+        // The count of held interrupts or-ed into the status, as the
+        // after-call test does: one branch for an element, nearly always.
+        if (__builtin_expect((status | static_cast<int32_t>(g_held_interrupts)) == 0, 1)) {
+            return G::Element::to_py(element);
+        }
         if (status != 0) return iteration_stopped(status);
-        PyObject* converted = G::Element::to_py(element);
-        if (__builtin_expect(g_held_interrupts == 0, 1)) return converted;
-        return element_unless_interrupted(converted);
+        return element_unless_interrupted(G::Element::to_py(element));
     }
 };
 
