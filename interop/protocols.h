@@ -321,7 +321,6 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return protocol::status_result(Ops::host().SqSetItem(handle, int32_t(index), &value));
     }
 
-
     // A slice selected against the length asked after its parts were
     // converted: start, step, item count and that length.
     struct Selection {
