@@ -91,18 +91,43 @@ void drop_hold(PyObject* capsule) {
     delete held;
 }
 
+// The key of this copy's hold in the thread state's dictionary, made on the
+// first interrupt and kept for the life of the process. Every copy of this
+// code linked into a process (the module, the test probe) keeps a count of
+// its own, so each has a key of its own too: the capsule's name followed by
+// the address of its count.
+PyObject* g_held_key = nullptr;
+
+// The key, made when there is none yet; null with the error pending.
+PyObject* held_key() {
+    if (g_held_key == nullptr) {
+        PyObject* key = PyUnicode_FromFormat("%s@%p", kHeldName, static_cast<void*>(&g_held_interrupts));
+        if (key == nullptr) return nullptr;
+        PyUnicode_InternInPlace(&key);
+        g_held_key = key;
+    }
+    return g_held_key;
+}
+
 // This thread's hold, or null (nothing raised, also when there is none).
+// Only a capsule of this copy's own is taken, and a pending error is left
+// as it is: the look-up neither makes a key nor calls a comparison that
+// could fail.
 Held* hold_of_thread() {
+    if (g_held_key == nullptr) return nullptr;  // no interrupt was ever held
     PyObject* dictionary = PyThreadState_GetDict();
     if (dictionary == nullptr) return nullptr;
-    PyObject* capsule = PyDict_GetItemString(dictionary, kHeldName);  // borrowed; raises nothing
-    if (capsule == nullptr || !PyCapsule_IsValid(capsule, kHeldName)) return nullptr;
+    PyObject* capsule = PyDict_GetItem(dictionary, g_held_key);  // borrowed; keeps a pending error
+    if (capsule == nullptr || !PyCapsule_CheckExact(capsule) || PyCapsule_GetDestructor(capsule) != drop_hold)
+        return nullptr;
     return static_cast<Held*>(PyCapsule_GetPointer(capsule, kHeldName));
 }
 
 // This thread's hold, made when it has none; null with the error pending.
 Held* new_hold_of_thread() {
     if (Held* held = hold_of_thread()) return held;
+    PyObject* key = held_key();
+    if (key == nullptr) return nullptr;
     PyObject* dictionary = PyThreadState_GetDict();
     if (dictionary == nullptr) {
         PyErr_SetString(PyExc_RuntimeError, "no thread state dictionary to hold an interrupt in");
@@ -118,7 +143,7 @@ Held* new_hold_of_thread() {
         delete held;
         return nullptr;
     }
-    const int stored = PyDict_SetItemString(dictionary, kHeldName, capsule);
+    const int stored = PyDict_SetItem(dictionary, key, capsule);
     Py_DECREF(capsule);  // the dictionary's now, or gone with the hold
     return stored == 0 ? held : nullptr;
 }

@@ -128,6 +128,22 @@ PyObject* catch_and_clear(PyObject*, PyObject* subject) {
     return Py_BuildValue("(iNN)", status, text, owner);
 }
 
+// hold_interrupt(error): makes the interrupt pending and holds it, in this
+// copy of the bridge, for the caller's frame.
+PyObject* hold_interrupt(PyObject*, PyObject* error) {
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error)), error);
+    hold_pending_interrupt();
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+}
+
+// raise_held(): this copy's test after a call: raises the interrupt it
+// holds for the caller's frame; False when it holds none for it.
+PyObject* raise_held(PyObject*, PyObject*) {
+    if (raise_held_interrupt()) return nullptr;
+    Py_RETURN_FALSE;
+}
+
 // ------------------------------------------------------------ error chains
 // raise_chained(subject, [(type, text), ...]): makes the subject's error
 // pending (see catch_and_clear), then raises each (type, text) chained onto
@@ -589,6 +605,8 @@ PyMethodDef methods[] = {
     {"start", start, METH_NOARGS, nullptr},
     {"core_clr_exception", clr_exception, METH_VARARGS, nullptr},
     {"core_catch_and_clear", catch_and_clear, METH_O, nullptr},
+    {"core_hold_interrupt", hold_interrupt, METH_O, nullptr},
+    {"core_raise_held", raise_held, METH_NOARGS, nullptr},
     {"core_raise_chained", raise_chained, METH_VARARGS, nullptr},
     {"core_startup_error", startup_error, METH_VARARGS, nullptr},
     {"core_capsule_error", capsule_error, METH_VARARGS, nullptr},
