@@ -339,16 +339,19 @@ enum class Tried : uint8_t {
     // parse makes that one), nothing is pending, and the resolution goes on
     // with the later overloads.
     Refused,
-    // A converter refused an argument with an error that has no value:
-    // that error stays pending as it is, and ends the resolution.
+    // A converter refused an argument with an interrupt (KeyboardInterrupt,
+    // SystemExit, ...: Python code it ran, a signal handler included, was
+    // interrupted) or an error that has no value: that error stays pending
+    // as it is, and ends the resolution.
     Ended,
 };
 
 // A converter's refusal in a group, its error pending or none: the error's
-// value taken into *error (left null for none), or Ended for an error
-// without a value.
+// value taken into *error (left null for none), or Ended for an interrupt
+// or an error without a value.
 Tried keep_refusal(PyObject** error) {
     if (!PyErr_Occurred()) return Tried::Refused;
+    if (interrupt_pending()) return Tried::Ended;  // never an overload's refusal
     *error = take_error_value();
     return *error != nullptr ? Tried::Refused : Tried::Ended;
 }
@@ -364,10 +367,11 @@ __attribute__((always_inline)) inline Tried try_overload(const MemberInfo& m, co
 }
 
 // The exception value the interpreter's parse raises for an overload's
-// arguments; null with the error pending when it cannot be made.
+// arguments; null with the error pending when it cannot be made, or when
+// the converters it runs again were interrupted.
 PyObject* parse_message(const MemberInfo& m, const Overload& o, ParseArgs& parse_args) {
     o.shape->parse(*m.cls, o, nullptr, parse_args);  // never a call: a refusal, or an error of its own
-    return parse_args.refused() ? take_error_value() : nullptr;
+    return parse_args.refused() && !interrupt_pending() ? take_error_value() : nullptr;
 }
 
 // TypeError with the list of every overload's message, in overload order:
@@ -691,7 +695,7 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
             return item;
         }
         Py_XDECREF(item);
-        if (status == kItemOutOfRange) return item_out_of_range();
+        if (status_failure(status) == kItemOutOfRange) return item_out_of_range();
         ensure_error();
         return nullptr;
     }
@@ -702,7 +706,7 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
         return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
     }
     class_release(item, false);  // nothing is handed over with a failure
-    if (status == kItemOutOfRange) return item_out_of_range();
+    if (status_failure(status) == kItemOutOfRange) return item_out_of_range();
     ensure_error();
     return nullptr;
 }

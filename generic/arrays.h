@@ -118,7 +118,7 @@ struct ArrayCalls {
             *out = E::to_py(item);
             return 0;
         }
-        if (status != 0) return status;
+        if (status != 0) return status_failure(status);
         E::release(item);
         return -1;
     }

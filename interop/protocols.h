@@ -110,12 +110,14 @@ inline bool managed_source(PyObject* object, VariantArg* record) {
 
 // The status of a positional managed call as a result: the item, or null
 // with the error pending. `Tested`: the host tested for a pending error
-// before it made the item.
+// before it made the item. An interrupt held for the call is raised before
+// the status is read (by the after-call test, or on the failure's road).
 template <bool Tested>
 inline PyObject* item_result(int32_t status, PyObject* item, const char* range_message) {
-    if (status == 0 && item != nullptr && (Tested || !managed_call_failed())) return item;
+    const bool ok = Tested ? managed_status_ok(status) : status == 0;
+    if (ok && item != nullptr && (Tested || !managed_call_failed())) return item;
     Py_XDECREF(item);
-    if (PyErr_Occurred()) return nullptr;
+    if (raise_held_interrupt() || PyErr_Occurred()) return nullptr;
     if (status == 2)
         PyErr_SetString(PyExc_IndexError, range_message);
     else

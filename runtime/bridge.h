@@ -61,15 +61,27 @@ __attribute__((always_inline)) inline bool managed_call_failed() {
 // The test after a managed call that tells its failure by a status (0 for
 // success, whatever else it tells): true for a success, false for a
 // failure or when the interrupt held for the call is raised now. The count
-// is or-ed into the status in the same way.
+// is or-ed into the status in the same way. The held interrupt is raised
+// before the status is read, so that a caller that finds it pending
+// (status_failure) reads no status: an answer such as "out of range" that
+// the managed side gave after swallowing the interrupt never takes its
+// place.
 template <typename Status>
 __attribute__((always_inline)) inline bool managed_status_ok(Status status) {
     if (__builtin_expect((status | static_cast<Status>(g_held_interrupts)) == 0, 1)) return true;
-    return status == 0 && !raise_held_interrupt();
+    return !raise_held_interrupt() && status == 0;
 }
 
 // Whether the pending error is an interrupt.
 bool interrupt_pending();
+
+// After managed_status_ok said no: the status for the caller to read, or
+// -1 when an interrupt is pending (the one held for the call, raised by
+// the test), which no answer of the status replaces.
+template <typename Status>
+inline Status status_failure(Status status) {
+    return interrupt_pending() ? Status(-1) : status;
+}
 
 // Takes the pending error, which must be an interrupt, and holds it for
 // the current call; nothing is pending afterwards (a failure to hold it is

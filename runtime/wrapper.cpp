@@ -2,6 +2,7 @@
 
 #include "../host/exchange_host.h"
 #include "../host/object_host.h"
+#include "bridge.h"
 #include "capsules.h"
 #include "convert.h"
 #include "errors.h"
@@ -50,7 +51,7 @@ void dealloc(PyObject* self) {
 template <bool Struct>
 Py_hash_t hash(PyObject* self) {
     const int32_t value = Family<Struct>::hash(clr_handle(self));
-    if (PyErr_Occurred()) return -1;
+    if (managed_call_failed()) return -1;
     return value == -1 ? -2 : value;
 }
 
@@ -66,7 +67,7 @@ PyObject* richcompare(PyObject* self, PyObject* other, int op) {
         operand.handle = nullptr;
         if (!fn_conv_py_obj_to_clr_gen_handle(other, &operand)) Py_RETURN_NOTIMPLEMENTED;
         equal = Family<Struct>::equals(clr_handle(self), &operand);
-        if (PyErr_Occurred()) return nullptr;
+        if (managed_call_failed()) return nullptr;
     }
     return Py_NewRef(equal == (op == Py_EQ) ? Py_True : Py_False);
 }
@@ -79,13 +80,20 @@ PyObject* repr(PyObject* self) {
 
     PyObject* text = nullptr;
     PyObject* result;
-    if (Family<Struct>::to_string(clr_handle(self), &text) == 1 && text != nullptr)
+    const int made = Family<Struct>::to_string(clr_handle(self), &text);
+    if (managed_call_failed()) {
+        Py_XDECREF(text);
+        result = nullptr;
+    } else if (made == 1 && text != nullptr) {
         result = text;
-    else
-        result = PyErr_Occurred() ? nullptr : PyUnicode_FromFormat("<%s object at %p>", Py_TYPE(self)->tp_name, self);
+    } else {
+        result = PyUnicode_FromFormat("<%s object at %p>", Py_TYPE(self)->tp_name, self);
+    }
 
     if (saved) {
-        if (PyErr_Occurred()) PyErr_WriteUnraisable(PyWrpIdTraceBack_FormatExceptionWarning);
+        // Called with an error pending (a traceback being formatted, say):
+        // that error stays the one pending, and an interrupt is held again.
+        if (PyErr_Occurred()) report_unraisable(PyWrpIdTraceBack_FormatExceptionWarning);
         PyErr_Restore(saved_type, saved_value, saved_traceback);
     }
     return result;
@@ -94,7 +102,11 @@ PyObject* repr(PyObject* self) {
 template <bool Struct>
 PyObject* get_type(PyObject* self, PyObject*) {
     ClrHandle type = nullptr;
-    if (Family<Struct>::get_type(clr_handle(self), &type) == 0 && PyErr_Occurred()) return nullptr;
+    Family<Struct>::get_type(clr_handle(self), &type);
+    if (managed_call_failed()) {
+        if (type != nullptr) g_exchange.free_instance(type);  // nothing is handed over with a failure
+        return nullptr;
+    }
     // No type handle from the managed side: there is nothing to describe.
     if (type == nullptr) Py_RETURN_NONE;
     return wrpPyl_convcaps_clr_to_py_C08ECFAB_Type(type);

@@ -5,17 +5,22 @@ call as themselves, with their traceback; the managed side still gets their
 text, whether it throws its exception on or catches it and returns
 normally. Every other error still becomes the managed side's text and the
 caller's RuntimeError."""
+import contextlib
+import functools
 import gc
 import io
 import os
 import signal
+import sys
+import tempfile
 import threading
 import time
 import traceback
 import unittest
 
+import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, References, control, new_wrapper, run_python
+from support import ADAPTERS, BalancedCase, References, control, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
@@ -258,6 +263,178 @@ class NestedCallTests(InterruptCase):
                 # The step after it goes on as usual.
                 self.assertIsNotNone(next(iterator))
 
+
+def interrupting(base, error, *arguments):
+    """An instance of a subclass of `base` (made of `arguments`) whose
+    __class__, which the converters' type tests ask (isinstance asks it of
+    an object whose type is not the class), raises `error`."""
+
+    class Odd(base):
+        @property
+        def __class__(self):
+            raise error
+    return Odd(*arguments)
+
+
+@contextlib.contextmanager
+def interrupted_instance_checks(error):
+    """Within the block, the first __instancecheck__ of a class written in
+    Python (the abstract classes of io, whose metaclass is abc's) raises
+    `error`, as a signal handler would that ran in it."""
+
+    def trace(frame, event, argument):
+        if event == "call" and frame.f_code.co_name == "__instancecheck__":
+            raise error
+        return None
+
+    previous = sys.gettrace()
+    sys.settrace(trace)
+    try:
+        yield
+    finally:
+        sys.settrace(previous)
+
+
+class ResolutionInterruptTests(InterruptCase):
+    """An interrupt raised by Python code that a converter runs while a
+    call's overloads are resolved or its arguments converted (a computed
+    __class__, an __instancecheck__, a signal handler in either) ends the
+    call there: it reaches the caller as itself, not as an overload's
+    refusal, and no later overload is tried."""
+
+    SKIPPED = ADAPTERS
+
+    def setUp(self):
+        super().setUp()
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.path = os.path.join(folder.name, "b.xlsx")
+        self.book = z.Workbook()
+        self.cell = self.book.worksheets.get(0).zaviz.get("A1")
+        self.provider = z.StreamProviderOptions()
+        options = z.ImportTableOptions()
+        options.default_values = [1, "a"]
+        self.objects = options.default_values
+
+    def tearDown(self):
+        del self.book, self.cell, self.provider, self.objects
+
+    def roads(self):
+        """(what, the call of an argument, the argument's base class): the
+        first four take a stream, whose converter asks io's abstract
+        classes, before an overload that would take the argument."""
+        return [
+            ("a static group, its stream overloads before its str ones",
+             lambda a: z.FileFormatUtil.detect_file_format(a), str),
+            ("an instance group", lambda a: self.book.save(a, z.SaveFormat.XLSX), io.BytesIO),
+            ("a constructor group", lambda a: z.Workbook(a), io.BytesIO),
+            ("a setter", lambda a: setattr(self.provider, "stream", a), io.BytesIO),
+            ("a setter of any value", lambda a: setattr(self.cell, "value", a), object),
+            ("a group's overload of any value", lambda a: self.book.replace(True, a), object),
+            ("an array's index", lambda a: self.objects.index(a), object),
+            ("an array's item store", lambda a: self.objects.__setitem__(0, a), object),
+            ("an array's membership", lambda a: a in self.objects, object),
+        ]
+
+    def test_a_computed_class_that_raises(self):
+        for make in (lambda: KeyboardInterrupt("class"), lambda: SystemExit(3)):
+            for what, call, base in self.roads():
+                error = make()
+                with self.subTest(what, error=type(error).__name__):
+                    argument = interrupting(base, error, *([self.path] if base is str else []))
+                    control().clear_logs()
+                    self.assertRaisedItself(lambda: call(argument), error)
+                    self.assertEqual(self.calls(), [])
+                    self.assertEqual(self.objects[0], 1)
+                    del argument
+
+    def test_an_interrupted_instance_check(self):
+        # A plain stream or path: only the stream converter's test of io's
+        # classes runs Python code. It used to become the refusal of the
+        # stream overload, and the call the overloads' TypeError or, where
+        # a later overload took a str, that overload's call.
+        for what, call, base in self.roads()[:4]:
+            with self.subTest(what):
+                error = KeyboardInterrupt("instance check")
+                argument = self.path if base is str else io.BytesIO()
+                control().clear_logs()
+
+                def interrupted():
+                    with interrupted_instance_checks(error):
+                        call(argument)
+                self.assertRaisedItself(interrupted, error, "trace")
+                self.assertEqual(self.calls(), [])
+
+
+class StatusInterruptTests(InterruptCase):
+    """An interrupt held for a call (one the managed side swallowed in a
+    callback) is raised by the call's after-call test before any status is
+    read: an answer of "out of range" or another failure after it never
+    takes its place, nor does a result."""
+
+    def setUp(self):
+        super().setUp()
+        catching(self)
+        self.book, self.other = z.Workbook(), z.Workbook()
+        self.cells = self.book.worksheets.get(0).zaviz
+        self.items = wrap(M.new_list_from(b"arraylist", ["a", "b"]), INTEROP._ArrListWrapper)
+        options = z.ImportTableOptions()
+        options.number_formats = ["0.00", "0"]
+        self.strings = options.number_formats
+        self.fonts = self.book.get_fonts()
+
+    def tearDown(self):
+        del self.book, self.other, self.cells, self.items, self.strings, self.fonts
+
+    def test_every_after_call_test_raises_it(self):
+        # Each call makes the hold first, in the frame of the call that is
+        # tested (a test-control export, called through ctypes, makes no
+        # after-call test of its own): a partial calls it without a frame.
+        cases = [
+            # An IndexError here would end an old-protocol loop silently.
+            ("a class's own indexer out of range", lambda hold: (hold(), self.cells[5])),
+            ("an interop list's item out of range", lambda hold: (hold(), self.items[5])),
+            ("an interop list's pop out of range", lambda hold: (hold(), self.items.pop(7))),
+            ("a generic array's item out of range", lambda hold: (hold(), self.strings[5])),
+            ("a generic collection's item out of range", lambda hold: (hold(), self.fonts[50])),
+            ("hash", lambda hold: (hold(), hash(self.book))),
+            ("==", lambda hold: (hold(), self.book == self.other)),
+            ("repr", lambda hold: (hold(), repr(self.book))),
+            ("get_type", lambda hold: (hold(), self.book.get_type())),
+        ]
+        for what, call in cases:
+            with self.subTest(what):
+                error = KeyboardInterrupt(what)
+                source = Failing("readinto", error, data=b"abc")
+                hold = functools.partial(control().py_copy_stream, source, io.BytesIO(), -1, 2)
+                self.assertRaisedItself(lambda: call(hold), error)
+                del hold, source
+                # Nothing is held any more.
+                self.assertIsInstance(z.Workbook(), z.Workbook)
+
+    def test_a_hold_belongs_to_the_copy_that_made_it(self):
+        # The test probe is another copy of the same code, with a count of
+        # holds of its own: a hold it makes for this frame is neither taken
+        # nor replaced by the module's, and each copy raises its own.
+        probe_error, error = KeyboardInterrupt("the probe's"), KeyboardInterrupt("the module's")
+        source = Failing("readinto", error, data=b"abc")
+        raised = []
+
+        def both():
+            probe.core_hold_interrupt(probe_error)
+            self.assertEqual(control().py_copy_stream(source, io.BytesIO(), -1, 2), -1)
+            for call in (z.Workbook, probe.core_raise_held):
+                try:
+                    call()
+                except BaseException as caught:
+                    raised.append(caught)
+            self.assertIs(probe.core_raise_held(), False)
+            self.assertIsInstance(z.Workbook(), z.Workbook)
+        both()
+        self.assertEqual(len(raised), 2, raised)
+        self.assertIs(raised[0], error)
+        self.assertIs(raised[1], probe_error)
+        del raised[:]
 
 class LeftHeldTests(unittest.TestCase):
     def test_the_interpreter_drops_a_hold_with_its_thread_and_at_exit(self):
