@@ -10,6 +10,7 @@ import os
 import random
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -249,6 +250,58 @@ class SavedCellTests(CellCase):
                                                 for column in (0, 1)), before)
             del again, cells, opened
         del stored, sheet
+
+    # The bits of floats: NaNs with and without a payload, quiet and
+    # signalling, of either sign; the zeros, the infinities, the smallest
+    # and the largest.
+    BITS = [0x7FF8000000000000, 0xFFF8000000000000, 0x7FF8000000000001, 0x7FF0000000000001, 0xFFF4000000000ABC,
+            0x7FFFFFFFFFFFFFFF, 0x0000000000000000, 0x8000000000000000, 0x7FF0000000000000, 0xFFF0000000000000,
+            0x0000000000000001, 0x7FEFFFFFFFFFFFFF]
+
+    @staticmethod
+    def bits(value):
+        return struct.unpack("<Q", struct.pack("<d", value))[0]
+
+    def test_a_float_keeps_its_exact_bits(self):
+        for row, bits in enumerate(self.BITS):
+            value = struct.unpack("<d", struct.pack("<Q", bits))[0]
+            self.cells.get(row, 0).value = value
+            self.cells.get(row, 1).put_value(value)
+        places = [(row, column) for row in range(len(self.BITS)) for column in (0, 1)]
+        expected = [("%016x" % bits, float) for bits in self.BITS for _ in (0, 1)]
+        read = lambda cells: [("%016x" % self.bits(value), type(value))
+                              for value in (cells.get(row, column).value for row, column in places)]
+        self.assertEqual(read(self.cells), expected)
+        for source, opened in self.opened_again():
+            with self.subTest(source=source):
+                cells = opened.worksheets[0].zaviz
+                self.assertEqual(read(cells), expected)
+            del cells, opened
+
+    def test_floats_of_older_files_are_read(self):
+        # The line of a float, and its bits (None: the line is unreadable).
+        cases = [("f:nan", 0x7FF8000000000000), ("f:-nan", 0xFFF8000000000000), ("f:inf", 0x7FF0000000000000),
+                 ("f:-inf", 0xFFF0000000000000), ("f:-0", 0x8000000000000000), ("f:0.10000000000000001",
+                                                                                   0x3FB999999999999A),
+                 ("f:nan:7ff8000000000001", 0x7FF8000000000001), ("f:nan:3ff0000000000000", None),
+                 ("f:nan:7ff800000000001", None), ("f:nan:-7ff80000000001", None), ("f:nan:", None)]
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "old.txt")
+        try:
+            for line, bits in cases:
+                with self.subTest(line=line):
+                    with open(path, "w") as file:
+                        file.write("zaviz stand-in workbook 1\nsheet\nsheet Name s:Sheet1\ncell 0:0 %s\n" % line)
+                    if bits is None:
+                        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
+                                                    r"Unreadable line in the workbook: cell 0:0 %s$" % line):
+                            z.Workbook(path)
+                        continue
+                    opened = z.Workbook(path)
+                    self.assertEqual("%016x" % self.bits(opened.worksheets[0].zaviz.get(0, 0).value), "%016x" % bits)
+                    del opened
+        finally:
+            shutil.rmtree(folder)
 
     def test_a_value_the_file_cannot_keep_refuses_the_save_by_its_cell(self):
         self.cells.get("B2").value = "kept"
