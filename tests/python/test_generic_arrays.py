@@ -195,17 +195,46 @@ class ArrayTests(BalancedCase):
                     with self.assertRaisesRegex(error, text):
                         operation()
 
-    def test_null_strings_and_objects_read_without_a_status_fail_the_read(self):
-        # The read with a status gives a null element as None; the adapter's
-        # read without one gives every element as an object, and no object
-        # is that read's failure.
-        for hid in ("CBE911FC", "F372CE9B"):
-            with self.subTest(id=hid):
-                array = C.array(hid, ["a", None])
-                self.assertEqual((array[0], array[1]), ("a", None))
-                for operation in (lambda: array[:], lambda: array + [], lambda: array * 2, array.copy):
-                    with self.assertRaisesRegex(SystemError, "^a managed call failed without an error$"):
-                        operation()
+    # Every road of reading elements, as it reads an array and a list alike:
+    # (name, the read, whether it reads without a status).
+    READS = [("index", lambda array: [array[0], array[1], array[-1]], False),
+             ("iteration", list, False),
+             ("slice", lambda array: array[:], True),
+             ("copy", lambda array: array.copy(), True),
+             ("+", lambda array: array + [], True),
+             ("*", lambda array: array * 2, True)]
+
+    def test_null_strings_and_objects_read_as_none_by_every_road(self):
+        options = vornal.zaviz.ImportTableOptions()
+        options.number_formats = ["0.00", None]
+        options.default_values = [1, None]
+        arrays = [("CBE911FC", C.array("CBE911FC", ["a", None])), ("F372CE9B", C.array("F372CE9B", [1, None])),
+                  ("number_formats", options.number_formats), ("default_values", options.default_values)]
+        for name, array in arrays:
+            first = array[0]
+            for road, read, _ in self.READS:
+                with self.subTest(array=name, road=road):
+                    self.assertEqual(read(array), read([first, None]))
+        del arrays, array, options
+
+    def test_no_object_for_an_element_fails_only_the_reads_without_a_status(self):
+        # The managed side handed no object at all: a read with a status
+        # gives None for it, a read without one has failed.
+        for hid, items in (("CBE911FC", ["a", "b"]), ("F372CE9B", [1, "b"])):
+            array = C.array(hid, items)
+            for road, read, unchecked in self.READS:
+                with self.subTest(id=hid, road=road):
+                    adapter = "Vornal.Quelda.Generic.SiApi%s_%s" % ("Enumerator" if road == "iteration" else "Array",
+                                                                    hid)
+                    member = "SqGetItemNoCheck" if unchecked else "MoveNext" if road == "iteration" else "SqGetItem"
+                    C.generic_answer(adapter.encode(), member.encode(), 0)
+                    if unchecked:
+                        with self.assertRaisesRegex(SystemError, "^a managed call failed without an error$"):
+                            read(array)
+                    else:
+                        self.assertEqual(read(array), read([None, items[1]]))
+                    self.assertEqual(list(array), items)  # the answer served one read
+            del array
 
     def test_a_negative_length_is_an_error(self):
         array = C.array("A4A29720", [1, 2])

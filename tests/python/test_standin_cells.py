@@ -10,6 +10,7 @@ import os
 import random
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -21,6 +22,11 @@ from support import BalancedCase
 
 UTC = datetime.timezone.utc
 PLUS_TWO = datetime.timezone(datetime.timedelta(hours=2))
+PLUS_FIVE = datetime.timezone(datetime.timedelta(hours=5))
+MINUS_FIVE = datetime.timezone(datetime.timedelta(hours=-5))
+# Aware values whose instant lies outside DateTime's range.
+OUTSIDE = [datetime.datetime(1, 1, 1, 1, tzinfo=PLUS_FIVE), datetime.datetime(9999, 12, 31, 23, tzinfo=MINUS_FIVE),
+           datetime.datetime(1, 1, 1, 4, 59, 59, 999999, tzinfo=PLUS_FIVE)]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -33,6 +39,21 @@ class CellCase(BalancedCase):
     def tearDown(self):
         del self.cells, self.workbook
 
+    def opened_again(self):
+        """The workbook saved to a stream and to a file, then each opened
+        again: (the source's kind, the workbook opened from it)."""
+        stream = io.BytesIO()
+        self.workbook.save(stream, z.SaveFormat.XLSX)
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "book.txt")
+        try:
+            self.workbook.save(path)
+            stream.seek(0)
+            for source in (stream, path):
+                yield type(source).__name__, z.Workbook(source)
+        finally:
+            shutil.rmtree(folder)
+
 
 class ValueRoadTests(CellCase):
     # given, what reads back, the cell's value type (None: not checked)
@@ -43,6 +64,15 @@ class ValueRoadTests(CellCase):
         (datetime.datetime(2021, 3, 4, 5, 6, tzinfo=PLUS_TWO), datetime.datetime(2021, 3, 4, 3, 6, tzinfo=UTC),
          z.CellValueType.IS_DATE_TIME),
         (datetime.time(7, 8, 9), datetime.datetime(1, 1, 1, 7, 8, 9), z.CellValueType.IS_DATE_TIME),
+        # DateTime's first and last instants; an aware time of day wrapped into its day.
+        (datetime.datetime(1, 1, 1, 5, tzinfo=PLUS_FIVE), datetime.datetime(1, 1, 1, tzinfo=UTC),
+         z.CellValueType.IS_DATE_TIME),
+        (datetime.datetime(9999, 12, 31, 18, 59, 59, 999999, tzinfo=MINUS_FIVE),
+         datetime.datetime(9999, 12, 31, 23, 59, 59, 999999, tzinfo=UTC), z.CellValueType.IS_DATE_TIME),
+        (datetime.time(1, 0, tzinfo=PLUS_FIVE), datetime.datetime(1, 1, 1, 20, tzinfo=UTC),
+         z.CellValueType.IS_DATE_TIME),
+        (datetime.time(23, 0, tzinfo=MINUS_FIVE), datetime.datetime(1, 1, 1, 4, tzinfo=UTC),
+         z.CellValueType.IS_DATE_TIME),
         (42, 42, z.CellValueType.IS_NUMERIC),
         (2.5, 2.5, z.CellValueType.IS_NUMERIC),
         ("text", "text", z.CellValueType.IS_STRING),
@@ -71,6 +101,27 @@ class ValueRoadTests(CellCase):
                 by_property = self.read(cell, kind)
                 self.assertEqual(by_method, (expected, type(expected), getattr(expected, "tzinfo", None), kind))
                 self.assertEqual(by_property, by_method)
+
+    def test_an_instant_outside_the_date_time_range_is_refused_and_not_stored(self):
+        refusal = (r"^Proxy error\(System\.ArgumentOutOfRangeException\): The UTC time represented when the offset "
+                   r"is applied must be between year 0 and 10,000\. \(Parameter 'offset'\)$")
+        cell = self.cells.get("B2")
+        cell.value = "kept"
+        roads = [("value", lambda value: setattr(cell, "value", value)), ("put_value", cell.put_value),
+                 ("object_value", lambda value: cell.put_value(object_value=value)),
+                 ("import_object_array", lambda value: self.cells.import_object_array(["x", value], 1, 1, False))]
+        for given in OUTSIDE:
+            for road, store in roads:
+                with self.subTest(given=given, road=road):
+                    with self.assertRaisesRegex(RuntimeError, refusal):
+                        store(given)
+                    self.assertEqual((cell.value, self.cells.get("C2").value), ("kept", None))
+        for source, opened in self.opened_again():
+            with self.subTest(source=source):
+                again = opened.worksheets[0].zaviz
+                self.assertEqual([(kept.name, kept.value) for kept in again], [("B2", "kept")])
+            del again, opened
+        del cell, roads
 
     def test_a_date_given_as_any_value_is_a_date_time_of_the_cell(self):
         cell = self.cells.get(0, 0)
@@ -174,6 +225,8 @@ class SavedCellTests(CellCase):
              decimal.Decimal("-1.250"), decimal.Decimal("79228162514264337593543950335"), decimal.Decimal("1E-28"),
              datetime.date(2020, 2, 29), datetime.datetime(2022, 1, 2, 3, 4, 5, 6),
              datetime.datetime(2021, 3, 4, 5, 6, tzinfo=PLUS_TWO), datetime.time(7, 8, 9, 10),
+             datetime.datetime(1, 1, 1, 5, tzinfo=PLUS_FIVE), datetime.datetime(9999, 12, 31, 18, tzinfo=MINUS_FIVE),
+             datetime.time(1, 0, tzinfo=PLUS_FIVE), datetime.time(23, 0, tzinfo=MINUS_FIVE),
              datetime.timedelta(days=-3, microseconds=7), datetime.timedelta(0), b"\x00\xffbytes", bytearray(),
              uuid.UUID(int=2 ** 128 - 5), None]
 
@@ -188,25 +241,67 @@ class SavedCellTests(CellCase):
             self.cells.get(row, 1).put_value(value)
         stored = [self.cells.get(row, column) for row in range(len(self.KINDS)) for column in (0, 1)]
         before = self.read_back(stored)
-        stream = io.BytesIO()
-        self.workbook.save(stream, z.SaveFormat.XLSX)
+        for source, opened in self.opened_again():
+            with self.subTest(source=source):
+                again = opened.worksheets[0]
+                cells = again.zaviz
+                self.assertEqual(again.name, sheet.name)
+                self.assertEqual(self.read_back(cells.get(row, column) for row in range(len(self.KINDS))
+                                                for column in (0, 1)), before)
+            del again, cells, opened
+        del stored, sheet
+
+    # The bits of floats: NaNs with and without a payload, quiet and
+    # signalling, of either sign; the zeros, the infinities, the smallest
+    # and the largest.
+    BITS = [0x7FF8000000000000, 0xFFF8000000000000, 0x7FF8000000000001, 0x7FF0000000000001, 0xFFF4000000000ABC,
+            0x7FFFFFFFFFFFFFFF, 0x0000000000000000, 0x8000000000000000, 0x7FF0000000000000, 0xFFF0000000000000,
+            0x0000000000000001, 0x7FEFFFFFFFFFFFFF]
+
+    @staticmethod
+    def bits(value):
+        return struct.unpack("<Q", struct.pack("<d", value))[0]
+
+    def test_a_float_keeps_its_exact_bits(self):
+        for row, bits in enumerate(self.BITS):
+            value = struct.unpack("<d", struct.pack("<Q", bits))[0]
+            self.cells.get(row, 0).value = value
+            self.cells.get(row, 1).put_value(value)
+        places = [(row, column) for row in range(len(self.BITS)) for column in (0, 1)]
+        expected = [("%016x" % bits, float) for bits in self.BITS for _ in (0, 1)]
+        read = lambda cells: [("%016x" % self.bits(value), type(value))
+                              for value in (cells.get(row, column).value for row, column in places)]
+        self.assertEqual(read(self.cells), expected)
+        for source, opened in self.opened_again():
+            with self.subTest(source=source):
+                cells = opened.worksheets[0].zaviz
+                self.assertEqual(read(cells), expected)
+            del cells, opened
+
+    def test_floats_of_older_files_are_read(self):
+        # The line of a float, and its bits (None: the line is unreadable).
+        cases = [("f:nan", 0x7FF8000000000000), ("f:-nan", 0xFFF8000000000000), ("f:inf", 0x7FF0000000000000),
+                 ("f:-inf", 0xFFF0000000000000), ("f:-0", 0x8000000000000000), ("f:0.10000000000000001",
+                                                                                   0x3FB999999999999A),
+                 ("f:nan:7ff8000000000001", 0x7FF8000000000001), ("f:nan:3ff0000000000000", None),
+                 ("f:nan:7ff800000000001", None), ("f:nan:-7ff80000000001", None), ("f:nan:", None)]
         folder = tempfile.mkdtemp()
-        path = os.path.join(folder, "kinds.txt")
+        path = os.path.join(folder, "old.txt")
         try:
-            self.workbook.save(path)
-            stream.seek(0)
-            for source in (stream, path):
-                with self.subTest(source=type(source).__name__):
-                    opened = z.Workbook(source)
-                    again = opened.worksheets[0]
-                    cells = again.zaviz
-                    self.assertEqual(again.name, sheet.name)
-                    self.assertEqual(self.read_back(cells.get(row, column) for row in range(len(self.KINDS))
-                                                    for column in (0, 1)), before)
-                del again, cells, opened
+            for line, bits in cases:
+                with self.subTest(line=line):
+                    with open(path, "w") as file:
+                        file.write("zaviz stand-in workbook 1\nsheet\nsheet Name s:Sheet1\ncell 0:0 %s\n" % line)
+                    if bits is None:
+                        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
+                                                    r"Unreadable line in the workbook: cell 0:0 %s$" % line):
+                            z.Workbook(path)
+                        continue
+                    opened = z.Workbook(path)
+                    self.assertEqual("%016x" % self.bits(opened.worksheets[0].zaviz.get(0, 0).value), "%016x" % bits)
+                    del opened
         finally:
             shutil.rmtree(folder)
-        del stored, sheet
 
     def test_a_value_the_file_cannot_keep_refuses_the_save_by_its_cell(self):
         self.cells.get("B2").value = "kept"

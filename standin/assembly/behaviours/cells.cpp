@@ -235,15 +235,44 @@ int64_t value_type(const Arg& value) {
     }
 }
 
+// DateTime's range and units, in ticks.
+constexpr int64_t kTicksPerDay = 864000000000;
+constexpr int64_t kMaxTicks = 3155378975999999999;  // 9999-12-31 23:59:59.9999999
+constexpr uint64_t kUtcKind = uint64_t(1) << 62;
+
+// The clock reading and offset an aware datetime or time was read as
+// (words[0], words[1]) into the UTC DateTime the DateTime parameter makes
+// of it (words[0]): a time of day less the offset, wrapped into its day; a
+// datetime's instant, which must lie in DateTime's range, else
+// ArgumentOutOfRangeException, as the managed DateTimeOffset raises it.
+bool utc_instant(bool time_of_day, int64_t* words) {
+    const int64_t offset = words[1];
+    if (time_of_day) {
+        words[0] = int64_t(uint64_t((words[0] - offset % kTicksPerDay + kTicksPerDay) % kTicksPerDay) | kUtcKind);
+        return true;
+    }
+    const int64_t instant = words[0] - offset;  // both well inside 64 bits
+    if (instant < 0 || instant > kMaxTicks) {
+        raise_managed("System.ArgumentOutOfRangeException",
+                      "The UTC time represented when the offset is applied must be between year 0 and 10,000. "
+                      "(Parameter 'offset')");
+        return false;
+    }
+    words[0] = int64_t(uint64_t(instant) | kUtcKind);
+    return true;
+}
+
 // A value given as any value, as the managed side holds it once read: a
 // datetime, date or time is read as a DateTime (an aware one at its UTC
-// instant, with the UTC kind, as the DateTime parameter takes it), so that
-// `value` and `put_value` store the same thing; a Decimal or a decimal
+// instant, with the UTC kind, as the DateTime parameter takes it: an aware
+// time wrapped into 0001-01-01, an aware datetime whose instant is outside
+// DateTime's range refused by a managed exception), so that `value` and
+// `put_value` store the same thing; a Decimal or a decimal
 // tuple is read as the System.Decimal it is (rounded to its 28 places), a
 // timedelta as its TimeSpan and a UUID as its Guid, each kept as the Python
 // object the write table builds of that managed value; bytes are copied as
 // the byte[] they hold now; every other value is kept as given. False with
-// the reader's Python error pending.
+// the reader's Python error or a managed exception pending.
 bool managed_value(const Arg& given, Arg& value) {
     value = given;
     if (given.kind != Arg::Variant) return true;
@@ -289,9 +318,9 @@ bool managed_value(const Arg& given, Arg& value) {
     } else {
         code = callback_entry<int32_t (*)(PyObject*, int64_t*)>(
             cbtab::kRead, given.integer == kVariantDateTime ? cbtab::kReadVersDateTime : cbtab::kReadVersTime)(object, words);
-        if (code == 2) words[0] = int64_t(uint64_t(words[0] - words[1]) | (uint64_t(1) << 62));  // DateTimeOffset
     }
     if (code != 1 && code != 2) return false;
+    if (code == 2 && !utc_instant(given.integer == kVariantTime, words)) return false;
     value = Arg::of_int(words[0]);
     value.kind = Arg::DateTime;
     return true;

@@ -11,17 +11,19 @@
 //   cell 0:2 m:-1.250                   value, by row and column
 //
 // A value is its kind's letter and its text: b: bool (0, 1), i: integer,
-// f: float ("%.17g", nan and inf included), s: text, c: a Char (its UTF-16
-// unit), d: DateTime (the value with its kind bits, then ",<offset ticks>"
-// where its record carries an offset), m: System.Decimal (its digits, the
-// scale's places after a point, "-" for the sign bit), t: TimeSpan (ticks),
-// g: Guid, k: Color (the record's bytes in hex), x: byte[] (hex). A value
-// given as any value that the stand-in keeps as the Python object the write
-// table builds of it is written as its managed value (m:, t:, and u: for a
-// Guid kept as a UUID) and read back as such an object again. Text
-// is UTF-8 with \\, \n, \r and \t escaped and every other control
-// character and every UTF-16 unit that is no half of a pair written as
-// \uXXXX, so that a line holds one value whatever its text.
+// f: float ("%.17g", inf included; a NaN as "nan:" and the 16 hex digits of
+// its bits, so that its sign and payload are kept; older files' "nan" and
+// "-nan" are read too), s: text, c: a Char (its UTF-16 unit), d: DateTime
+// (the value with its kind bits, then ",<offset ticks>" where its record
+// carries an offset), m: System.Decimal (its digits, the scale's places
+// after a point, "-" for the sign bit), t: TimeSpan (ticks), g: Guid, k:
+// Color (the record's bytes in hex), x: byte[] (hex). A value given as any
+// value that the stand-in keeps as the Python object the write table builds
+// of it is written as its managed value (m:, t:, and u: for a Guid kept as
+// a UUID) and read back as such an object again. Text is UTF-8 with \\,
+// \n, \r and \t escaped and every other control character and every UTF-16
+// unit that is no half of a pair written as \uXXXX, so that a line holds
+// one value whatever its text.
 //
 // A cell keeps every value of those kinds and nothing else: saving a
 // workbook one of whose cells holds another value (a managed object, a
@@ -30,7 +32,9 @@
 // tables) are not kept. Everything else a workbook, its settings and its
 // sheets are asked is the property bag's. The stand-in writes only the file
 // it is given.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,7 +233,13 @@ Written value_text(const Arg& value, std::string& text) {
         case Arg::Bool: text = value.integer ? "b:1" : "b:0"; return Written::Yes;
         case Arg::Int: text = "i:" + std::to_string(value.integer); return Written::Yes;
         case Arg::Float:
-            std::snprintf(number, sizeof number, "%.17g", value.real);
+            if (std::isnan(value.real)) {  // its bits, payload and sign included
+                uint64_t bits = 0;
+                std::memcpy(&bits, &value.real, sizeof bits);
+                std::snprintf(number, sizeof number, "nan:%016llx", static_cast<unsigned long long>(bits));
+            } else {
+                std::snprintf(number, sizeof number, "%.17g", value.real);
+            }
             text = std::string("f:") + number;
             return Written::Yes;
         case Arg::Str: text = "s:" + escape(value.text); return Written::Yes;
@@ -451,10 +461,21 @@ bool parse_value(const std::string& text, Arg& value) {
         case 'i':
             value = Arg::of_int(std::strtoll(body.c_str(), &end, 10));
             return whole(body.c_str());
-        case 'f':
+        case 'f': {
             value.kind = Arg::Float;
+            if (body.compare(0, 4, "nan:") == 0) {
+                const std::string digits = body.substr(4);
+                if (digits.size() != 16 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                    }))
+                    return false;
+                const uint64_t bits = std::strtoull(digits.c_str(), nullptr, 16);
+                std::memcpy(&value.real, &bits, sizeof bits);
+                return std::isnan(value.real);
+            }
             value.real = std::strtod(body.c_str(), &end);
             return whole(body.c_str());
+        }
         case 's':
             value.kind = Arg::Str;
             return unescape(body, value.text);

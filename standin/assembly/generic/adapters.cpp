@@ -164,10 +164,10 @@ bool encode(const Instance& of, const Value& value, void* element) {
         }
         case Kind::String:
         case Kind::Object: {
-            // A null element is handed over as no object at all.
-            PyObject* object = value.kind == Value::Null ? nullptr : value_to_python(value);
+            // Every element is handed over as a Python object, None for a null one.
+            PyObject* object = value_to_python(value);
             *static_cast<PyObject**>(element) = object;
-            return value.kind == Value::Null || object != nullptr;
+            return object != nullptr;
         }
         case Kind::Int32: *static_cast<int32_t*>(element) = static_cast<int32_t>(value.integer); return true;
         case Kind::Boolean: *static_cast<uint8_t*>(element) = static_cast<uint8_t>(value.integer); return true;
@@ -179,6 +179,17 @@ bool encode(const Instance& of, const Value& value, void* element) {
     }
     fatal("no result form for this element kind");
     return false;
+}
+
+// True when a test chose answer 0 for this read of a String or Object
+// element (standin_generic_answer with the adapter and the read's member):
+// the read then hands no object at all, and no error, in `element`.
+bool hands_no_object(const Instance& of, const std::string& adapter, const char* member, void* element) {
+    if (of.kind != Kind::String && of.kind != Kind::Object) return false;
+    int32_t answer = 1;
+    if (!take_chosen_answer(adapter, member, &answer) || answer != 0) return false;
+    *static_cast<PyObject**>(element) = nullptr;
+    return true;
 }
 
 // The items of an array argument: kind 0 a managed array, 2 a Python list
@@ -363,13 +374,15 @@ struct Members {
         auto array = array_of(handle, "SqGetItem");
         if (!array || enter(adapter(*array), "SqGetItem", std::to_string(index))) return -1;
         if (index < 0 || index >= static_cast<int32_t>(array->items.size())) return 2;
+        if (hands_no_object(array->of(), adapter(*array), "SqGetItem", out)) return 0;
         return encode(array->of(), array->items[index], out) ? 0 : -1;
     }
     static Item nocheck(ClrHandle handle, int32_t index) {
         Item item{};
         auto array = array_of(handle, "SqGetItemNoCheck");
         if (!array || enter(adapter(*array), "SqGetItemNoCheck", std::to_string(index))) return item;
-        encode(array->of(), array->items.at(index), &item);
+        if (!hands_no_object(array->of(), adapter(*array), "SqGetItemNoCheck", &item))
+            encode(array->of(), array->items.at(index), &item);
         return item;
     }
     static void nocheck_record(ClrHandle handle, int32_t index, Item* out) { *out = nocheck(handle, index); }
@@ -454,7 +467,9 @@ struct Members {
         const Instance& of = enumerator->source->of();
         if (enter(kGeneric + "SiApiEnumerator_" + of.id, "MoveNext")) return 2;
         if (enumerator->next >= enumerator->source->items.size()) return 1;
-        return encode(of, enumerator->source->items[enumerator->next++], out) ? 0 : 2;
+        const Value& item = enumerator->source->items[enumerator->next++];
+        if (hands_no_object(of, kGeneric + "SiApiEnumerator_" + of.id, "MoveNext", out)) return 0;
+        return encode(of, item, out) ? 0 : 2;
     }
 
     static void add(const std::string& adapter) {
@@ -846,7 +861,10 @@ EXPORT const char* standin_generic_array_items(ClrHandle handle) {
 // enumeration's binding type) answers `answer` instead of what it decides,
 // also beside an exception injected for the same call; a cast then hands
 // its source object back (for an enumeration its value, where it has
-// one), or nothing for 0.
+// one), or nothing for 0. Answer 0 for "SqGetItem" or "SqGetItemNoCheck"
+// of the adapter of a String or Object array, or for "MoveNext" of its
+// enumerator adapter, has that read hand no object for the element it
+// reads, where it hands an object (None for a null element) otherwise.
 EXPORT void standin_generic_answer(const char* type, const char* member, int32_t answer) {
     choose_answer(type, member, answer);
 }
