@@ -99,9 +99,9 @@ inline int refuse_array(PyObject* object) {
 // What the list protocol of interop/protocols.h calls by the managed names
 // of the built-in array adapter, on the array adapter of A: values pass in
 // the element kind's argument form, elements come back as Python objects,
-// made after the test for a pending error. A String or Object element read
-// without a status is the object the managed side built, and no object is
-// that read's failure.
+// made after the test for a pending error. A String or Object element that
+// comes back as no object, with no error pending, is a null element (None),
+// in the read with a status and in the read without one alike.
 template <typename A>
 struct ArrayCalls {
     using E = typename A::Element;
@@ -129,10 +129,7 @@ struct ArrayCalls {
             E::release(item);
             return nullptr;
         }
-        if constexpr (std::is_same<Item, PyObject*>::value)
-            return item;
-        else
-            return E::to_py(item);
+        return E::to_py(item);
     }
     int32_t SqSetItem(ClrHandle array, int32_t index, const Value* value) const {
         return proxy().sq_ssitem(array, index, E::arg(*value));

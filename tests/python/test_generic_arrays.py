@@ -195,17 +195,14 @@ class ArrayTests(BalancedCase):
                     with self.assertRaisesRegex(error, text):
                         operation()
 
-    def test_null_strings_and_objects_read_without_a_status_fail_the_read(self):
-        # The read with a status gives a null element as None; the adapter's
-        # read without one gives every element as an object, and no object
-        # is that read's failure.
+    def test_null_strings_and_objects_read_as_none_with_a_status_or_without(self):
+        # Both reads hand a null element over as no object at all.
         for hid in ("CBE911FC", "F372CE9B"):
             with self.subTest(id=hid):
                 array = C.array(hid, ["a", None])
                 self.assertEqual((array[0], array[1]), ("a", None))
-                for operation in (lambda: array[:], lambda: array + [], lambda: array * 2, array.copy):
-                    with self.assertRaisesRegex(SystemError, "^a managed call failed without an error$"):
-                        operation()
+                for operation in (lambda: array[:], lambda: array + [], lambda: array * 1, array.copy):
+                    self.assertEqual(operation(), ["a", None])
 
     def test_a_negative_length_is_an_error(self):
         array = C.array("A4A29720", [1, 2])
