@@ -458,32 +458,63 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return true;
     }
 
-    // Converts one item and stores it at `position` without a range test;
-    // false with the error pending. Out of line: every store of a slice
-    // assignment is this one.
-    __attribute__((noinline)) static bool store(ClrHandle handle, Py_ssize_t position, PyObject* item) {
-        Value value;
-        if (!Ops::convert(item, &value)) return false;
-        Ops::host().SqSetItemNoCheck(handle, int32_t(position), &value);
-        return !managed_call_failed();
-    }
+    // The values of a slice assignment's items, all converted before the
+    // first store. Room for a few on the stack, more from the heap.
+    class Values {
+      public:
+        // False with MemoryError pending.
+        bool reserve(Py_ssize_t count) {
+            if (count <= kLocal) return true;
+            heap_ = PyMem_New(Value, size_t(count));
+            if (heap_ == nullptr) PyErr_NoMemory();
+            return heap_ != nullptr;
+        }
+        Value& operator[](Py_ssize_t k) { return heap_ != nullptr ? heap_[k] : local_[k]; }
+        ~Values() { PyMem_Free(heap_); }
+
+      private:
+        static constexpr Py_ssize_t kLocal = 16;
+        Value local_[kLocal];
+        Value* heap_ = nullptr;
+    };
 
     // Stores the items of a list or tuple of its own (nothing else changes
-    // it) one by one.
-    static int store_items(PyObject* self, PyObject* fast, Py_ssize_t start, Py_ssize_t step) {
+    // it) at start, start + step, ...: the list is touched only once every
+    // item converted, and only while it still has the `length` the positions
+    // were worked out against. Converting an item of a class written in
+    // Python may run Python code (a type test asks it its __class__, which
+    // its class may compute), as may asking a source of such a class its
+    // items (`python`): then the length is asked again before the first
+    // store, and a list that changed meanwhile gets nothing (ValueError).
+    // The stores themselves run no Python code: a value keeps what it
+    // borrows from its item, which `fast` holds. Out of line: every slice
+    // assignment of a source that the managed side did not take ends here.
+    __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice,
+                                                     bool python) {
+        const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
+        Values values;
+        if (!values.reserve(n)) return -1;
+        for (Py_ssize_t k = 0; k < n; ++k) {
+            PyObject* item = PySequence_Fast_GET_ITEM(fast, k);
+            python = python || PyShlObject_MayRunPython(item);
+            if (!Ops::convert(item, &values[k])) return -1;
+        }
+        if (!same_length(self, python, slice.length)) return -1;
         const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < PySequence_Fast_GET_SIZE(fast); ++k)
-            if (!store(handle, start + k * step, PySequence_Fast_GET_ITEM(fast, k))) return -1;
+        for (Py_ssize_t k = 0; k < n; ++k) {
+            Ops::host().SqSetItemNoCheck(handle, int32_t(slice.start + k * slice.step), &values[k]);
+            if (managed_call_failed()) return -1;
+        }
         return 0;
     }
 
     static int assign_slice(PyObject* self, PyObject* source, const Selection& slice) {
-        const Py_ssize_t start = slice.start, step = slice.step, count = slice.count;
+        const Py_ssize_t count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* items = protocol::held_items(source);
             if (items == nullptr) return -1;
             const int result = size_mismatch(PyTuple_GET_SIZE(items), count) ? -1
-                                                                             : store_items(self, items, start, step);
+                                                                             : store_items(self, items, slice, false);
             Py_DECREF(items);
             return result;
         }
@@ -500,25 +531,15 @@ struct ListProtocol : CollectionProtocol<Ops> {
         VariantArg record;
         if (protocol::managed_source(source, &record)) {
             if (!same_length(self, python, slice.length)) return -1;
-            const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(start), int32_t(count),
-                                                        step32(step));
+            const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start),
+                                                        int32_t(count), step32(slice.step));
             if (managed_call_failed()) return -1;
             if (done == 1) return 0;
-        } else if (!python) {
-            const ClrHandle handle = clr_handle(self);
-            for (Py_ssize_t k = 0; k < count; ++k) {
-                PyObject* item = PySequence_GetItem(source, k);
-                if (item == nullptr) return -1;
-                const bool stored = store(handle, start + k * step, item);
-                Py_DECREF(item);
-                if (!stored) return -1;
-            }
-            return 0;
         }
         // Read whole before the first store: the source may be this very list.
         PyObject* snapshot = PyShlSequence_Snapshot(source, size);
         if (snapshot == nullptr) return -1;
-        const int result = same_length(self, python, slice.length) ? store_items(self, snapshot, start, step) : -1;
+        const int result = store_items(self, snapshot, slice, python);
         Py_DECREF(snapshot);
         return result;
     }

@@ -5,7 +5,8 @@ one at a time and with the walk's own arguments in the other parameters
 (by position, and by keyword), values of the wrong kind, None, ints past
 Int32 and Int64, nan and inf, lone surrogates, a 1 MB str, objects whose
 __index__, __len__, __iter__, __getitem__ or __str__ raise or change the
-list that holds them, wrappers of other types, a disposed and an empty
+list that holds them, str items whose conversion empties the list that
+holds them or the list they are stored into, wrappers of other types, a disposed and an empty
 wrapper, lists with a bad item, non-contiguous buffers and streams that
 answer wrongly; each member is also called on objects that are no live one
 of its class (an empty wrapper, a disposed Workbook, and through the
@@ -223,6 +224,25 @@ class Emptying(object):
         for _ in range(self.length or 0):
             self.empty()
             yield 0
+
+
+def asking_class(action, text="A1"):
+    """A str whose __class__, which the converters' type tests ask of an
+    object, first calls action."""
+
+    class Text(str):
+        @property
+        def __class__(self):
+            action()
+            return str
+    return Text(text)
+
+
+def list_emptied_by_conversion():
+    """A list whose second item's conversion empties it."""
+    holder = []
+    holder.extend(["A1", asking_class(holder.clear), 0])
+    return holder
 
 
 def cleared_list(*rest):
@@ -453,6 +473,7 @@ def inputs(kit):
         ("a list whose first item empties it", lambda: cleared_list(0, "A1", 0.5)),
         ("a list of the same, a new wrapper and a str", lambda: cleared_list(z.Workbook(), "A1")),
         ("[0, a list whose first item empties it]", lambda: [0, cleared_list(0)]),
+        ("a list whose second item's conversion empties it", list_emptied_by_conversion),
         ("a sequence that grows while read", Growing),
         ("a list whose aware datetime empties it", lambda: emptied_by_zone(
             lambda zone: datetime.datetime(2020, 1, 1, tzinfo=zone))),
@@ -495,6 +516,7 @@ SHORT = MEMBERSHIP + ("-1", "-2**31-1", "nan", "a __str__ that raises", "an __in
                       "an __index__ past Int64", "slice(None, None, 0)", "slice(2**64, -2**64)",
                       "a slice whose start's __index__ raises", "a disposed Workbook", "a struct",
                       "an enumeration member of another type", "[object()]", "a list whose first item empties it",
+                      "a list whose second item's conversion empties it",
                       "a __len__ that raises", "a generator that raises")
 
 
@@ -764,12 +786,16 @@ class Plan(object):
     def given(self, kind, name, target):
         """Every input for the first type of a kind with this member, the
         short list for the others; for a list, also an index and a sequence
-        that empty it when read."""
+        that empty it when read, an item whose conversion empties it, and as
+        many items as it holds of which the last's conversion empties it."""
         given = self.short if (kind, name) in self.sampled else self.inputs
         self.sampled.add((kind, name))
         if callable(getattr(target, "clear", None)) and not isinstance(target, type):
             given = given + [("an __index__ that empties the list", lambda: Emptying(target.clear)),
-                             ("a sequence that empties the list when read", lambda: Emptying(target.clear, 2))]
+                             ("a sequence that empties the list when read", lambda: Emptying(target.clear, 2)),
+                             ("an item whose conversion empties the list", lambda: asking_class(target.clear)),
+                             ("a list whose last item's conversion empties the list",
+                              lambda: ["A1"] * max(len(target) - 1, 0) + [asking_class(target.clear)])]
         return given
 
     def membership(self, cls, target):

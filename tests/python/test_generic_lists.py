@@ -203,7 +203,8 @@ class AssignmentTests(BalancedCase):
             self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
             self.assertEqual(self.list_calls(kind, "SqSet"), [])
 
-    def test_a_failing_item_stops_the_assignment_where_it_is(self):
+    def test_a_failing_item_stores_nothing(self):
+        # Every item is converted before the first store.
         for kind in KINDS:
             managed, handle = self.managed(kind)
             first, last = self.elements(kind, 10, 12)
@@ -211,7 +212,8 @@ class AssignmentTests(BalancedCase):
                 managed[0:3] = [first, 5, last]
             with self.assertRaisesRegex(TypeError, self.cannot_build(kind, "str")):
                 managed[0:2] = "ab"
-            self.assertEqual(M.items(handle), [10, 1, 2, 3, 4])
+            self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
+            self.assertEqual(self.list_calls(kind, "SqSet"), [])
 
     def test_none_and_elements_of_another_class(self):
         managed, handle = self.managed(CELL_WATCH)

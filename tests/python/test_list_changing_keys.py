@@ -2,10 +2,12 @@
 the list before it returns (an __index__ that clears it, appends to it or
 pops from it), on a list of each wrapper kind against a Python list given
 the same key; and sources of slice assignment and concatenation that do the
-same from their __len__ or __getitem__. The stand-in aborts on a managed
+same from their __len__ or __getitem__, or from the conversion of one of
+their items. The stand-in aborts on a managed
 call that names a position outside the list, so the cases run in child
 interpreters, many to a child: an abort fails its case and the rest go on
 in a new child."""
+import collections
 import json
 import operator
 import os
@@ -190,6 +192,60 @@ def run_source_case(case, target, new, plain):
         return ["error", type(error).__name__]
 
 
+# ------------------------------------------------------------ conversions
+def changing_text(target, effect, new, text="q"):
+    """A str whose first conversion changes `target`: the converters' type
+    tests ask an object its __class__, which this one computes."""
+    done = []
+
+    class Text(str):
+        @property
+        def __class__(self):
+            if not done:
+                done.append(effect)
+                change(target, effect, new)
+            return str
+    return Text(text)
+
+
+class Pair(object):
+    """A sequence of a class written in Python that changes nothing itself."""
+
+    def __init__(self, items):
+        self.items = items
+
+    def __len__(self):
+        return len(self.items)
+
+    def __getitem__(self, index):
+        return self.items[index]
+
+
+CONVERSION_SOURCES = {"list": list, "tuple": tuple, "deque": collections.deque, "sequence": Pair}
+CONVERSION_KEYS = {"[0:2]": slice(0, 2), "[::2]": slice(None, None, 2)}
+# (source, key, effect): the second item's conversion changes the list
+# after its positions were worked out; nothing is stored.
+CONVERSION_CASES = [(source, key, effect) for source in sorted(CONVERSION_SOURCES) for key in sorted(CONVERSION_KEYS)
+                    for effect in EFFECTS]
+MODIFIED = "the collection was modified during the operation"
+
+
+def conversion_expected(case):
+    model = list(range(SIZE))
+    change(model, case[2], int)
+    return ["error", "ValueError", MODIFIED, model]
+
+
+def run_conversion_case(case, target, new, plain):
+    source, key, effect = case
+    items = [new(10), changing_text(target, effect, new)]
+    try:
+        target[CONVERSION_KEYS[key]] = CONVERSION_SOURCES[source](items)
+        return ["ok", None]
+    except Exception as error:
+        return ["error", type(error).__name__, str(error)]
+
+
 # ------------------------------------------------------------ child side
 def fixture(kind):
     """(list of 0 to SIZE - 1, items(), new(n), plain(value)) of a kind."""
@@ -217,6 +273,8 @@ def child(kind, table, numbers):
         target, items, new, plain, shared = fixture(kind)
         if table == "keys":
             outcome = run_case(CASES[index], target, new, lambda position: target[position], plain)
+        elif table == "conversions":
+            outcome = run_conversion_case(CONVERSION_CASES[index], target, new, plain)
         else:
             outcome = run_source_case(SOURCE_CASES[index][0], target, new, plain)
         del target
@@ -263,6 +321,13 @@ class ChangingKeyTests(unittest.TestCase):
             for index, (case, expected) in enumerate(SOURCE_CASES):
                 with self.subTest(kind=kind, case=case):
                     self.assertEqual(outcomes[index], expected)
+
+    def test_items_whose_conversion_changes_the_list_store_nothing(self):
+        for kind in KINDS[:3]:  # a worksheet's conversion runs no Python code
+            outcomes = run_in_children(kind, "conversions", len(CONVERSION_CASES))
+            for index, case in enumerate(CONVERSION_CASES):
+                with self.subTest(kind=kind, case=case):
+                    self.assertEqual(outcomes[index], conversion_expected(case))
 
 
 class OrdinaryKeyTests(support.BalancedCase):
