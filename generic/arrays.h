@@ -110,11 +110,12 @@ struct ArrayCalls {
     static const ArrayProxy<A>& proxy() { return ArrayProxy<A>::get_instance(); }
 
     // 0 with the element in `out`, 2 out of range, else failure (the error
-    // pending, the interrupt held for the read raised).
+    // pending, the interrupt held for the read raised). A status of 0 with
+    // an error pending is a failure too: the element is released.
     int32_t SqGetItem(ClrHandle array, int32_t index, PyObject** out) const {
         Item item;
         const int32_t status = proxy().sq_item(array, index, &item);
-        if (managed_status_ok(status)) {
+        if (managed_status_ok(status) && !error_pending()) {
             *out = E::to_py(item);
             return 0;
         }
