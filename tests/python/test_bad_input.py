@@ -6,7 +6,8 @@ one at a time and with the walk's own arguments in the other parameters
 Int32 and Int64, nan and inf, lone surrogates, a 1 MB str, objects whose
 __index__, __len__, __iter__, __getitem__ or __str__ raise or change the
 list that holds them, str items whose conversion empties the list that
-holds them or the list they are stored into, wrappers of other types, a disposed and an empty
+holds them or the list they are stored into, objects whose __class__
+raises KeyboardInterrupt, wrappers of other types, a disposed and an empty
 wrapper, lists with a bad item, non-contiguous buffers and streams that
 answer wrongly; each member is also called on objects that are no live one
 of its class (an empty wrapper, a disposed Workbook, and through the
@@ -15,8 +16,9 @@ again through __init__ and compared with foreign objects; the membership
 calls (`in`, `index`, `count`, `contains`) of every sequence met are given
 None, foreign objects and one of its own items.
 
-A call may raise any exception but SystemError, or give any result; it
-must not end the process, it must leave as many live managed handles as it
+A call may raise any exception but SystemError, or give any result (an
+argument whose __class__ raised its interrupt must see the call raise that
+interrupt); it must not end the process, it must leave as many live managed handles as it
 found, and a file it leaves behind must carry the name it was given. The
 calls run in child interpreters, a share of them each, side by side, each
 call with a fresh empty working folder: a crash or a hang fails the one
@@ -236,6 +238,35 @@ def asking_class(action, text="A1"):
             action()
             return str
     return Text(text)
+
+
+class ClassInterrupt(KeyboardInterrupt):
+    """The interrupt that an argument's computed __class__ raises."""
+
+
+class Interrupting(object):
+    """The maker of an argument (an object, or a str of the walk's file
+    name) whose __class__, which the converters' type tests ask, raises a
+    ClassInterrupt of its own. `errors` holds those of the arguments made
+    since the last reset, `raised` those that their __class__ raised."""
+
+    def __init__(self, base):
+        self.base = base
+        self.reset()
+
+    def reset(self):
+        self.errors, self.raised = [], []
+
+    def __call__(self):
+        maker, error = self, ClassInterrupt("__class__")
+        self.errors.append(error)
+
+        class Odd(self.base):
+            @property
+            def __class__(self):
+                maker.raised.append(error)
+                raise error
+        return Odd("A1") if self.base is str else Odd()
 
 
 def list_emptied_by_conversion():
@@ -475,6 +506,8 @@ def inputs(kit):
         ("[0, a list whose first item empties it]", lambda: [0, cleared_list(0)]),
         ("a list whose second item's conversion empties it", list_emptied_by_conversion),
         ("a sequence that grows while read", Growing),
+        ("an object whose __class__ raises KeyboardInterrupt", Interrupting(object)),
+        ("a str whose __class__ raises KeyboardInterrupt", Interrupting(str)),
         ("a list whose aware datetime empties it", lambda: emptied_by_zone(
             lambda zone: datetime.datetime(2020, 1, 1, tzinfo=zone))),
         ("a list whose aware time empties it", lambda: emptied_by_zone(lambda zone: datetime.time(1, tzinfo=zone))),
@@ -517,6 +550,8 @@ SHORT = MEMBERSHIP + ("-1", "-2**31-1", "nan", "a __str__ that raises", "an __in
                       "a slice whose start's __index__ raises", "a disposed Workbook", "a struct",
                       "an enumeration member of another type", "[object()]", "a list whose first item empties it",
                       "a list whose second item's conversion empties it",
+                      "an object whose __class__ raises KeyboardInterrupt",
+                      "a str whose __class__ raises KeyboardInterrupt",
                       "a __len__ that raises", "a generator that raises")
 
 
@@ -926,14 +961,27 @@ class Child(object):
                 continue
             made += 1
             os.pwrite(self.progress, ("%d\t%s\t%s\n" % (index, name, label)).encode("utf-8", "backslashreplace"), 0)
+            interrupting = isinstance(maker, Interrupting)
+            if interrupting:
+                maker.reset()
             try:
                 run(maker)
+            except ClassInterrupt as error:
+                if not interrupting or all(error is not made for made in maker.errors):
+                    self.fault(name, label, "the interrupt of another argument's __class__")
+                elif error not in maker.raised:
+                    self.fault(name, label, "an interrupt its argument's __class__ did not raise")
+                maker.reset()
+                del error
             except KeyboardInterrupt:
                 raise
             except BaseException as error:  # noqa: B902 - any refusal is the call's to choose
                 if caused_by_system_error(error):
                     self.fault(name, label, "%s: %s" % (type(error).__name__, str(error)[:300]))
                 del error
+            if interrupting and maker.raised:
+                self.fault(name, label, "the interrupt its argument's __class__ raised was lost")
+                maker.reset()
             now = control.live_handles()
             if now != live:
                 gc.collect(1)  # what the call made is young
