@@ -189,7 +189,7 @@ COUNTS = {
     'SxRng': 11, 'PivotGlobalizationSettings': 17,
 }
 
-# What the issue states for the 18 types together.
+# The totals of the 18 types together.
 TYPES, ENTRY_POINTS = 18, 511
 # The binding types of these namespaces are this module's types' alone.
 NAMESPACES = ['.WrpNs_Pivot.', '_PivotGlo_']
