@@ -480,7 +480,7 @@ def report(results, rounds, build=None):
         "enumerator's items are the cells the managed side builds through the module's write table, for every "
         "way).",
         "- Enumeration results: the floor and the peer call the enumeration class with the value, as the "
-        "enumeration's converter is specified; vornal.zaviz gives the member the class's own value map holds "
+        "enumeration's converter does; vornal.zaviz gives the member the class's own value map holds "
         "(the map that call consults first) and calls the class only for a value the map lacks. An enumeration "
         "argument is a member of its class, read as its value, in every way.",
         "- Import: counted by callgrind between two client requests around the import statement; the enumeration "

@@ -169,8 +169,8 @@ inline bool int32_arg(PyObject* number, int32_t* value) {
 }
 
 // An enumeration property's value as its member: the class called with
-// the value, as the enumeration's converter is specified; null with the
-// error pending.
+// the value, as the enumeration's converter does; null with the error
+// pending.
 inline PyObject* enum_result(PyObject* cls, int32_t value) {
     if (PyErr_Occurred()) return nullptr;
     PyObject* number = PyLong_FromLong(value);

@@ -6,16 +6,22 @@ after each new cell. Then what the stand-in's memory follows: the resident
 size of a process after filling 1,000,000 cells against 100,000 (it grows
 with the cells), and after 1,000,000 property reads against 100,000 (it
 does not grow with the number of calls), each figure in a process of its
-own. Writes the figures to bench/results/standin-cells.md.
+own. Then, where valgrind is found, why the cost per cell grows: the
+instructions and the last-level data cache misses per new cell, row by
+row, at both sizes, as cachegrind counts them. Writes the figures to
+bench/results/standin-cells.md.
 
     python bench/standin_cells.py --build DIR [--python 3.11] [--out FILE]
 
 A ratio near 1 says the cost per cell does not grow with the store; the
-goal is within 2. A run takes some ten seconds."""
+goal is within 2. A run takes some ten seconds without valgrind, some
+twenty with it (the runs under cachegrind beside the others)."""
 import argparse
 import datetime
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import time
@@ -106,6 +112,32 @@ def measure_resident(kind, count):
     del kept
 
 
+def fill_rounds(count, rounds):
+    """`rounds` rounds of `count` new cells, row by row, each on a fresh
+    sheet, as the timed rounds make them (for cachegrind)."""
+    import gc
+    import vornal.zaviz as z
+    z.Workbook().worksheets.get(0).zaviz.get(0, 0)  # every type on the road bound
+    for _ in range(rounds):
+        gc.collect()
+        workbook = z.Workbook()
+        by_rows(workbook.worksheets.get(0).zaviz, count)
+    print(json.dumps({}))
+
+
+def last_level_cache_mb():
+    """The size of this machine's last-level cache, as the system gives it
+    (None when it does not)."""
+    folder = "/sys/devices/system/cpu/cpu0/cache"
+    try:
+        levels = [(int(open(os.path.join(folder, name, "level")).read()), name) for name in os.listdir(folder)
+                  if name.startswith("index")]
+        size = open(os.path.join(folder, max(levels)[1], "size")).read().strip()
+    except (OSError, ValueError):
+        return None
+    return int(size[:-1]) / 1024.0 if size.endswith("K") else int(size) / 1048576.0
+
+
 def measure():
     seconds(by_rows, SMALL)  # warm-up
     rows = []
@@ -128,19 +160,37 @@ def main():
     parser.add_argument("--out", default=RESULTS)
     parser.add_argument("--measure", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--resident", nargs=2, metavar=("KIND", "COUNT"), help=argparse.SUPPRESS)
+    parser.add_argument("--fill", nargs=2, type=int, metavar=("COUNT", "ROUNDS"), help=argparse.SUPPRESS)
     options = parser.parse_args()
     if options.measure:
         return measure()
     if options.resident:
         return measure_resident(options.resident[0], int(options.resident[1]))
+    if options.fill:
+        return fill_rounds(*options.fill)
     started = time.perf_counter()
 
+    def command(*arguments, tool=()):
+        return ([os.path.join(ROOT, "tools", "zaviz-env"), "--build", os.path.abspath(options.build), "--python",
+                 options.python, "--"] + list(tool) + ["python", os.path.abspath(__file__), "--build", options.build]
+                + list(arguments))
+
     def run(*arguments):
-        command = [os.path.join(ROOT, "tools", "zaviz-env"), "--build", os.path.abspath(options.build), "--python",
-                   options.python, "--", "python", os.path.abspath(__file__), "--build", options.build]
-        command += list(arguments)
-        done = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, universal_newlines=True, check=True)
+        done = subprocess.run(command(*arguments), cwd=ROOT, stdout=subprocess.PIPE, universal_newlines=True,
+                              check=True)
         return json.loads(done.stdout.strip().splitlines()[-1])
+
+    # Under cachegrind, started first as they take longest: the rounds of
+    # each size, and as many rounds with no cell, whose counts are taken off.
+    valgrind = shutil.which("valgrind")
+    counted = {}
+    if valgrind:
+        tool = [valgrind, "--tool=cachegrind", "--cache-sim=yes", "--cachegrind-out-file=/dev/null"]
+        for count, rounds in ((SMALL, LARGE // SMALL), (LARGE, 1)):
+            for cells in (count, 0):
+                counted[(count, cells)] = subprocess.Popen(
+                    command("--fill", str(cells), str(rounds), tool=tool), cwd=ROOT, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.PIPE, universal_newlines=True)
     figures = run("--measure")
     resident = dict(((kind, count), run("--resident", kind, str(count)))
                     for kind in ("cells", "reads") for count in (FEW, MANY))
@@ -169,6 +219,41 @@ def main():
             grown = figure["after"] - figure["before"]
             cells += ["%.1f MB" % (figure["after"] / 1024.0), "%.1f MB" % (grown / 1024.0)]
         lines.append("| %s | %s |" % (name, " | ".join(cells)))
+    if counted:
+        def totals(process):
+            errors = process.communicate()[1]
+            if process.returncode != 0:
+                raise SystemExit("cachegrind failed:\n" + errors)
+            found = dict((name, int(number.replace(",", ""))) for name, number in
+                         re.findall(r"^==\d+== (I +refs|LLd misses): +([\d,]+)", errors, re.M))
+            return found["I   refs"], found["LLd misses"]
+        per_cell = {}
+        for count in (SMALL, LARGE):
+            made, empty = totals(counted[(count, count)]), totals(counted[(count, 0)])
+            per_cell[count] = [(made[n] - empty[n]) / float(LARGE) for n in (0, 1)]
+        cell_bytes = (resident[("cells", MANY)]["after"] - resident[("cells", MANY)]["before"]) * 1024.0 / MANY
+        cache = last_level_cache_mb()
+        lines += ["", "## Why the cost per cell grows", "",
+                  "Counted by cachegrind, which simulates this machine's caches (its last level%s) for one process "
+                  "alone: %s new cells made row by row, in %d rounds of %s and in one of %s, each on a fresh sheet, "
+                  "less the same rounds with no cell, per new cell." % (
+                      " of %.0f MB" % cache if cache else "", "{:,}".format(LARGE), LARGE // SMALL,
+                      "{:,}".format(SMALL), "{:,}".format(LARGE)), "",
+                  "| cells in the store | instructions | last-level data misses |", "|---|---:|---:|"]
+        for count in (SMALL, LARGE):
+            lines.append("| %s | %.0f | %.2f |" % ("{:,}".format(count), per_cell[count][0], per_cell[count][1]))
+        lines += ["", "The stand-in takes as many steps for a new cell whatever the store holds (%.2f times the "
+                  "instructions per cell at %s cells as at %s): the store's structure does not grow. What grows is "
+                  "where a new cell's memory comes from. A cell takes about %.0f bytes (the resident size per cell "
+                  "filled above, %.1f lines of 64 bytes): the %s cells of a round, about %.1f MB, reuse the memory "
+                  "the round before freed while it is still in the cache, while %s cells, about %.0f MB, outgrow "
+                  "the last-level cache%s, and nearly every line of a new cell misses it (%.2f misses per cell, "
+                  "%.1f times as many as at %s). The ratio above is the cost of those misses, not of the store's "
+                  "structure." % (
+                      per_cell[LARGE][0] / per_cell[SMALL][0], "{:,}".format(LARGE), "{:,}".format(SMALL),
+                      cell_bytes, cell_bytes / 64.0, "{:,}".format(SMALL), cell_bytes * SMALL / 1048576.0,
+                      "{:,}".format(LARGE), cell_bytes * LARGE / 1048576.0, " (%.0f MB)" % cache if cache else "",
+                      per_cell[LARGE][1], per_cell[LARGE][1] / max(per_cell[SMALL][1], 1e-9), "{:,}".format(SMALL))]
     lines += ["", "The run took %.0f s." % (time.perf_counter() - started)]
     with open(options.out, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")

@@ -23,6 +23,7 @@ STAGE = os.path.join(BUILD, "stage")
 MODULE_NAME = "zaviz" + sysconfig.get_config_var("EXT_SUFFIX")
 BUILT_MODULE = os.path.join(STAGE, "py", TAG, "site", "vornal", MODULE_NAME)
 SIBLINGS = os.path.join(STAGE, "py", TAG, "siblings")
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # What a fresh interpreter reports once vornal.zaviz is imported.
 REPORT = r"""
@@ -161,6 +162,90 @@ class InstallTest(unittest.TestCase):
         self.assertNotIn(".debug_info", kept)
         self.assertIn(".debug_info", sections(debug_file[0]))
         self.assertIn(".debug_info", sections(BUILT_MODULE), "the built module keeps everything")
+
+
+class ToolsInstallTest(unittest.TestCase):
+    """tools/install for the venvs of one interpreter, one after the other,
+    through one module-only build folder of its own."""
+
+    def setUp(self):
+        if os.path.exists(os.path.join(BUILD, "sanitizer-preload")):
+            self.skipTest("tools/install builds without the sanitizers; the plain build tests it")
+        self.root = tempfile.mkdtemp(prefix="zaviz-tools-install-")
+        self.addCleanup(shutil.rmtree, self.root)
+
+    def venv(self, name):
+        folder = os.path.join(self.root, name)
+        subprocess.run([sys.executable, "-m", "venv", "--without-pip", folder], check=True)
+        python = os.path.join(folder, "bin", "python")
+        site_folder = subprocess.run([python, "-c", "import sysconfig; print(sysconfig.get_path('platlib'))"],
+                                     stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout.strip()
+        return python, site_folder
+
+    def tools_install(self, python, build, *cmake_arguments):
+        command = [os.path.join(ROOT, "tools", "install"), "--python", python, "--build", build]
+        if cmake_arguments:
+            command += ["--"] + list(cmake_arguments)
+        return subprocess.run(command, cwd=self.root, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+
+    def imported_from(self, python):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "PYTHONNOUSERSITE": "1",
+               "PYTHONDONTWRITEBYTECODE": "1", "PYTHONPATH": SIBLINGS,
+               "NETCORE_WRAPPER_NETCORE_DIR_vornal": os.path.join(STAGE, "platform", "dotnet"),
+               "NETCORE_WRAPPER_ASSEMBLY_DIR_vornal": os.path.join(STAGE, "platform", "assemblies")}
+        with tempfile.TemporaryDirectory() as empty:
+            result = subprocess.run([python, "-c", REPORT], env=env, cwd=empty, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, universal_newlines=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout.strip().splitlines()[-1])
+
+    def test_each_venv_gets_its_own_module_and_nothing_else_is_written(self):
+        first, first_site = self.venv("first")
+        second, second_site = self.venv("second")
+        own_site = sysconfig.get_path("platlib")
+        own_before = files_under(own_site)
+        build = os.path.join(self.root, "build")
+
+        # A build folder made for another interpreter is left alone.
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+            cache = f.read()
+        refused = self.tools_install(first, BUILD)
+        self.assertEqual(refused.returncode, 2, refused.stdout + refused.stderr)
+        self.assertIn("builds the module for %s, not for %s" % (sys.executable, first), refused.stderr)
+        with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+            self.assertEqual(f.read(), cache)
+        self.assertFalse(os.path.exists(os.path.join(first_site, "vornal")))
+
+        # Without optimisation the module compiles in a third of the time;
+        # where it goes does not depend on it.
+        built = os.path.join(build, "stage", "py", TAG, "site", "vornal", MODULE_NAME)
+        installed = {}
+        for python, site_folder, arguments in [(first, first_site, ["-DCMAKE_BUILD_TYPE=None"]),
+                                               (second, second_site, [])]:
+            result = self.tools_install(python, build, *arguments)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            target = os.path.join(site_folder, "vornal", MODULE_NAME)
+            self.assertEqual(files_under(site_folder), [os.path.join("vornal", MODULE_NAME)], python)
+            self.assertTrue(filecmp.cmp(target, built, shallow=False), "installed as built")
+            lines = result.stdout.splitlines()
+            self.assertEqual(len(lines), 2, result.stdout)
+            self.assertRegex(lines[0], r"^tools/install: building vornal\.zaviz for CPython .* done in \d+ s$")
+            self.assertEqual(lines[1], "tools/install: installing ... " + target)
+            installed[python] = (target, os.stat(target).st_mtime_ns, os.stat(built).st_mtime_ns)
+
+        # The second install configured the folder again for its venv and
+        # kept the module compiled for the first.
+        self.assertEqual(installed[first][2], installed[second][2], "the module was not compiled again")
+        self.assertEqual(os.stat(installed[first][0]).st_mtime_ns, installed[first][1], "the first venv untouched")
+        self.assertEqual(files_under(first_site), [os.path.join("vornal", MODULE_NAME)])
+        self.assertEqual(files_under(own_site), own_before, "nothing in the interpreter's own site-packages")
+
+        for python in (first, second):
+            with self.subTest(python):
+                report = self.imported_from(python)
+                self.assertEqual(report["zaviz"], installed[python][0])
+                self.assertEqual((report["version"], report["book"]), ("23.6.0.0", "Workbook"))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
-"""Expected host proxies of the 35 chart types of vornal.zaviz.charts, as their
-specifications state them: each type's binding type and the entry points its
-proxy binds, in binding order (the five type and cast services end every one).
-Plain data for the tests, held apart from bindings/."""
+"""Expected host proxies of the 35 chart types of vornal.zaviz.charts: each
+type's binding type and the entry points its proxy binds, in binding order
+(the five type and cast services end every one). The project's own record of
+what each proxy binds: plain data for the tests, kept apart from bindings/
+so that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -276,7 +277,7 @@ ORDERS = {
         'get_WidthPx', 'get_DepthPx', 'get_HeightPx'],
 }
 
-# The count each Part states for its type's proxy.
+# How many entry points each type's proxy binds.
 COUNTS = {
     'Axis': 74, 'AxisBins': 20, 'Chart': 105, 'ChartArea': 14, 'ChartCollection': 22, 'ChartDataTable': 21,
     'ChartFrame': 37, 'ChartGlobalizationSettings': 14, 'ChartPoint': 52, 'ChartPointCollection': 10,

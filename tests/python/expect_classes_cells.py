@@ -1,8 +1,9 @@
-"""Expected host proxies of the cell and calculation classes of vornal.zaviz,
-as their specifications state them: the binding type of each class, the
-number of entry points its proxy binds and, where the member order matters
-most (the struct form, the static-member form, the indexer), the members in
-order. Plain data for the tests, held apart from bindings/."""
+"""Expected host proxies of the cell and calculation classes of vornal.zaviz:
+the binding type of each class, the number of entry points its proxy binds
+and, where the member order matters most (the struct form, the static-member
+form, the indexer), the members in order. The project's own record of what
+each proxy binds: plain data for the tests, kept apart from bindings/ so
+that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -76,8 +77,8 @@ SUFFIXES = {'Daror': ['get_Columns', 'get_Ranges', 'get_LastCell', 'get_MaxDispl
 STATIC_FIELDS = ['significant_digits', 'dpi', 'startup_path', 'alt_start_path', 'library_path',
                  'custom_implementation_factory', 'is_cloud_platform']
 
-# The method and property tables as the specifications list them (own
-# members, get_type and the built-ins; no dunder names but the disposable ones).
+# Daror's method and property tables (own members, get_type and the
+# built-ins; no dunder names but the disposable ones).
 DAROR_METHODS = [
     '__enter__', '__exit__', 'create_range', 'get', 'import_object_array', 'import_array', 'import_csv',
     'merge', 'copy_columns', 'copy_rows', 'group_columns', 'ungroup_rows', 'group_rows', 'delete_column',

@@ -1,8 +1,9 @@
 """Expected host proxies of the class-like types that bind the type and cast
-services and nothing else, as their specifications state them: per type
-(full Python name) its binding type, the managed type its objects have, its
-Python base and the number of entry points its proxy binds. Plain data for
-the tests, held apart from bindings/."""
+services and nothing else: per type (full Python name) its binding type, the
+managed type its objects have, its Python base and the number of entry
+points its proxy binds. The project's own record of what each proxy binds:
+plain data for the tests, kept apart from bindings/ so that a fault of the
+generator cannot hide."""
 
 SERVICES = ['btp_TypeOf', 'btp_CastTo', 'btp_ReInterpretObj', 'btp_CastAs', 'btp_IsAssignable']
 # The type dictionary of every class: get_type, then the built-ins.

@@ -1,8 +1,9 @@
-"""Expected host proxies of the workbook classes of vornal.zaviz, as their
-specifications state them: the binding type of each class, the number of
-entry points its proxy binds, and the member order where it is listed in
-full (for the three biggest classes its first and last members). Plain data
-for the tests, held apart from bindings/."""
+"""Expected host proxies of the workbook classes of vornal.zaviz: the binding
+type of each class, the number of entry points its proxy binds, and the
+member order where it is listed in full (for the three biggest classes its
+first and last members). The project's own record of what each proxy binds:
+plain data for the tests, kept apart from bindings/ so that a fault of the
+generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).

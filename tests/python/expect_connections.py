@@ -1,9 +1,9 @@
 """Expected host proxies of the connection, query-table, utility, metadata,
-SQL-script, Numbers and ODS types, as their specifications state them: the
-module and binding type of each type, the number of entry points its proxy
-binds and those entry points in binding order (the type and cast services,
-last in every proxy, written B). Plain data for the tests, held apart from
-bindings/."""
+SQL-script, Numbers and ODS types: the module and binding type of each type,
+the number of entry points its proxy binds and those entry points in binding
+order (the type and cast services, last in every proxy, written B). The
+project's own record of what each proxy binds: plain data for the tests,
+kept apart from bindings/ so that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -67,7 +67,7 @@ BINDINGS = {
     'OdsPageBackground': 'WrpNs_Vornal.WrpNs_Zaviz.WrpNs_Ods.WrpCs_OdsPageB_C83B1961',
 }
 
-# The counts as the Parts state them.
+# How many entry points each type's proxy binds.
 COUNTS = {
     'ConnectionParameter': 19, 'ConnectionParameterCollection': 15, 'DBConnection': 14,
     'DataModelConnection': 5, 'ExternalConnection': 47, 'ExternalConnectionCollection': 16,

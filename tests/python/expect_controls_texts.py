@@ -1,8 +1,9 @@
 """Expected host proxies of the types of vornal.zaviz.drawing.activexcontrols,
-.equations and .texts, as their specifications state them: each type's
-binding type, the entry points its proxy binds, in binding order, the count
-stated for it, and the module that holds it. Plain data for the tests, held
-apart from bindings/."""
+.equations and .texts: each type's binding type, the entry points its proxy
+binds, in binding order, the count stated for it, and the module that holds
+it. The project's own record of what each proxy binds: plain data for the
+tests, kept apart from bindings/ so that a fault of the generator cannot
+hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -242,7 +243,7 @@ ORDERS = {
         'call_000_Add', 'call_000_BinarySearch', 'get_Capacity', 'set_Capacity'],
 }
 
-# The counts the specifications state, services included.
+# How many entry points each type's proxy binds, services included.
 COUNTS = {
     'ActiveXControl': 19, 'ActiveXControlBase': 28, 'CheckBoxActiveXControl': 26, 'ComboBoxActiveXControl':
     50, 'CommandButtonActiveXControl': 18, 'ImageActiveXControl': 22, 'LabelActiveXControl': 22,

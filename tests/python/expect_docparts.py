@@ -1,8 +1,9 @@
 """Expected host proxies of the document-part types (signatures, markup,
-properties, revisions, VBA and web extensions), as their specifications state
-them: the module of each type, the number of entry points its proxy binds and
-those entry points in binding order. Plain data for the tests, held apart
-from bindings/."""
+properties, revisions, VBA and web extensions): the module of each type, the
+number of entry points its proxy binds and those entry points in binding
+order. The project's own record of what each proxy binds: plain data for the
+tests, kept apart from bindings/ so that a fault of the generator cannot
+hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).

@@ -1,7 +1,8 @@
-"""Expected host proxies of the 31 drawing-format types of vornal.zaviz.drawing, as
-their specifications state them: each type's binding type, the entry points its
-proxy binds, in binding order, and the count each states. Plain data for the
-tests, held apart from bindings/."""
+"""Expected host proxies of the 31 drawing-format types of
+vornal.zaviz.drawing: each type's binding type, the entry points its proxy
+binds, in binding order, and the count each states. The project's own record
+of what each proxy binds: plain data for the tests, kept apart from
+bindings/ so that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).

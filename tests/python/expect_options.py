@@ -1,8 +1,9 @@
-"""Expected host proxies of the load and save options, settings, font
-sources, format detection and callback interfaces of vornal.zaviz, as their
-specifications state them: the binding type of each type, the number of
-entry points its proxy binds and, where the order matters most, the members
-in order. Plain data for the tests, held apart from bindings/."""
+"""Expected host proxies of the load and save options, settings, font sources,
+format detection and callback interfaces of vornal.zaviz: the binding type
+of each type, the number of entry points its proxy binds and, where the
+order matters most, the members in order. The project's own record of what
+each proxy binds: plain data for the tests, kept apart from bindings/ so
+that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).

@@ -1,8 +1,9 @@
 """Expected host proxies of the types of vornal.zaviz.pivot and of
-PivotGlobalizationSettings (vornal.zaviz.settings), as their specifications
-state them: each type's binding type, the entry points its proxy binds, in
-binding order, and the counts stated. Plain data for the tests, held apart
-from bindings/."""
+PivotGlobalizationSettings (vornal.zaviz.settings): each type's binding
+type, the entry points its proxy binds, in binding order, and the counts
+stated. The project's own record of what each proxy binds: plain data for
+the tests, kept apart from bindings/ so that a fault of the generator cannot
+hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -179,7 +180,7 @@ ORDERS = {
         'call_000_GetTextOfDataFieldHeader', 'call_000_GetTextOfSubTotal'],
 }
 
-# The counts the specifications state, services included.
+# How many entry points each type's proxy binds, services included.
 COUNTS = {
     'PivotArea': 22, 'PivotAreaFilter': 10, 'PivotAreaFilterCollection': 16, 'PivotField': 92,
     'PivotFieldCollection': 11, 'PivotFilter': 20, 'PivotFilterCollection': 17, 'PivotFormatCondition': 17,
@@ -188,7 +189,7 @@ COUNTS = {
     'SxRng': 11, 'PivotGlobalizationSettings': 17,
 }
 
-# What the issue states for the 18 types together.
+# The totals of the 18 types together.
 TYPES, ENTRY_POINTS = 18, 511
 # The binding types of these namespaces are this module's types' alone.
 NAMESPACES = ['.WrpNs_Pivot.', '_PivotGlo_']

@@ -1,7 +1,8 @@
 """Expected host proxies of the types of vornal.zaviz.rendering and its child
-.pdfsecurity, as their specifications state them: each type's binding
-type, the entry points its proxy binds, in binding order, and the counts
-stated. Plain data for the tests, held apart from bindings/."""
+.pdfsecurity: each type's binding type, the entry points its proxy binds, in
+binding order, and the counts stated. The project's own record of what each
+proxy binds: plain data for the tests, kept apart from bindings/ so that a
+fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -109,7 +110,7 @@ ORDERS = {
         'call_003_ToImage', 'call_000_GetPageSizeInch', 'get_PageCount'],
 }
 
-# The entry points each Part states for the type's proxy.
+# How many entry points each type's proxy binds.
 COUNTS = {
     'DrawObject': 12,
     'DrawObjectEventHandler': 6,

@@ -1,8 +1,9 @@
-"""Expected host proxies of the shape types of vornal.zaviz.drawing, as their
-specifications state them: each type's binding type and the number of entry
-points its proxy binds (constructors, method overloads, accessors, the
-indexer and the five type and cast services), and a few binding orders
-written out in full. Plain data for the tests, held apart from bindings/."""
+"""Expected host proxies of the shape types of vornal.zaviz.drawing: each
+type's binding type and the number of entry points its proxy binds
+(constructors, method overloads, accessors, the indexer and the five type
+and cast services), and a few binding orders written out in full. The
+project's own record of what each proxy binds: plain data for the tests,
+kept apart from bindings/ so that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).

@@ -1,8 +1,9 @@
-"""Expected host proxies of the style, conditional-formatting and
-data-operation types of vornal.zaviz, as their specifications state them:
-each type's binding type, the entry points its proxy binds in binding
-order (the five services follow) and how many there are. Plain data for
-the tests, held apart from bindings/."""
+"""Expected host proxies of the style, conditional-formatting and data-
+operation types of vornal.zaviz: each type's binding type, the entry points
+its proxy binds in binding order (the five services follow) and how many
+there are. The project's own record of what each proxy binds: plain data for
+the tests, kept apart from bindings/ so that a fault of the generator cannot
+hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).

@@ -1,7 +1,8 @@
 """Expected host proxies of the types of vornal.zaviz.slicers, .tables and
-.timelines, as their specifications state them: each type's binding type,
-the entry points its proxy binds, in binding order, and the module that
-holds it. Plain data for the tests, held apart from bindings/."""
+.timelines: each type's binding type, the entry points its proxy binds, in
+binding order, and the module that holds it. The project's own record of
+what each proxy binds: plain data for the tests, kept apart from bindings/
+so that a fault of the generator cannot hide."""
 
 # The module that holds the types (MODULES, where given, names its child
 # modules that do).
@@ -121,7 +122,7 @@ ORDERS = {
         'call_000_BinarySearch', 'get_Capacity', 'set_Capacity'],
 }
 
-# The counts the specifications state, services included.
+# How many entry points each type's proxy binds, services included.
 COUNTS = {
     'Slicer': 54, 'SlicerCache': 11, 'SlicerCacheItem': 8, 'SlicerCacheItemCollection': 15,
     'SlicerCollection': 24,

@@ -66,7 +66,7 @@ report({"type": outcome(z.%s._type_of),
                 order = expect.ORDERS[name]
                 at = order.index(member)
                 self.assertEqual(outcomes["bound"], ["%s 0" % each for each in order[:at]] + ["%s 5" % member])
-        # What the Parts say is left bound before each failure.
+        # What the recorded binding orders leave bound before each failure.
         self.assertEqual(expect.ORDERS["PageSetup"].index("get_PrintArea"), 23)
         self.assertLess(expect.ORDERS["ErrorCheckOptionCollection"].index("call_000_Add"),
                         expect.ORDERS["ErrorCheckOptionCollection"].index("call_000_BinarySearch"))
