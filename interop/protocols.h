@@ -34,6 +34,7 @@
 #pragma once
 
 #include <climits>
+#include <type_traits>
 
 #include "../runtime/py.h"
 
@@ -461,6 +462,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // The values of a slice assignment's items, all converted before the
     // first store. Room for a few on the stack, more from the heap.
     class Values {
+        // The heap's values are neither constructed nor destroyed.
+        static_assert(std::is_trivially_copyable<Value>::value && std::is_trivially_destructible<Value>::value,
+                      "a slice's values borrow what they hold");
+
       public:
         // False with MemoryError pending.
         bool reserve(Py_ssize_t count) {
