@@ -305,11 +305,11 @@ __attribute__((noinline)) PyObject* resolve_single(const MemberInfo& m, PyObject
     if (m.is_static && m.cls->raise_step()) return nullptr;
     const Overload& o = m.overloads[0];
     if (a.keywords == 0 && a.positional == o.count)
-        return o.shape->apply(*m.cls, o, receiver(m, self), a.items, Refusal{});
+        return o.shape->apply(*m.cls, o, receiver(m, self), a.items, Refusal::raise());
     PyObject* bound[kMaxParameters];
     if (!bind(o, a, bound)) return parse_single(m, o, self, a);
     bool refused = false;
-    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, Refusal{&refused});
+    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, Refusal::report(&refused));
     if (!refused || PyErr_Occurred()) return result;
     return parse_single(m, o, self, a);  // a refusal without a message of its own
 }
@@ -362,7 +362,7 @@ Tried keep_refusal(PyObject** error) {
 __attribute__((always_inline)) inline Tried try_overload(const MemberInfo& m, const Overload& o, PyObject* self,
                                                          PyObject* const* argv, PyObject** result, PyObject** error) {
     bool refused = false;
-    *result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal{&refused});
+    *result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal::report(&refused));
     return refused ? keep_refusal(error) : Tried::Called;
 }
 
@@ -485,7 +485,7 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
         const Overload& o = m.overloads[i];
         if (o.count != count || !fits(o, argv)) continue;
         if (count == 1) keep_choice(m, argv[0], i);
-        return o.shape->apply(*m.cls, o, self, argv, Refusal{nullptr, &m});
+        return o.shape->apply(*m.cls, o, self, argv, Refusal::resume(m));
     }
     return resume_group(m, self, Args::of_vector(argv, count, nullptr), n, false);
 }
@@ -512,9 +512,9 @@ PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, Py
     if (names == nullptr) {
         const Overload& o = *member.overloads;
         if (member.count == 1 && !member.is_static && count == o.count)
-            return o.shape->apply(*member.cls, o, self, args, Refusal{});
+            return o.shape->apply(*member.cls, o, self, args, Refusal::raise());
         if (count == 1 && Py_TYPE(args[0]) == member.chose_for)
-            return member.chosen->shape->apply(*member.cls, *member.chosen, self, args, Refusal{nullptr, &member});
+            return member.chosen->shape->apply(*member.cls, *member.chosen, self, args, Refusal::resume(member));
     }
     return route_call(self, args, count, names, member);
 }
@@ -532,7 +532,7 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
     const Overload& first = *member.overloads;
     PyObject* done;
     if (PyTuple_GET_SIZE(args) == 0 && kwargs == nullptr && first.count == 0) {
-        done = first.shape->apply(*member.cls, first, self, nullptr, Refusal{});
+        done = first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise());
     } else {
         done = resolve(member, self, Args::of_tuple(args, kwargs));
     }
@@ -545,7 +545,7 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
 // A getter: its shape's call without arguments; a setter: its shape's call
 // with the value as its one argument.
 PyObject* class_get(PyObject* self, const PropertyInfo& property) {
-    return property.get.shape->apply(*property.cls, property.get, self, nullptr, Refusal{});
+    return property.get.shape->apply(*property.cls, property.get, self, nullptr, Refusal::raise());
 }
 
 namespace {
@@ -568,7 +568,7 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
         return -1;
     }
     bool refused = false;
-    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, Refusal{&refused});
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, Refusal::report(&refused));
     if (refused) done = setter_refused(value);
     if (done == nullptr) return -1;
     Py_DECREF(done);
@@ -659,13 +659,13 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
 // ------------------------------------------------ static properties, indexer
 PyObject* class_static_get(const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
-    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, Refusal{});
+    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, Refusal::raise());
 }
 
 PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
     bool refused = false;
-    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, Refusal{&refused});
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, Refusal::report(&refused));
     return refused ? setter_refused(value) : done;
 }
 
