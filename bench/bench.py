@@ -45,18 +45,9 @@ CREATORS = "wrpPy_eypi_*"
 # are not under them and count as the module's own work.
 PLATFORM = "brastle_*"
 MODULE_INIT = "PyInit_zaviz"
-# The call rows (calls.py's operations) and what each one's platform share
-# holds: the entry points each call makes, and the callbacks into the module
-# among them.
-OPERATIONS = [
-    ("get_int", "property get, int"), ("get_str", "property get, str"), ("get_object", "property get, object"),
-    ("get_enum", "property get, enumeration"), ("set_str", "property set, str"),
-    ("set_enum", "property set, enumeration"), ("method", "method, one argument"),
-    ("first_overload", "overload 1 of 9"), ("last_overload", "overload 9 of 9"), ("construct", "constructor"),
-    ("item", "item access"), ("iterate", "iteration, 1,000 items"),
-    ("put_value", "Cell.put_value(int), 10,000 cells"), ("get_value", "Cell.value, 10,000 cells"),
-    ("get_type", "Cell.type (enumeration), 10,000 cells"), ("iterate_cells", "iteration of a Daror, 10,000 cells"),
-]
+# What each call row's platform share holds (calls.py's operations): the
+# entry points each call makes, and the callbacks into the module among
+# them.
 PLATFORM_SHARES = {
     "get_int": "`get_CountOfStylesInPool`",
     "get_str": "`get_FileName`, whose str the module's string callback builds",
@@ -484,6 +475,7 @@ def report(results, rounds, build=None):
             cpu = re.search(r"^model name\s*: (.*)$", stream.read(), re.M).group(1)
     except (OSError, AttributeError):
         pass
+    operations = next(iter(results.values()))[0]["operations"]
     lines = [
         "# The binding's cost", "",
         "Written by `tools/bench` on %s (%s, %d cores, %s)." % (
@@ -538,7 +530,7 @@ def report(results, rounds, build=None):
         "callbacks it makes into the module, which count as the binding's own instructions in every way (the "
         "floor and the peer run on the module's callback tables too), both ways of zaviz's included; "
         "`managed()`, which makes the same calls, has them taken off with the rest of its share. What each "
-        "row's share holds: %s." % "; ".join("%s: %s" % (label, PLATFORM_SHARES[key]) for key, label in OPERATIONS),
+        "row's share holds: %s." % "; ".join("%s: %s" % (label, PLATFORM_SHARES[key]) for key, label in operations),
         "- Enumeration results: the floor and the peer call the enumeration class with the value, as the "
         "enumeration's converter is specified; vornal.zaviz gives the member the class's own value map holds "
         "(the map that call consults first) and calls the class only for a value the map lacks. An enumeration "

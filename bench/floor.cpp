@@ -1,7 +1,10 @@
 // _bench_floor: the floor of the benchmarks. A minimal hand-written
 // extension over the same entry points as vornal.zaviz that does only what
 // must be done: parse the arguments (positional only), call the entry
-// point, check for the managed side's error, build the result. Its objects
+// point, check for the managed side's error, build the result. Its methods
+// take their arguments in the calling form of vornal.zaviz's methods, and
+// its result objects are allocated as vornal.zaviz allocates its plain
+// wrappers, so that it does nothing a binding could leave out. Its objects
 // hold a handle: one they own (made by their constructor or handed out as a
 // result, released through the exchange host's FreeInstance) or one they
 // borrow from the vornal.zaviz wrapper they keep alive.
