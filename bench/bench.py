@@ -483,8 +483,8 @@ def report(results, rounds, build=None):
         "The same stand-in entry points, with the same arguments and on the same managed objects, called in one "
         "process per interpreter through vornal.zaviz, through the floor (`bench/floor.cpp`: a minimal hand-written "
         "extension that parses the arguments, calls the entry point and builds the result, each method in the "
-        "calling form of the module's method on that interpreter, each result object allocated as the module "
-        "allocates its wrappers) and through a pybind11 "
+        "calling form of the module's method on that interpreter, a result handle that a status of success "
+        "handed out wrapped without a look for an error, as the module wraps it) and through a pybind11 "
         "binding (`bench/peer.cpp`); the floor and the peer bind the entry points by name through the wrapper "
         "library the module started and use the managed objects the module made.", "",
         "- *managed side*: the entry points alone, called from C with no Python in between (`managed()` of the "

@@ -3,8 +3,9 @@
 // must be done: parse the arguments (positional only), call the entry
 // point, check for the managed side's error, build the result. Its methods
 // take their arguments in the calling form of vornal.zaviz's methods, and
-// its result objects are allocated as vornal.zaviz allocates its plain
-// wrappers, so that it does nothing a binding could leave out. Its objects
+// a result handed out with a status of success is wrapped without a look
+// for an error, as vornal.zaviz wraps it, so that it does nothing a
+// binding could leave out. Its objects
 // hold a handle: one they own (made by their constructor or handed out as a
 // result, released through the exchange host's FreeInstance) or one they
 // borrow from the vornal.zaviz wrapper they keep alive.
@@ -45,17 +46,15 @@ void dealloc(PyObject* self) {
     Py_TYPE(self)->tp_free(self);
 }
 
-// A handle that a status of success handed out, as a new object of `type`
-// that owns it (allocated and initialised as the module allocates its
-// plain wrappers); None for null.
+// A handle that a status of success handed out (no error to look for), as
+// a new object of `type` that owns it; None for null.
 PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
     if (result == nullptr) Py_RETURN_NONE;
-    Ref* ref = static_cast<Ref*>(PyObject_Malloc(sizeof(Ref)));
+    Ref* ref = PyObject_New(Ref, type);
     if (ref == nullptr) {
         E.free_instance(result);
-        return PyErr_NoMemory();
+        return nullptr;
     }
-    PyObject_Init(reinterpret_cast<PyObject*>(ref), type);
     ref->handle = result;
     ref->owner = nullptr;
     return reinterpret_cast<PyObject*>(ref);
