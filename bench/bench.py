@@ -45,6 +45,28 @@ CREATORS = "wrpPy_eypi_*"
 # are not under them and count as the module's own work.
 PLATFORM = "brastle_*"
 MODULE_INIT = "PyInit_zaviz"
+# What each call row's platform share holds (calls.py's operations): the
+# entry points each call makes, and the callbacks into the module among
+# them.
+PLATFORM_SHARES = {
+    "get_int": "`get_CountOfStylesInPool`",
+    "get_str": "`get_FileName`, whose str the module's string callback builds",
+    "get_object": "`get_Settings`, and `FreeInstance` of the settings object the previous call made",
+    "get_enum": "`get_CalcMode`",
+    "set_str": "`set_FileName`, which reads the string record in place",
+    "set_enum": "`set_CalcMode`",
+    "method": "`call_000_MoveTo`",
+    "first_overload": "`call_000_Replace`",
+    "last_overload": "`call_008_Replace`",
+    "construct": "`ctor_000_Workbook`, and `FreeInstance` of the workbook the previous call made",
+    "item": "`SqLength`, `SqGetItem`, and `FreeInstance` of the worksheet the previous call made",
+    "iterate": "`GetEnumerator`, `MoveNext` per item, `FreeInstance` per worksheet and of the enumerator",
+    "put_value": "`call_001_PutValue` per cell",
+    "get_value": "`get_Value` per cell, whose int the module's any-value callback builds",
+    "get_type": "`get_Type` per cell",
+    "iterate_cells": "`GetEnumerator` and `MoveNext` per cell of the interop enumerable, whose items the module's "
+                     "write table builds, and `FreeInstance` of the enumerator",
+}
 FLOOR_SHARE = "zaviz less the floor's share"  # call_counts()
 CELLS = 10000  # the cells of the cell operations (calls.py)
 # The calls run with glibc's AVX2 string functions switched off. Its memcmp
@@ -125,14 +147,16 @@ def dumps(files):
     return dict(dump_head(path) for path in files)
 
 
-def platform_share(path, platform_folder):
+def platform_share(path, platform_folder, module_folder):
     """The instructions of a dump that ran inside the stand-in platform (the
     objects under `platform_folder`: the runtime, the wrapper library, the
     assemblies): the inclusive cost of every call from code outside it into
     it, so with all the platform's own allocations and logging, and the
-    callbacks it makes into the module while it runs. Refused where code the
-    platform calls may call into it again (the call graph has no context; such
-    a call would count twice)."""
+    callbacks it makes into the module while it runs; and apart, the
+    inclusive cost of those callbacks (the platform's calls into the objects
+    under `module_folder`), which are the module's work. Refused where code
+    the platform calls may call into it again (the call graph has no
+    context; such a call would count twice)."""
     names = {"ob": {}, "fn": {}}
 
     def name(kind, text):
@@ -148,7 +172,7 @@ def platform_share(path, platform_folder):
 
     callees = {}  # function (object, name) -> the functions it calls
     entries = set()  # the functions outside that call into the platform
-    share, ob, fn, cob, cfn, call = 0, None, None, None, None, False
+    share, callbacks, ob, fn, cob, cfn, call = 0, 0, None, None, None, None, False
     with open(path) as stream:
         for line in stream:
             if call:  # the line after calls=: the call's position and inclusive cost
@@ -157,6 +181,8 @@ def platform_share(path, platform_folder):
                 if inside(callee[0]) and not inside(ob):
                     share += int(line.split()[1])
                     entries.add((ob, fn))
+                elif inside(ob) and callee[0] is not None and callee[0].startswith(module_folder):
+                    callbacks += int(line.split()[1])
                 cob, cfn, call = None, None, False
             elif line.startswith("ob="):
                 ob = name("ob", line[3:].rstrip("\n"))
@@ -181,7 +207,7 @@ def platform_share(path, platform_folder):
     if nested:
         raise SystemExit("bench: %s calls into the stand-in platform from inside it (%s): its share would count "
                          "twice" % (path, ", ".join(sorted(function for _, function in nested))[:300]))
-    return share
+    return share, callbacks
 
 
 def write_enumerations(folder):
@@ -206,18 +232,30 @@ def call_counts(interpreter, folder):
     """Per operation and way, instructions per call outside the stand-in
     platform: each region's count less the platform's share inside that
     same region, less the region's count without calls, and for the Python
-    loops the loop's pass taken off. Under FLOOR_SHARE, zaviz's the other
-    way: its regions less the platform's share inside the floor's regions
-    of the same operation and count (the same calls into the platform)."""
-    platform_folder = os.path.join(os.path.realpath(interpreter.build), "stage", "platform") + os.sep
-    regions = {}  # label -> (instructions, the platform's share)
+    loops the loop's pass taken off. The callbacks the platform makes into
+    the module are the binding's own work in the Python loops of every way
+    (the floor and the peer run on the module's callback tables too), and
+    part of the share taken off `managed()`, which makes the same calls.
+    Under FLOOR_SHARE, zaviz's the other way: its regions less the
+    platform's share inside the floor's regions of the same operation and
+    count (the same calls into the platform). Per operation also, under
+    "platform" and "callbacks", the floor region's share per call and the
+    callbacks' part of it."""
+    stage = os.path.join(os.path.realpath(interpreter.build), "stage")
+    platform_folder = os.path.join(stage, "platform") + os.sep
+    module_folder = os.path.join(stage, "py", interpreter.tag, "site") + os.sep
+    regions = {}  # label -> (instructions, the platform's share, the module's callbacks in it)
     for path in callgrind(interpreter, folder, "calls", environment=CALLS_ENVIRONMENT):
         label, instructions = dump_head(path)
         if label != "total":
-            regions[label] = instructions, platform_share(path, platform_folder)
+            regions[label] = (instructions,) + platform_share(path, platform_folder, module_folder)
+
+    def share(key, way, n):
+        _, platform_part, callbacks = regions["%s %s %d" % (key, way, n)]
+        return platform_part if way == "managed" else platform_part - callbacks
 
     def outside(key, way, n, share_of):
-        return regions["%s %s %d" % (key, way, n)][0] - regions["%s %s %d" % (key, share_of, n)][1]
+        return regions["%s %s %d" % (key, way, n)][0] - share(key, share_of, n)
 
     count = max(int(label.split()[2]) for label in regions if label.startswith("empty loop"))
     passes = {way: (outside("empty", way, count, way) - outside("empty", way, 0, way)) / count
@@ -230,6 +268,10 @@ def call_counts(interpreter, folder):
         for name, share_of in [(way, way)] + ([(FLOOR_SHARE, "floor")] if way == "zaviz" else []):
             cost = (outside(key, way, int(n), share_of) - outside(key, way, 0, share_of)) / int(n)
             per_call.setdefault(key, {})[name] = cost - passes["managed" if way == "managed" else "loop"]
+        if way == "floor":
+            n = int(n)
+            for name, part in (("platform", 1), ("callbacks", 2)):
+                per_call[key][name] = (regions[label][part] - regions["%s floor 0" % key][part]) / n
     return per_call
 
 
@@ -353,8 +395,8 @@ def section(wall, counts):
              "| operation | managed side | floor | zaviz | pybind11 | zaviz ÷ floor | zaviz ÷ pybind11 "
              "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor, zaviz's share off "
              "| own instructions: zaviz, the floor's share off | own: zaviz ÷ floor, the floor's share off "
-             "| own: zaviz ÷ pybind11 |",
-             "|---|" + "--:|" * 11]
+             "| own: zaviz ÷ pybind11 | platform share: all / the module's callbacks (own) |",
+             "|---|" + "--:|" * 12]
     worst, apart, over = None, None, []  # (the worse ratio, label); (the ways' difference, label); labels
     for key, label in wall["operations"]:
         t, ir = wall["seconds"][key], counts["calls"][key]
@@ -364,12 +406,13 @@ def section(wall, counts):
         apart = max(apart or (abs(ratios[0] - ratios[1]), label), (abs(ratios[0] - ratios[1]), label))
         if abs(ratios[0] - ratios[1]) > AGREEMENT:
             over.append(label)
-        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             label, duration(t["managed"]), duration(t["floor"]), duration(t["zaviz"]), duration(t["pybind11"]),
             "%.2f" % t["zaviz/floor"], "%.2f" % t["zaviz/pybind11"],
             " / ".join(format(own[way], ",.0f") for way in ("floor", "zaviz", "pybind11")),
             ratio(own["zaviz"], own["floor"], limit), format(own[FLOOR_SHARE], ",.0f"),
-            ratio(own[FLOOR_SHARE], own["floor"], limit), ratio(own["zaviz"], own["pybind11"])))
+            ratio(own[FLOOR_SHARE], own["floor"], limit), ratio(own["zaviz"], own["pybind11"]),
+            " / ".join(format(ir[part], ",.0f") for part in ("platform", "callbacks"))))
     lines += ["", "Own instructions against the floor's, on the worse of the two ways: the worst row is %s, "
               "%s (the goal: at most %.1f); %s%s." % (
                   worst[1], ("**%.2f, above the goal**" if worst[0] > limit else "%.2f") % worst[0], limit,
@@ -432,13 +475,16 @@ def report(results, rounds, build=None):
             cpu = re.search(r"^model name\s*: (.*)$", stream.read(), re.M).group(1)
     except (OSError, AttributeError):
         pass
+    operations = next(iter(results.values()))[0]["operations"]
     lines = [
         "# The binding's cost", "",
         "Written by `tools/bench` on %s (%s, %d cores, %s)." % (
             datetime.date.today().isoformat(), cpu, os.cpu_count() or 0, platform.system()), "",
         "The same stand-in entry points, with the same arguments and on the same managed objects, called in one "
         "process per interpreter through vornal.zaviz, through the floor (`bench/floor.cpp`: a minimal hand-written "
-        "extension that parses the arguments, calls the entry point and builds the result) and through a pybind11 "
+        "extension that parses the arguments, calls the entry point and builds the result, each method in the "
+        "calling form of the module's method on that interpreter, a result handle that a status of success "
+        "handed out wrapped without a look for an error, as the module wraps it) and through a pybind11 "
         "binding (`bench/peer.cpp`); the floor and the peer bind the entry points by name through the wrapper "
         "library the module started and use the managed objects the module made.", "",
         "- *managed side*: the entry points alone, called from C with no Python in between (`managed()` of the "
@@ -451,8 +497,8 @@ def report(results, rounds, build=None):
         "- *own instructions*: per call, the instructions the binding itself executes (callgrind; two runs of a "
         "build agree to the instruction): a region's count less the stand-in platform's share in it (the "
         "inclusive cost of every call from outside the platform's objects, its runtime, wrapper library and "
-        "assemblies, into them: the entry points with their allocations and the callbacks they make into the "
-        "module), less what `managed()` executes outside the platform for the same entry point calls (its loop, "
+        "assemblies, into them: the entry points with their allocations, less the callbacks they make into the "
+        "module, which are the binding's own), less what `managed()` executes outside the platform for the same entry point calls (its loop, "
         "dropping the results). The ways of an operation make the same calls into the platform in the same "
         "state: every region runs in a child forked from one prepared process (the subjects made, every way of "
         "every operation warmed), so that each starts from the same heap, handle table and caches whatever ran "
@@ -479,6 +525,12 @@ def report(results, rounds, build=None):
         "each of 10,000 cells in one call, and a whole iteration of a Daror of those 10,000 cells (its "
         "enumerator's items are the cells the managed side builds through the module's write table, for every "
         "way).",
+        "- *platform share*: per call, the floor region's share of the stand-in platform, all of it (the "
+        "entry points with their allocations, logging and lookups, the callbacks they make included) / the "
+        "callbacks it makes into the module, which count as the binding's own instructions in every way (the "
+        "floor and the peer run on the module's callback tables too), both ways of zaviz's included; "
+        "`managed()`, which makes the same calls, has them taken off with the rest of its share. What each "
+        "row's share holds: %s." % "; ".join("%s: %s" % (label, PLATFORM_SHARES[key]) for key, label in operations),
         "- Enumeration results: the floor and the peer call the enumeration class with the value, as the "
         "enumeration's converter does; vornal.zaviz gives the member the class's own value map holds "
         "(the map that call consults first) and calls the class only for a value the map lacks. An enumeration "

@@ -1,7 +1,11 @@
 // _bench_floor: the floor of the benchmarks. A minimal hand-written
 // extension over the same entry points as vornal.zaviz that does only what
 // must be done: parse the arguments (positional only), call the entry
-// point, check for the managed side's error, build the result. Its objects
+// point, check for the managed side's error, build the result. Its methods
+// take their arguments in the calling form of vornal.zaviz's methods, and
+// a result handed out with a status of success is wrapped without a look
+// for an error, as vornal.zaviz wraps it, so that it does nothing a
+// binding could leave out. Its objects
 // hold a handle: one they own (made by their constructor or handed out as a
 // result, released through the exchange host's FreeInstance) or one they
 // borrow from the vornal.zaviz wrapper they keep alive.
@@ -42,12 +46,9 @@ void dealloc(PyObject* self) {
     Py_TYPE(self)->tp_free(self);
 }
 
-// A result handle as a new object of `type` that owns it; None for null.
-PyObject* wrap(PyTypeObject* type, ClrHandle result) {
-    if (PyErr_Occurred()) {
-        if (result != nullptr) E.free_instance(result);
-        return nullptr;
-    }
+// A handle that a status of success handed out (no error to look for), as
+// a new object of `type` that owns it; None for null.
+PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
     if (result == nullptr) Py_RETURN_NONE;
     Ref* ref = PyObject_New(Ref, type);
     if (ref == nullptr) {
@@ -57,6 +58,16 @@ PyObject* wrap(PyTypeObject* type, ClrHandle result) {
     ref->handle = result;
     ref->owner = nullptr;
     return reinterpret_cast<PyObject*>(ref);
+}
+
+// A result handle of an entry point without a status: the managed side's
+// error, if one is pending, else wrap_item.
+PyObject* wrap(PyTypeObject* type, ClrHandle result) {
+    if (PyErr_Occurred()) {
+        if (result != nullptr) E.free_instance(result);
+        return nullptr;
+    }
+    return wrap_item(type, result);
 }
 
 // Type(zaviz_object): an object over the handle of a vornal.zaviz wrapper.
@@ -93,6 +104,30 @@ PyTypeObject IteratorType = object_type("_bench_floor.WorksheetIterator");
 PyTypeObject CellType = object_type("_bench_floor.Cell");
 PyTypeObject CellsType = object_type("_bench_floor.Daror");
 PyTypeObject CellsIteratorType = object_type("_bench_floor.CellIterator");
+
+// The methods take their arguments in the calling form of vornal.zaviz's
+// methods: the vector form, with the keywords' names (METH_FASTCALL with
+// keywords from 3.7; on 3.6 METH_FASTCALL alone, whose functions take the
+// same names).
+#if PY_VERSION_HEX >= 0x03070000
+#define FLOOR_CALL_FLAGS (METH_FASTCALL | METH_KEYWORDS)
+#else
+#define FLOOR_CALL_FLAGS METH_FASTCALL
+#endif
+#define FLOOR_CALL_PARAMS PyObject* const* args, Py_ssize_t count, PyObject* names
+
+template <typename F>
+PyCFunction as_method(F function) {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function));
+}
+
+// A method of one positional argument: false with TypeError for any other
+// call.
+bool one_argument(const char* name, Py_ssize_t count, PyObject* names) {
+    if (count == 1 && names == nullptr) return true;
+    PyErr_Format(PyExc_TypeError, "%s() takes exactly one positional argument", name);
+    return false;
+}
 
 PyObject* int_result(int32_t value) { return PyErr_Occurred() ? nullptr : PyLong_FromLong(value); }
 
@@ -135,13 +170,12 @@ PyObject* no_overload() {
 }
 
 // replace(...): the overload chosen by the count and the types of the
-// arguments.
-PyObject* replace(PyObject* self, PyObject* args) {
+// positional arguments.
+PyObject* replace(PyObject* self, FLOOR_CALL_PARAMS) {
     const ClrHandle book = handle(self);
-    const Py_ssize_t count = PyTuple_GET_SIZE(args);
-    if (count != 2 && count != 3) return no_overload();
-    PyObject* first = PyTuple_GET_ITEM(args, 0);
-    PyObject* second = PyTuple_GET_ITEM(args, 1);
+    if (names != nullptr || (count != 2 && count != 3)) return no_overload();
+    PyObject* first = args[0];
+    PyObject* second = args[1];
     PyStringArg key, text;
     int32_t number;
     VariantArg value;
@@ -164,7 +198,7 @@ PyObject* replace(PyObject* self, PyObject* args) {
         return bench::int32_arg(first, &number) ? int_result(E.replace_int_key(book, number, &value)) : nullptr;
     }
     if (count != 3 || !PyUnicode_Check(first)) return no_overload();
-    PyObject* third = PyTuple_GET_ITEM(args, 2);
+    PyObject* third = args[2];
     if (!bench::string_arg(first, &key)) return nullptr;
     if (PyUnicode_Check(second) && Py_TYPE(third) == &OptionsType) {
         if (!bench::string_arg(second, &text)) return nullptr;
@@ -206,18 +240,19 @@ PyGetSetDef settings_getset[] = {
     {const_cast<char*>("calc_mode"), get_calc_mode, set_calc_mode, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-PyMethodDef workbook_methods[] = {{"replace", replace, METH_VARARGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyMethodDef workbook_methods[] = {{"replace", as_method(replace), FLOOR_CALL_FLAGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
 
 // --------------------------------------------------------------- Worksheet
-PyObject* move_to(PyObject* self, PyObject* index) {
+PyObject* move_to(PyObject* self, FLOOR_CALL_PARAMS) {
+    if (!one_argument("move_to", count, names)) return nullptr;
     int32_t value;
-    if (!bench::int32_arg(index, &value)) return nullptr;
+    if (!bench::int32_arg(args[0], &value)) return nullptr;
     E.move_to(handle(self), value);
     if (PyErr_Occurred()) return nullptr;
     Py_RETURN_NONE;
 }
 
-PyMethodDef sheet_methods[] = {{"move_to", move_to, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyMethodDef sheet_methods[] = {{"move_to", as_method(move_to), FLOOR_CALL_FLAGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
 
 // ----------------------------------------------------- WorksheetCollection
 Py_ssize_t sheets_length(PyObject* self) {
@@ -239,7 +274,7 @@ PyObject* sheets_item(PyObject* self, PyObject* key) {
     if (index < 0) index += length;
     ClrHandle item = nullptr;
     const int32_t status = index < 0 || index > INT32_MAX ? 2 : E.get_item(handle(self), int32_t(index), &item);
-    if (status == 0) return wrap(&SheetType, item);
+    if (status == 0) return wrap_item(&SheetType, item);
     if (!PyErr_Occurred()) {
         if (status == 2)
             PyErr_SetString(PyExc_IndexError, "list index out of range");
@@ -261,7 +296,7 @@ PyObject* sheets_iter(PyObject* self) {
 PyObject* iterator_next(PyObject* self) {
     ClrHandle item = nullptr;
     const int32_t status = E.move_next(handle(self), &item);
-    if (status == 0) return wrap(&SheetType, item);
+    if (status == 0) return wrap_item(&SheetType, item);
     if (status != 1 && !PyErr_Occurred()) PyErr_Format(PyExc_SystemError, "MoveNext answered %d", int(status));
     return nullptr;  // exhausted, or the error
 }
@@ -269,7 +304,9 @@ PyObject* iterator_next(PyObject* self) {
 // -------------------------------------------------------- Cell and Daror
 // put_value(bool) or put_value(int): the Boolean overload first, as the
 // overloads are tried (one type test), then the Int32 overload.
-PyObject* put_value(PyObject* self, PyObject* value) {
+PyObject* put_value(PyObject* self, FLOOR_CALL_PARAMS) {
+    if (!one_argument("put_value", count, names)) return nullptr;
+    PyObject* value = args[0];
     if (PyBool_Check(value)) {
         E.put_bool(handle(self), value == Py_True);
     } else {
@@ -293,7 +330,7 @@ PyObject* cell_value(PyObject* self, void*) {
 
 PyObject* cell_type(PyObject* self, void*) { return bench::enum_result(Enums.cell_type, E.get_type(handle(self))); }
 
-PyMethodDef cell_methods[] = {{"put_value", put_value, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyMethodDef cell_methods[] = {{"put_value", as_method(put_value), FLOOR_CALL_FLAGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
 PyGetSetDef cell_getset[] = {{const_cast<char*>("value"), cell_value, nullptr, nullptr, nullptr},
                              {const_cast<char*>("type"), cell_type, nullptr, nullptr, nullptr},
                              {nullptr, nullptr, nullptr, nullptr, nullptr}};

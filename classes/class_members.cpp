@@ -131,10 +131,36 @@ __attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject*
     return true;
 }
 
-// Whether a fit test's answer is its value's type's alone, for a type the
-// interpreter owns (no class of this module, whose tests may ask more).
+// Whether a fit test's answer is its value's type's alone, for a type that
+// never changes (no heap type): every test but those that may ask the
+// value itself whether it is a wrapper.
 constexpr bool type_decides(Fit fit) {
     return fit != Fit::Class && fit != Fit::Record && fit != Fit::Array;
+}
+
+// Whether a parameter's fit test takes the value on its type alone, for a
+// type that never changes: a test that reads no more than the type, or the
+// type answers of the others (None, the class or a subclass, a str, a list,
+// a tuple or another sequence type), never the value's own answer of
+// whether it is a wrapper.
+bool fits_by_type(const ParamInfo& p, PyObject* value) {
+    switch (p.fit) {
+        case Fit::Class:
+            return value == Py_None || PyObject_TypeCheck(value, static_cast<PyTypeObject*>(const_cast<void*>(p.data)));
+        case Fit::Record: return value == Py_None;
+        case Fit::Array:
+            return value == Py_None || PyUnicode_Check(value) || PyList_Check(value) || PyTuple_Check(value) ||
+                   PySequence_Check(value);
+        default: return may_fit(p, value);
+    }
+}
+
+// Whether an overload's fit tests refuse the arguments on the type of one
+// of them alone.
+bool refused_by_type(const Overload& o, PyObject* const* argv) {
+    for (int32_t i = 0; i < o.count; ++i)
+        if (type_decides(o.params[i].fit) && !may_fit(o.params[i], argv[i])) return true;
+    return false;
 }
 
 // The fit tests of an overload's parameters, last parameter first: the
@@ -305,11 +331,11 @@ __attribute__((noinline)) PyObject* resolve_single(const MemberInfo& m, PyObject
     if (m.is_static && m.cls->raise_step()) return nullptr;
     const Overload& o = m.overloads[0];
     if (a.keywords == 0 && a.positional == o.count)
-        return o.shape->apply(*m.cls, o, receiver(m, self), a.items, Refusal{});
+        return o.shape->apply(*m.cls, o, receiver(m, self), a.items, Refusal::raise());
     PyObject* bound[kMaxParameters];
     if (!bind(o, a, bound)) return parse_single(m, o, self, a);
     bool refused = false;
-    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, Refusal{&refused});
+    PyObject* result = o.shape->apply(*m.cls, o, receiver(m, self), bound, Refusal::report(&refused));
     if (!refused || PyErr_Occurred()) return result;
     return parse_single(m, o, self, a);  // a refusal without a message of its own
 }
@@ -362,7 +388,7 @@ Tried keep_refusal(PyObject** error) {
 __attribute__((always_inline)) inline Tried try_overload(const MemberInfo& m, const Overload& o, PyObject* self,
                                                          PyObject* const* argv, PyObject** result, PyObject** error) {
     bool refused = false;
-    *result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal{&refused});
+    *result = o.shape->apply(*m.cls, o, receiver(m, self), argv, Refusal::report(&refused));
     return refused ? keep_refusal(error) : Tried::Called;
 }
 
@@ -468,14 +494,34 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 // (class_resume) or no overload to fit goes on in resolve_group, which
 // keeps the errors and makes the messages.
 //
-// Keeps overload `chosen`, the first to fit one argument, as the group's
-// choice for the argument's type when that type alone made it.
-__attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* argument, int32_t chosen) {
-    if ((Py_TYPE(argument)->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0) return;
-    for (int32_t i = 0; i <= chosen; ++i)
-        if (m.overloads[i].count == 1 && !type_decides(m.overloads[i].params[0].fit)) return;
-    m.chose_for = Py_TYPE(argument);
-    m.chosen = &m.overloads[chosen];
+// Keeps overload `chosen`, the first to fit the arguments, as the group's
+// choice for the arguments' exact types when those types alone made it:
+// each is a type that never changes (no heap type: one can be changed or
+// freed, and another made at its address), the chosen overload's fit tests
+// take each argument on its type, and every earlier overload of that
+// number of parameters has a parameter whose fit test refuses its
+// argument's type. Whatever a value decides beyond that (an int out of a
+// parameter's range, a sequence whose items an element refuses) its
+// converter decides on every call, the kept road's too, and a refusal
+// there resumes after the overload as here.
+__attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* const* argv, int32_t count,
+                                           int32_t chosen) {
+    if (count == 0 || count > kKeptArguments) return;
+    const Overload& o = m.overloads[chosen];
+    for (int32_t k = 0; k < count; ++k)
+        if ((Py_TYPE(argv[k])->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 || !fits_by_type(o.params[k], argv[k])) return;
+    for (int32_t i = 0; i < chosen; ++i)
+        if (m.overloads[i].count == count && !refused_by_type(m.overloads[i], argv)) return;
+    if (count == 1) {
+        m.chose_for = Py_TYPE(argv[0]);
+        m.chosen = &o;
+        return;
+    }
+    KeptChoice kept;
+    kept.count = count;
+    for (int32_t k = 0; k < count; ++k) kept.types[k] = Py_TYPE(argv[k]);
+    kept.chosen = &o;
+    m.kept = kept;
 }
 
 __attribute__((always_inline)) inline PyObject* group_positional(const MemberInfo& m, PyObject* self,
@@ -484,8 +530,8 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     for (int32_t i = 0; i < n; ++i) {
         const Overload& o = m.overloads[i];
         if (o.count != count || !fits(o, argv)) continue;
-        if (count == 1) keep_choice(m, argv[0], i);
-        return o.shape->apply(*m.cls, o, self, argv, Refusal{nullptr, &m});
+        keep_choice(m, argv, int32_t(count), i);
+        return o.shape->apply(*m.cls, o, self, argv, Refusal::resume(m));
     }
     return resume_group(m, self, Args::of_vector(argv, count, nullptr), n, false);
 }
@@ -503,18 +549,27 @@ __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* 
 
 // The quick calls straight to their overload's shape: the plainest (a
 // single instance overload given its positional arguments alone), and a
-// group's with one argument of the type its kept choice was made for (only
-// an instance group keeps one), that overload as group_positional would
-// have chosen it, a refusal there resuming after it. Every other call to
-// route_call.
+// group's with positional arguments of the number and the exact types its
+// kept choice was made for (only an instance group keeps one), that
+// overload as group_positional would have chosen it, a refusal there
+// resuming after it. Every other call to route_call.
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     if (names == nullptr) {
         const Overload& o = *member.overloads;
         if (member.count == 1 && !member.is_static && count == o.count)
-            return o.shape->apply(*member.cls, o, self, args, Refusal{});
-        if (count == 1 && Py_TYPE(args[0]) == member.chose_for)
-            return member.chosen->shape->apply(*member.cls, *member.chosen, self, args, Refusal{nullptr, &member});
+            return o.shape->apply(*member.cls, o, self, args, Refusal::raise());
+        if (count == 1) {
+            if (Py_TYPE(args[0]) == member.chose_for)
+                return member.chosen->shape->apply(*member.cls, *member.chosen, self, args, Refusal::resume(member));
+        } else {
+            // A kept count is 2 to kKeptArguments: the types compared one by one.
+            const KeptChoice& kept = member.kept;
+            static_assert(kKeptArguments == 3, "the types compared here are the kept ones");
+            if (count == kept.count && Py_TYPE(args[0]) == kept.types[0] && Py_TYPE(args[1]) == kept.types[1] &&
+                (count == 2 || Py_TYPE(args[2]) == kept.types[2]))
+                return kept.chosen->shape->apply(*member.cls, *kept.chosen, self, args, Refusal::resume(member));
+        }
     }
     return route_call(self, args, count, names, member);
 }
@@ -532,7 +587,7 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
     const Overload& first = *member.overloads;
     PyObject* done;
     if (PyTuple_GET_SIZE(args) == 0 && kwargs == nullptr && first.count == 0) {
-        done = first.shape->apply(*member.cls, first, self, nullptr, Refusal{});
+        done = first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise());
     } else {
         done = resolve(member, self, Args::of_tuple(args, kwargs));
     }
@@ -545,7 +600,7 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
 // A getter: its shape's call without arguments; a setter: its shape's call
 // with the value as its one argument.
 PyObject* class_get(PyObject* self, const PropertyInfo& property) {
-    return property.get.shape->apply(*property.cls, property.get, self, nullptr, Refusal{});
+    return property.get.shape->apply(*property.cls, property.get, self, nullptr, Refusal::raise());
 }
 
 namespace {
@@ -568,7 +623,7 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
         return -1;
     }
     bool refused = false;
-    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, Refusal{&refused});
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, self, &value, Refusal::report(&refused));
     if (refused) done = setter_refused(value);
     if (done == nullptr) return -1;
     Py_DECREF(done);
@@ -659,13 +714,13 @@ PyObject* class_is_assignable(const ClassRuntime& cls, PyObject* value) {
 // ------------------------------------------------ static properties, indexer
 PyObject* class_static_get(const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
-    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, Refusal{});
+    return property.get.shape->apply(*property.cls, property.get, nullptr, nullptr, Refusal::raise());
 }
 
 PyObject* class_static_set(PyObject* value, const PropertyInfo& property) {
     if (property.cls->raise_step()) return nullptr;
     bool refused = false;
-    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, Refusal{&refused});
+    PyObject* done = property.set.shape->apply(*property.cls, property.set, nullptr, &value, Refusal::report(&refused));
     return refused ? setter_refused(value) : done;
 }
 

@@ -128,18 +128,30 @@ struct Overload {
     mutable void* bound = nullptr;  // the entry point, once the proxy gave it
 };
 
+// A group's choice for a call of `count` positional arguments (2 to
+// kKeptArguments) of exactly the types `types`, kept from the last such
+// call whose choice those types alone made: the overload the fit tests
+// picked. Only types that live as long as the process and never change (no
+// heap type) are kept (classes/class_members.cpp, keep_choice()).
+constexpr int32_t kKeptArguments = 3;
+struct KeptChoice {
+    int32_t count = -1;  // -1: none kept
+    PyTypeObject* types[kKeptArguments] = {};
+    const Overload* chosen = nullptr;
+};
+
 // A constructor set, method or method group: its overloads in try order.
 struct MemberInfo {
     const ClassRuntime* cls;
     const Overload* overloads;
     int32_t count;
     bool is_static;  // runs the host-state check first; no object handle
-    // A group's choice for one positional argument of one type, kept from
-    // the last call whose choice that type alone made (a type the
-    // interpreter owns for the process; fit tests that read no more than
-    // the type): the overload the fit tests picked for it.
+    // An instance group's choices kept: for one positional argument of the
+    // type `chose_for` (as a KeptChoice, on the commonest road: one
+    // comparison), and for two or more.
     mutable PyTypeObject* chose_for = nullptr;
     mutable const Overload* chosen = nullptr;
+    mutable KeptChoice kept;
 };
 
 struct PropertyInfo {

@@ -100,16 +100,36 @@ union ArgSlot {
 class ParseArgs;
 
 // What a converter's refusal of an argument makes of a call through a
-// shape (nothing is called then):
-//   refused  *refused is set true, the converter's error pending (or none
-//            when it gave no message), for the caller to go on;
-//   group    the group's resolution goes on after the overload, `argv`
-//            being the call's positional arguments (class_resume);
-//   neither  the refusal is raised, `argv` being the call's positional
-//            arguments (class_refused).
+// shape (nothing is called then), by its mode:
+//   Raise   the refusal is raised, `argv` being the call's positional
+//           arguments (class_refused);
+//   Report  *refused is set true, the converter's error pending (or none
+//           when it gave no message), for the caller to go on;
+//   Resume  the group's resolution goes on after the overload, `argv`
+//           being the call's positional arguments (class_resume).
+// Two words, passed in registers.
 struct Refusal {
-    bool* refused = nullptr;
-    const MemberInfo* group = nullptr;
+    enum class Mode : uint8_t { Raise, Report, Resume };
+    Mode mode;
+    union {
+        bool* refused;             // Report
+        const MemberInfo* group;   // Resume
+    };
+
+    static Refusal raise() { return Refusal(Mode::Raise); }
+    static Refusal report(bool* refused) {
+        Refusal r(Mode::Report);
+        r.refused = refused;
+        return r;
+    }
+    static Refusal resume(const MemberInfo& group) {
+        Refusal r(Mode::Resume);
+        r.group = &group;
+        return r;
+    }
+
+private:
+    explicit Refusal(Mode m) : mode(m), refused(nullptr) {}
 };
 
 struct ShapeOps {
@@ -602,11 +622,11 @@ private:
             return converted;
         });
         if (__builtin_expect(!refused, 1)) return result;
-        if (refusal.refused != nullptr) {
-            *refusal.refused = true;
-            return nullptr;
+        switch (refusal.mode) {
+            case Refusal::Mode::Report: *refusal.refused = true; return nullptr;
+            case Refusal::Mode::Resume: return class_resume(*refusal.group, o, self, argv);
+            case Refusal::Mode::Raise: break;
         }
-        if (refusal.group != nullptr) return class_resume(*refusal.group, o, self, argv);
         return class_refused(cls, o, self, argv);
     }
     // The slots preset, the arguments read into them by `read` (false: the

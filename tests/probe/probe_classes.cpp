@@ -1,7 +1,9 @@
 // Probe functions of the class template's call road: methods whose one
 // parameter's converter refuses every argument without a message of its
 // own, which no converter of the bound kinds does, so that the
-// interpreter's parse of the arguments must make the message.
+// interpreter's parse of the arguments must make the message; and a group
+// whose earlier overloads refuse some values of the types they take, which
+// no group of the bound classes has.
 #include <cstdlib>
 
 #include "classes/class_members.h"
@@ -84,6 +86,67 @@ PyObject* ending_refusal(PyObject*, PyObject*) {
     return ending != nullptr ? Py_BuildValue("(Nl)", ending, later_tries) : nullptr;
 }
 
+// A group of four overloads (text, value) whose earlier overloads take a
+// value by its type and may refuse it by the value: (str, Int16), (str,
+// Int32), (str, a list whose items are all ints), (str, any value). Each
+// answers its index; their entry points are the probe's own, bound in the
+// overloads.
+int int16_value(PyObject* value, void* target) {
+    const long read = PyLong_AsLong(value);
+    if (read == -1 && PyErr_Occurred()) return 0;
+    if (read < INT16_MIN || read > INT16_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "value out of range for Int16");
+        return 0;
+    }
+    *static_cast<int32_t*>(target) = int32_t(read);
+    return 1;
+}
+int int_items(PyObject* value, void* target) {
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(value); ++i)
+        if (!PyLong_CheckExact(PyList_GET_ITEM(value, i))) {
+            PyErr_SetString(PyExc_TypeError, "an item is not an int");
+            return 0;
+        }
+    *static_cast<VariantArg*>(target) = VariantArg{};
+    return 1;
+}
+int any_value(PyObject*, void* target) {
+    *static_cast<VariantArg*>(target) = VariantArg{};
+    return 1;
+}
+int32_t narrow(ClrHandle, const PyStringArg*, int32_t) { return 0; }
+int32_t wide(ClrHandle, const PyStringArg*, int32_t) { return 1; }
+int32_t items(ClrHandle, const PyStringArg*, const VariantArg*) { return 2; }
+int32_t anything(ClrHandle, const PyStringArg*, const VariantArg*) { return 3; }
+
+template <typename F>
+void* entry_of(F function) {
+    return reinterpret_cast<void*>(function);
+}
+
+const char* const pair_keywords[] = {"text", "value", nullptr};
+constexpr ParamInfo text_param = {arg_converter<PyStringArg, fn_conv_py_string_to_clr_string>, nullptr, nullptr,
+                                  Fit::Str, nullptr};
+const ParamInfo narrow_params[] = {text_param, {&int16_value, nullptr, nullptr, Fit::Int16, nullptr}};
+const ParamInfo wide_params[] = {
+    text_param, {arg_converter<int32_t, fn_conv_py_long_to_clr_int32>, nullptr, nullptr, Fit::Int32, nullptr}};
+const ParamInfo items_params[] = {text_param, {&int_items, nullptr, nullptr, Fit::ByRef, nullptr}};
+const ParamInfo any_params[] = {text_param, {&any_value, nullptr, nullptr, Fit::Any, nullptr}};
+constexpr ResultInfo index_result = {ResultKind::Int32, nullptr, nullptr, nullptr};
+const Overload by_value[] = {
+    {0, "O&O&", pair_keywords, narrow_params, 2, &wrpShape_i_RInt32__Str_Int32, index_result, nullptr, entry_of(narrow)},
+    {1, "O&O&", pair_keywords, wide_params, 2, &wrpShape_i_RInt32__Str_Int32, index_result, nullptr, entry_of(wide)},
+    {2, "O&O&", pair_keywords, items_params, 2, &wrpShape_i_RInt32__Str_Var, index_result, nullptr, entry_of(items)},
+    {3, "O&O&", pair_keywords, any_params, 2, &wrpShape_i_RInt32__Str_Var, index_result, nullptr, entry_of(anything)}};
+const MemberInfo by_value_group = {&cls, by_value, 4, false};
+
+PyObject* call_by_value(PyObject* s, ZAVIZ_CALL_PARAMS) { return class_call(s, ZAVIZ_CALL_ARGS, by_value_group); }
+PyMethodDef by_value_method = {"by_value", as_method(call_by_value), ZAVIZ_CALL_FLAGS, nullptr};
+
+// decided_by_value(wrapper): the group above bound to a wrapper of this
+// module (whose handle its entry points are given and ignore).
+PyObject* decided_by_value(PyObject*, PyObject* wrapper) { return PyCFunction_New(&by_value_method, wrapper); }
+
 // set_refusing(value, static): the property's setter (on None) or its static
 // setter given the value; None, or the setter's error raised.
 PyObject* set_refusing(PyObject*, PyObject* args) {
@@ -111,6 +174,7 @@ PyMethodDef methods[] = {{"silently_refusing", silently_refusing, METH_NOARGS, n
                          {"ending_refusal", ending_refusal, METH_NOARGS, nullptr},
                          {"set_refusing", set_refusing, METH_VARARGS, nullptr},
                          {"parse_refusing", parse_refusing, METH_VARARGS, nullptr},
+                         {"decided_by_value", decided_by_value, METH_O, nullptr},
                          {nullptr, nullptr, 0, nullptr}};
 ProbeMethods registered(methods);
 

@@ -9,6 +9,7 @@ import io
 import unittest
 
 import vornal.skevane as skevane
+import _zaviz_probe as probe
 import vornal.zaviz as z
 from support import BalancedCase, control, new_wrapper, reflection_object
 
@@ -101,7 +102,9 @@ class OverloadTests(ClassTestCase):
             ((7, "x"), "call_007_Replace(7, 'x')"),
             (("a", "b", None), "call_008_Replace('a', 'b', None)"),
         ]
-        for args, expected in cases:
+        # Once more in the other order: the calls of types a choice was kept
+        # for go straight to it.
+        for args, expected in cases + cases[::-1]:
             with self.subTest(expected=expected):
                 self.assertEqual(self.assertCalls(lambda: self.workbook.replace(*args), ["Workbook." + expected]), 0)
         self.assertRefused(lambda: self.workbook.replace("a", True), [None] * 9)
@@ -304,6 +307,54 @@ class OverloadTests(ClassTestCase):
                     call()
                 self.assertIn(text, str(caught.exception))
         self.assertEqual(self.calls(), [])
+
+
+class KeptChoiceTests(ClassTestCase):
+    """A group keeps the choice that the exact types of a call's positional
+    arguments made, and a later call of those types goes straight to it: it
+    still reaches every overload the whole resolution reaches where a value,
+    not its type, decides that an earlier one refuses the call, and raises
+    the same errors."""
+
+    def test_a_value_that_the_kept_overload_refuses_goes_on_to_the_next(self):
+        # Overloads (str, Int16), (str, Int32), (str, list of ints), (str,
+        # any value), each answering its index; every call follows one that
+        # kept a choice for the same types, but for the first of each run.
+        by_value = probe.decided_by_value(self.workbook)
+        cases = [(("a", 7), 0), (("a", 7), 0), (("a", 2 ** 15), 1), (("a", -2 ** 15 - 1), 1), (("a", 2 ** 40), 3),
+                 (("a", -7), 0), (("a", [1, 2]), 2), (("a", [1, "x"]), 3), (("a", []), 2), (("a", [None]), 3),
+                 ((None, 40000), 1), ((None, 7), 0), (("a", "b"), 3), (("a", "b"), 3), (("a", 2 ** 20), 1)]
+        for args, chosen in cases:
+            with self.subTest(args=args):
+                self.assertEqual(by_value(*args), chosen)
+        self.assertEqual(by_value("a", value=2 ** 20), 1)
+
+    def test_refusals_after_a_kept_choice_are_those_of_the_whole_resolution(self):
+        # The Int32 overload is the choice kept for (str, int) and refuses a
+        # value beyond 32 bits; the message lists are the same with a choice
+        # kept for other types.
+        calls = [lambda: self.workbook.replace("a", 2 ** 40), lambda: self.workbook.replace("a", -2 ** 31 - 1)]
+        for call in calls:
+            self.workbook.replace("a", "b")
+            first = self.assertRefused(call, [None] * 9)
+            self.workbook.replace("a", 1)
+            self.assertEqual(self.assertRefused(call, [None] * 9), first)
+            self.assertEqual(self.assertRefused(call, [None] * 9), first)
+            self.assertRegex(first[1], "Int32|int")
+
+    def test_a_wrapper_argument_keeps_its_test_on_every_call(self):
+        # A class wrapper of the parameter's class is taken by its type; an
+        # interface parameter asks the managed side about a wrapper of
+        # another class on every call, before the later overload takes it.
+        options = z.ReplaceOptions()
+        designer = z.WorkbookDesigner(None)
+        for _ in range(3):
+            self.assertEqual(self.assertCalls(lambda: self.workbook.replace("a", "b", options),
+                                              ["Workbook.call_008_Replace('a', 'b', <Vornal.Daror.ReplaceOptions>)"]), 0)
+            self.assertCalls(lambda: designer.set_data_source("v", self.workbook),
+                             ["WrpCs_IZavizDa_39BC00DB.btp_IsAssignable(0, <Vornal.Daror.Workbook>)",
+                              "WorkbookDesigner.call_001_SetDataSource('v', <Vornal.Daror.Workbook>)"])
+        del options, designer
 
 
 class ValueTests(ClassTestCase):
