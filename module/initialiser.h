@@ -35,6 +35,7 @@
 #include "runtime/marks.h"
 #include "runtime/py.h"
 #include "runtime/registry.h"
+#include "runtime/type_ready.h"
 
 // The method table of every module: no module defines functions.
 inline PyMethodDef wrpPy_mlmt_no_functions[] = {{nullptr, nullptr, 0, nullptr}};
@@ -98,7 +99,7 @@ inline PyObject* release(PyObject* module) {
 }
 
 inline bool ready(PyTypeObject* type) {
-    if (PyType_Ready(type) == 0) return true;
+    if (ready_type(type) == 0) return true;
     PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
     return false;
 }
