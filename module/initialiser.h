@@ -98,7 +98,9 @@ inline PyObject* release(PyObject* module) {
     return nullptr;
 }
 
-inline bool ready(PyTypeObject* type) {
+// Readying and finishing a type are out of line: the benchmark counts each
+// as a step of the import (bench/bench.py).
+__attribute__((noinline)) inline bool ready(PyTypeObject* type) {
     if (ready_type(type) == 0) return true;
     PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
     return false;
@@ -165,7 +167,7 @@ inline bool set_interface_marks(const TypeSlot& slot) {
 }
 
 // Step 6 for one type.
-inline bool finish_type(PyObject* module, const TypeSlot& slot) {
+__attribute__((noinline)) inline bool finish_type(PyObject* module, const TypeSlot& slot) {
     PyTypeObject* type = slot.type;
     if (slot.registry_key != nullptr) {
         try {
