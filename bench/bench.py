@@ -95,6 +95,29 @@ AGREEMENT = 0.03
 IMPORT_REGION = "import _bench_regions as r; r.zero(); import vornal.zaviz; r.dump('import')"
 CREATORS_RUN = "import vornal.zaviz"
 CREATORS_SIDE_BY_SIDE = "import enum; import vornal.zaviz"
+# The steps of the module's own work, each counted in a run of its own with
+# collection switched on inside the functions of the step, and for the
+# share of the interop and generic wrappers (_quelda) in a step, off again
+# inside them within _quelda's initialiser. The readying of a type (the
+# initialiser's `ready`) holds the storing of its tables' descriptors.
+SIBLINGS = ("PyShImport_ImportRefModule", "PyCapsule_Import")
+READY = "module_init::ready(*"
+TABLES = "*store_type_tables*"
+FINISH = "module_init::finish_type*"
+WRAPPERS = "wrpPye_mlit_*_common_wrappers*"  # _quelda's initialiser
+# (key, what the report calls it), in the order of the start-up.
+IMPORT_STEPS = [
+    ("siblings", "the sibling imports and their capsules"),
+    ("ready", "readying the types (PyType_Ready)"),
+    ("tables", "their tables (the descriptors of their methods, members and properties)"),
+    ("register", "registering them (the registry, the marks, the module attribute, the static members)"),
+    ("wrappers", "the interop and generic wrappers (_quelda's types readied, with their tables, and registered)"),
+    ("rest", "the rest (the modules, adding the enumerations beside their creators, the identifiers, the "
+             "collector's pause, the runtime start outside the platform, the version attributes)"),
+]
+# The goal of the module's own work in the import, in instructions, on
+# every interpreter.
+IMPORT_GOAL = 30e6
 
 
 class Interpreter(object):
@@ -289,11 +312,32 @@ def instruction_counts(interpreter, folder, enumerations):
     # a call into the platform (each toggle switches it).
     own = dumps(callgrind(interpreter, folder, "own", CREATORS_RUN,
                           ["--toggle-collect=" + pattern for pattern in (MODULE_INIT, CREATORS, PLATFORM)]))["total"]
+    steps = import_steps(interpreter, folder, own)
     functional = dumps(callgrind(interpreter, folder, "functional",
                                  options=(), script=[os.path.join(HERE, "enumerations.py"), enumerations,
                                                      "--instructions"]))["functional"]
     return {"calls": per_call, "import": imported, "creators": creators, "side_by_side": side_by_side,
-            "functional": functional, "platform": platform_count, "own": own}
+            "functional": functional, "platform": platform_count, "own": own, "steps": steps}
+
+
+def import_steps(interpreter, folder, own):
+    """The module's own work in the import by step (IMPORT_STEPS), of
+    `own` in all: readying, the tables and registering without
+    _quelda's share of each, which goes to the wrappers' step whole."""
+    def count(name, *patterns):
+        return dumps(callgrind(interpreter, folder, name, CREATORS_RUN,
+                               ["--toggle-collect=" + pattern for pattern in patterns]))["total"]
+
+    wrappers = count("wrappers", WRAPPERS)
+    steps = {"siblings": count("siblings", *SIBLINGS), "wrappers": wrappers}
+    for step, pattern in (("ready", READY), ("tables", TABLES), ("register", FINISH)):
+        # Alone: the step's share outside _quelda and inside it; beside
+        # _quelda's initialiser: the share outside, and _quelda less the
+        # share inside.
+        steps[step] = (count(step, pattern) + count("wrappers-" + step, WRAPPERS, pattern) - wrappers) // 2
+    steps["ready"] -= steps["tables"]
+    steps["rest"] = own - sum(steps.values())
+    return steps
 
 
 def wall_times(interpreter, rounds, enumerations):
@@ -456,6 +500,8 @@ def section(wall, counts):
                   format(counts["own"], ","), counts["own"] / counts["import"] * 100, ms(counts["own"]),
                   format(rest, ","), rest / counts["import"] * 100, ms(rest)),
               "",
+              own_steps(counts),
+              "",
               "Enumerations side by side (the enum module imported before either): the creators execute %s "
               "instructions, the enum module's own functional form making the same %d enumerations with the same "
               "members %s: creators ÷ functional form = **%.2f**. In wall time the creators take about %.1f ms "
@@ -465,6 +511,46 @@ def section(wall, counts):
                   counts["side_by_side"] / counts["functional"], side_by_side_ms, imported["functional"] * 1e3,
                   imported["runs"]),
               ""]
+    return lines
+
+
+def own_steps(counts):
+    """The sentence of the module's own work in the import by step."""
+    steps = counts["steps"]
+    largest = max(IMPORT_STEPS, key=lambda step: steps[step[0]])
+    return "The module's own work by step: %s. Its largest share: %s; in all %s, %s." % (
+        "; ".join("%s %s (%.0f %%)" % (label, format(steps[key], ","), steps[key] / counts["own"] * 100)
+                  for key, label in IMPORT_STEPS),
+        largest[1].split(" (")[0], format(counts["own"], ","),
+        "within the goal of %s" % format(IMPORT_GOAL, ",.0f") if counts["own"] <= IMPORT_GOAL else
+        "**above the goal of %s**" % format(IMPORT_GOAL, ",.0f"))
+
+
+def import_steps_section(results):
+    """The module's own work in the import, by step and interpreter."""
+    tags = [tag for tag in TAGS if tag in results]
+    if not tags:
+        return []
+    lines = ["## The import's own work", "",
+             "The instructions the module itself executes in the import (inside `%s`, less the enumeration "
+             "creators and the stand-in platform), by step, in millions; the goal is at most %s on every "
+             "interpreter. Each step is counted in a run of its own, collection switched on only inside its "
+             "functions: the sibling imports inside `%s`; readying a type inside `%s` (less its tables), its "
+             "tables inside `%s`, registering it inside `%s`, each less the share inside `%s` (the interop and "
+             "generic wrappers, whose step is all of it; that share counted with collection switched off again "
+             "inside the step's functions there: a run with collection switched on inside both `%s` and the step's "
+             "functions counts the share outside and the wrappers less the share inside). The rest is the "
+             "module's own work less the steps." % (
+                 MODULE_INIT, format(IMPORT_GOAL, ",.0f"), "`, `".join(SIBLINGS), READY, TABLES, FINISH,
+                 WRAPPERS, WRAPPERS), "",
+             "| step | " + " | ".join("CPython %s" % results[tag][0]["python"] for tag in tags) + " |",
+             "|---|" + "--:|" * len(tags)]
+    for key, label in IMPORT_STEPS:
+        lines.append("| %s | %s |" % (label, " | ".join("%.2f" % (results[tag][1]["steps"][key] / 1e6)
+                                                          for tag in tags)))
+    lines += ["| **the module's own work** | %s |" % " | ".join(
+        ("%.2f" if results[tag][1]["own"] <= IMPORT_GOAL else "**%.2f, above the goal**") %
+        (results[tag][1]["own"] / 1e6) for tag in tags), ""]
     return lines
 
 
@@ -546,6 +632,7 @@ def report(results, rounds, build=None):
         "either of those; what is left is the interpreter's own import of the module's file. The start-up runs "
         "with the cyclic collector paused (put back as it was found), in the creators too; the functional form "
         "runs with it as the process has it." % (CREATORS, PLATFORM, MODULE_INIT), ""]
+    lines += import_steps_section(results)
     for tag in TAGS:
         if tag in results:
             lines += section(*results[tag])

@@ -35,6 +35,7 @@
 #include "runtime/marks.h"
 #include "runtime/py.h"
 #include "runtime/registry.h"
+#include "runtime/type_ready.h"
 
 // The method table of every module: no module defines functions.
 inline PyMethodDef wrpPy_mlmt_no_functions[] = {{nullptr, nullptr, 0, nullptr}};
@@ -97,8 +98,10 @@ inline PyObject* release(PyObject* module) {
     return nullptr;
 }
 
-inline bool ready(PyTypeObject* type) {
-    if (PyType_Ready(type) == 0) return true;
+// Readying and finishing a type are out of line: the benchmark counts each
+// as a step of the import (bench/bench.py).
+__attribute__((noinline)) inline bool ready(PyTypeObject* type) {
+    if (ready_type(type) == 0) return true;
     PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
     return false;
 }
@@ -164,7 +167,7 @@ inline bool set_interface_marks(const TypeSlot& slot) {
 }
 
 // Step 6 for one type.
-inline bool finish_type(PyObject* module, const TypeSlot& slot) {
+__attribute__((noinline)) inline bool finish_type(PyObject* module, const TypeSlot& slot) {
     PyTypeObject* type = slot.type;
     if (slot.registry_key != nullptr) {
         try {

@@ -52,6 +52,8 @@
     X(PyWrpIdType_Qualname, "__qualname__")                                     \
     X(PyWrpIdType_Module, "__module__")                                         \
     X(PyWrpIdType_New, "__new__")                                               \
+    X(PyWrpIdType_Doc, "__doc__")                                               \
+    X(PyWrpIdType_Hash, "__hash__")                                             \
     X(PyWrpIdType_Prepare, "__prepare__")                                       \
     X(PyWrpIdEnumDict_MemberNames, "_member_names")                             \
     X(PyWrpIdEnumDict_LastValues, "_last_values")                               \

@@ -1,6 +1,7 @@
 // Probe functions of the runtime core: the start-up, the exception bridge,
 // the marks, the import helpers, the descriptor types, the wrapper base and
 // the type registry. Handles cross as ints (None for a null handle).
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -16,7 +17,11 @@
 #include "runtime/marks.h"
 #include "runtime/registry.h"
 #include "runtime/startup.h"
+#include "runtime/type_ready.h"
 #include "runtime/wrapper.h"
+
+// After the interpreter's own header, which probe.h includes.
+#include <structmember.h>
 
 namespace {
 
@@ -601,6 +606,104 @@ PyObject* convert_result(PyObject*, PyObject* args) {
 
 PyObject* return_none(PyObject*, PyObject*) { return fn_py_return_none(); }
 
+// ----------------------------------------------------------------- readying
+// Twin types: the same slots and tables, one of each pair readied by
+// PyType_Ready, the other by ready_type.
+struct TwinObject {
+    PyObject_HEAD
+    PyObject* held;
+};
+
+// The instance, the class, or None for a static method.
+PyObject* twin_self(PyObject* self, PyObject*) { return Py_NewRef(self != nullptr ? self : Py_None); }
+PyObject* twin_none(PyObject*, void*) { Py_RETURN_NONE; }
+PyObject* twin_compare(PyObject*, PyObject*, int) { Py_RETURN_NOTIMPLEMENTED; }
+PyObject* twin_text(PyObject*) { return PyUnicode_FromString("twin"); }
+
+// Every kind of row, names met twice (the first stays), a slot wrapper's
+// name (the wrapper stays) and one that replaces its wrapper.
+PyMethodDef twin_methods[] = {
+    {"instance", twin_self, METH_NOARGS, "instance()\n--\n\nAn instance method."},
+    {"of_class", twin_self, METH_NOARGS | METH_CLASS, nullptr},
+    {"of_none", twin_self, METH_NOARGS | METH_STATIC, nullptr},
+    {"value", twin_self, METH_NOARGS, nullptr},
+    {"instance", twin_self, METH_VARARGS, nullptr},
+    {"__repr__", twin_self, METH_NOARGS, nullptr},
+    {"__str__", twin_self, METH_NOARGS | METH_COEXIST, nullptr},
+    {"__enter__", twin_self, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr}};
+PyMemberDef twin_members[] = {{const_cast<char*>("held"), T_OBJECT, offsetof(TwinObject, held), READONLY, nullptr},
+                              {const_cast<char*>("value"), T_OBJECT, offsetof(TwinObject, held), 0, nullptr},
+                              {nullptr, 0, 0, 0, nullptr}};
+PyGetSetDef twin_getset[] = {{const_cast<char*>("prop"), twin_none, nullptr, const_cast<char*>("A property."), nullptr},
+                             {const_cast<char*>("held"), twin_none, nullptr, nullptr, nullptr},
+                             {nullptr, nullptr, nullptr, nullptr, nullptr}};
+// Tables that name __eq__, which PyType_Ready reads.
+PyMethodDef twin_eq_methods[] = {{"__eq__", twin_self, METH_O, nullptr},
+                                 {"other", twin_self, METH_NOARGS, nullptr},
+                                 {nullptr, nullptr, 0, nullptr}};
+
+PyTypeObject twin_type(const char* name, bool compares, PyMethodDef* methods, PyTypeObject* base = nullptr) {
+    PyTypeObject type = {PyVarObject_HEAD_INIT(nullptr, 0) name};
+    type.tp_basicsize = sizeof(TwinObject);
+    type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+    type.tp_doc = base == nullptr ? "A twin." : nullptr;
+    type.tp_repr = twin_text;
+    type.tp_str = twin_text;
+    type.tp_richcompare = compares ? twin_compare : nullptr;
+    type.tp_new = PyType_GenericNew;
+    type.tp_methods = methods;
+    type.tp_members = base == nullptr ? twin_members : nullptr;
+    type.tp_getset = twin_getset;
+    type.tp_base = base;
+    return type;
+}
+
+// Per case the types of the interpreter's twin, then of ready_type's, the
+// one readied last first: "compares" (an own comparison without a hash:
+// __hash__ = None), "hashes" (the hash inherited), "eq" (tables that name
+// __eq__), "derived" (readied with its base, which has tables too).
+PyTypeObject twins[] = {
+    twin_type("_zaviz_probe.Compares", true, twin_methods),  twin_type("_zaviz_probe.Compares", true, twin_methods),
+    twin_type("_zaviz_probe.Hashes", false, twin_methods),   twin_type("_zaviz_probe.Hashes", false, twin_methods),
+    twin_type("_zaviz_probe.Eq", true, twin_eq_methods),     twin_type("_zaviz_probe.Eq", true, twin_eq_methods),
+    twin_type("_zaviz_probe.Base", true, twin_methods),      twin_type("_zaviz_probe.Base", true, twin_methods),
+    twin_type("_zaviz_probe.Derived", false, twin_eq_methods + 1, &twins[6]),
+    twin_type("_zaviz_probe.Derived", false, twin_eq_methods + 1, &twins[7]),
+};
+const char* const twin_cases[] = {"compares", "hashes", "eq", "derived"};
+
+// ready_twins(case) -> (the interpreter's types, ready_type's), each a tuple
+// of the case's types; each case once per process.
+PyObject* ready_twins(PyObject*, PyObject* name) {
+    const char* text = PyUnicode_AsUTF8(name);
+    if (text == nullptr) return nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (std::strcmp(text, twin_cases[i]) != 0) continue;
+        PyTypeObject* own = &twins[i == 3 ? 8 : 2 * i];
+        PyTypeObject* other = &twins[i == 3 ? 9 : 2 * i + 1];
+        if (PyType_HasFeature(own, Py_TPFLAGS_READY)) {
+            PyErr_SetString(PyExc_RuntimeError, "readied already");
+            return nullptr;
+        }
+        if (PyType_Ready(own) < 0 || ready_type(other) < 0) return nullptr;
+        if (i < 3) return Py_BuildValue("((O)(O))", own, other);
+        return Py_BuildValue("((OO)(OO))", own->tp_base, own, other->tp_base, other);
+    }
+    PyErr_SetString(PyExc_ValueError, "no such case");
+    return nullptr;
+}
+
+// ready_type(type): ready_type on any type object.
+PyObject* ready_any(PyObject*, PyObject* type) {
+    if (!PyType_Check(type)) {
+        PyErr_SetString(PyExc_TypeError, "a type is needed");
+        return nullptr;
+    }
+    if (ready_type(reinterpret_cast<PyTypeObject*>(type)) < 0) return nullptr;
+    Py_RETURN_NONE;
+}
+
 PyMethodDef methods[] = {
     {"start", start, METH_NOARGS, nullptr},
     {"core_clr_exception", clr_exception, METH_VARARGS, nullptr},
@@ -636,6 +739,8 @@ PyMethodDef methods[] = {
     {"core_try_write_tpo", try_write_tpo, METH_VARARGS, nullptr},
     {"core_convert_result", convert_result, METH_VARARGS, nullptr},
     {"core_return_none", return_none, METH_NOARGS, nullptr},
+    {"core_ready_twins", ready_twins, METH_O, nullptr},
+    {"core_ready_type", ready_any, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 ProbeMethods registered(methods);
