@@ -169,8 +169,8 @@ inline bool finish_type(PyObject* module, const TypeSlot& slot) {
     if (slot.registry_key != nullptr) {
         try {
             PyWrpTypesMap::get_instance().add(std::u16string(slot.registry_key), type);
-        } catch (const std::bad_alloc&) {
-            PyErr_NoMemory();
+        } catch (...) {
+            PyShlErr_FromCurrentException();
             return false;
         }
     }
