@@ -17,8 +17,8 @@
 // element class's result converter.
 #pragma once
 
+#include "../abi/list_adapters.h"
 #include "../interop/protocols.h"
-#include "list_adapters.h"
 
 namespace generic_adapter {
 

@@ -97,17 +97,6 @@ inline bool plain_slice(PyObject* slice) {
     return plain_part(parts->step) && plain_part(parts->start) && plain_part(parts->stop);
 }
 
-// The object-handle record of a wrapped managed object (kind 0 reference,
-// 1 value type); false for anything else.
-inline bool managed_source(PyObject* object, VariantArg* record) {
-    int32_t is_struct = 0;
-    if (!fn_is_this_module_clr_instance(object, &is_struct) && !fn_is_instance_has_host_markattr(object, &is_struct))
-        return false;
-    record->kind = is_struct != 0 ? kHandleStruct : kHandleRefObject;
-    record->handle = clr_handle(object);
-    return true;
-}
-
 // The status of a positional managed call as a result: the item, or null
 // with the error pending. `Tested`: the host tested for a pending error
 // before it made the item. An interrupt held for the call is raised before
@@ -529,7 +518,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         // the next managed call that names positions.
         const bool python = PyShlObject_MayRunPython(source);
         VariantArg record;
-        if (protocol::managed_source(source, &record)) {
+        if (managed_source(source, &record)) {
             if (!same_length(self, python, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start),
                                                         int32_t(count), step32(slice.step));
@@ -581,7 +570,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* extend(PyObject* self, PyObject* other) {
         const ClrHandle handle = clr_handle(self);
         VariantArg record;
-        if (protocol::managed_source(other, &record)) {
+        if (managed_source(other, &record)) {
             const int32_t done = Ops::host().SqInplaceConcat(handle, &record);
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;

@@ -7,7 +7,7 @@
 #include <map>
 #include <type_traits>
 
-#include "../../../interop/adapters.h"
+#include "../../../abi/interop_adapters.h"
 #include "interop/control.h"
 #include "interop/objects.h"
 
