@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../../../abi/list_adapters.h"
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 namespace standin {
 

@@ -8,8 +8,8 @@
 #include <type_traits>
 
 #include "../../../abi/interop_adapters.h"
-#include "interop/control.h"
-#include "interop/objects.h"
+#include "assembly/interop/control.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 namespace {
