@@ -20,6 +20,9 @@ struct BuiltinOps {
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
     static constexpr bool kTestedItems = false;  // the managed side builds the items
+    static constexpr bool kWideRefused = false;
+    static constexpr bool kPopFlagCounts = false;
+    static constexpr bool element_refused() { return false; }
 };
 
 struct IColOps : BuiltinOps<PyHost_ph_ICol> {
