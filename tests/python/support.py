@@ -379,6 +379,25 @@ def _finished(process):
 
 
 
+def past_crashes(run_child, crashes=None):
+    """Runs children one after another until one reaches the end of its
+    cases: run_child(after) runs a child over the cases behind case `after`
+    (-1 for the first child) and returns (True, None) when it reached the
+    end, (False, case) when it crashed in case, and (False, None) when it
+    ended where no child can go on. Returns the cases children crashed in,
+    in order, and whether it gave up after `crashes` of them (None: no
+    limit)."""
+    crashed, after = [], -1
+    while True:
+        done, case = run_child(after)
+        if done or case is None:
+            return crashed, False
+        crashed.append(case)
+        if crashes is not None and len(crashed) >= crashes:
+            return crashed, True
+        after = case
+
+
 # The texts and status of a failed bind, as the module words them.
 WRAPPERS = "WrpInterop.Vornal.Daror"  # the assembly a failed bind names
 REFERENCED = "one or more refereced type is not initialized"
