@@ -3,6 +3,7 @@ ctypes, the case that keeps the managed handles balanced and reads the call
 log, wrappers over new managed objects, and fresh interpreter processes for
 the scenarios that must start clean (a bind, failed or not, holds for the
 rest of its process)."""
+import collections
 import contextlib
 import ctypes
 import gc
@@ -446,6 +447,31 @@ def fresh(code, fail=None, setup="", context=False):
     status, out, err = run_python(prelude + setup + code,
                                   extra_env={"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None)
     return _reported(status, out, err)
+
+
+# The helpers of one domain's binding suite (binding_suite).
+BindingSuite = collections.namedtuple("BindingSuite", "message fail fresh")
+
+
+def binding_suite(binding_of=None, setup="", context=False):
+    """The helpers of one domain's binding suite, each naming a binding by
+    binding_of(name) (the name itself without binding_of): message(name,
+    member, status) the text of a failed bind (message above), fail(*pairs)
+    the stand-in's failing binds of (name, member) each with MISSING, and
+    fresh(code, fail=None) fresh with setup and context."""
+    def binding(name):
+        return name if binding_of is None else binding_of(name)
+
+    def domain_message(name, member, status=MISSING):
+        return message(binding(name), member, status)
+
+    def domain_fail(*pairs):
+        return failing(*[(binding(name), member, MISSING) for name, member in pairs])
+
+    def domain_fresh(code, fail=None):
+        return fresh(code, fail, setup=setup, context=context)
+
+    return BindingSuite(domain_message, domain_fail, domain_fresh)
 
 
 def fresh_each(codes, setup=""):
