@@ -54,6 +54,14 @@ __attribute__((always_inline)) inline bool managed_call_failed() {
     return raise_held_interrupt() || PyErr_Occurred() != nullptr;
 }
 
+// managed_status_ok's one branch alone: a status of 0 while no thread
+// holds an interrupt, nearly always. A caller that takes its other side
+// itself (an iterator's step) raises the held interrupt on it.
+template <typename Status>
+__attribute__((always_inline)) inline bool managed_status_clear(Status status) {
+    return __builtin_expect((status | static_cast<Status>(g_held_interrupts)) == 0, 1);
+}
+
 // The test after a managed call that tells its failure by a status (0 for
 // success, whatever else it tells): true for a success, false for a
 // failure or when the interrupt held for the call is raised now. The count
@@ -64,7 +72,7 @@ __attribute__((always_inline)) inline bool managed_call_failed() {
 // place.
 template <typename Status>
 __attribute__((always_inline)) inline bool managed_status_ok(Status status) {
-    if (__builtin_expect((status | static_cast<Status>(g_held_interrupts)) == 0, 1)) return true;
+    if (managed_status_clear(status)) return true;
     return !raise_held_interrupt() && status == 0;
 }
 
