@@ -453,12 +453,17 @@ def fresh(code, fail=None, setup="", context=False):
 BindingSuite = collections.namedtuple("BindingSuite", "message fail fresh")
 
 
-def binding_suite(binding_of=None, setup="", context=False):
+def binding_suite(binding_of=None, setup="", context=False, new=None):
     """The helpers of one domain's binding suite, each naming a binding by
     binding_of(name) (the name itself without binding_of): message(name,
     member, status) the text of a failed bind (message above), fail(*pairs)
     the stand-in's failing binds of (name, member) each with MISSING, and
-    fresh(code, fail=None) fresh with setup and context."""
+    fresh(code, fail=None) fresh with setup and context; with new (a
+    managed namespace), new(cls) at hand as well, a new managed object of
+    the class of that namespace named as cls."""
+    if new is not None:
+        setup += ("def new(cls):\n    return new_wrapper(cls, %r + cls.__name__)\n" % (new + "."))
+
     def binding(name):
         return name if binding_of is None else binding_of(name)
 

@@ -10,13 +10,11 @@ import support
 from support import chained, plain
 
 
-# Bindings by type name; skevane as sk, the drawing module as D and
-# new(cls), a new managed object of a drawing class, at hand.
-message, fail, fresh = support.binding_suite(expect.BINDINGS.__getitem__, setup="""
+# Bindings by type name; skevane as sk, the drawing module as D and new(cls)
+# at hand.
+message, fail, fresh = support.binding_suite(expect.BINDINGS.__getitem__, new="Vornal.Daror.Drawing", setup="""
 import vornal.skevane as sk
 D = z.drawing
-def new(cls):
-    return new_wrapper(cls, "Vornal.Daror.Drawing." + cls.__name__)
 """)
 
 

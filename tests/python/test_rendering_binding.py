@@ -10,13 +10,9 @@ import support
 from support import chained, plain
 
 
-# Bindings by type name; the rendering module as R and new(cls), a new
-# managed object of a rendering class, at hand.
-message, fail, fresh = support.binding_suite(expect.BINDINGS.__getitem__, setup="""
-R = z.rendering
-def new(cls):
-    return new_wrapper(cls, "Vornal.Daror.Rendering." + cls.__name__)
-""")
+# Bindings by type name; the rendering module as R and new(cls) at hand.
+message, fail, fresh = support.binding_suite(expect.BINDINGS.__getitem__, setup="R = z.rendering\n",
+                                             new="Vornal.Daror.Rendering")
 
 
 class FailedBindTests(unittest.TestCase):
