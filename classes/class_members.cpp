@@ -14,9 +14,9 @@
 #include "classes/class_shapes.h"
 
 #include "host/exchange_host.h"
-#include "interop/protocols.h"
 #include "runtime/capsules.h"
 #include "runtime/registry.h"
+#include "runtime/wrapper.h"
 
 ZAVIZ_EXTERN_C int fn_conv_py_color_to_clr_color(PyObject* object, ShlColorObject* target) {
     *target = ShlColorObject{};
@@ -93,7 +93,7 @@ bool bind(const Overload& o, const Args& a, PyObject** argv) {
 // struct, interface or array parameter takes its handle record.
 inline bool is_wrapper(PyObject* value) {
     VariantArg record;
-    return protocol::managed_source(value, &record);
+    return managed_source(value, &record);
 }
 
 bool has_buffer(PyObject* value) {

@@ -30,9 +30,10 @@ set(ZAVIZ_GENERATED_MODULE_SOURCES "")
 set(ZAVIZ_GENERATED_INCLUDE ${ZAVIZ_CODEGEN_OUT})
 
 # The stand-in assembly reads the generated catalogue of the class-like types
-# and the generic adapters (standin_catalogue.h). A module-only build has no
+# and the generic adapters (standin_catalogue.h), from a folder of its own
+# that holds nothing the module includes. A module-only build has no
 # stand-ins.
 if(TARGET standin_assembly)
   target_sources(standin_assembly PRIVATE ${_codegen_standin_sources})
-  target_include_directories(standin_assembly PRIVATE ${ZAVIZ_CODEGEN_OUT})
+  target_include_directories(standin_assembly PRIVATE ${ZAVIZ_CODEGEN_OUT}/standin)
 endif()

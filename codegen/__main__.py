@@ -35,6 +35,8 @@ def generate(bindings):
 
 
 def write_if_changed(path, text):
+    if not os.path.isdir(os.path.dirname(path)):
+        os.makedirs(os.path.dirname(path))
     try:
         with open(path, encoding="utf-8") as stream:
             if stream.read() == text:

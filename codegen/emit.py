@@ -51,7 +51,7 @@ def emit(package):
 
 
 def standin_enums(package):
-    out = [BANNER % "", "#include \"enums/enums.h\"\n\nnamespace standin {\nnamespace {\n\n"
+    out = [BANNER % "", "#include \"assembly/enums/enums.h\"\n\nnamespace standin {\nnamespace {\n\n"
            "// Binding type and managed enumeration type of every enumeration, in the\n"
            "// order the modules create them.\nconst EnumBinding bindings[] = {\n"]
     out += ["    {%s, %s},\n" % (c_string(enum.binding), c_string(enum.managed_name)) for enum in package.enums()]

@@ -13,7 +13,9 @@ from .names import (CLASSES_HEADER, GENERATED_HEADER, GENERIC_BANNER as BANNER, 
                     standin_rows)
 from .reader import parse
 
-STANDIN = "standin_catalogue.h"
+# In a folder of its own, the stand-in's only include folder of the generated
+# code: no path under it is one of the module's.
+STANDIN = "standin/standin_catalogue.h"
 IDS_PER_FILE = 24
 GENERIC_MODULE = "vornal.zaviz._quelda._generic"
 

@@ -262,7 +262,7 @@ def tables(instance, entry):
 
 def standin(instances):
     out = [BANNER, "// The collection and list adapters the stand-in assembly offers, by name.\n"
-           "#include \"generic/lists.h\"\n\nnamespace standin {\nnamespace {\n"]
+           "#include \"assembly/generic/lists.h\"\n\nnamespace standin {\nnamespace {\n"]
     for instance in instances:
         names = ", ".join("\"%s\"" % entry.registry_key for entry in instance.collections)
         out.append("\nconstexpr GenericInstance i%s = {\"%s\", \"%s\", \"%s\",\n    \"%s\", {%s, nullptr}};\n"

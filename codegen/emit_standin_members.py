@@ -80,7 +80,7 @@ def emit(package):
 def standin(entries):
     out = [BANNER, "// The entry points of the class-like types with members, by binding type,\n"
            "// with the native shape each is bound with (standin/assembly/classes/classes.h).\n"
-           "#include \"classes/classes.h\"\n\nnamespace standin {\nnamespace {\n"]
+           "#include \"assembly/classes/classes.h\"\n\nnamespace standin {\nnamespace {\n"]
     for entry in entries:
         if entry.members.services_only:
             continue  # the stand-in's catalogue answers the type and cast services

@@ -26,13 +26,19 @@ def c_string(text):
     return '"%s"' % text
 
 
+def c_name(entry):
+    """The C++ name of a class-like type: its symbol less the prefix
+    "wrpPy_tyds_<id>_" (codegen/loader.py)."""
+    return entry.symbol[len("wrpPy_tyds_%s_" % entry.id):]
+
+
 class Names(object):
     """The generated names of one class-like type."""
 
     def __init__(self, entry):
         self.entry = entry
         self.id = entry.id
-        self.cname = entry.symbol[len("wrpPy_tyds_") + 9:]
+        self.cname = c_name(entry)
         stem = "%s_%s" % (self.id, self.cname)
         self.descriptor = "wrpPy_desc_%s" % stem
         self.state = "wrpPy_uafn_%s_get_aggregate_host_state_%s" % (stem, self.id)
@@ -67,7 +73,7 @@ class TableNames(object):
     """The tables of one collection class's type object."""
 
     def __init__(self, entry):
-        stem = "%s_%s_%s" % (entry.id, entry.symbol[len("wrpPy_tyds_") + 9:], entry.id)
+        stem = "%s_%s_%s" % (entry.id, c_name(entry), entry.id)
         self.sequence = "wrpPy_tysd_%s" % stem
         self.mapping = "wrpPy_tygd_%s" % stem
         self.methods = "wrpPy_tymd_%s" % stem

@@ -171,6 +171,9 @@ struct ArrayOps {
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
     static constexpr bool kTestedItems = true;
+    static constexpr bool kWideRefused = false;
+    static constexpr bool kPopFlagCounts = false;
+    static constexpr bool element_refused() { return false; }
 };
 
 template <typename A>

@@ -10,10 +10,10 @@
 namespace generic {
 
 // Through F's adapter ("Vornal.Quelda.Generic.SiApiEnumerator_<H>" or
-// "...SiApiArray_<H>"): btp_TypeOf and btp_ReInterpretObj tell a failure
-// by 0 with an error pending; a cast writes its out handle whenever it
-// answers a code other than 0 and leaves an error pending only with -1;
-// btp_IsAssignable answers a truth value.
+// "...SiApiArray_<H>"), whose answers are read as every family's are
+// (interop/builtins.h). What differs: no owner object (the type's own
+// services), the out values are managed handles, and each kind of adapter
+// takes its arguments in a form of its own.
 template <typename F>
 struct GenericFamily {
     using Owner = OwnType;

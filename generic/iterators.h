@@ -105,11 +105,8 @@ struct Iterator {
     static PyObject* iternext(PyObject* self) {
         typename Proxy::Item element;
         const int32_t status = Proxy::made().move_next(clr_handle(self), &element);
-        // The count of held interrupts or-ed into the status, as the
-        // after-call test does: one branch for an element, nearly always.
-        if (__builtin_expect((status | static_cast<int32_t>(g_held_interrupts)) == 0, 1)) {
-            return G::Element::to_py(element);
-        }
+        // The after-call test's one branch for an element, nearly always.
+        if (managed_status_clear(status)) return G::Element::to_py(element);
         if (status != 0) return iteration_stopped(status);
         return element_unless_interrupted(G::Element::to_py(element));
     }

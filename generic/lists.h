@@ -17,8 +17,8 @@
 // element class's result converter.
 #pragma once
 
+#include "../abi/list_adapters.h"
 #include "../interop/protocols.h"
-#include "list_adapters.h"
 
 namespace generic_adapter {
 
@@ -141,7 +141,7 @@ struct Bridge {
     }
 };
 
-template <typename Col, typename List, ToManaged In, ToPython Out>
+template <typename Col, typename List, ToManaged In, ToPython Out, const PyHostState& (*ElementState)()>
 struct Ops {
     using Value = ClrHandle;
     // The element slot is null until the converter writes it.
@@ -159,64 +159,22 @@ struct Ops {
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
     static constexpr bool kTestedItems = true;  // Bridge::element tests, then converts
+    static constexpr bool kWideRefused = true;
+    static constexpr bool kPopFlagCounts = true;
+    static bool element_refused() { return raise_host_state(ElementState); }
 };
-
-inline PyObject* index_error(const char* message) {
-    PyErr_SetString(PyExc_IndexError, message);
-    return nullptr;
-}
 
 }  // namespace generic_adapter
 
-// The list protocol of one element type, where it departs from the
-// built-in list wrapper's: pop hands over the number of its arguments as
-// the index flag (pop(None): flag 1, index 0) and removes nothing while the
-// element class cannot be used (ElementState, the class's host state: the
-// element could not be handed back); positions beyond int32 (insert and
-// index included) are refused with IndexError rather than clamped.
+// The list protocol of one element type. Where it departs from the built-in
+// list wrapper's, its operations' traits say so: pop hands over the number
+// of its arguments as the index flag and removes nothing while the element
+// class cannot be used (ElementState, the class's host state: the element
+// could not be handed back); positions beyond int32 (insert and index
+// included) are refused with IndexError rather than clamped.
 template <typename Col, typename List, generic_adapter::ToManaged In, generic_adapter::ToPython Out,
           const PyHostState& (*ElementState)()>
-struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out>> {
-    using O = generic_adapter::Ops<Col, List, In, Out>;
-    using Value = typename O::Value;
-
-    static PyObject* insert(PyObject* self, PyObject* args) {
-        Py_ssize_t index;
-        Value value;
-        if (!PyArg_ParseTuple(args, "nO&:insert", &index, &O::convert, &value)) return nullptr;
-        if (!protocol::fits32(index)) return generic_adapter::index_error("list index out of range");
-        O::host().Insert(clr_handle(self), int32_t(index), &value);
-        return none_unless_error();
-    }
-
-    static PyObject* pop(PyObject* self, PyObject* args) {
-        const Py_ssize_t given = PyTuple_GET_SIZE(args);
-        if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
-        Py_ssize_t index = 0;
-        if (given == 1 && !fn_conv_py_optional_to_ssize_t(args, &index)) return nullptr;
-        if (!protocol::fits32(index)) return generic_adapter::index_error("pop index out of range");
-        if (raise_host_state(ElementState)) return nullptr;
-        PyObject* item = nullptr;
-        const int32_t status = O::host().Pop(clr_handle(self), int32_t(given), int32_t(index), &item);
-        if (status == 1 && !managed_call_failed()) return generic_adapter::index_error("pop from empty list");
-        return protocol::item_result<O::kTestedItems>(status, item, "pop index out of range");
-    }
-
-    static PyObject* index(PyObject* self, PyObject* args) {
-        Value value;
-        Py_ssize_t start = 0, stop = 0;
-        if (!PyArg_ParseTuple(args, "O&|nn:index", &O::convert, &value, &start, &stop)) return nullptr;
-        if (!protocol::fits32(start) || !protocol::fits32(stop))
-            return generic_adapter::index_error("list index out of range");
-        const Py_ssize_t given = PyTuple_GET_SIZE(args);
-        const int32_t found = O::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, int32_t(start),
-                                                given >= 3 ? 1 : 0, int32_t(stop), &value);
-        if (managed_call_failed()) return nullptr;
-        if (found >= 0) return PyLong_FromLong(found);
-        PyErr_SetString(PyExc_ValueError, "value is not in list");
-        return nullptr;
-    }
-
+struct GenericAdapter : ListProtocol<generic_adapter::Ops<Col, List, In, Out, ElementState>> {
     static bool col_is_not_valid(std::string& message) { return proxy_is_not_valid<Col>(message); }
     static bool list_is_not_valid(std::string& message) { return proxy_is_not_valid<List>(message); }
 };

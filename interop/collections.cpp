@@ -20,6 +20,9 @@ struct BuiltinOps {
     static constexpr bool kRunFromLowest = false;
     static constexpr bool kReserves = false;
     static constexpr bool kTestedItems = false;  // the managed side builds the items
+    static constexpr bool kWideRefused = false;
+    static constexpr bool kPopFlagCounts = false;
+    static constexpr bool element_refused() { return false; }
 };
 
 struct IColOps : BuiltinOps<PyHost_ph_ICol> {
@@ -41,108 +44,78 @@ using ArrList = ListProtocol<ArrListOps>;
 
 }  // namespace
 
-// ------------------------------------------------------------- collection
-ZAVIZ_EXTERN_C Py_ssize_t wrpPye_bltp_icol_sq_length(PyObject* self) { return ICol::sq_length(self); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_icol_length(PyObject* self, void* closure) { return ICol::length(self, closure); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_icol_sq_contains(PyObject* self, PyObject* value) { return ICol::sq_contains(self, value); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_icol_contains(PyObject* self, PyObject* value) { return ICol::contains(self, value); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_icol_count(PyObject* self, PyObject* value) { return ICol::count(self, value); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_icol_sq_repeat(PyObject* self, Py_ssize_t n) { return ICol::sq_repeat(self, n); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_icol_copy(PyObject* self, PyObject* unused) { return ICol::copy(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_icol_sq_concat(PyObject* self, PyObject* other) { return ICol::sq_concat(self, other); }
+// ------------------------------------------------------------- forwarders
+// The exported slot and method functions of the four families, each a
+// one-line call of its protocol's member, made from one table a family. A
+// row is X(family, protocol, name, member, shape): the function
+// wrpPye_bltp_<family>_<name> of the CPython function type `shape` calls
+// <protocol>::<member>.
+#define ZAVIZ_SHAPE_lenfunc(f, m) \
+    ZAVIZ_EXTERN_C Py_ssize_t f(PyObject* self) { return m(self); }
+#define ZAVIZ_SHAPE_getter(f, m) \
+    ZAVIZ_EXTERN_C PyObject* f(PyObject* self, void* closure) { return m(self, closure); }
+#define ZAVIZ_SHAPE_binaryfunc(f, m) \
+    ZAVIZ_EXTERN_C PyObject* f(PyObject* self, PyObject* other) { return m(self, other); }
+#define ZAVIZ_SHAPE_ssizeargfunc(f, m) \
+    ZAVIZ_EXTERN_C PyObject* f(PyObject* self, Py_ssize_t n) { return m(self, n); }
+#define ZAVIZ_SHAPE_objobjproc(f, m) \
+    ZAVIZ_EXTERN_C int f(PyObject* self, PyObject* value) { return m(self, value); }
+#define ZAVIZ_SHAPE_ssizeobjargproc(f, m) \
+    ZAVIZ_EXTERN_C int f(PyObject* self, Py_ssize_t i, PyObject* v) { return m(self, i, v); }
+#define ZAVIZ_SHAPE_objobjargproc(f, m) \
+    ZAVIZ_EXTERN_C int f(PyObject* self, PyObject* key, PyObject* v) { return m(self, key, v); }
+#define ZAVIZ_SHAPE_ternaryfunc(f, m) \
+    ZAVIZ_EXTERN_C PyObject* f(PyObject* self, PyObject* args, PyObject* kwargs) { return m(self, args, kwargs); }
+#define ZAVIZ_FORWARDER(family, P, name, member, shape) ZAVIZ_SHAPE_##shape(wrpPye_bltp_##family##_##name, P::member)
 
-// ------------------------------------------------------------------- list
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_sq_concat(PyObject* self, PyObject* other) { return IList::sq_concat(self, other); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_sq_repeat(PyObject* self, Py_ssize_t n) { return IList::sq_repeat(self, n); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_sq_item(PyObject* self, Py_ssize_t i) { return IList::sq_item(self, i); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_ilist_sq_ssitem(PyObject* self, Py_ssize_t i, PyObject* v) { return IList::sq_ssitem(self, i, v); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_ilist_sq_contains(PyObject* self, PyObject* v) { return IList::sq_contains(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_sq_inplace_concat(PyObject* self, PyObject* other) {
-    return IList::sq_inplace_concat(self, other);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_sq_inplace_repeat(PyObject* self, Py_ssize_t n) {
-    return IList::sq_inplace_repeat(self, n);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_mp_subscript(PyObject* self, PyObject* key) { return IList::mp_subscript(self, key); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_ilist_mp_ssubscript(PyObject* self, PyObject* key, PyObject* v) {
-    return IList::mp_ssubscript(self, key, v);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_append(PyObject* self, PyObject* v) { return IList::append(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_insert(PyObject* self, PyObject* args) { return IList::insert(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_extend(PyObject* self, PyObject* other) { return IList::extend(self, other); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_remove(PyObject* self, PyObject* v) { return IList::remove(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_pop(PyObject* self, PyObject* args) { return IList::pop(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_clear(PyObject* self, PyObject* unused) { return IList::clear(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_index_by(PyObject* self, PyObject* args) { return IList::index(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_count(PyObject* self, PyObject* v) { return IList::count(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_contains(PyObject* self, PyObject* v) { return IList::contains(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_sort(PyObject* self, PyObject* args, PyObject* kwargs) {
-    return IList::sort(self, args, kwargs);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_reverse(PyObject* self, PyObject* unused) { return IList::reverse(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_ilist_copy(PyObject* self, PyObject* unused) { return IList::copy(self, unused); }
+// The length, for every family but the list wrapper (whose length is the
+// collection's).
+#define ZAVIZ_SIZED_ROWS(X, f, P)             \
+    X(f, P, sq_length, sq_length, lenfunc)    \
+    X(f, P, length, length, getter)
+// Every family.
+#define ZAVIZ_COLLECTION_ROWS(X, f, P)            \
+    X(f, P, sq_contains, sq_contains, objobjproc) \
+    X(f, P, contains, contains, binaryfunc)       \
+    X(f, P, count, count, binaryfunc)             \
+    X(f, P, sq_concat, sq_concat, binaryfunc)     \
+    X(f, P, sq_repeat, sq_repeat, ssizeargfunc)   \
+    X(f, P, copy, copy, binaryfunc)
+// The lists and the array: positions and slices.
+#define ZAVIZ_SEQUENCE_ROWS(X, f, P)                    \
+    X(f, P, sq_item, sq_item, ssizeargfunc)             \
+    X(f, P, sq_ssitem, sq_ssitem, ssizeobjargproc)      \
+    X(f, P, mp_subscript, mp_subscript, binaryfunc)     \
+    X(f, P, mp_ssubscript, mp_ssubscript, objobjargproc) \
+    X(f, P, sort, sort, ternaryfunc)                    \
+    X(f, P, reverse, reverse, binaryfunc)
+// The two lists: what changes the length.
+#define ZAVIZ_RESIZING_ROWS(X, f, P)                            \
+    X(f, P, sq_inplace_concat, sq_inplace_concat, binaryfunc)   \
+    X(f, P, sq_inplace_repeat, sq_inplace_repeat, ssizeargfunc) \
+    X(f, P, append, append, binaryfunc)                         \
+    X(f, P, insert, insert, binaryfunc)                         \
+    X(f, P, extend, extend, binaryfunc)                         \
+    X(f, P, remove, remove, binaryfunc)                         \
+    X(f, P, pop, pop, binaryfunc)                               \
+    X(f, P, clear, clear, binaryfunc)
 
-// ------------------------------------------------------------------ array
-ZAVIZ_EXTERN_C Py_ssize_t wrpPye_bltp_array_sq_length(PyObject* self) { return Array::sq_length(self); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_length(PyObject* self, void* closure) { return Array::length(self, closure); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_sq_concat(PyObject* self, PyObject* other) { return Array::sq_concat(self, other); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_sq_repeat(PyObject* self, Py_ssize_t n) { return Array::sq_repeat(self, n); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_sq_item(PyObject* self, Py_ssize_t i) { return Array::sq_item(self, i); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_array_sq_ssitem(PyObject* self, Py_ssize_t i, PyObject* v) { return Array::sq_ssitem(self, i, v); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_array_sq_contains(PyObject* self, PyObject* v) { return Array::sq_contains(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_mp_subscript(PyObject* self, PyObject* key) { return Array::mp_subscript(self, key); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_array_mp_ssubscript(PyObject* self, PyObject* key, PyObject* v) {
-    return Array::mp_ssubscript(self, key, v);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_index(PyObject* self, PyObject* args) { return Array::index(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_count(PyObject* self, PyObject* v) { return Array::count(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_sort(PyObject* self, PyObject* args, PyObject* kwargs) {
-    return Array::sort(self, args, kwargs);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_reverse(PyObject* self, PyObject* unused) { return Array::reverse(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_copy(PyObject* self, PyObject* unused) { return Array::copy(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_array_contains(PyObject* self, PyObject* v) { return Array::contains(self, v); }
+#define ZAVIZ_ICOL_ROWS(X) ZAVIZ_SIZED_ROWS(X, icol, ICol) ZAVIZ_COLLECTION_ROWS(X, icol, ICol)
+#define ZAVIZ_ILIST_ROWS(X)                                                                          \
+    ZAVIZ_COLLECTION_ROWS(X, ilist, IList) ZAVIZ_SEQUENCE_ROWS(X, ilist, IList)                      \
+    ZAVIZ_RESIZING_ROWS(X, ilist, IList) X(ilist, IList, index_by, index, binaryfunc)
+#define ZAVIZ_ARRAY_ROWS(X)                                                                          \
+    ZAVIZ_SIZED_ROWS(X, array, Array) ZAVIZ_COLLECTION_ROWS(X, array, Array)                         \
+    ZAVIZ_SEQUENCE_ROWS(X, array, Array) X(array, Array, index, index, binaryfunc)
+#define ZAVIZ_ARRLIST_ROWS(X)                                                                        \
+    ZAVIZ_SIZED_ROWS(X, arrlist, ArrList) ZAVIZ_COLLECTION_ROWS(X, arrlist, ArrList)                 \
+    ZAVIZ_SEQUENCE_ROWS(X, arrlist, ArrList) ZAVIZ_RESIZING_ROWS(X, arrlist, ArrList)                \
+    X(arrlist, ArrList, index, index, binaryfunc)
 
-// ------------------------------------------------------------- array list
-ZAVIZ_EXTERN_C Py_ssize_t wrpPye_bltp_arrlist_sq_length(PyObject* self) { return ArrList::sq_length(self); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_length(PyObject* self, void* closure) { return ArrList::length(self, closure); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_sq_concat(PyObject* self, PyObject* other) {
-    return ArrList::sq_concat(self, other);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_sq_repeat(PyObject* self, Py_ssize_t n) { return ArrList::sq_repeat(self, n); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_sq_item(PyObject* self, Py_ssize_t i) { return ArrList::sq_item(self, i); }
-ZAVIZ_EXTERN_C int wrpPye_bltp_arrlist_sq_ssitem(PyObject* self, Py_ssize_t i, PyObject* v) {
-    return ArrList::sq_ssitem(self, i, v);
-}
-ZAVIZ_EXTERN_C int wrpPye_bltp_arrlist_sq_contains(PyObject* self, PyObject* v) { return ArrList::sq_contains(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_sq_inplace_concat(PyObject* self, PyObject* other) {
-    return ArrList::sq_inplace_concat(self, other);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_sq_inplace_repeat(PyObject* self, Py_ssize_t n) {
-    return ArrList::sq_inplace_repeat(self, n);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_mp_subscript(PyObject* self, PyObject* key) {
-    return ArrList::mp_subscript(self, key);
-}
-ZAVIZ_EXTERN_C int wrpPye_bltp_arrlist_mp_ssubscript(PyObject* self, PyObject* key, PyObject* v) {
-    return ArrList::mp_ssubscript(self, key, v);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_extend(PyObject* self, PyObject* other) { return ArrList::extend(self, other); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_append(PyObject* self, PyObject* v) { return ArrList::append(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_insert(PyObject* self, PyObject* args) { return ArrList::insert(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_remove(PyObject* self, PyObject* v) { return ArrList::remove(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_pop(PyObject* self, PyObject* args) { return ArrList::pop(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_clear(PyObject* self, PyObject* unused) { return ArrList::clear(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_index(PyObject* self, PyObject* args) { return ArrList::index(self, args); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_count(PyObject* self, PyObject* v) { return ArrList::count(self, v); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_sort(PyObject* self, PyObject* args, PyObject* kwargs) {
-    return ArrList::sort(self, args, kwargs);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_reverse(PyObject* self, PyObject* unused) {
-    return ArrList::reverse(self, unused);
-}
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_copy(PyObject* self, PyObject* unused) { return ArrList::copy(self, unused); }
-ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_arrlist_contains(PyObject* self, PyObject* v) { return ArrList::contains(self, v); }
+ZAVIZ_ICOL_ROWS(ZAVIZ_FORWARDER)
+ZAVIZ_ILIST_ROWS(ZAVIZ_FORWARDER)
+ZAVIZ_ARRAY_ROWS(ZAVIZ_FORWARDER)
+ZAVIZ_ARRLIST_ROWS(ZAVIZ_FORWARDER)
 
 // ----------------------------------------------------------- type objects
 namespace {

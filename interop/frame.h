@@ -5,31 +5,26 @@
 // adapters take the same templates with kinds of their own.
 #pragma once
 
-#include <exception>
 #include <initializer_list>
-#include <new>
 #include <string>
 
 #include "../runtime/bridge.h"
 #include "../runtime/capsules.h"
 #include "../runtime/convert.h"
+#include "../runtime/errors.h"
 #include "../runtime/marks.h"
 #include "builtins.h"
 #include "hosts.h"
 #include "interop.h"
 
-// Runs `body`; a C++ exception becomes the Python error and `failure` is
-// returned instead (bad_alloc: MemoryError).
+// Runs `body`; a C++ exception becomes the Python error
+// (PyShlErr_FromCurrentException) and `failure` is returned instead.
 template <typename R, typename F>
 R guarded(R failure, F&& body) {
     try {
         return body();
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError, error.what());
     } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "unknown native error");
+        PyShlErr_FromCurrentException();
     }
     return failure;
 }

@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "adapters.h"
+#include "../abi/interop_adapters.h"
 
 class PyHostProxyBinding {
 public:

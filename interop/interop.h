@@ -2,7 +2,7 @@
 // their type objects, host states, validity queries, creation slots and
 // argument converters, and the slot and method functions that generated
 // classes share with them. The module initialiser lists the eleven types
-// from here (the buffer view type comes with buffer_view.h).
+// from here (the buffer view type comes with runtime/buffer_view.h).
 //
 // Host states are computed once per process from the type's own host proxy
 // and the validity queries of the types it depends on; a type that is not
@@ -13,8 +13,8 @@
 
 #include <string>
 
+#include "../runtime/buffer_view.h"
 #include "../runtime/wrapper.h"
-#include "buffer_view.h"
 
 // The stream wrapper's instance: the PyClrObject layout and a closed flag.
 struct PyShStreamObject {

@@ -23,6 +23,19 @@
 //                                           error: a null item is its
 //                                           failure, else the item as the
 //                                           managed side built it
+//   static constexpr bool kWideRefused;     a position of insert() or
+//                                           index() beyond int32 is refused
+//                                           with IndexError, else clamped
+//   static constexpr bool kPopFlagCounts;   pop hands over the number of its
+//                                           arguments as the index flag
+//                                           (pop(None): flag 1, index 0),
+//                                           else whether it was given an
+//                                           index other than None
+//   static bool element_refused();          before pop removes anything:
+//                                           true with the error pending
+//                                           when the element could not be
+//                                           handed back (the host state of
+//                                           its class), else false
 //
 // The host's entry points are those of the list proxy (SqGetItem,
 // SqSetItemNoCheck, MpRemoveItems, ...): the built-in wrapper types'
@@ -96,17 +109,6 @@ inline bool plain_part(PyObject* part) { return part == Py_None || PyLong_CheckE
 inline bool plain_slice(PyObject* slice) {
     const PySliceObject* parts = reinterpret_cast<const PySliceObject*>(slice);
     return plain_part(parts->step) && plain_part(parts->start) && plain_part(parts->stop);
-}
-
-// The object-handle record of a wrapped managed object (kind 0 reference,
-// 1 value type); false for anything else.
-inline bool managed_source(PyObject* object, VariantArg* record) {
-    int32_t is_struct = 0;
-    if (!fn_is_this_module_clr_instance(object, &is_struct) && !fn_is_instance_has_host_markattr(object, &is_struct))
-        return false;
-    record->kind = is_struct != 0 ? kHandleStruct : kHandleRefObject;
-    record->handle = clr_handle(object);
-    return true;
 }
 
 // The status of a positional managed call as a result: the item, or null
@@ -534,7 +536,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         // the next managed call that names positions.
         const bool python = PyShlObject_MayRunPython(source);
         VariantArg record;
-        if (protocol::managed_source(source, &record)) {
+        if (managed_source(source, &record)) {
             if (!same_length(self, python, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start),
                                                         int32_t(count), step32(slice.step));
@@ -561,11 +563,25 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return add(clr_handle(self), item) ? Py_NewRef(Py_None) : nullptr;
     }
 
+    // A position of insert() or index() as int32 (kWideRefused: one that
+    // fits32 tested already).
+    static int32_t position(Py_ssize_t value) {
+        if constexpr (Ops::kWideRefused) {
+            return int32_t(value);
+        } else {
+            return protocol::clamp32(value);
+        }
+    }
+
     static PyObject* insert(PyObject* self, PyObject* args) {
         Py_ssize_t index;
         Value value;
         if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value)) return nullptr;
-        Ops::host().Insert(clr_handle(self), protocol::clamp32(index), &value);
+        if (Ops::kWideRefused && !protocol::fits32(index)) {
+            PyErr_SetString(PyExc_IndexError, "list index out of range");
+            return nullptr;
+        }
+        Ops::host().Insert(clr_handle(self), position(index), &value);
         return none_unless_error();
     }
 
@@ -586,7 +602,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* extend(PyObject* self, PyObject* other) {
         const ClrHandle handle = clr_handle(self);
         VariantArg record;
-        if (protocol::managed_source(other, &record)) {
+        if (managed_source(other, &record)) {
             const int32_t done = Ops::host().SqInplaceConcat(handle, &record);
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
@@ -668,8 +684,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyErr_SetString(PyExc_IndexError, "pop index out of range");
             return nullptr;
         }
+        if (Ops::element_refused()) return nullptr;
+        const int32_t flag = Ops::kPopFlagCounts ? int32_t(given) : has_index ? 1 : 0;
         PyObject* item = nullptr;
-        const int32_t status = Ops::host().Pop(clr_handle(self), has_index ? 1 : 0, int32_t(index), &item);
+        const int32_t status = Ops::host().Pop(clr_handle(self), flag, int32_t(index), &item);
         if (status == 1 && !managed_call_failed()) {
             PyErr_SetString(PyExc_IndexError, "pop from empty list");
             return nullptr;
@@ -686,9 +704,13 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Value value;
         Py_ssize_t start = 0, stop = 0;
         if (!PyArg_ParseTuple(args, "O&|nn:index", &Ops::convert, &value, &start, &stop)) return nullptr;
+        if (Ops::kWideRefused && (!protocol::fits32(start) || !protocol::fits32(stop))) {
+            PyErr_SetString(PyExc_IndexError, "list index out of range");
+            return nullptr;
+        }
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
-        const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, protocol::clamp32(start),
-                                                  given >= 3 ? 1 : 0, protocol::clamp32(stop), &value);
+        const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, position(start),
+                                                  given >= 3 ? 1 : 0, position(stop), &value);
         if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");

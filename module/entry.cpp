@@ -1,5 +1,4 @@
 // The module's one exported symbol: the entry point of vornal.zaviz.
-#include <new>
 
 #include "module/startup.h"
 
@@ -8,10 +7,8 @@ ZAVIZ_EXPORT PyObject* PyInit_zaviz() {
     // is the last guard that keeps any other C++ exception out of CPython.
     try {
         return zaviz_startup(fn_intern_identifiers);
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
     } catch (...) {
-        PyErr_SetString(PyExc_ImportError, "unexpected error while loading the module 'vornal.zaviz'");
+        PyShlErr_FromCurrentException();
         return nullptr;
     }
 }

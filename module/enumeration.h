@@ -181,12 +181,8 @@ const PyHostState& enum_host_state() {
 inline bool enum_invalidate(const PyHostState& (*state)()) {
     try {
         return state().raise_if_not_valid();
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError, error.what());
     } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "the enumeration's host could not be initialized");
+        PyShlErr_FromCurrentException();
     }
     return true;
 }

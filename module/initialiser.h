@@ -172,8 +172,8 @@ __attribute__((noinline)) inline bool finish_type(PyObject* module, const TypeSl
     if (slot.registry_key != nullptr) {
         try {
             PyWrpTypesMap::get_instance().add(std::u16string(slot.registry_key), type);
-        } catch (const std::bad_alloc&) {
-            PyErr_NoMemory();
+        } catch (...) {
+            PyShlErr_FromCurrentException();
             return false;
         }
     }

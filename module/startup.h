@@ -70,12 +70,8 @@ inline PyObject* release_and_fail(PyObject* root, int32_t code) {
 inline int32_t start_runtime() {
     try {
         return initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz");
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError, error.what());
     } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "the managed runtime could not be started");
+        PyShlErr_FromCurrentException();
     }
     return -1;
 }

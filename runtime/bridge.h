@@ -35,7 +35,8 @@ ZAVIZ_EXTERN_C int fn_catch_and_clear_py_error(PyObject** text_owner, PyStringAr
 // the thread (or at its finalisation) should no call take it.
 
 // The number of threads that hold an interrupt, changed with the GIL held
-// only; 0 nearly always. Hidden, so that a test reads it in place.
+// only; 0 nearly always. Hidden, so that the after-call tests read it in
+// place.
 extern __attribute__((visibility("hidden"))) uintptr_t g_held_interrupts;
 
 // Raises this thread's interrupt when it is held for the call that just
@@ -48,14 +49,17 @@ __attribute__((cold, noinline)) bool raise_held_interrupt();
 // PyErr_Occurred() costs: the count is or-ed into the pointer it returns,
 // for the one branch the test was already.
 __attribute__((always_inline)) inline bool managed_call_failed() {
-#if PY_VERSION_HEX < 0x030C0000
-    // The pending error read in place, as error_pending() reads it.
-    const uintptr_t pending = reinterpret_cast<uintptr_t>(_PyThreadState_UncheckedGet()->curexc_type);
-#else
-    const uintptr_t pending = reinterpret_cast<uintptr_t>(PyErr_Occurred());
-#endif
+    const uintptr_t pending = reinterpret_cast<uintptr_t>(pending_error_type());
     if (__builtin_expect((pending | g_held_interrupts) == 0, 1)) return false;
     return raise_held_interrupt() || PyErr_Occurred() != nullptr;
+}
+
+// managed_status_ok's one branch alone: a status of 0 while no thread
+// holds an interrupt, nearly always. A caller that takes its other side
+// itself (an iterator's step) raises the held interrupt on it.
+template <typename Status>
+__attribute__((always_inline)) inline bool managed_status_clear(Status status) {
+    return __builtin_expect((status | static_cast<Status>(g_held_interrupts)) == 0, 1);
 }
 
 // The test after a managed call that tells its failure by a status (0 for
@@ -68,7 +72,7 @@ __attribute__((always_inline)) inline bool managed_call_failed() {
 // place.
 template <typename Status>
 __attribute__((always_inline)) inline bool managed_status_ok(Status status) {
-    if (__builtin_expect((status | static_cast<Status>(g_held_interrupts)) == 0, 1)) return true;
+    if (managed_status_clear(status)) return true;
     return !raise_held_interrupt() && status == 0;
 }
 

@@ -1,12 +1,12 @@
 // The collection, list, sequence and iterator callbacks: how the managed side
 // reads and changes the Python lists, sequences and iterators handed to it.
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "../host/exchange_host.h"
 #include "callbacks.h"
 #include "convert.h"
+#include "errors.h"
 #include "identifiers.h"
 #include "sequence.h"
 #include "wrapper.h"
@@ -189,9 +189,9 @@ int32_t keep_wrapper_item(PyObject* element) {
     }
     try {
         g_kept_items.push_back(element);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         Py_DECREF(element);
-        PyErr_NoMemory();
+        PyShlErr_FromCurrentException();
         return -1;
     }
     if (!g_release_scheduled && Py_AddPendingCall(&release_kept_items_later, nullptr) == 0) g_release_scheduled = true;

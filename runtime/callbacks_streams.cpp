@@ -1,13 +1,13 @@
 // The raw-stream callbacks: how the managed side drives a Python file-like
 // object. A block crosses through memory of the module's own (a stream
-// block, interop/buffer_view.h): copied in before write, copied out after
+// block, buffer_view.h): copied in before write, copied out after
 // readinto. A stream may keep the memoryview it was given; the view then
 // holds live Python memory that the managed side never looks at again.
 #include <cstdint>
 #include <cstring>
 
-#include "../interop/buffer_view.h"
 #include "bridge.h"
+#include "buffer_view.h"
 #include "callbacks.h"
 #include "convert.h"
 #include "errors.h"

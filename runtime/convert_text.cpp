@@ -70,7 +70,7 @@ ZAVIZ_EXTERN_C ClrU16String* fn_create_u16_buffer(const char16_t* units, int32_t
     try {
         return new ClrU16String(units, static_cast<size_t>(count));
     } catch (...) {
-        PyErr_NoMemory();
+        PyShlErr_FromCurrentException();
         return nullptr;
     }
 }

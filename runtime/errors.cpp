@@ -1,6 +1,8 @@
 #include "errors.h"
 
 #include <cstdarg>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -101,4 +103,16 @@ void PyShlErr_ModulePyInitError(const char* module_name, int32_t code) {
 
 void PyShlErr_CapsuleImportError(const char* capsule_name) {
     raise_import_error("can't import capsule '%s'", capsule_name);
+}
+
+void PyShlErr_FromCurrentException() noexcept {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "unknown native error");
+    }
 }

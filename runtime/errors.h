@@ -1,6 +1,7 @@
 // Raising errors the module's way: a new error raised while another is
 // pending is chained onto it (the old one becomes both cause and context,
-// with its traceback attached), and the fixed-text ImportError family.
+// with its traceback attached), the fixed-text ImportError family, and the
+// one translation of a C++ exception into a Python error.
 #pragma once
 
 #include "py.h"
@@ -10,6 +11,13 @@
 ZAVIZ_EXTERN_C void PyShlErr_ChainFormat(PyObject* type, const char* format, ...);
 // Chains when an error is pending, else raises plainly.
 void PyShlErr_ChainOrFormat(PyObject* type, const char* format, ...);
+
+// Called only from a catch block, by every guard that keeps a C++ exception
+// out of CPython: raises the Python error for the exception being handled
+// (std::current_exception()), replacing any pending one. bad_alloc gives
+// MemoryError, any other std::exception RuntimeError with its what(),
+// anything else RuntimeError "unknown native error".
+[[gnu::cold]] void PyShlErr_FromCurrentException() noexcept;
 
 void PyShlErr_UnableToImportModule(const char* module_name);
 void PyShlErr_UnableToImportType(PyObject* attribute_name, const char* module_name);

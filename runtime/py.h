@@ -29,18 +29,22 @@ static inline PyObject* Py_XNewRef(PyObject* object) {
 }
 #endif
 
-// Whether a Python error is pending, asked with the interpreter lock held
-// (so with a thread state): what PyErr_Occurred() tells, read from the
-// thread state in place, without the second call (3.6) or the check for a
-// missing thread state (3.7) that the interpreter's function makes. Later
-// interpreters keep the error elsewhere and are asked the usual way.
-inline bool error_pending() {
+// The type of the pending Python error (null: none), asked with the
+// interpreter lock held (so with a thread state): what PyErr_Occurred()
+// tells, read from the thread state in place, without the second call
+// (3.6) or the check for a missing thread state (3.7) that the
+// interpreter's function makes. Later interpreters keep the error
+// elsewhere and are asked the usual way.
+inline PyObject* pending_error_type() {
 #if PY_VERSION_HEX < 0x030C0000
-    return _PyThreadState_UncheckedGet()->curexc_type != nullptr;
+    return _PyThreadState_UncheckedGet()->curexc_type;
 #else
-    return PyErr_Occurred() != nullptr;
+    return PyErr_Occurred();
 #endif
 }
+
+// Whether a Python error is pending, read as pending_error_type() reads it.
+inline bool error_pending() { return pending_error_type() != nullptr; }
 
 #include "../abi/records.h"
 

@@ -1,11 +1,10 @@
 #include "registry.h"
 
-#include <exception>
 #include <memory>
-#include <new>
 
 #include "../host/exchange_host.h"
 #include "convert.h"
+#include "errors.h"
 #include "marks.h"
 #include "wrapper.h"
 
@@ -31,10 +30,8 @@ template <typename Result, typename Body>
 Result guarded(ClrHandle handle, Result failure, Body body) {
     try {
         return body();
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError, error.what());
+    } catch (...) {
+        PyShlErr_FromCurrentException();
     }
     if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
     return failure;

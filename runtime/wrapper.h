@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "marks.h"
 #include "py.h"
 
 struct PyClrObject {
@@ -52,6 +53,19 @@ ZAVIZ_EXTERN_C PyObject* wrapClrStruct_get_type(PyObject* self, PyObject* unused
 ZAVIZ_EXTERN_C bool fn_is_this_module_clr_instance(PyObject* object, int32_t* is_struct);
 // 1 only for the reference-object family.
 ZAVIZ_EXTERN_C bool fn_is_this_module_clr_object(PyObject* object);
+
+// The object-handle record of a wrapped managed object (kind 0 reference,
+// 1 value type): one of this module's wrappers or another wrapper with the
+// host mark; false for anything else.
+inline bool managed_source(PyObject* object, VariantArg* record) {
+    int32_t is_struct = 0;
+    if (!fn_is_this_module_clr_instance(object, &is_struct) && !fn_is_instance_has_host_markattr(object, &is_struct))
+        return false;
+    record->kind = is_struct != 0 ? kHandleStruct : kHandleRefObject;
+    record->handle = clr_handle(object);
+    return true;
+}
+
 // A new wrapper of `type` made through its own creation slot (no arguments,
 // so its host-state check runs) that owns `handle`. When no wrapper can be
 // made the handle is released at once and null returned with the error.

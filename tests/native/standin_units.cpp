@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 namespace {
 

@@ -3,6 +3,7 @@ ctypes, the case that keeps the managed handles balanced and reads the call
 log, wrappers over new managed objects, and fresh interpreter processes for
 the scenarios that must start clean (a bind, failed or not, holds for the
 rest of its process)."""
+import collections
 import contextlib
 import ctypes
 import gc
@@ -379,6 +380,25 @@ def _finished(process):
 
 
 
+def past_crashes(run_child, crashes=None):
+    """Runs children one after another until one reaches the end of its
+    cases: run_child(after) runs a child over the cases behind case `after`
+    (-1 for the first child) and returns (True, None) when it reached the
+    end, (False, case) when it crashed in case, and (False, None) when it
+    ended where no child can go on. Returns the cases children crashed in,
+    in order, and whether it gave up after `crashes` of them (None: no
+    limit)."""
+    crashed, after = [], -1
+    while True:
+        done, case = run_child(after)
+        if done or case is None:
+            return crashed, False
+        crashed.append(case)
+        if crashes is not None and len(crashed) >= crashes:
+            return crashed, True
+        after = case
+
+
 # The texts and status of a failed bind, as the module words them.
 WRAPPERS = "WrpInterop.Vornal.Daror"  # the assembly a failed bind names
 REFERENCED = "one or more refereced type is not initialized"
@@ -427,6 +447,36 @@ def fresh(code, fail=None, setup="", context=False):
     status, out, err = run_python(prelude + setup + code,
                                   extra_env={"ZAVIZ_STANDIN_FAIL_BIND": fail} if fail else None)
     return _reported(status, out, err)
+
+
+# The helpers of one domain's binding suite (binding_suite).
+BindingSuite = collections.namedtuple("BindingSuite", "message fail fresh")
+
+
+def binding_suite(binding_of=None, setup="", context=False, new=None):
+    """The helpers of one domain's binding suite, each naming a binding by
+    binding_of(name) (the name itself without binding_of): message(name,
+    member, status) the text of a failed bind (message above), fail(*pairs)
+    the stand-in's failing binds of (name, member) each with MISSING, and
+    fresh(code, fail=None) fresh with setup and context; with new (a
+    managed namespace), new(cls) at hand as well, a new managed object of
+    the class of that namespace named as cls."""
+    if new is not None:
+        setup += ("def new(cls):\n    return new_wrapper(cls, %r + cls.__name__)\n" % (new + "."))
+
+    def binding(name):
+        return name if binding_of is None else binding_of(name)
+
+    def domain_message(name, member, status=MISSING):
+        return message(binding(name), member, status)
+
+    def domain_fail(*pairs):
+        return failing(*[(binding(name), member, MISSING) for name, member in pairs])
+
+    def domain_fresh(code, fail=None):
+        return fresh(code, fail, setup=setup, context=context)
+
+    return BindingSuite(domain_message, domain_fail, domain_fresh)
 
 
 def fresh_each(codes, setup=""):

@@ -39,7 +39,7 @@ import time
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, handed_out, start_python
+from support import BalancedCase, control, handed_out, past_crashes, start_python
 from support_walk import Walk, description
 from vornal.zaviz import rendering
 
@@ -1040,32 +1040,31 @@ class Share(object):
         self.seconds = 0.0
 
     def run(self):
-        resume = -1
-        crashes = 0
-        while True:
-            started = time.time()
-            status, last, faults, figures, err, hung = self.child(resume)
-            self.seconds += time.time() - started
-            self.children += 1
-            self.faults.extend(faults)
-            if figures is not None and status == 0:
-                self.figures = figures
-                self.made += figures["made"]
-                return
-            if last is None:
-                self.faults.append(["the walk of %s" % self.name, "", "%s before the first call:\n%s" % (
-                    "hung" if hung else "exit status %d" % status, err)])
-                return
-            index, name, label = last
-            self.faults.append([name, label, ("hung" if hung else "crashed (exit status %d)" % status) +
-                                crash_lines(err)])
-            crashes += 1
-            self.made += 1
-            if crashes >= CRASHES:
-                self.faults.append([self.name, "", "gave up after %d crashes; the calls after %d did "
-                                    "not run" % (crashes, index)])
-                return
-            resume = index
+        crashed, gave_up = past_crashes(self.run_child, CRASHES)
+        if gave_up:
+            self.faults.append([self.name, "", "gave up after %d crashes; the calls after %d did "
+                                "not run" % (len(crashed), crashed[-1])])
+
+    def run_child(self, resume):
+        """One child from behind resume, for past_crashes."""
+        started = time.time()
+        status, last, faults, figures, err, hung = self.child(resume)
+        self.seconds += time.time() - started
+        self.children += 1
+        self.faults.extend(faults)
+        if figures is not None and status == 0:
+            self.figures = figures
+            self.made += figures["made"]
+            return True, None
+        if last is None:
+            self.faults.append(["the walk of %s" % self.name, "", "%s before the first call:\n%s" % (
+                "hung" if hung else "exit status %d" % status, err)])
+            return False, None
+        index, name, label = last
+        self.faults.append([name, label, ("hung" if hung else "crashed (exit status %d)" % status) +
+                            crash_lines(err)])
+        self.made += 1
+        return False, index
 
     def child(self, resume):
         """Runs one child from behind resume: (exit status, the call it was

@@ -9,20 +9,14 @@ import unittest
 import expect_charts as expect
 import expect_drawing_formats as drawing
 import support
-from support import MISSING, chained, failing, plain
+from support import chained, plain
 
 CHART_LIST = "Vornal.Quelda.Generic.SiApiCntList_5EC83F3F"
 
 
-def message(binding, member):
-    return support.message(binding, member, MISSING)
-
-
-def fresh(code, binding=None, member=None):
-    """support.fresh with the charts module as C and a workbook's first
-    sheet as sheet at hand, the stand-in failing the bind of binding::member."""
-    return support.fresh(code, failing((binding, member, MISSING)) if binding else None,
-                         setup="C = z.charts\nbook = z.Workbook()\nsheet = book.worksheets.get(0)\n")
+# The charts module as C and a workbook's first sheet as sheet at hand.
+message, fail, fresh = support.binding_suite(
+    setup="C = z.charts\nbook = z.Workbook()\nsheet = book.worksheets.get(0)\n")
 
 
 CHART = """
@@ -44,7 +38,7 @@ report({"chart_area": balanced(lambda: chart.chart_area),
         "frame": outcome(C.ChartFrame._type_of),
         "name": outcome(lambda: setattr(chart, "name", "kept")),
         "logged": [line for line in CONTROL.lines("call_log") if "get_ChartArea" in line]})
-""", binding, "get_Shadow")
+""", fail((binding, "get_Shadow")))
         text = message(binding, "get_Shadow")
         for key in ("chart_area", "plot_area", "title"):
             self.assertEqual(outcomes[key], [chained(text), True], key)
@@ -61,7 +55,7 @@ report({"x_error_bar": balanced(lambda: series.x_error_bar),
         "trend_line": balanced(lambda: series.trend_lines[0]),
         "points": outcome(lambda: series.points[0]),
         "error_bar": outcome(C.ErrorBar._type_of)})
-""", binding, "get_Weight")
+""", fail((binding, "get_Weight")))
         text = message(binding, "get_Weight")
         self.assertEqual(outcomes["x_error_bar"], [chained(text), True])
         self.assertEqual(outcomes["trend_line"], [chained(text), True])
@@ -77,7 +71,7 @@ report({"floor": balanced(lambda: chart.floor), "walls": balanced(lambda: chart.
         "wrapped": type(bars[-1]).__name__ if bars else None,
         "bars_area": balanced(lambda: bars[-1].area) if bars else None,
         "bars_type": outcome(C.DropBars._type_of)})
-""", binding, "get_FillFormat")
+""", fail((binding, "get_FillFormat")))
         text = message(binding, "get_FillFormat")
         self.assertEqual(outcomes["floor"], [chained(text), True])
         self.assertEqual(outcomes["walls"], [chained(text), True])
@@ -92,7 +86,7 @@ report({"charts": balanced(lambda: sheet.charts),
         "type_of": outcome(C.ChartCollection._type_of),
         "chart": outcome(C.Chart._type_of),
         "series": outcome(C.SeriesCollection._type_of)})
-""", CHART_LIST, "SqGetItem")
+""", fail((CHART_LIST, "SqGetItem")))
         text = message(CHART_LIST, "SqGetItem")
         self.assertEqual(outcomes["charts"], [chained(text), True])
         self.assertEqual(outcomes["type_of"], chained(text))

@@ -2,7 +2,6 @@
 class and to the classes that rely on it. (test_bind_order holds which entry
 points each binds, in which order.) Binds happen once per process, so every
 scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_classes_workbook as expect
@@ -13,7 +12,7 @@ WORKBOOK = expect.BINDINGS["Workbook"]
 DISPOSABLE = "Vornal.Quelda.Interop.SiApiDisposable"
 SHEET_LIST = "Vornal.Quelda.Generic.SiApiCntList_85366E53"
 # Each outcome says last whether its cause is also its context.
-fresh = functools.partial(support.fresh, context=True)
+fresh = support.binding_suite(context=True).fresh
 
 
 class FailedBindTests(unittest.TestCase):

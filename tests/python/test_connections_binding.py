@@ -3,7 +3,6 @@ SQL-script, Numbers and ODS types: what a failed bind does to the type, to the
 types built on it and to those beside it. (test_bind_order holds which entry
 points each binds, in which order.) Binds happen once per process, so every
 scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_connections as expect
@@ -13,11 +12,11 @@ from support import REFERENCED, failing, message
 B = expect.BINDINGS
 # The modules and the collection maker at hand; each outcome says last
 # whether its cause is also its context.
-fresh = functools.partial(support.fresh, context=True, setup="""
+fresh = support.binding_suite(context=True, setup="""
 from vornal.zaviz import externalconnections as ec, querytables as qt, utility as ut, metadata as md
 from vornal.zaviz import saving as sv, numbers as nb, ods
 from support_connections import collection
-""")
+""").fresh
 
 
 class FailedBindTests(unittest.TestCase):

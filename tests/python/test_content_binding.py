@@ -2,7 +2,6 @@
 member or of a service a type depends on does. (test_bind_order holds which
 entry points each binds, in which order.) Binds happen once per process, so
 every scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_content as expect
@@ -12,10 +11,10 @@ from support import MISSING, REFERENCED, message
 ENUMERABLE = "Vornal.Quelda.Interop.SiApiEnumerable"
 HYPERLINK_LIST = "Vornal.Quelda.Generic.SiApiCntList_35864FCA"
 # made(type name): a managed object of the type handed to the module as a result.
-fresh = functools.partial(support.fresh, setup="""
+fresh = support.binding_suite(setup="""
 def made(type_name):
     return handed_out("Vornal.Daror." + type_name)
-""")
+""").fresh
 
 
 class FailedBindTests(unittest.TestCase):

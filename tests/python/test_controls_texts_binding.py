@@ -2,7 +2,6 @@
 failed bind does to the type and to the types built on it. (test_bind_order
 holds which entry points each binds, in which order.) Binds happen once per
 process, so every scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_controls_texts as expect
@@ -11,9 +10,9 @@ from support import REFERENCED, message
 
 FONT_SETTING = "WrpNs_Vornal.WrpNs_Zaviz.WrpCs_FontSett_2E562D66"
 # The three modules at hand as A, E and T.
-fresh = functools.partial(support.fresh, setup="""
+fresh = support.binding_suite(setup="""
 A, E, T = z.drawing.activexcontrols, z.drawing.equations, z.drawing.texts
-""")
+""").fresh
 
 
 class FailedBindTests(unittest.TestCase):

@@ -3,7 +3,6 @@ type, to the revision kinds built on Revision and to the collections built
 on the interop proxies. (test_bind_order holds which entry points each
 binds, in which order.) Binds happen once per process, so every scenario
 runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_docparts as expect
@@ -20,9 +19,9 @@ INTEROP = "Vornal.Quelda.Interop."
 
 # The modules at hand; each outcome says last whether its cause is also its
 # context.
-fresh = functools.partial(support.fresh, context=True, setup="""
+fresh = support.binding_suite(context=True, setup="""
 from vornal.zaviz import digitalsignatures as ds, markup as mk, revisions as rv
-""")
+""").fresh
 
 
 class FailedBindTests(unittest.TestCase):

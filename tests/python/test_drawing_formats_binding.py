@@ -7,26 +7,14 @@ import unittest
 
 import expect_drawing_formats as expect
 import support
-from support import MISSING, chained, failing, plain
+from support import chained, plain
 
 
-def message(name, member, status=MISSING):
-    return support.message(expect.BINDINGS[name], member, status)
-
-
-def fail(*pairs):
-    """The failing binds of (type name, member) each."""
-    return failing(*[(expect.BINDINGS[name], member, MISSING) for name, member in pairs])
-
-
-def fresh(code, failing=None):
-    """support.fresh with skevane as sk, the drawing module as D and new(cls),
-    a new managed object of a drawing class, at hand."""
-    return support.fresh(code, failing, setup="""
+# Bindings by type name; skevane as sk, the drawing module as D and new(cls)
+# at hand.
+message, fail, fresh = support.binding_suite(expect.BINDINGS.__getitem__, new="Vornal.Daror.Drawing", setup="""
 import vornal.skevane as sk
 D = z.drawing
-def new(cls):
-    return new_wrapper(cls, "Vornal.Daror.Drawing." + cls.__name__)
 """)
 
 

@@ -5,7 +5,6 @@ process, since binding failures are permanent."""
 import unittest
 
 import support
-from support import MISSING, failing, fresh
 
 ADAPTER = "Vornal.Quelda.Interop."
 NAMES = ["_IDisposableWrapper", "_IterWrapper", "_IterableWrapper", "_IColWrapper", "_IListWrapper",
@@ -65,12 +64,12 @@ report({"outcomes": outcomes, "created": created, "constructor": constructor,
 """
 
 
+# Bindings by adapter name.
+message, fail, fresh = support.binding_suite(lambda adapter: ADAPTER + adapter)
+
+
 def run_scenario(failures):
-    return fresh(PROBE % (NAMES,), failing(*[(ADAPTER + adapter, member, MISSING) for adapter, member in failures]))
-
-
-def message(adapter, member):
-    return support.message(ADAPTER + adapter, member)
+    return fresh(PROBE % (NAMES,), fail(*failures))
 
 
 class BindingFailureTests(unittest.TestCase):

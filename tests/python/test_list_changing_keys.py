@@ -15,7 +15,7 @@ import sys
 import unittest
 
 import support
-from support import run_python
+from support import past_crashes, run_python
 
 from test_generic_lists import WORKSHEET, M as GENERIC, number
 from test_interop_basic import INTEROP, KINDS as INTEROP_KINDS, M as INTEROP_M, wrap
@@ -288,21 +288,26 @@ def run_in_children(kind, table, count):
     """{case number: outcome} of every case of a table; a case that ends its
     child is ["died", the child's last error line] and the next child goes
     on after it."""
-    outcomes, pending = {}, list(range(count))
-    while pending:
+    outcomes = {}
+
+    def run_child(after):
+        pending = list(range(after + 1, count))
         status, out, err = run_python("import sys\nsys.path.insert(0, %r)\nimport test_list_changing_keys as suite\n"
                                       "suite.child(%r, %r, %r)\n" % (HERE, kind, table, pending))
         for line in out.splitlines():
             index, outcome = json.loads(line)
             outcomes[index] = outcome
         pending = [index for index in pending if index not in outcomes]
-        if pending:
-            died = ["died", (err.strip().splitlines() or ["status %d" % status])[-1]]
-            # A child killed by a signal (the stand-in's abort) ended in the
-            # case after the last it reported; any other end ends them all.
-            for index in pending[:1] if status < 0 else pending:
-                outcomes[index] = died
-            pending = pending[1:] if status < 0 else []
+        if not pending:
+            return True, None
+        died = ["died", (err.strip().splitlines() or ["status %d" % status])[-1]]
+        # A child killed by a signal (the stand-in's abort) ended in the
+        # case after the last it reported; any other end ends them all.
+        for index in pending[:1] if status < 0 else pending:
+            outcomes[index] = died
+        return False, pending[0] if status < 0 else None
+
+    past_crashes(run_child)
     return outcomes
 
 

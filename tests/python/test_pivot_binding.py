@@ -2,7 +2,6 @@
 a failed bind of a member or of a service a type depends on does.
 (test_bind_order holds which entry points each binds, in which order.) Binds
 happen once per process, so every scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_pivot as expect
@@ -14,10 +13,10 @@ ENUMERABLE = "Vornal.Quelda.Interop.SiApiEnumerable"
 FILTER_LIST = "Vornal.Quelda.Generic.SiApiCntList_FA41ED18"
 # wrap(managed type name): a new managed object of the type handed to the
 # module as a result.
-fresh = functools.partial(support.fresh, setup="""
+fresh = support.binding_suite(setup="""
 def wrap(type_name):
     return CONTROL.generic_wrap(CONTROL.new_object(type_name.encode()))
-""")
+""").fresh
 
 
 class FailedBindTests(unittest.TestCase):

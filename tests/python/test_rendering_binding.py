@@ -7,21 +7,12 @@ import unittest
 
 import expect_rendering as expect
 import support
-from support import MISSING, chained, plain
+from support import chained, plain
 
 
-def message(name, member, status=MISSING):
-    return support.message(expect.BINDINGS[name], member, status)
-
-
-def fresh(code, failing=None):
-    """support.fresh with the rendering module as R and new(cls), a new
-    managed object of a rendering class, at hand."""
-    return support.fresh(code, failing, setup="""
-R = z.rendering
-def new(cls):
-    return new_wrapper(cls, "Vornal.Daror.Rendering." + cls.__name__)
-""")
+# Bindings by type name; the rendering module as R and new(cls) at hand.
+message, fail, fresh = support.binding_suite(expect.BINDINGS.__getitem__, setup="R = z.rendering\n",
+                                             new="Vornal.Daror.Rendering")
 
 
 class FailedBindTests(unittest.TestCase):
@@ -33,7 +24,7 @@ report({"class": [outcome(lambda: R.SheetSet.active), outcome(lambda: R.SheetSet
         "options": outcome(lambda: options.quality),
         "set": outcome(lambda: setattr(options, "sheet_set", None)),
         "calls": [line for line in CONTROL.lines("call_log") if line.startswith("SheetSet.")]})
-""", failing="%s::getsa_Visible=%d" % (expect.BINDINGS["SheetSet"], MISSING))
+""", fail(("SheetSet", "getsa_Visible")))
         text = plain(message("SheetSet", "getsa_Visible"))
         self.assertEqual(outcomes["class"], [text, text])
         self.assertEqual(outcomes["new"], [text, True])
@@ -54,7 +45,7 @@ report({"type_of": outcome(R.PageStartSavingArgs._type_of),
         "convert": outcome(lambda: callback.page_start_saving(options)),
         "none": outcome(lambda: callback.page_start_saving(None)),
         "options": outcome(lambda: options.quality)})
-""", failing="%s::get_PageCount=%d" % (expect.BINDINGS["PageSavingArgs"], MISSING))
+""", fail(("PageSavingArgs", "get_PageCount")))
         text = message("PageSavingArgs", "get_PageCount")
         self.assertEqual(outcomes["base"], plain(text))
         for key in ("type_of", "end_type_of", "new", "start_new", "convert"):

@@ -179,13 +179,14 @@ class ObjectApiTests(unittest.TestCase):
         get_none = self.api(0, VOIDP)
         results = []
         for rounds in (1, 5):
-            # None's own count moves with what the interpreter does between
-            # two counts (frames, collections), so References cannot count
-            # it: this counts in place, with nothing else between.
-            before = sys.getrefcount(None)
-            for _ in range(rounds):
-                results.append(get_none())
-            added = sys.getrefcount(None) - before
+            # None's own count moves with what the interpreter does as the
+            # block begins (frames, the block's own set-up), so the calls'
+            # share is what they add to a count taken within the block.
+            with References(None) as counted:
+                idle, = counted.added()
+                for _ in range(rounds):
+                    results.append(get_none())
+                added = counted.added()[0] - idle
         self.assertEqual(added, 5)
         self.assertEqual(set(results), {id(None)})
         for result in results:

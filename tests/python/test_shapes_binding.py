@@ -2,7 +2,6 @@
 to the types that build on it. (test_bind_order holds which entry points
 each binds, in which order.) Binds happen once per process, so every
 scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_shapes as expect
@@ -10,7 +9,7 @@ import support
 from support import REFERENCED, message
 
 # The drawing module at hand as D.
-fresh = functools.partial(support.fresh, setup="D = z.drawing\n")
+fresh = support.binding_suite(setup="D = z.drawing\n").fresh
 
 
 class FailedBindTests(unittest.TestCase):

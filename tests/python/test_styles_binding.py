@@ -2,7 +2,6 @@
 types: what a failed bind does to the type and to the types around it.
 (test_bind_order holds which entry points each binds, in which order.) Binds
 happen once per process, so every scenario runs in a fresh interpreter."""
-import functools
 import unittest
 
 import expect_styles as expect
@@ -11,14 +10,14 @@ from support import MISSING, REFERENCED, message
 
 # first_condition(book): the first condition of a data bar format added to
 # the book's first sheet.
-fresh = functools.partial(support.fresh, setup="""
+fresh = support.binding_suite(setup="""
 def first_condition(book):
     formats = book.worksheets.get(0).conditional_formattings
     formats.add()
     conditions = formats[0]
     conditions.add_condition(z.FormatConditionType.DATA_BAR)
     return conditions[0]
-""")
+""").fresh
 
 
 class FailedBindTests(unittest.TestCase):

@@ -1,13 +1,13 @@
 // The element lists of the real behaviours and the members every list
 // answers alike (behaviours.h).
-#include "behaviours/behaviours.h"
+#include "assembly/behaviours/behaviours.h"
 
 #include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
-#include "generic/arrays.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "classes/classes.h"
-#include "generic/lists.h"
-#include "interop/objects.h"
+#include "assembly/classes/classes.h"
+#include "assembly/generic/lists.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/classes.h"
+#include "assembly/classes/classes.h"
 
 namespace standin {
 

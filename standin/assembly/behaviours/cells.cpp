@@ -33,11 +33,11 @@
 #include <map>
 #include <unordered_map>
 
-#include "behaviours/behaviours.h"
-#include "behaviours/cell_store.h"
-#include "core/pyclient.h"
-#include "generic/arrays.h"
-#include "interop/objects.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/behaviours/cell_store.h"
+#include "assembly/core/pyclient.h"
+#include "assembly/generic/arrays.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 namespace {

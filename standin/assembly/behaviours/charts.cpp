@@ -22,7 +22,7 @@
 #include <string>
 
 #include "../../common/drawing.h"
-#include "behaviours/behaviours.h"
+#include "assembly/behaviours/behaviours.h"
 
 namespace standin {
 namespace {

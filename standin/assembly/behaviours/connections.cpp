@@ -26,8 +26,8 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "behaviours/behaviours.h"
-#include "generic/arrays.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 namespace {

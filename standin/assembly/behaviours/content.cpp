@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "behaviours/behaviours.h"
+#include "assembly/behaviours/behaviours.h"
 
 namespace standin {
 namespace {

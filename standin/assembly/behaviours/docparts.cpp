@@ -31,7 +31,7 @@
 #include <string>
 #include <utility>
 
-#include "behaviours/behaviours.h"
+#include "assembly/behaviours/behaviours.h"
 
 namespace standin {
 namespace {

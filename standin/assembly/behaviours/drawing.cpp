@@ -16,7 +16,7 @@
 // property one child made on first read.
 #include <string>
 
-#include "behaviours/behaviours.h"
+#include "assembly/behaviours/behaviours.h"
 
 #include "../../common/drawing.h"
 

@@ -22,9 +22,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "behaviours/behaviours.h"
-#include "core/pyclient.h"
-#include "generic/arrays.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/core/pyclient.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 namespace {

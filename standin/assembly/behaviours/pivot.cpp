@@ -28,8 +28,8 @@
 #include <memory>
 #include <string>
 
-#include "behaviours/behaviours.h"
-#include "generic/arrays.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 namespace {

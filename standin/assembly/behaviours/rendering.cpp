@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "behaviours/behaviours.h"
-#include "core/pyclient.h"
-#include "generic/arrays.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/core/pyclient.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 namespace {

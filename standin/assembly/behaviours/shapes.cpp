@@ -26,8 +26,8 @@
 #include <string>
 #include <utility>
 
-#include "behaviours/behaviours.h"
-#include "generic/arrays.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 namespace {

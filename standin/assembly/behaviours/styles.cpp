@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "behaviours/behaviours.h"
-#include "generic/arrays.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/generic/arrays.h"
 
 namespace standin {
 namespace {

@@ -26,8 +26,8 @@
 #include <string>
 #include <utility>
 
-#include "behaviours/behaviours.h"
-#include "behaviours/cell_store.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/behaviours/cell_store.h"
 
 namespace standin {
 namespace {

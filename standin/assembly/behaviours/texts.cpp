@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "behaviours/behaviours.h"
+#include "assembly/behaviours/behaviours.h"
 
 namespace standin {
 namespace {

@@ -43,9 +43,9 @@
 #include <map>
 #include <sstream>
 
-#include "behaviours/behaviours.h"
-#include "behaviours/cell_store.h"
-#include "core/pyclient.h"
+#include "assembly/behaviours/behaviours.h"
+#include "assembly/behaviours/cell_store.h"
+#include "assembly/core/pyclient.h"
 
 namespace standin {
 namespace {

@@ -1,6 +1,6 @@
 // The shared part of the class entry points (classes.h): decoding the
 // native arguments, the property bag, the run of a call, the answers in kind and the results.
-#include "classes/classes.h"
+#include "assembly/classes/classes.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -10,9 +10,9 @@
 #include <mutex>
 
 #include "../../common/drawing.h"
-#include "core/pyclient.h"
-#include "generic/arrays.h"
-#include "generic/lists.h"
+#include "assembly/core/pyclient.h"
+#include "assembly/generic/arrays.h"
+#include "assembly/generic/lists.h"
 
 namespace standin {
 

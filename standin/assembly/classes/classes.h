@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/core.h"
-#include "interop/objects.h"
+#include "assembly/core/core.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 

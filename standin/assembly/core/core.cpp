@@ -1,4 +1,4 @@
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,11 +1,11 @@
-#include "core/pyclient.h"
+#include "assembly/core/pyclient.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "exports/exports.h"
-#include "interop/objects.h"
+#include "assembly/exports/exports.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 namespace {

@@ -2,7 +2,7 @@
 // "Vornal.Quelda.Interop.ObjectHost".
 #include <string>
 
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 namespace standin {
 namespace {

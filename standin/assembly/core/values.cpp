@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "core/pyclient.h"
-#include "exports/exports.h"
+#include "assembly/core/core.h"
+#include "assembly/core/pyclient.h"
+#include "assembly/exports/exports.h"
 
 using namespace standin;
 

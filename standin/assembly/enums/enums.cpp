@@ -1,11 +1,11 @@
 // The members of the enumerations' binding types (enums.h) and the control
 // functions that make boxed values for the tests.
-#include "enums/enums.h"
+#include "assembly/enums/enums.h"
 
 #include <string>
 #include <vector>
 
-#include "exports/exports.h"
+#include "assembly/exports/exports.h"
 
 namespace standin {
 

@@ -32,7 +32,7 @@
 #include <utility>
 
 #include "../../../abi/enumerations.h"
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 namespace standin {
 

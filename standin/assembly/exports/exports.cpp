@@ -2,8 +2,8 @@
 // asks for entry points, and the test-control API (reached with ctypes).
 #include <string>
 
-#include "core/core.h"
-#include "exports/exports.h"
+#include "assembly/core/core.h"
+#include "assembly/exports/exports.h"
 
 using namespace standin;
 

@@ -4,9 +4,9 @@
 // Python (through the module's write table).
 #include <string>
 
-#include "exports/exports.h"
-#include "generic/lists.h"
-#include "interop/objects.h"
+#include "assembly/exports/exports.h"
+#include "assembly/generic/lists.h"
+#include "assembly/interop/objects.h"
 
 using namespace standin;
 

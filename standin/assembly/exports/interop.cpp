@@ -4,9 +4,9 @@
 // standin_py_wrap_list.)
 #include <string>
 
-#include "exports/exports.h"
-#include "interop/control.h"
-#include "interop/objects.h"
+#include "assembly/exports/exports.h"
+#include "assembly/interop/control.h"
+#include "assembly/interop/objects.h"
 
 using namespace standin;
 

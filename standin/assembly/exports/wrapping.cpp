@@ -4,8 +4,8 @@
 // the module asked for a type name.
 #include <string>
 
-#include "core/core.h"
-#include "exports/exports.h"
+#include "assembly/core/core.h"
+#include "assembly/exports/exports.h"
 
 namespace standin {
 namespace {

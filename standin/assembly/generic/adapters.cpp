@@ -15,13 +15,13 @@
 #include <utility>
 
 #include "../../common/drawing.h"
-#include "core/pyclient.h"
-#include "exports/exports.h"
-#include "generic/arrays.h"
-#include "generic/lists.h"
-#include "generic/services.h"
-#include "interop/control.h"
-#include "interop/objects.h"
+#include "assembly/core/pyclient.h"
+#include "assembly/exports/exports.h"
+#include "assembly/generic/arrays.h"
+#include "assembly/generic/lists.h"
+#include "assembly/generic/services.h"
+#include "assembly/interop/control.h"
+#include "assembly/interop/objects.h"
 #include "standin_catalogue.h"
 
 namespace standin {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interop/objects.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 

@@ -2,7 +2,7 @@
 // GenericList objects: Python's list rules for positions given from the end
 // (Pop, Insert, IndexBy), status 2 for every other position outside the
 // list, and a fault for an unchecked member given one.
-#include "generic/lists.h"
+#include "assembly/generic/lists.h"
 
 #include <algorithm>
 #include <map>

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../generic/list_adapters.h"
-#include "core/core.h"
+#include "../../../abi/list_adapters.h"
+#include "assembly/core/core.h"
 
 namespace standin {
 
@@ -74,7 +74,7 @@ long& generic_option(const std::string& name);
 
 // --------------------------------------------------------------- members
 // The members of both adapter types, for any instance, named after the
-// host proxies' entry points (generic/list_adapters.h).
+// host proxies' entry points (abi/list_adapters.h).
 namespace generic {
 namespace col {
 int32_t sq_length(const GenericInstance&, ClrHandle);

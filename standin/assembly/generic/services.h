@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/core.h"
+#include "assembly/core/core.h"
 #include "standin_catalogue.h"
 
 namespace standin {

@@ -7,9 +7,9 @@
 #include <map>
 #include <type_traits>
 
-#include "../../../interop/adapters.h"
-#include "interop/control.h"
-#include "interop/objects.h"
+#include "../../../abi/interop_adapters.h"
+#include "assembly/interop/control.h"
+#include "assembly/interop/objects.h"
 
 namespace standin {
 namespace {

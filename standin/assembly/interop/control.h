@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 namespace standin {
 

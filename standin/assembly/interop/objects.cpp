@@ -1,4 +1,4 @@
-#include "interop/objects.h"
+#include "assembly/interop/objects.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/pyclient.h"
+#include "assembly/core/pyclient.h"
 
 namespace standin {
 namespace {

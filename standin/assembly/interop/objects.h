@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "assembly/core/core.h"
 
 namespace standin {
 

@@ -8,7 +8,7 @@
 // references owned by the caller.
 #pragma once
 
-#include "../abi/records.h"
+#include "records.h"
 
 extern "C" {
 

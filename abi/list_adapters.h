@@ -11,7 +11,7 @@
 // did the whole operation itself.
 #pragma once
 
-#include "../abi/records.h"
+#include "records.h"
 
 extern "C" {
 

@@ -10,7 +10,7 @@
 // valid and reaches nothing managed. Each call has a block of its own.
 #pragma once
 
-#include "../runtime/py.h"
+#include "py.h"
 
 struct PyShlBufferView {
     PyObject_HEAD void* buffer;  // not owned
