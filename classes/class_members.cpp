@@ -633,13 +633,11 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
 // ------------------------------------------------------------- built-ins
 namespace {
 
-// The generated types' family (interop/builtins.h), one per kind, through
-// the type and cast services that close the type's member list:
-// btp_TypeOf and btp_ReInterpretObj tell a failure by 0 with an error
-// pending; btp_CastTo takes the source in a VariantArg; a cast answers 0
-// for no cast, -1 with an error pending for a failure, any other code with
-// the out handle written; btp_IsAssignable answers a truth value. The
-// services are reached through the proxy that the host-state check made.
+// The generated types' family (interop/builtins.h), one per kind, whose
+// answers are read as every family's are. What differs: the type and cast
+// services close the type's member list and are reached through the proxy
+// that the host-state check made, and btp_CastTo takes its source in a
+// VariantArg.
 template <ClassKind K>
 struct ClassFamily {
     using Owner = ClassRuntime;

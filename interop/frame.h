@@ -127,11 +127,9 @@ ZAVIZ_CLASS_KIND(StreamKind, PyHost_ph_Stream, wrpPye_tyds_StreamWrapper, wrpPye
 
 // ---------------------------------------------- type and cast built-ins
 // The interop wrapper types' family (interop/builtins.h), through K's proxy
-// (interop/adapters.h): btp_TypeOf and btp_ReInterpretObj tell a failure by
-// 0 with an error pending; btp_CastTo and btp_CastAs both take the source
-// in a VariantArg and answer 0 for no cast, -1 with an error pending for a
-// failure, any other code with the out handle written (null for a null
-// source); btp_IsAssignable answers a truth value.
+// (abi/interop_adapters.h), whose answers are read as every family's are.
+// What differs: btp_CastTo and btp_CastAs both take the source in a
+// VariantArg, and a null source casts to a null handle.
 template <typename K>
 struct InteropFamily {
     using Owner = OwnType;

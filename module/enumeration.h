@@ -239,12 +239,11 @@ inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
 // and fail with its TypeError before touching their argument.
 //
 // The enumerations' family of the type and cast built-ins
-// (interop/builtins.h), through the enumeration's host proxy: btp_TypeOf,
-// btp_GetType and btp_AsUniEnum write their out handle and tell a failure
-// by 0 with an error pending; btp_ReInterpretObj writes the member's value
-// and tells a failure likewise; btp_CastTo and btp_CastAs write the value
-// whenever they answer a code other than 0 and tell a failure by -1 with an
-// error pending; btp_IsAssignable answers a truth value.
+// (interop/builtins.h), whose answers are read as every family's are. What
+// differs: the services are the enumeration's host proxy's, with two type
+// queries of its own (btp_GetType and btp_AsUniEnum), and the out value of
+// the reinterpretation and of the casts is a member's value, made the
+// member of the class.
 struct EnumFamily {
     using Owner = EnumTable;
     // The value of a member, made the member of the class (a value no
