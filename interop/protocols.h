@@ -60,7 +60,7 @@ namespace protocol {
 
 // An integer key, normalised once against the length; false with the
 // error pending (a key of the wrong kind included).
-inline bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
+__attribute__((always_inline)) inline bool integer_key(PyObject* key, Py_ssize_t length, Py_ssize_t* index) {
     long long small = 0;
     if (small_int(key, &small)) {
         *index = static_cast<Py_ssize_t>(small);
@@ -298,15 +298,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     using Base = CollectionProtocol<Ops>;
     using Value = typename Ops::Value;
 
-    static PyObject* sq_item(PyObject* self, Py_ssize_t index) {
-        if (!protocol::fits32(index)) {
-            PyErr_SetString(PyExc_IndexError, "list index out of range");
-            return nullptr;
-        }
-        PyObject* item = nullptr;
-        const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
-        return protocol::item_result<Ops::kTestedItems>(status, item, "list index out of range");
-    }
+    static PyObject* sq_item(PyObject* self, Py_ssize_t index) { return item_at(self, index); }
 
     static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
         if (item == nullptr && Ops::kFixedLength) {
@@ -353,7 +345,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return true;
     }
 
-    static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
+    __attribute__((always_inline)) static bool index_key(PyObject* self, PyObject* key, Py_ssize_t* index) {
         if constexpr (Ops::kFixedLength) {
             const Py_ssize_t length = Base::sq_length(self);
             return length >= 0 && protocol::array_key(key, length, index);
@@ -402,11 +394,28 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return now >= 0 && (now == length || Base::modified());
     }
 
-    static PyObject* mp_subscript(PyObject* self, PyObject* key) {
-        if (!PySlice_Check(key)) {
+    // An item by its index, the commonest road, inline in each type's slot
+    // function whatever else the protocol's functions make of the
+    // compiler's budget; a slice's items out of line.
+    __attribute__((always_inline)) static PyObject* mp_subscript(PyObject* self, PyObject* key) {
+        if (__builtin_expect(!PySlice_Check(key), 1)) {
             Py_ssize_t index;
-            return index_key(self, key, &index) ? sq_item(self, index) : nullptr;
+            return index_key(self, key, &index) ? item_at(self, index) : nullptr;
         }
+        return slice_items(self, key);
+    }
+
+    __attribute__((always_inline)) static PyObject* item_at(PyObject* self, Py_ssize_t index) {
+        if (!protocol::fits32(index)) {
+            PyErr_SetString(PyExc_IndexError, "list index out of range");
+            return nullptr;
+        }
+        PyObject* item = nullptr;
+        const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
+        return protocol::item_result<Ops::kTestedItems>(status, item, "list index out of range");
+    }
+
+    __attribute__((noinline)) static PyObject* slice_items(PyObject* self, PyObject* key) {
         Selection slice;
         if (!slice_key(self, key, &slice)) return nullptr;
         PyObject* result = PyList_New(slice.count);
