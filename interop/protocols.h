@@ -572,25 +572,28 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return add(clr_handle(self), item) ? Py_NewRef(Py_None) : nullptr;
     }
 
-    // A position of insert() or index() as int32 (kWideRefused: one that
-    // fits32 tested already).
-    static int32_t position(Py_ssize_t value) {
+    // A position of insert() or index() as int32: clamped, or with
+    // kWideRefused one beyond int32 refused (false with IndexError).
+    static bool position(Py_ssize_t value, int32_t* out) {
         if constexpr (Ops::kWideRefused) {
-            return int32_t(value);
+            if (!protocol::fits32(value)) {
+                PyErr_SetString(PyExc_IndexError, "list index out of range");
+                return false;
+            }
+            *out = int32_t(value);
         } else {
-            return protocol::clamp32(value);
+            *out = protocol::clamp32(value);
         }
+        return true;
     }
 
     static PyObject* insert(PyObject* self, PyObject* args) {
         Py_ssize_t index;
         Value value;
-        if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value)) return nullptr;
-        if (Ops::kWideRefused && !protocol::fits32(index)) {
-            PyErr_SetString(PyExc_IndexError, "list index out of range");
+        int32_t at;
+        if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value) || !position(index, &at))
             return nullptr;
-        }
-        Ops::host().Insert(clr_handle(self), position(index), &value);
+        Ops::host().Insert(clr_handle(self), at, &value);
         return none_unless_error();
     }
 
@@ -712,14 +715,13 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* index(PyObject* self, PyObject* args) {
         Value value;
         Py_ssize_t start = 0, stop = 0;
-        if (!PyArg_ParseTuple(args, "O&|nn:index", &Ops::convert, &value, &start, &stop)) return nullptr;
-        if (Ops::kWideRefused && (!protocol::fits32(start) || !protocol::fits32(stop))) {
-            PyErr_SetString(PyExc_IndexError, "list index out of range");
+        int32_t from, to;
+        if (!PyArg_ParseTuple(args, "O&|nn:index", &Ops::convert, &value, &start, &stop) || !position(start, &from) ||
+            !position(stop, &to))
             return nullptr;
-        }
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
-        const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, position(start),
-                                                  given >= 3 ? 1 : 0, position(stop), &value);
+        const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, from, given >= 3 ? 1 : 0, to,
+                                                  &value);
         if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");
