@@ -168,16 +168,26 @@ def calls(skipped=HOST, questions=True):
             if not line.startswith(skipped) and (questions or ".btp_IsAssignable(" not in line)]
 
 
-def emptying_text(source, text="a"):
-    """A str whose conversion empties the list `source`: the converters'
-    type tests ask an object its __class__, which this one computes."""
+def asking_class(base, action, *arguments):
+    """An instance of a subclass of `base` (made of `arguments`) whose
+    __class__ first calls `action` (which may raise), then answers `base`:
+    the converters' type tests ask it of an object whose type is not the
+    class they test, so that its conversion runs Python code."""
 
-    class Text(str):
+    class Asking(base):
         @property
         def __class__(self):
-            del source[:]
-            return str
-    return Text(text)
+            action()
+            return base
+    return Asking(*arguments)
+
+
+def emptying_text(source, text="a"):
+    """A str whose conversion empties the list `source`."""
+
+    def empty():
+        del source[:]
+    return asking_class(str, empty, text)
 
 
 class References(object):

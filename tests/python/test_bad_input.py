@@ -39,7 +39,7 @@ import time
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, control, handed_out, past_crashes, start_python
+from support import BalancedCase, asking_class, control, handed_out, past_crashes, start_python
 from support_walk import Walk, description
 from vornal.zaviz import rendering
 
@@ -228,18 +228,6 @@ class Emptying(object):
             yield 0
 
 
-def asking_class(action, text="A1"):
-    """A str whose __class__, which the converters' type tests ask of an
-    object, first calls action."""
-
-    class Text(str):
-        @property
-        def __class__(self):
-            action()
-            return str
-    return Text(text)
-
-
 class ClassInterrupt(KeyboardInterrupt):
     """The interrupt that an argument's computed __class__ raises."""
 
@@ -258,21 +246,19 @@ class Interrupting(object):
         self.errors, self.raised = [], []
 
     def __call__(self):
-        maker, error = self, ClassInterrupt("__class__")
+        error = ClassInterrupt("__class__")
         self.errors.append(error)
 
-        class Odd(self.base):
-            @property
-            def __class__(self):
-                maker.raised.append(error)
-                raise error
-        return Odd("A1") if self.base is str else Odd()
+        def interrupt():
+            self.raised.append(error)
+            raise error
+        return asking_class(self.base, interrupt, *(["A1"] if self.base is str else []))
 
 
 def list_emptied_by_conversion():
     """A list whose second item's conversion empties it."""
     holder = []
-    holder.extend(["A1", asking_class(holder.clear), 0])
+    holder.extend(["A1", asking_class(str, holder.clear, "A1"), 0])
     return holder
 
 
@@ -828,9 +814,9 @@ class Plan(object):
         if callable(getattr(target, "clear", None)) and not isinstance(target, type):
             given = given + [("an __index__ that empties the list", lambda: Emptying(target.clear)),
                              ("a sequence that empties the list when read", lambda: Emptying(target.clear, 2)),
-                             ("an item whose conversion empties the list", lambda: asking_class(target.clear)),
+                             ("an item whose conversion empties the list", lambda: asking_class(str, target.clear, "A1")),
                              ("a list whose last item's conversion empties the list",
-                              lambda: ["A1"] * max(len(target) - 1, 0) + [asking_class(target.clear)])]
+                              lambda: ["A1"] * max(len(target) - 1, 0) + [asking_class(str, target.clear, "A1")])]
         return given
 
     def membership(self, cls, target):

@@ -20,7 +20,7 @@ import unittest
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import ADAPTERS, BalancedCase, References, control, new_wrapper, run_python
+from support import ADAPTERS, BalancedCase, References, asking_class, control, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
@@ -266,14 +266,11 @@ class NestedCallTests(InterruptCase):
 
 def interrupting(base, error, *arguments):
     """An instance of a subclass of `base` (made of `arguments`) whose
-    __class__, which the converters' type tests ask (isinstance asks it of
-    an object whose type is not the class), raises `error`."""
+    __class__ raises `error`."""
 
-    class Odd(base):
-        @property
-        def __class__(self):
-            raise error
-    return Odd(*arguments)
+    def interrupt():
+        raise error
+    return asking_class(base, interrupt, *arguments)
 
 
 @contextlib.contextmanager

@@ -194,18 +194,14 @@ def run_source_case(case, target, new, plain):
 
 # ------------------------------------------------------------ conversions
 def changing_text(target, effect, new, text="q"):
-    """A str whose first conversion changes `target`: the converters' type
-    tests ask an object its __class__, which this one computes."""
+    """A str whose first conversion changes `target`."""
     done = []
 
-    class Text(str):
-        @property
-        def __class__(self):
-            if not done:
-                done.append(effect)
-                change(target, effect, new)
-            return str
-    return Text(text)
+    def change_once():
+        if not done:
+            done.append(effect)
+            change(target, effect, new)
+    return support.asking_class(str, change_once, text)
 
 
 class Pair(object):
