@@ -1,0 +1,25 @@
+# Sourced by each command of tools/: its usage is its header comment, the
+# comment lines after the first line of the file, printed by `usage`
+# without their "# ". `refuse` and `needs_value` turn an argument the
+# command does not take into one line saying which, then the usage, on
+# standard error, and exit 2.
+tool=tools/${0##*/}
+usage() {
+  awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0"
+}
+refuse() {  # refuse TEXT
+  echo "$tool: $1" >&2
+  usage >&2
+  exit 2
+}
+unknown() {  # unknown ARGUMENT: an option or an argument the command does not take
+  case $1 in
+    -*) refuse "unknown option $1" ;;
+    *) refuse "unexpected argument $1" ;;
+  esac
+}
+needs_value() {  # needs_value OPTION [NEXT...]: OPTION must be followed by a value
+  if [ $# -lt 2 ] || [ "${2#--}" != "$2" ]; then
+    refuse "$1 needs a value"
+  fi
+}
