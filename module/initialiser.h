@@ -17,7 +17,8 @@
 // The internal modules register nothing; _interop finishes each type
 // (steps 4 and 6) before it readies the next. A failure releases the module
 // being built, and with it everything already added to it; what was done to
-// the static types (readiness, marks, registry entries) stays, and a later
+// the static types (readiness, marks, registry entries) stays, but for a
+// type whose readying failed, which is put back as it was given; a later
 // import attempt runs every step again.
 //
 // Header-only so that the probe, which shares the generated tables with the

@@ -8,6 +8,92 @@
 
 namespace {
 
+// ------------------------------------------------------------ the undoing
+// What readying a static type changes of it, kept to be put back when the
+// readying fails: the type object (its inherited slots, flags, base,
+// bases, order and dictionary), what its slot tables hold (into which the
+// interpreter copies the slots it inherits), and its place among the
+// subclasses of its bases. A type put back is the type that was given, so
+// that readying it again does what the first readying would have done:
+// the interpreter would otherwise take the inherited slots that a readying
+// failed half-way left for the type's own, and wrap them.
+class Readying {
+public:
+    explicit Readying(const PyTypeObject* type) : m_type(*type) {
+        keep(type->tp_as_async, m_async);
+        keep(type->tp_as_number, m_number);
+        keep(type->tp_as_sequence, m_sequence);
+        keep(type->tp_as_mapping, m_mapping);
+        keep(type->tp_as_buffer, m_buffer);
+    }
+    Readying(const Readying&) = delete;
+    Readying& operator=(const Readying&) = delete;
+
+    // Puts `type` back as it was given; the pending error stays pending.
+    void undo(PyTypeObject* type) const {
+        PyObject *error_type, *error, *traceback;
+        PyErr_Fetch(&error_type, &error, &traceback);
+        PyType_Modified(type);
+        leave_bases(type);
+        PyObject* dict = type->tp_dict;
+        PyObject* mro = type->tp_mro;
+        PyObject* bases = m_type.tp_bases == nullptr ? type->tp_bases : nullptr;
+        // The header's count and the lists of the type's weak references and
+        // subclasses belong to what others hold of it.
+        const Py_ssize_t count = Py_REFCNT(type);
+        PyObject* weaklist = type->tp_weaklist;
+        PyObject* subclasses = type->tp_subclasses;
+        std::memcpy(static_cast<void*>(type), &m_type, sizeof m_type);
+        reinterpret_cast<PyObject*>(type)->ob_refcnt = count;
+        type->tp_weaklist = weaklist;
+        type->tp_subclasses = subclasses;
+        put_back(type->tp_as_async, m_async);
+        put_back(type->tp_as_number, m_number);
+        put_back(type->tp_as_sequence, m_sequence);
+        put_back(type->tp_as_mapping, m_mapping);
+        put_back(type->tp_as_buffer, m_buffer);
+        // Last: what they hold of the type goes with them.
+        if (dict != m_type.tp_dict) Py_XDECREF(dict);
+        if (mro != m_type.tp_mro) Py_XDECREF(mro);
+        Py_XDECREF(bases);
+        PyErr_Restore(error_type, error, traceback);
+    }
+
+private:
+    template <typename Table>
+    static void keep(const Table* table, Table& kept) {
+        if (table != nullptr) kept = *table;
+    }
+    template <typename Table>
+    static void put_back(Table* table, const Table& kept) {
+        if (table != nullptr) *table = kept;
+    }
+
+    // Takes the type out of the subclasses of its bases, where a readying
+    // that went that far entered it (keyed by its address).
+    static void leave_bases(PyTypeObject* type) {
+        if (type->tp_bases == nullptr || !PyTuple_Check(type->tp_bases)) return;
+        PyObject* key = nullptr;
+        for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(type->tp_bases); ++i) {
+            PyObject* base = PyTuple_GET_ITEM(type->tp_bases, i);
+            if (!PyType_Check(base)) continue;
+            PyObject* subclasses = reinterpret_cast<PyTypeObject*>(base)->tp_subclasses;
+            if (subclasses == nullptr || !PyDict_Check(subclasses)) continue;
+            if (key == nullptr) key = PyLong_FromVoidPtr(type);
+            if (key == nullptr || PyDict_DelItem(subclasses, key) < 0) PyErr_Clear();
+        }
+        Py_XDECREF(key);
+    }
+
+    // Each table is kept where the type has one, and read back only there.
+    PyTypeObject m_type;
+    PyAsyncMethods m_async;
+    PyNumberMethods m_number;
+    PySequenceMethods m_sequence;
+    PyMappingMethods m_mapping;
+    PyBufferProcs m_buffer;
+};
+
 // The names that PyType_Ready looks up in the dictionary once the tables'
 // entries are in it (whether the type compares or hashes of its own,
 // whether it has a docstring): an entry of the tables under one of them
@@ -129,11 +215,8 @@ __attribute__((noinline)) bool store_type_tables(PyTypeObject* type, bool hash_a
 // Room in a type's dictionary beside its tables' rows.
 constexpr Py_ssize_t kOtherEntries = 24;
 
-}  // namespace
-
-int ready_type(PyTypeObject* type) {
-    if (PyType_HasFeature(type, Py_TPFLAGS_READY)) return 0;
-    if (type->tp_base != nullptr && type->tp_base->tp_dict == nullptr && ready_type(type->tp_base) < 0) return -1;
+// PyType_Ready with the tables hidden, then their descriptors stored.
+int ready_with_tables(PyTypeObject* type) {
     PyMethodDef* methods = type->tp_methods;
     PyMemberDef* members = type->tp_members;
     PyGetSetDef* getset = type->tp_getset;
@@ -159,4 +242,15 @@ int ready_type(PyTypeObject* type) {
     if (readied < 0) return -1;
     PyObject* hash = own_hash ? nullptr : PyDict_GetItem(type->tp_dict, PyWrpIdType_Hash);
     return store_type_tables(type, hash == Py_None) ? 0 : -1;
+}
+
+}  // namespace
+
+int ready_type(PyTypeObject* type) {
+    if (PyType_HasFeature(type, Py_TPFLAGS_READY)) return 0;
+    if (type->tp_base != nullptr && type->tp_base->tp_dict == nullptr && ready_type(type->tp_base) < 0) return -1;
+    const Readying readying(type);
+    const int readied = ready_with_tables(type);
+    if (readied < 0) readying.undo(type);
+    return readied;
 }

@@ -1,5 +1,5 @@
 // Readying a static type object: what PyType_Ready does, in less work for
-// the start-up's types.
+// the start-up's types, and nothing of it when it fails.
 #pragma once
 
 #include "py.h"
@@ -16,5 +16,9 @@
 // it is. A type whose tables name __eq__, __hash__ or __doc__ (which
 // PyType_Ready reads in the dictionary once the tables are in), or that is
 // readied before the identifiers are interned, goes to PyType_Ready as it
-// stands. 0, or -1 with the error pending.
+// stands. A readying that fails puts the type back as it was given (its
+// slots, its slot tables, its flags, its bases and dictionary, its place
+// among its bases' subclasses), so that readying it again does what
+// readying it first would have done; its bases readied on the way stay
+// ready. 0, or -1 with the error pending.
 int ready_type(PyTypeObject* type);

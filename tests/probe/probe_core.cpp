@@ -704,6 +704,79 @@ PyObject* ready_any(PyObject*, PyObject* type) {
     Py_RETURN_NONE;
 }
 
+// A type object of its own, never freed, of the type's type so that
+// Python code may hold it before it is ready.
+PyTypeObject* fresh(const PyTypeObject& type) {
+    PyTypeObject* made = new PyTypeObject(type);
+    Py_SET_TYPE(made, &PyType_Type);
+    return made;
+}
+
+// fresh_twins(case) -> a tuple of the case's types (as ready_twins makes
+// them, its base first for "derived"), new and not ready: for readying
+// the same type more than once in a process.
+PyObject* fresh_twins(PyObject*, PyObject* name) {
+    const char* text = PyUnicode_AsUTF8(name);
+    if (text == nullptr) return nullptr;
+    // As the twins are made, before any of them was readied.
+    const PyTypeObject made[] = {
+        twin_type("_zaviz_probe.Compares", true, twin_methods), twin_type("_zaviz_probe.Hashes", false, twin_methods),
+        twin_type("_zaviz_probe.Eq", true, twin_eq_methods),    twin_type("_zaviz_probe.Base", true, twin_methods)};
+    for (int i = 0; i < 4; ++i) {
+        if (std::strcmp(text, twin_cases[i]) != 0) continue;
+        if (i < 3) return Py_BuildValue("(O)", fresh(made[i]));
+        PyTypeObject* base = fresh(made[3]);
+        return Py_BuildValue("(OO)", base, fresh(twin_type("_zaviz_probe.Derived", false, twin_eq_methods + 1, base)));
+    }
+    PyErr_SetString(PyExc_ValueError, "no such case");
+    return nullptr;
+}
+
+// ---------------------------------------------------------- allocations
+// The allocations made in all three domains while a call runs, counted as
+// the interpreter's test hooks that fail one of them count them.
+struct Counted {
+    PyMemAllocatorEx allocator;
+    long long* count;
+};
+
+void* counted_malloc(void* context, size_t size) {
+    Counted* counted = static_cast<Counted*>(context);
+    ++*counted->count;
+    return counted->allocator.malloc(counted->allocator.ctx, size);
+}
+void* counted_calloc(void* context, size_t count, size_t size) {
+    Counted* counted = static_cast<Counted*>(context);
+    ++*counted->count;
+    return counted->allocator.calloc(counted->allocator.ctx, count, size);
+}
+void* counted_realloc(void* context, void* memory, size_t size) {
+    Counted* counted = static_cast<Counted*>(context);
+    ++*counted->count;
+    return counted->allocator.realloc(counted->allocator.ctx, memory, size);
+}
+void counted_free(void* context, void* memory) {
+    Counted* counted = static_cast<Counted*>(context);
+    counted->allocator.free(counted->allocator.ctx, memory);
+}
+
+// allocations(callable) -> (its result, the allocations made while it ran).
+PyObject* allocations(PyObject*, PyObject* callable) {
+    long long count = 0;
+    const PyMemAllocatorDomain domains[] = {PYMEM_DOMAIN_RAW, PYMEM_DOMAIN_MEM, PYMEM_DOMAIN_OBJ};
+    Counted counted[3];
+    for (int i = 0; i < 3; ++i) {
+        counted[i].count = &count;
+        PyMem_GetAllocator(domains[i], &counted[i].allocator);
+        PyMemAllocatorEx hook = {&counted[i], counted_malloc, counted_calloc, counted_realloc, counted_free};
+        PyMem_SetAllocator(domains[i], &hook);
+    }
+    PyObject* result = PyObject_CallFunctionObjArgs(callable, nullptr);
+    for (int i = 0; i < 3; ++i) PyMem_SetAllocator(domains[i], &counted[i].allocator);
+    if (result == nullptr) return nullptr;
+    return Py_BuildValue("(NL)", result, count);
+}
+
 PyMethodDef methods[] = {
     {"start", start, METH_NOARGS, nullptr},
     {"core_clr_exception", clr_exception, METH_VARARGS, nullptr},
@@ -741,6 +814,8 @@ PyMethodDef methods[] = {
     {"core_return_none", return_none, METH_NOARGS, nullptr},
     {"core_ready_twins", ready_twins, METH_O, nullptr},
     {"core_ready_type", ready_any, METH_O, nullptr},
+    {"core_fresh_twins", fresh_twins, METH_O, nullptr},
+    {"core_allocations", allocations, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 ProbeMethods registered(methods);
