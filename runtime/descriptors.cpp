@@ -6,7 +6,7 @@
 
 namespace {
 
-int ready(PyTypeObject* type) { return (type->tp_flags & Py_TPFLAGS_READY) != 0 ? 0 : ready_type(type); }
+int ready(PyTypeObject* type) { return (type->tp_flags & Py_TPFLAGS_READY) != 0 ? 0 : ready_type(type, 0); }
 
 template <typename T>
 T* allocate(PyTypeObject* type) {

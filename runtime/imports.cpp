@@ -226,7 +226,7 @@ ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, con
 
 ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_Create(int32_t major, int32_t minor, int32_t patch, int32_t sub,
                                                 const char* view) {
-    if (ready_type(&PyShVersionAttr_Type) < 0) return nullptr;
+    if (ready_type(&PyShVersionAttr_Type, 0) < 0) return nullptr;
     auto* version = PyObject_New(PyShVersionObject, &PyShVersionAttr_Type);
     if (version == nullptr) return nullptr;
     version->major = major;

@@ -1,6 +1,6 @@
 """Readying a type (runtime/type_ready.cpp): a type readied by ready_type
-ends as its twin readied by PyType_Ready, with the same slots and tables;
-a readying that fails at any of its
+ends as its twin readied by PyType_Ready, with the same slots and tables
+and a dictionary of the same size; a readying that fails at any of its
 allocations leaves the type to be readied again as if for the first
 time."""
 import gc
@@ -94,14 +94,30 @@ class ReadyTypeTests(unittest.TestCase):
                 for (name, value), (_, kept) in zip(after, before):
                     self.assertIs(value, kept, name)
 
+    def test_a_dictionary_of_the_size_the_interpreter_gives_it(self):
+        # Twins of each kind of slots with 0 to 69 properties, each
+        # dictionary given 0, 2 or 4 entries more once ready (as the marks
+        # are), ready_type told of them or not, and some with rows whose
+        # names are met before: the same keys, at the same size.
+        differ = []
+        for kind in ("hashes", "compares", "sequence", "wrapper"):
+            for rows in range(70):
+                for later, known in ((0, True), (2, True), (4, True), (2, False)):
+                    for repeats in (False, True) if rows % 9 == 0 else (False,):
+                        theirs, ours = (dictionary(cls) for cls in probe.core_sized_twins(kind, rows, later, known,
+                                                                                           repeats))
+                        if list(ours) != list(theirs) or sys.getsizeof(ours) != sys.getsizeof(theirs):
+                            differ.append((kind, rows, later, known, repeats, sys.getsizeof(theirs),
+                                           sys.getsizeof(ours)))
+        self.assertEqual(differ, [])
+
     def test_a_readying_that_fails_at_any_allocation_then_again(self):
         # Every allocation of the readying of a type (of its base first for
         # "derived") fails in turn, each time in new twins: readying them
-        # again gives the types a first readying gives. (The interpreters
-        # through 3.9 readying tables that name __eq__, which go to
-        # PyType_Ready as they stand, take a name whose making failed for
-        # one not met, and go on: there a readying that did not fail may
-        # differ.)
+        # again gives the types a first readying gives. (Tables that name
+        # __eq__ go to PyType_Ready as they stand, which through 3.9 takes a
+        # name it failed to make for one not there and goes on: a readying
+        # of those that did not fail may differ.)
         status, out, err = run_python(RETRIED)
         self.assertEqual(status, 0, err)
         results = json.loads(out.splitlines()[-1])
