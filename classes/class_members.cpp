@@ -733,6 +733,13 @@ PyObject* item_out_of_range() {
     return nullptr;
 }
 
+// After an item read that failed with `status` (0: with an error pending).
+PyObject* item_failure(int32_t status) {
+    if (status != 0 && status_failure(status) == kItemOutOfRange) return item_out_of_range();
+    ensure_error();
+    return nullptr;
+}
+
 }  // namespace
 
 PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& indexer) {
@@ -740,26 +747,23 @@ PyObject* class_sq_item(PyObject* self, Py_ssize_t index, const IndexerInfo& ind
     void* entry = indexer.bound != nullptr ? indexer.bound : class_find_entry(*indexer.cls, indexer.entry, indexer.bound);
     if (entry == nullptr) return nullptr;
     const auto position = static_cast<int32_t>(index);
+    // A status of 0 with an error pending is a failure too: the item goes.
     if (indexer.result.kind == ResultKind::Object) {
         PyObject* item = nullptr;
         const int32_t status = reinterpret_cast<ItemObjectFn>(entry)(clr_handle(self), position, &item);
-        if (managed_status_ok(status)) {
+        if (managed_status_ok(status) && !error_pending()) {
             if (item == nullptr) Py_RETURN_NONE;
             return item;
         }
         Py_XDECREF(item);
-        if (status_failure(status) == kItemOutOfRange) return item_out_of_range();
-        ensure_error();
-        return nullptr;
+        return item_failure(status);
     }
     ClrHandle item = nullptr;
     const int32_t status = reinterpret_cast<ItemHandleFn>(entry)(clr_handle(self), position, &item);
-    if (managed_status_ok(status)) {
+    if (managed_status_ok(status) && !error_pending()) {
         if (indexer.result.wrap != nullptr) return indexer.result.wrap(item);
         return fn_conv_clr_clsobj_to_py_clsobj(item, indexer.result.type);
     }
     class_release(item, false);  // nothing is handed over with a failure
-    if (status_failure(status) == kItemOutOfRange) return item_out_of_range();
-    ensure_error();
-    return nullptr;
+    return item_failure(status);
 }

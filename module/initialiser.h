@@ -17,7 +17,8 @@
 // The internal modules register nothing; _interop finishes each type
 // (steps 4 and 6) before it readies the next. A failure releases the module
 // being built, and with it everything already added to it; what was done to
-// the static types (readiness, marks, registry entries) stays, and a later
+// the static types (readiness, marks, registry entries) stays, but for a
+// type whose readying failed, which is put back as it was given; a later
 // import attempt runs every step again.
 //
 // Header-only so that the probe, which shares the generated tables with the
@@ -99,11 +100,19 @@ inline PyObject* release(PyObject* module) {
 }
 
 // Readying and finishing a type are out of line: the benchmark counts each
-// as a step of the import (bench/bench.py).
-__attribute__((noinline)) inline bool ready(PyTypeObject* type) {
-    if (ready_type(type) == 0) return true;
+// as a step of the import (bench/bench.py). `later`: the entries that
+// finishing the type adds to its dictionary.
+__attribute__((noinline)) inline bool ready(PyTypeObject* type, Py_ssize_t later) {
+    if (ready_type(type, later) == 0) return true;
     PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
     return false;
+}
+
+// The entries finish_type adds to the type's dictionary: its marks, and
+// what a static-member initialiser installs, which is not known here.
+inline Py_ssize_t entries_added(const TypeSlot& slot) {
+    if (slot.static_members != nullptr) return kLaterEntriesUnknown;
+    return (slot.interface_count > 0 ? 2 : 0) + (slot.mark != HostMark::Unmarked ? 2 : 0);
 }
 
 // The descriptor types the root lists (_FieldDescrType, _MixMethodDescrType),
@@ -114,7 +123,7 @@ inline bool add_descriptor_types(PyObject* module) {
         PyShModule_AddType(module, &PyShMixMethodDescr_Type, "_MixMethodDescrType") < 0)
         return false;
     for (PyTypeObject* type : {&PyShStaticMethodDescr_Type, &PyShInstanceMethodDescr_Type, &PyShCMethod_Type})
-        if (!ready(type)) return false;
+        if (!ready(type, 0)) return false;
     return true;
 }
 
@@ -203,13 +212,15 @@ __attribute__((noinline)) inline bool finish_type(PyObject* module, const TypeSl
 inline bool build_types(PyObject* module, const ModuleTable& table) {
     if (table.form == ModuleForm::InternalEach) {
         for (int32_t i = 0; i < table.type_count; ++i)
-            if (!ready(table.types[i].type) || !finish_type(module, table.types[i])) return false;
+            if (!ready(table.types[i].type, entries_added(table.types[i])) || !finish_type(module, table.types[i]))
+                return false;
         return true;
     }
+    // The interop types are finished by their own module.
     for (int32_t i = 0; i < table.interop_count; ++i)
-        if (!ready(table.interop[i])) return false;
+        if (!ready(table.interop[i], kLaterEntriesUnknown)) return false;
     for (int32_t i = 0; i < table.type_count; ++i)
-        if (!ready(table.types[i].type)) return false;
+        if (!ready(table.types[i].type, entries_added(table.types[i]))) return false;
     if (!add_enumerations(module, table)) return false;
     for (int32_t i = 0; i < table.type_count; ++i)
         if (!finish_type(module, table.types[i])) return false;

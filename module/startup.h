@@ -14,6 +14,8 @@
 //   -1004  adding _ModuleVersionType
 //   -1001  adding VERSION
 //   -1019  adding _BACKWARD_COMPATIBILITY_THRESHOLD
+//   -1011  a C++ exception that no step turned into a Python error, at the
+//          entry point's last guard (zaviz_import)
 //
 // A failed attempt leaves what its earlier steps did (capsule pointers, a
 // started runtime, readied and registered types); a later attempt runs every
@@ -212,4 +214,18 @@ inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
     if (!add_version(root, "_BACKWARD_COMPATIBILITY_THRESHOLD", 22, 6, "22.6.0.0"))
         return release_and_fail(root, -1019);
     return root;
+}
+
+// PyInit_zaviz: the sequence behind the last guard that keeps any C++
+// exception out of CPython. The sequence turns the errors of its own steps
+// into Python errors; an exception that reaches the guard all the same is
+// translated as every guard translates one (PyShlErr_FromCurrentException)
+// and the import fails with the start-up error -1011 chained onto it.
+inline PyObject* zaviz_import(int (*intern_identifiers)()) noexcept {
+    try {
+        return zaviz_startup(intern_identifiers);
+    } catch (...) {
+        PyShlErr_FromCurrentException();
+    }
+    return module_init::fail(-1011);
 }

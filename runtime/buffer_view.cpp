@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "type_ready.h"
+
 namespace {
 
 int buffer_view_getbuffer(PyObject* self, Py_buffer* request, int flags) {
@@ -28,7 +30,7 @@ PyObject* fn_create_shlbuffer_view(void* memory, Py_ssize_t length, int32_t read
         PyErr_Format(PyExc_ValueError, "negative buffer view length %zd", length);
         return nullptr;
     }
-    if (PyType_Ready(&PyShlBufferView_Type) < 0) return nullptr;
+    if (ready_type(&PyShlBufferView_Type, 0) < 0) return nullptr;
     PyShlBufferView* view = PyObject_New(PyShlBufferView, &PyShlBufferView_Type);
     if (view == nullptr) return nullptr;
     view->buffer = memory;
@@ -67,7 +69,7 @@ PyTypeObject make_block_type() {
 PyTypeObject stream_block_type = make_block_type();
 
 PyObject* new_block(Py_ssize_t length) {
-    if (PyType_Ready(&stream_block_type) < 0) return nullptr;
+    if (ready_type(&stream_block_type, 0) < 0) return nullptr;
     return reinterpret_cast<PyObject*>(PyObject_NewVar(StreamBlock, &stream_block_type, length < 1 ? 1 : length));
 }
 

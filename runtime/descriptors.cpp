@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "type_ready.h"
+
 namespace {
 
-int ready(PyTypeObject* type) { return (type->tp_flags & Py_TPFLAGS_READY) != 0 ? 0 : PyType_Ready(type); }
+int ready(PyTypeObject* type) { return (type->tp_flags & Py_TPFLAGS_READY) != 0 ? 0 : ready_type(type, 0); }
 
 template <typename T>
 T* allocate(PyTypeObject* type) {

@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "identifiers.h"
+#include "type_ready.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, con
 
 ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_Create(int32_t major, int32_t minor, int32_t patch, int32_t sub,
                                                 const char* view) {
-    if (PyType_Ready(&PyShVersionAttr_Type) < 0) return nullptr;
+    if (ready_type(&PyShVersionAttr_Type, 0) < 0) return nullptr;
     auto* version = PyObject_New(PyShVersionObject, &PyShVersionAttr_Type);
     if (version == nullptr) return nullptr;
     version->major = major;
@@ -251,7 +252,7 @@ ZAVIZ_EXTERN_C PyObject* PyShVersionAttr_GetView(PyObject* version) {
 }
 
 ZAVIZ_EXTERN_C int32_t PyShModule_AddType(PyObject* module, PyTypeObject* type, const char* name) {
-    if (PyType_Ready(type) < 0) {
+    if (ready_type(type) < 0) {
         PyShlErr_TypeInitializationInternalError(-1015, type->tp_name);
         return -1;
     }

@@ -2,6 +2,7 @@
 // the marks, the import helpers, the descriptor types, the wrapper base and
 // the type registry. Handles cross as ints (None for a null handle).
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -704,6 +705,147 @@ PyObject* ready_any(PyObject*, PyObject* type) {
     Py_RETURN_NONE;
 }
 
+// A type object of its own, never freed, of the type's type so that
+// Python code may hold it before it is ready.
+PyTypeObject* fresh(const PyTypeObject& type) {
+    PyTypeObject* made = new PyTypeObject(type);
+    Py_SET_TYPE(made, &PyType_Type);
+    return made;
+}
+
+// fresh_twins(case) -> a tuple of the case's types (as ready_twins makes
+// them, its base first for "derived"), new and not ready: for readying
+// the same type more than once in a process.
+PyObject* fresh_twins(PyObject*, PyObject* name) {
+    const char* text = PyUnicode_AsUTF8(name);
+    if (text == nullptr) return nullptr;
+    // As the twins are made, before any of them was readied.
+    const PyTypeObject made[] = {
+        twin_type("_zaviz_probe.Compares", true, twin_methods), twin_type("_zaviz_probe.Hashes", false, twin_methods),
+        twin_type("_zaviz_probe.Eq", true, twin_eq_methods),    twin_type("_zaviz_probe.Base", true, twin_methods)};
+    for (int i = 0; i < 4; ++i) {
+        if (std::strcmp(text, twin_cases[i]) != 0) continue;
+        if (i < 3) return Py_BuildValue("(O)", fresh(made[i]));
+        PyTypeObject* base = fresh(made[3]);
+        return Py_BuildValue("(OO)", base, fresh(twin_type("_zaviz_probe.Derived", false, twin_eq_methods + 1, base)));
+    }
+    PyErr_SetString(PyExc_ValueError, "no such case");
+    return nullptr;
+}
+
+Py_ssize_t twin_length(PyObject*) { return 0; }
+PyObject* twin_item(PyObject* self, Py_ssize_t) { return Py_NewRef(self); }
+PyObject* twin_iter(PyObject* self) { return Py_NewRef(self); }
+Py_hash_t twin_hash(PyObject*) { return 7; }
+int twin_init(PyObject*, PyObject*, PyObject*) { return 0; }
+
+// The names of sized twins' rows, and of the entries added once they are ready.
+const char* row_name(int i) {
+    static char names[256][8];
+    if (names[i][0] == 0) std::snprintf(names[i], sizeof names[i], "p%d", i);
+    return names[i];
+}
+const char* const later_names[] = {"_later0", "_later1", "_later2", "_later3", "_later4", "_later5"};
+
+// sized_twins(kind, rows, later, known, repeats) -> (the interpreter's
+// type, ready_type's): new twins of a kind of slots ("hashes": the hash
+// inherited; "compares": an own comparison without a hash, so __hash__ =
+// None; "sequence": a sequence's length and item; "wrapper": a hash, a
+// comparison, an initialiser and an iterator's, as a wrapper type has) with
+// `rows` properties, and with `repeats` two more whose names are met
+// before (a row's and a slot wrapper's); `later` entries go into each
+// dictionary once it is ready, as marks do, ready_type told of them when
+// `known`.
+PyObject* sized_twins(PyObject*, PyObject* args) {
+    const char* kind;
+    int rows, later, known, repeats;
+    if (!PyArg_ParseTuple(args, "siipp", &kind, &rows, &later, &known, &repeats)) return nullptr;
+    if (rows < 0 || rows > 200 || later < 0 || later > 6) {
+        PyErr_SetString(PyExc_ValueError, "0 to 200 rows and 0 to 6 later entries");
+        return nullptr;
+    }
+    const bool sequence = std::strcmp(kind, "sequence") == 0;
+    const bool wrapper = std::strcmp(kind, "wrapper") == 0;
+    const bool compares = std::strcmp(kind, "compares") == 0 || wrapper;
+    if (!sequence && !compares && std::strcmp(kind, "hashes") != 0) {
+        PyErr_Format(PyExc_ValueError, "no such kind: %s", kind);
+        return nullptr;
+    }
+    PyGetSetDef* getset = new PyGetSetDef[rows + 3]();
+    for (int i = 0; i < rows; ++i) getset[i] = {const_cast<char*>(row_name(i)), twin_none, nullptr, nullptr, nullptr};
+    if (repeats) {
+        getset[rows] = {const_cast<char*>(row_name(0)), twin_none, nullptr, nullptr, nullptr};
+        getset[rows + 1] = {const_cast<char*>("__repr__"), twin_none, nullptr, nullptr, nullptr};
+    }
+    PyTypeObject type = twin_type("_zaviz_probe.Sized", compares, nullptr);
+    type.tp_members = nullptr;
+    type.tp_getset = getset;
+    if (wrapper) {
+        type.tp_hash = twin_hash;
+        type.tp_init = twin_init;
+        type.tp_iter = twin_iter;
+        type.tp_iternext = twin_iter;
+    }
+    PyTypeObject* made[2];
+    for (PyTypeObject*& one : made) {
+        one = fresh(type);
+        // Each its own table, into which the readying writes what it inherits.
+        if (sequence) one->tp_as_sequence = new PySequenceMethods{twin_length, nullptr, nullptr, twin_item};
+    }
+    if (PyType_Ready(made[0]) < 0 || ready_type(made[1], known ? later : kLaterEntriesUnknown) < 0) return nullptr;
+    for (PyTypeObject* one : made) {
+        for (int i = 0; i < later; ++i)
+            if (PyDict_SetItemString(one->tp_dict, later_names[i], Py_None) < 0) return nullptr;
+        PyType_Modified(one);
+    }
+    return Py_BuildValue("(OO)", made[0], made[1]);
+}
+
+// ---------------------------------------------------------- allocations
+// The allocations made in all three domains while a call runs, counted as
+// the interpreter's test hooks that fail one of them count them.
+struct Counted {
+    PyMemAllocatorEx allocator;
+    long long* count;
+};
+
+void* counted_malloc(void* context, size_t size) {
+    Counted* counted = static_cast<Counted*>(context);
+    ++*counted->count;
+    return counted->allocator.malloc(counted->allocator.ctx, size);
+}
+void* counted_calloc(void* context, size_t count, size_t size) {
+    Counted* counted = static_cast<Counted*>(context);
+    ++*counted->count;
+    return counted->allocator.calloc(counted->allocator.ctx, count, size);
+}
+void* counted_realloc(void* context, void* memory, size_t size) {
+    Counted* counted = static_cast<Counted*>(context);
+    ++*counted->count;
+    return counted->allocator.realloc(counted->allocator.ctx, memory, size);
+}
+void counted_free(void* context, void* memory) {
+    Counted* counted = static_cast<Counted*>(context);
+    counted->allocator.free(counted->allocator.ctx, memory);
+}
+
+// allocations(callable) -> (its result, the allocations made while it ran).
+PyObject* allocations(PyObject*, PyObject* callable) {
+    long long count = 0;
+    const PyMemAllocatorDomain domains[] = {PYMEM_DOMAIN_RAW, PYMEM_DOMAIN_MEM, PYMEM_DOMAIN_OBJ};
+    Counted counted[3];
+    for (int i = 0; i < 3; ++i) {
+        counted[i].count = &count;
+        PyMem_GetAllocator(domains[i], &counted[i].allocator);
+        PyMemAllocatorEx hook = {&counted[i], counted_malloc, counted_calloc, counted_realloc, counted_free};
+        PyMem_SetAllocator(domains[i], &hook);
+    }
+    PyObject* result = PyObject_CallFunctionObjArgs(callable, nullptr);
+    for (int i = 0; i < 3; ++i) PyMem_SetAllocator(domains[i], &counted[i].allocator);
+    if (result == nullptr) return nullptr;
+    return Py_BuildValue("(NL)", result, count);
+}
+
 PyMethodDef methods[] = {
     {"start", start, METH_NOARGS, nullptr},
     {"core_clr_exception", clr_exception, METH_VARARGS, nullptr},
@@ -741,6 +883,9 @@ PyMethodDef methods[] = {
     {"core_return_none", return_none, METH_NOARGS, nullptr},
     {"core_ready_twins", ready_twins, METH_O, nullptr},
     {"core_ready_type", ready_any, METH_O, nullptr},
+    {"core_fresh_twins", fresh_twins, METH_O, nullptr},
+    {"core_sized_twins", sized_twins, METH_VARARGS, nullptr},
+    {"core_allocations", allocations, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 ProbeMethods registered(methods);

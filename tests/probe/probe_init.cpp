@@ -2,8 +2,10 @@
 // generated tables and templates as the module, so it can build its own copy
 // of the module tree, read the registry that copy fills, and run the
 // start-up sequence with faults that cannot reach the module from outside.
+#include <cstring>
 #include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "module/startup.h"
@@ -44,16 +46,32 @@ int refuse_interning() {
     return -1;
 }
 
-// startup(fail_interning=False): the start-up sequence of PyInit_zaviz on
-// the probe's copy; the root module, or the start-up error.
+int throw_in_interning() { throw std::runtime_error("no identifiers today"); }
+
+int exhaust_in_interning() { throw std::bad_alloc(); }
+
+// startup(fault=None): the start-up sequence of PyInit_zaviz, behind its
+// guard, on the probe's copy; the root module, or the start-up error. With
+// a fault the interning of the identifiers fails: "refuse" with
+// MemoryError, "throw" by throwing std::runtime_error, "exhaust" by
+// throwing std::bad_alloc.
 PyObject* startup(PyObject*, PyObject* args) {
-    int fail_interning = 0;
-    if (!PyArg_ParseTuple(args, "|p", &fail_interning)) return nullptr;
-    try {
-        return zaviz_startup(fail_interning ? refuse_interning : fn_intern_identifiers);
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    const char* fault = nullptr;
+    if (!PyArg_ParseTuple(args, "|z", &fault)) return nullptr;
+    int (*intern)() = fn_intern_identifiers;
+    if (fault != nullptr) {
+        if (std::strcmp(fault, "refuse") == 0)
+            intern = refuse_interning;
+        else if (std::strcmp(fault, "throw") == 0)
+            intern = throw_in_interning;
+        else if (std::strcmp(fault, "exhaust") == 0)
+            intern = exhaust_in_interning;
+        else {
+            PyErr_Format(PyExc_ValueError, "no such fault: %s", fault);
+            return nullptr;
+        }
     }
+    return zaviz_import(intern);
 }
 
 // refuse_ready(metaclass): until Workbook (of the probe's copy) is ready, its

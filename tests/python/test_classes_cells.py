@@ -231,6 +231,23 @@ class DarorTests(CellTestCase):
         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.Exception\): refused$"):
             self.cells[0]
 
+    def test_a_read_with_status_0_and_an_error_pending_fails_and_releases_its_item(self):
+        # The stand-in reads the element and answers status 0 beside the
+        # exception it raises: a cell's handle, the data table's int (one of
+        # the interpreter's own, whose references are counted).
+        kept = 237
+        table = self.workbook.zaviz_data_table_factory.get_instance([kept], True)
+        self.cells.get(0, 0)
+        for indexed, binding in ((self.cells, b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Zaviz_968CBA03"),
+                                 (table, b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_IZavizDa_39BC00DB")):
+            with self.subTest(binding=binding), self.assertBalanced(kept):
+                CONTROL.generic_answer(binding, b"btp_SqGetItem", 0)
+                CONTROL.raise_on_next_call(binding, b"btp_SqGetItem", b"System.Exception", b"refused")
+                with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.Exception\): refused$"):
+                    indexed[0]
+                self.assertIsNotNone(indexed[0])
+        del table
+
     def test_iteration_takes_the_enumerator(self):
         self.assertIsNone(self.cells.first_cell)
         made = [self.cells.get(1, 0), self.cells.get(0, 1), self.cells.get(0, 0)]

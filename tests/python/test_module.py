@@ -3,6 +3,7 @@ attributes in order, the types with their names, bases and marks, the
 enumerations, the static fields, the internal modules, the registry (through
 the probe's copy of the same tables) and importing again."""
 import enum
+import gc
 import importlib
 import pickle
 import sys
@@ -245,6 +246,29 @@ report(walked)
                 self.assertIs(cls.__base__, base)
                 self.assertEqual(vars(cls)["_implicit_interfaces"], set(wrapper(member) for member in members))
                 self.assertIs(vars(cls)["_vornal_clr_castable_obj"], None)
+
+
+class DictionarySizeTests(unittest.TestCase):
+    def test_every_type_dictionary_at_most_the_size_its_entries_give_one(self):
+        # PyType_Ready and the marks store a type's entries one after
+        # another into a new dictionary: no type's is larger than one into
+        # which its entries were stored so (on 3.11 with str-only keys too).
+        larger, modules, count = [], [zaviz], 0
+        while modules:
+            module = modules.pop()
+            for name, value in vars(module).items():
+                if isinstance(value, types.ModuleType):
+                    modules.append(value)
+                elif type(value) is type:
+                    count += 1
+                    own = next(held for held in gc.get_referents(vars(value)) if type(held) is dict)
+                    grown = {}
+                    for key in own:
+                        grown[key] = None
+                    if sys.getsizeof(own) > sys.getsizeof(grown):
+                        larger.append((module.__name__ + "." + name, sys.getsizeof(own), sys.getsizeof(grown)))
+        self.assertGreater(count, 580)
+        self.assertEqual(larger, [])
 
 
 class EnumerationTests(unittest.TestCase):

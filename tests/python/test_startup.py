@@ -210,10 +210,23 @@ class InitialiserTests(StartupTestCase):
     def test_identifiers_that_cannot_be_interned_stop_the_start(self):
         results = self.run_attempts(
             "import _zaviz_probe\n"
-            "results.append(attempt(lambda: _zaviz_probe.startup(True)))\n"
+            "results.append(attempt(lambda: _zaviz_probe.startup('refuse')))\n"
             "results.append(['vornal.skevane' in sys.modules])\n")
         self.assertChain(results[0], [startup_error(-1010), ["MemoryError", ""]])
         self.assertEqual(results[1], [False])
+
+    def test_a_native_error_that_reaches_the_entry_ends_the_import_as_its_cause(self):
+        # The entry point's last guard: the C++ exception translated, under
+        # the start-up error of its own; a later attempt runs everything.
+        results = self.run_attempts(
+            "import _zaviz_probe\n"
+            "results.append(attempt(lambda: _zaviz_probe.startup('throw')))\n"
+            "results.append(attempt(lambda: _zaviz_probe.startup('exhaust')))\n"
+            "results.append(_zaviz_probe.startup().__name__)\n")
+        self.assertChain(results[0], [startup_error(-1011), ["RuntimeError", "no identifiers today"]])
+        self.assertChain(results[1], [startup_error(-1011), ["MemoryError", ""]])
+        self.assertEqual([len(chain) for chain in results[:2]], [2, 2])
+        self.assertEqual(results[2], "vornal.zaviz")
 
 
 if __name__ == "__main__":

@@ -501,7 +501,12 @@ void run(Call& call) {
     const MemberInfo& m = call.member;
     if (recording_calls()) log_call(describe_call(call));
     if (call.failed) return;  // a null object handle: NullReferenceException is pending
-    if (take_injected_exception(m.cls->binding, m.member)) {
+    // A status a test chose for an indexer's call (standin_generic_answer)
+    // is answered with the element the call reads, beside an exception
+    // injected for the same call, which is raised once the element is read.
+    int32_t status = 0;
+    const bool chosen = std::strcmp(m.member, "btp_SqGetItem") == 0 && take_chosen_answer(m.cls->binding, m.member, &status);
+    if (!chosen && take_injected_exception(m.cls->binding, m.member)) {
         call.failed = true;
         return;
     }
@@ -514,6 +519,10 @@ void run(Call& call) {
         found->second(call);
     else
         run_in_kind(call);
+    if (chosen) {
+        take_injected_exception(m.cls->binding, m.member);
+        call.status = status;
+    }
 }
 
 bool read_stream(const Arg& stream, std::string& data) {

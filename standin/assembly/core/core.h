@@ -252,9 +252,11 @@ void raise_on_next_call(const std::string& type, const std::string& member, cons
 // True when an exception was injected for this call and has been raised.
 bool take_injected_exception(const char* type, const char* member);
 // What the next call of the type or cast service `member` of `type` (a
-// binding type or adapter) answers instead of its own answer, also beside
-// an exception injected for the same call: an answer the managed side does
-// not decide, any code a test wants (standin_generic_answer).
+// binding type or adapter), or of a class's indexer ("btp_SqGetItem" of its
+// binding type: the status it answers with the element it reads), answers
+// instead of its own answer, also beside an exception injected for the same
+// call: an answer the managed side does not decide, any code a test wants
+// (standin_generic_answer).
 void choose_answer(const std::string& type, const std::string& member, int32_t answer);
 // True, with the answer, when one was chosen for this call; it is used up.
 bool take_chosen_answer(const std::string& type, const char* member, int32_t* answer);
