@@ -433,6 +433,58 @@ class StatusInterruptTests(InterruptCase):
         self.assertIs(raised[1], probe_error)
         del raised[:]
 
+class SecondInterruptTests(InterruptCase):
+    """A second interrupt, raised while the bridge formats the first for the
+    managed side (here in an `except` block of the code that reads the
+    source lines of its traceback, so with a context of its own), reaches
+    the caller with the first at the end of its chain of contexts."""
+
+    def test_the_first_stays_in_the_seconds_chain(self):
+        for caught in (False, True):
+            with self.subTest(caught=caught):
+                if caught:
+                    catching(self)
+                first, second = KeyboardInterrupt("first"), KeyboardInterrupt("second")
+                # The first is raised by code whose file does not exist:
+                # reading its lines meets an OSError, in whose handling
+                # the second comes.
+                space = {}
+                exec(compile("def write(block):\n    raise first\n", "/nonexistent/zaviz-first.py", "exec"),
+                     {"first": first}, space)
+                stream = Failing(None, None)
+                stream.write = space["write"]
+                raised = []
+
+                def trace(frame, event, argument):
+                    if event == "call" and frame.f_code.co_name == "lazycache" and sys.exc_info()[0] and not raised:
+                        raised.append(sys.exc_info()[1])
+                        raise second
+                    return None
+                control().clear_logs()
+                sys.settrace(trace)
+                try:
+                    save(stream)
+                except BaseException as error:  # the interrupt as the caller gets it
+                    got = error
+                finally:
+                    sys.settrace(None)
+                self.assertIs(got, second)
+                chain, link = [], got
+                while link is not None and len(chain) < 10:
+                    chain.append(link)
+                    link = link.__context__
+                self.assertEqual(chain, [second, raised[0], first])
+                self.assertIsInstance(raised[0], OSError)
+                # The managed side has the first's text, as plain as it is
+                # without the traceback module.
+                log = exception_log()
+                self.assertEqual(len(log), 1, log)
+                expected = ("caught " if caught else "") + IO_ERROR + "KeyboardInterrupt: first\n"
+                self.assertTrue(log[0].startswith(expected), log[0])
+                del got, chain, link, raised[:]
+                first.__traceback__ = second.__traceback__ = second.__context__ = None
+
+
 class LeftHeldTests(unittest.TestCase):
     def test_the_interpreter_drops_a_hold_with_its_thread_and_at_exit(self):
         # A call without an after-call test leaves its interrupt held: the
