@@ -233,8 +233,16 @@ struct CollectionProtocol {
         } else {
             PyObject* item = nullptr;
             const int32_t status = Ops::host().SqGetItem(handle, int32_t(index), &item);
-            return protocol::item_result<Ops::kTestedItems>(status, item, nullptr);
+            const bool read = Ops::kTestedItems ? managed_status_clear(status) : status == 0 && !managed_call_failed();
+            if (__builtin_expect(read && item != nullptr, 1)) return item;
+            return read_refused(status, item);
         }
+    }
+
+    // What read_at makes of any other answer than an item: null with the
+    // error pending, nothing left of the item.
+    __attribute__((noinline)) static PyObject* read_refused(int32_t status, PyObject* item) {
+        return protocol::item_result<Ops::kTestedItems>(status, item, nullptr);
     }
 
     // Reads the `length` items of the collection in order, handing each (a
