@@ -44,9 +44,10 @@ inline const Proxy* bound() {
 }
 
 // What the list protocol calls by the managed names of the built-in
-// adapters, routed to the two proxies of one element type. Every call is
-// followed by the protocol's test for a pending error, which is how an
-// unbound proxy's refusal reaches it.
+// adapters, routed to the two proxies of one element type (a list's
+// positions go through the range-tested entries alone: the unchecked ones
+// stay bound, never called). Every call is followed by the protocol's test
+// for a pending error, which is how an unbound proxy's refusal reaches it.
 template <typename Col, typename List, ToPython Out>
 struct Bridge {
     // An element handed out, as its Python object; released when an error
@@ -69,16 +70,9 @@ struct Bridge {
         const int32_t status = proxy->sq_item(list, index, &handle);
         return handed_out(status, handle, item);
     }
-    PyObject* SqGetItemNoCheck(ClrHandle list, int32_t index) const {
-        const List* proxy = bound<List>();
-        return proxy == nullptr ? nullptr : element(proxy->sq_item_nocheck(list, index));
-    }
     int32_t SqSetItem(ClrHandle list, int32_t index, const ClrHandle* value) const {
         const List* proxy = bound<List>();
         return proxy == nullptr ? -1 : proxy->sq_ssitem(list, index, *value);
-    }
-    void SqSetItemNoCheck(ClrHandle list, int32_t index, const ClrHandle* value) const {
-        if (const List* proxy = bound<List>()) proxy->sq_ssitem_nocheck(list, index, *value);
     }
     void Insert(ClrHandle list, int32_t index, const ClrHandle* value) const {
         if (const List* proxy = bound<List>()) proxy->insert(list, index, *value);

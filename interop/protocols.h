@@ -7,13 +7,19 @@
 //   static int32_t length(ClrHandle);       the item count
 //   static constexpr bool kEnumerated;      read by enumeration (no
 //                                           positional access), else by
-//                                           SqGetItemNoCheck
+//                                           position
 //   static constexpr bool kFixedLength;     a managed array: nothing can
 //                                           change its length, so nothing
-//                                           is removed and the length is
+//                                           is removed, the length is
 //                                           asked once, before any key is
-//                                           converted; else a list that
-//                                           Python code may resize meanwhile
+//                                           converted, and its positions
+//                                           are read and stored through
+//                                           the entries without a range
+//                                           test (SqGetItemNoCheck,
+//                                           SqSetItemNoCheck); else a list
+//                                           that Python code may resize
+//                                           meanwhile, read and stored
+//                                           through the range-tested ones
 //   static constexpr bool kRunFromLowest;   a slice deletion of step -1
 //                                           names its lowest position
 //   static constexpr bool kReserves;        extend reserves room first
@@ -111,10 +117,29 @@ inline bool plain_slice(PyObject* slice) {
     return plain_part(parts->step) && plain_part(parts->start) && plain_part(parts->stop);
 }
 
+// ValueError "the collection was modified during the operation", unless
+// an error is pending already. False.
+__attribute__((cold, noinline)) inline bool modified() {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "the collection was modified during the operation");
+    return false;
+}
+
+// A positional managed call answered "out of range" (status 2): IndexError
+// with `range_message`; without one the position was worked out against a
+// length the list no longer has (it changed since), and the list was
+// modified during the operation.
+inline void out_of_range(const char* range_message) {
+    if (range_message != nullptr)
+        PyErr_SetString(PyExc_IndexError, range_message);
+    else
+        modified();
+}
+
 // The status of a positional managed call as a result: the item, or null
-// with the error pending. `Tested`: the host tested for a pending error
-// before it made the item. An interrupt held for the call is raised before
-// the status is read (by the after-call test, or on the failure's road).
+// with the error pending (status 2: out_of_range). `Tested`: the host
+// tested for a pending error before it made the item. An interrupt held
+// for the call is raised before the status is read (by the after-call
+// test, or on the failure's road).
 template <bool Tested>
 inline PyObject* item_result(int32_t status, PyObject* item, const char* range_message) {
     const bool ok = Tested ? managed_status_ok(status) : status == 0;
@@ -122,7 +147,7 @@ inline PyObject* item_result(int32_t status, PyObject* item, const char* range_m
     Py_XDECREF(item);
     if (raise_held_interrupt() || PyErr_Occurred()) return nullptr;
     if (status == 2)
-        PyErr_SetString(PyExc_IndexError, range_message);
+        out_of_range(range_message);
     else
         ensure_error();
     return nullptr;
@@ -136,11 +161,13 @@ inline bool length_failed(Py_ssize_t length) {
     return true;
 }
 
-inline int status_result(int32_t status) {
+// A positional store's or removal's status as a slot's result: 0, or -1
+// with the error pending (status 2: out_of_range).
+inline int status_result(int32_t status, const char* range_message = "list index out of range") {
     if (managed_call_failed()) return -1;
     if (status == 0) return 0;
     if (status == 2)
-        PyErr_SetString(PyExc_IndexError, "list index out of range");
+        out_of_range(range_message);
     else
         ensure_error();
     return -1;
@@ -191,33 +218,61 @@ struct CollectionProtocol {
         return PyLong_FromLong(found);
     }
 
+    // The item at a position worked out against the length asked before
+    // something that may have run Python code (an allocation may start a
+    // collection, whose callbacks and finalisers may change the list, and
+    // the managed side calls back into Python as it makes the items): a
+    // list's is read through the range-tested entry, whose "out of range"
+    // means the list changed meanwhile; an array's, whose fixed length
+    // cannot go stale, through the one without a test. A new reference, or
+    // null with the error pending.
+    __attribute__((always_inline)) static PyObject* read_at(ClrHandle handle, Py_ssize_t index) {
+        if constexpr (Ops::kFixedLength) {
+            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(index));
+            return read_failed(item) ? nullptr : item;
+        } else {
+            PyObject* item = nullptr;
+            const int32_t status = Ops::host().SqGetItem(handle, int32_t(index), &item);
+            const bool read = Ops::kTestedItems ? managed_status_clear(status) : status == 0 && !managed_call_failed();
+            if (__builtin_expect(read && item != nullptr, 1)) return item;
+            return read_refused(status, item);
+        }
+    }
+
+    // What read_at makes of any other answer than an item: null with the
+    // error pending, nothing left of the item.
+    __attribute__((noinline)) static PyObject* read_refused(int32_t status, PyObject* item) {
+        return protocol::item_result<Ops::kTestedItems>(status, item, nullptr);
+    }
+
     // Reads the `length` items of the collection in order, handing each (a
     // new reference) with its position to `store`, which takes it over.
     // False with the error pending; a collection whose enumeration does not
-    // deliver `length` items was modified meanwhile.
+    // deliver `length` items, or a list that no longer has them, was
+    // modified meanwhile.
     template <typename Store>
     static bool read_items(PyObject* self, Py_ssize_t length, Store store) {
         if constexpr (Ops::kEnumerated) {
             PyObject* iterator = PyObject_GetIter(self);
-            if (iterator == nullptr) return modified();
+            if (iterator == nullptr) return protocol::modified();
             Py_ssize_t taken = 0;
             PyObject* item;
             while ((item = PyIter_Next(iterator)) != nullptr) {
                 if (taken == length) {
                     Py_DECREF(item);
                     Py_DECREF(iterator);
-                    return modified();
+                    return protocol::modified();
                 }
                 store(taken++, item);
             }
             Py_DECREF(iterator);
             if (PyErr_Occurred()) return false;
-            return taken == length || modified();
+            return taken == length || protocol::modified();
         } else {
             const ClrHandle handle = clr_handle(self);
             for (Py_ssize_t i = 0; i < length; ++i) {
-                PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(i));
-                if (read_failed(item)) return false;
+                PyObject* item = read_at(handle, i);
+                if (item == nullptr) return false;
                 store(i, item);
             }
             return true;
@@ -231,12 +286,6 @@ struct CollectionProtocol {
         Py_XDECREF(item);
         ensure_error();
         return true;
-    }
-
-    static bool modified() {
-        if (!PyErr_Occurred())
-            PyErr_SetString(PyExc_ValueError, "the collection was modified during the operation");
-        return false;
     }
 
     static PyObject* sq_repeat(PyObject* self, Py_ssize_t count) {
@@ -385,13 +434,14 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return false;
     }
 
-    // True when the list still has `length` items after Python code may have
-    // run (`python`); else false with the error pending (ValueError when that
-    // code changed it). An array always has.
-    static bool same_length(PyObject* self, bool python, Py_ssize_t length) {
-        if (Ops::kFixedLength || !python) return true;
+    // True when the list still has the `length` its positions were worked
+    // out against, asked again now that Python code may have run; else
+    // false with the error pending (ValueError when that code changed it).
+    // An array always has.
+    static bool same_length(PyObject* self, Py_ssize_t length) {
+        if constexpr (Ops::kFixedLength) return true;
         const Py_ssize_t now = Base::sq_length(self);
-        return now >= 0 && (now == length || Base::modified());
+        return now >= 0 && (now == length || protocol::modified());
     }
 
     // An item by its index, the commonest road, inline in each type's slot
@@ -422,8 +472,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (result == nullptr) return nullptr;
         const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < slice.count; ++k) {
-            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(slice.start + k * slice.step));
-            if (Base::read_failed(item)) {
+            PyObject* item = Base::read_at(handle, slice.start + k * slice.step);
+            if (item == nullptr) {
                 Py_DECREF(result);
                 return nullptr;
             }
@@ -494,34 +544,66 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Value* heap_ = nullptr;
     };
 
+    // Stores the first `count` values at start, start + step, ...: only
+    // while the list still has the length the positions were worked out
+    // against, asked once every value is converted (a conversion may run
+    // Python code: a type test asks an object its __class__, which may be
+    // computed or, for a weak proxy, its referent's; the any-value
+    // converter's imports run a replaced __import__; an allocation may
+    // start a collection, whose callbacks and finalisers run), and each
+    // through the range-tested store, since the managed side itself may
+    // run Python code as it reads a value or lets the one it replaces go:
+    // a list that changed gives ValueError, the positions stored before
+    // keeping their new values. An array's positions cannot go stale: its
+    // stores are the unchecked ones. False with the error pending.
+    static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
+        if (!same_length(self, slice.length)) return false;
+        const ClrHandle handle = clr_handle(self);
+        for (Py_ssize_t k = 0; k < count; ++k) {
+            const int32_t position = int32_t(slice.start + k * slice.step);
+            if constexpr (Ops::kFixedLength) {
+                Ops::host().SqSetItemNoCheck(handle, position, &values[k]);
+                if (managed_call_failed()) return false;
+            } else if (protocol::status_result(Ops::host().SqSetItem(handle, position, &values[k]), nullptr) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Item `failed` did not convert: the items ahead of it are stored as
+    // store_values stores them, then its error is raised as it was. An
+    // interrupt that those stores raise takes its place, with it at the end
+    // of its chain of contexts; any other failure of theirs gives way to it.
+    __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
+                                                           const Selection& slice) {
+        if (failed == 0) return -1;
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        if (store_values(self, values, failed, slice) || !interrupt_pending()) {
+            PyErr_Clear();
+            PyErr_Restore(type, value, traceback);
+        } else {
+            PyShlErr_AppendToPendingContexts(type, value, traceback);
+        }
+        return -1;
+    }
+
     // Stores the items of a list or tuple of its own (nothing else changes
-    // it) at start, start + step, ...: the list is touched only once every
-    // item converted, and only while it still has the `length` the positions
-    // were worked out against. Converting an item of a class written in
-    // Python may run Python code (a type test asks it its __class__, which
-    // its class may compute), as may asking a source of such a class its
-    // items (`python`): then the length is asked again before the first
-    // store, and a list that changed meanwhile gets nothing (ValueError).
-    // The stores themselves run no Python code: a value keeps what it
-    // borrows from its item, which `fast` holds. Out of line: every slice
-    // assignment of a source that the managed side did not take ends here.
-    __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice,
-                                                     bool python) {
+    // it) at start, start + step, ...: every item is converted before the
+    // first store, then stored by store_values; an item that does not
+    // convert ends the conversions (store_ahead). The stores themselves run
+    // no Python code of the module's: a value keeps what it borrows from
+    // its item, which `fast` holds. Out of line: every slice assignment of
+    // a source that the managed side did not take ends here.
+    __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
         if (!values.reserve(n)) return -1;
-        for (Py_ssize_t k = 0; k < n; ++k) {
-            PyObject* item = PySequence_Fast_GET_ITEM(fast, k);
-            python = python || PyShlObject_MayRunPython(item);
-            if (!Ops::convert(item, &values[k])) return -1;
-        }
-        if (!same_length(self, python, slice.length)) return -1;
-        const ClrHandle handle = clr_handle(self);
-        for (Py_ssize_t k = 0; k < n; ++k) {
-            Ops::host().SqSetItemNoCheck(handle, int32_t(slice.start + k * slice.step), &values[k]);
-            if (managed_call_failed()) return -1;
-        }
-        return 0;
+        for (Py_ssize_t k = 0; k < n; ++k)
+            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]))
+                return store_ahead(self, values, k, slice);
+        return store_values(self, values, n, slice) ? 0 : -1;
     }
 
     static int assign_slice(PyObject* self, PyObject* source, const Selection& slice) {
@@ -529,8 +611,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* items = protocol::held_items(source);
             if (items == nullptr) return -1;
-            const int result = size_mismatch(PyTuple_GET_SIZE(items), count) ? -1
-                                                                             : store_items(self, items, slice, false);
+            const int result = size_mismatch(PyTuple_GET_SIZE(items), count) ? -1 : store_items(self, items, slice);
             Py_DECREF(items);
             return result;
         }
@@ -540,22 +621,22 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         const Py_ssize_t size = PySequence_Size(source);
         if (protocol::length_failed(size) || size_mismatch(size, count)) return -1;
-        // A sequence of a class written in Python may change this list when
-        // asked its length or its items: the length is asked again before
-        // the next managed call that names positions.
-        const bool python = PyShlObject_MayRunPython(source);
+        // Asking the source its length may run Python code that changes
+        // this list: its length is asked again before the managed side is
+        // given positions.
         VariantArg record;
         if (managed_source(source, &record)) {
-            if (!same_length(self, python, slice.length)) return -1;
+            if (!same_length(self, slice.length)) return -1;
             const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start),
                                                         int32_t(count), step32(slice.step));
             if (managed_call_failed()) return -1;
             if (done == 1) return 0;
         }
-        // Read whole before the first store: the source may be this very list.
+        // Read whole before the first store: the source may be this very
+        // list, and a fetch that fails stores nothing.
         PyObject* snapshot = PyShlSequence_Snapshot(source, size);
         if (snapshot == nullptr) return -1;
-        const int result = store_items(self, snapshot, slice, python);
+        const int result = store_items(self, snapshot, slice);
         Py_DECREF(snapshot);
         return result;
     }

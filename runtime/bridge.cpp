@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <new>
+#include <utility>
 
 #include "convert.h"
 #include "errors.h"
@@ -148,24 +149,14 @@ Held* new_hold_of_thread() {
     return stored == 0 ? held : nullptr;
 }
 
-// Whether `sought` is `start` or one of the exceptions it was raised in the
-// handling of (its chain of contexts).
-bool in_contexts(PyObject* start, PyObject* sought) {
-    PyObject* link = start;
-    for (int steps = 0; link != nullptr && steps < 1000; ++steps) {
-        if (link == sought) return true;
-        PyObject* next = PyException_GetContext(link);
-        Py_XDECREF(next);  // the link keeps its context alive
-        link = next;
-    }
-    return false;
-}
-
 // Holds the interrupt (normalised; the references are taken over) for the
 // call under way. An interrupt held already gives way to the new one and
-// becomes its context, as an exception raised while another is handled
-// has it. False when it cannot be held: the references are released and
-// the error of that failure is pending.
+// goes to the end of its chain of contexts, as if the new one had been
+// raised while it was handled (the new one may have been raised in an
+// `except` block of the code that formats the first, with a context of its
+// own); when the new one is in the held one's chain already, the held one
+// stays, carrying it. False when it cannot be held: the references are
+// released and the error of that failure is pending.
 bool hold(PyObject* type, PyObject* value, PyObject* traceback) {
     Held* held = new_hold_of_thread();
     if (held == nullptr) {
@@ -182,12 +173,14 @@ bool hold(PyObject* type, PyObject* value, PyObject* traceback) {
     if (earlier.value == nullptr) {
         ++g_held_interrupts;
     } else if (earlier.value != value) {
-        PyObject* context = PyException_GetContext(value);
-        if (context == nullptr && !in_contexts(earlier.value, value)) {
-            PyException_SetContext(value, earlier.value);  // takes the reference
-            earlier.value = nullptr;
+        if (PyShlErr_InContexts(earlier.value, value)) {
+            std::swap(held->type, earlier.type);
+            std::swap(held->value, earlier.value);
+            std::swap(held->traceback, earlier.traceback);
+        } else {
+            if (earlier.traceback != nullptr) PyException_SetTraceback(earlier.value, earlier.traceback);
+            if (PyShlErr_AppendContext(value, earlier.value)) earlier.value = nullptr;
         }
-        Py_XDECREF(context);
     }
     // Released last: a release may run code that comes back here.
     Py_XDECREF(earlier.type);

@@ -22,9 +22,12 @@ constexpr int64_t kMaxSpanSeconds = 922337203685;
 constexpr int64_t kMaxSpanMicroseconds = 477580;
 
 // The interpreter's datetime C API, imported again by every conversion
-// that needs it (this file's PyDateTimeAPI is the module's one pointer).
+// that needs it (this file's PyDateTimeAPI is the module's one pointer),
+// as PyDateTime_IMPORT imports it; an interrupt raised in the import of
+// datetime passes as itself.
 bool import_datetime_api() {
-    PyDateTime_IMPORT;
+    PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(
+        PyShImport_ImportCapsule("datetime", "datetime_CAPI", PyDateTime_CAPSULE_NAME));
     return PyDateTimeAPI != nullptr;
 }
 

@@ -6,6 +6,10 @@
 
 namespace {
 
+// How far a chain of contexts is followed (a chain that a program made
+// cyclic by hand ends there too).
+constexpr int kContextSteps = 1000;
+
 void chain_format_v(PyObject* type, const char* format, va_list args) {
     PyObject *old_type, *old_value, *old_traceback;
     PyErr_Fetch(&old_type, &old_value, &old_traceback);
@@ -57,6 +61,46 @@ void PyShlErr_ChainOrFormat(PyObject* type, const char* format, ...) {
     va_start(args, format);
     chain_or_format_v(type, format, args);
     va_end(args);
+}
+
+bool PyShlErr_InContexts(PyObject* start, PyObject* sought) {
+    PyObject* link = start;
+    for (int steps = 0; link != nullptr && steps < kContextSteps; ++steps) {
+        if (link == sought) return true;
+        PyObject* next = PyException_GetContext(link);
+        Py_XDECREF(next);  // the link keeps its context alive
+        link = next;
+    }
+    return false;
+}
+
+bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier) {
+    if (PyShlErr_InContexts(earlier, value)) return false;
+    PyObject* link = value;
+    for (int steps = 0; steps < kContextSteps; ++steps) {
+        PyObject* next = PyException_GetContext(link);
+        Py_XDECREF(next);  // the link keeps its context alive
+        if (next == earlier) return false;
+        if (next == nullptr || PyShlErr_InContexts(earlier, next)) {
+            PyException_SetContext(link, earlier);  // takes the reference; `next` stays in earlier's chain
+            return true;
+        }
+        link = next;
+    }
+    return false;
+}
+
+void PyShlErr_AppendToPendingContexts(PyObject* type, PyObject* value, PyObject* traceback) {
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value != nullptr && traceback != nullptr) PyException_SetTraceback(value, traceback);
+    PyObject *now_type, *now_value, *now_traceback;
+    PyErr_Fetch(&now_type, &now_value, &now_traceback);
+    PyErr_NormalizeException(&now_type, &now_value, &now_traceback);
+    if (now_value != nullptr && value != nullptr && PyShlErr_AppendContext(now_value, value)) value = nullptr;
+    PyErr_Restore(now_type, now_value, now_traceback);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
 }
 
 void PyShlErr_UnableToImportModule(const char* module_name) {

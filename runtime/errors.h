@@ -12,6 +12,21 @@ ZAVIZ_EXTERN_C void PyShlErr_ChainFormat(PyObject* type, const char* format, ...
 // Chains when an error is pending, else raises plainly.
 void PyShlErr_ChainOrFormat(PyObject* type, const char* format, ...);
 
+// Whether `sought` is the exception `start` or one of those it was raised
+// in the handling of (its chain of contexts).
+bool PyShlErr_InContexts(PyObject* start, PyObject* sought);
+// Puts the exception `earlier` at the end of the chain of contexts of the
+// exception `value`, as if the last of that chain had been raised while
+// `earlier` was handled; where the chain reaches one of `earlier`'s own
+// contexts, `earlier` goes in before it, so that no cycle is made and no
+// context is lost. True when it did (the reference to `earlier` is taken
+// over); false, nothing changed, when `earlier` is in that chain already or
+// `value` in its.
+bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier);
+// The pending error keeps an error fetched before it (its references taken
+// over) at the end of its chain of contexts, both normalised.
+void PyShlErr_AppendToPendingContexts(PyObject* type, PyObject* value, PyObject* traceback);
+
 // Called only from a catch block, by every guard that keeps a C++ exception
 // out of CPython: raises the Python error for the exception being handled
 // (std::current_exception()), replacing any pending one. bad_alloc gives

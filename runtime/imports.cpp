@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "bridge.h"
 #include "errors.h"
 #include "identifiers.h"
 #include "type_ready.h"
@@ -176,13 +177,30 @@ PyTypeObject PyShVersionAttr_Type = make_version_type();
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name) {
     PyObject* module = PyImport_ImportModule(module_name);
     if (module == nullptr) {
-        PyShlErr_UnableToImportModule(module_name);
+        if (!interrupt_pending()) PyShlErr_UnableToImportModule(module_name);
         return nullptr;
     }
     PyObject* attribute = PyObject_GetAttr(module, attribute_name);
     Py_DECREF(module);
-    if (attribute == nullptr) PyShlErr_UnableToImportType(attribute_name, module_name);
+    if (attribute == nullptr && !interrupt_pending()) PyShlErr_UnableToImportType(attribute_name, module_name);
     return attribute;
+}
+
+void* PyShImport_ImportCapsule(const char* module_name, const char* attribute, const char* capsule_name) {
+    PyObject* module = PyImport_ImportModule(module_name);
+    if (module == nullptr) {
+        if (!interrupt_pending())
+            PyErr_Format(PyExc_ImportError, "PyCapsule_Import could not import module \"%s\"", module_name);
+        return nullptr;
+    }
+    PyObject* capsule = PyObject_GetAttrString(module, attribute);
+    Py_DECREF(module);
+    if (capsule == nullptr) return nullptr;
+    // The module keeps the capsule, and what it points to, alive.
+    void* pointer = PyCapsule_IsValid(capsule, capsule_name) ? PyCapsule_GetPointer(capsule, capsule_name) : nullptr;
+    Py_DECREF(capsule);
+    if (pointer == nullptr) PyErr_Format(PyExc_AttributeError, "PyCapsule_Import \"%s\" is not valid", capsule_name);
+    return pointer;
 }
 
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, const char* sibling,

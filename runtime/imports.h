@@ -20,8 +20,17 @@ struct PyShVersionObject {
 // (or by PyShVersionAttr_Create on first use).
 extern PyTypeObject PyShVersionAttr_Type;
 
-// The module's attribute, new reference; null with ImportError pending.
+// The module's attribute, new reference; null with ImportError pending, or
+// with the interrupt (a BaseException that is not an Exception) that the
+// import or the attribute's look-up raised, as itself.
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name);
+
+// The pointer of the capsule `capsule_name` that is the module's attribute
+// `attribute`, imported as the interpreter's capsule import does it, with
+// its errors and texts, but for an interrupt raised by the module's import,
+// which passes as itself where the interpreter's import would replace it
+// with its ImportError. Null with the error pending.
+void* PyShImport_ImportCapsule(const char* module_name, const char* attribute, const char* capsule_name);
 
 // The sibling module (new reference) when its _BACKWARD_COMPATIBILITY_THRESHOLD
 // <= referenced <= its VERSION, compared over (major, minor, patch, sub), the

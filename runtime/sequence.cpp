@@ -109,7 +109,7 @@ PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
             if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "a negative length was reported without an error");
             return nullptr;
         }
-        if (recount != nullptr && PyShlObject_MayRunPython(other) && (length = recount(context)) < 0) return nullptr;
+        if (recount != nullptr && (length = recount(context)) < 0) return nullptr;
         PyObject* result = prefix(context, length + n);
         for (Py_ssize_t i = 0; result != nullptr && i < n; ++i) {
             PyObject* item = PySequence_GetItem(other, i);

@@ -8,12 +8,6 @@
 bool PyShlObject_HasIter(PyObject* object);
 // True when len() works: a sequence or mapping length slot is set.
 bool PyShlObject_HasLength(PyObject* object);
-// True when asking the object its length or its items may run Python code:
-// its type is a heap type (a class statement, a subclass of a built-in type),
-// whose slots may be Python methods. A static type's slots are its own C.
-inline bool PyShlObject_MayRunPython(PyObject* object) {
-    return PyType_HasFeature(Py_TYPE(object), Py_TPFLAGS_HEAPTYPE) != 0;
-}
 
 // A new list of the first `count` items of a sequence, read before anything
 // is stored, so that a sequence assigned to (a slice of) itself gives its old
@@ -36,8 +30,10 @@ bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* elem
 // slots whose first `length` hold the collection's items, or null with the
 // error pending. A collection that Python code can resize passes `recount`,
 // which asks the length again (negative with the error pending) after a
-// sequence that may run Python code was asked its length; the collection's
-// items are always read before any of other's. Null with the error pending.
+// sized sequence was asked its length (which may run Python code: its
+// class's, a weak proxy's referent's, a collection's callbacks and
+// finalisers); the collection's items are always read before any of
+// other's. Null with the error pending.
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
                                PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
                                Py_ssize_t (*recount)(void* context) = nullptr);

@@ -14,6 +14,7 @@ import subprocess
 import sys
 import textwrap
 import unittest
+import weakref
 
 ASSEMBLY = os.environ.get("ZAVIZ_STANDIN_ASSEMBLY", "")
 # The ctypes types of the control API's declarations.
@@ -180,6 +181,36 @@ def asking_class(base, action, *arguments):
             action()
             return base
     return Asking(*arguments)
+
+
+class _DecimalReferent(object):
+    """What decimal_proxy stands for: a Decimal to the converters' type
+    tests (and to the reading of its value, five), whose first __class__
+    runs an action."""
+
+    def __init__(self, action):
+        self.action = action
+
+    @property
+    def __class__(self):
+        action, self.action = self.action, None
+        if action is not None:
+            action()
+        import decimal  # here: importing this module imports no module that the converters import
+        return decimal.Decimal
+
+    def as_tuple(self):
+        import decimal
+        return decimal.Decimal(5).as_tuple()
+
+
+def decimal_proxy(action):
+    """A weak proxy (a built-in type) of an object that the converters' type
+    tests take for a Decimal, since they ask the proxy's referent its
+    __class__, whose first answer runs `action`; the proxy keeps its
+    referent alive."""
+    referent = _DecimalReferent(action)
+    return weakref.proxy(referent, lambda proxy, referent=referent: None)
 
 
 def emptying_text(source, text="a"):
@@ -407,6 +438,44 @@ def past_crashes(run_child, crashes=None):
         if crashes is not None and len(crashed) >= crashes:
             return crashed, True
         after = case
+
+
+def cases_in_children(suite, arguments, count):
+    """Runs the cases 0 to count - 1 of a table in child interpreters, many
+    to a child: suite.child(*arguments, numbers) (suite: the name of a
+    module of this folder) runs the given cases in turn, handing each
+    outcome to report_case. Returns {case number: outcome}; a case that
+    ends its child is ["died", the child's last error line] and the next
+    child goes on after it."""
+    outcomes = {}
+
+    def run_child(after):
+        pending = list(range(after + 1, count))
+        status, out, err = run_python("import sys\nsys.path.insert(0, %r)\nimport %s as suite\nsuite.child(*%r)\n"
+                                      % (os.path.dirname(os.path.abspath(__file__)), suite,
+                                         list(arguments) + [pending]))
+        for line in out.splitlines():
+            if line.startswith("CASE "):
+                index, outcome = json.loads(line[len("CASE "):])
+                outcomes[index] = outcome
+        pending = [index for index in pending if index not in outcomes]
+        if not pending:
+            return True, None
+        died = ["died", (err.strip().splitlines() or ["status %d" % status])[-1]]
+        # A child killed by a signal (the stand-in's abort) ended in the
+        # case after the last it reported; any other end ends them all.
+        for index in pending[:1] if status < 0 else pending:
+            outcomes[index] = died
+        return False, pending[0] if status < 0 else None
+
+    past_crashes(run_child)
+    return outcomes
+
+
+def report_case(index, outcome):
+    """In a child of cases_in_children: hands the outcome (JSON) of a case to the test."""
+    sys.stdout.write("CASE " + json.dumps([index, outcome]) + "\n")
+    sys.stdout.flush()
 
 
 # The texts and status of a failed bind, as the module words them.

@@ -6,7 +6,8 @@ one at a time and with the walk's own arguments in the other parameters
 Int32 and Int64, nan and inf, lone surrogates, a 1 MB str, objects whose
 __index__, __len__, __iter__, __getitem__ or __str__ raise or change the
 list that holds them, str items whose conversion empties the list that
-holds them or the list they are stored into, objects whose __class__
+holds them or the list they are stored into (and a weak proxy item whose
+referent's __class__ empties the latter), objects whose __class__
 raises KeyboardInterrupt, wrappers of other types, a disposed and an empty
 wrapper, lists with a bad item, non-contiguous buffers and streams that
 answer wrongly; each member is also called on objects that are no live one
@@ -39,7 +40,7 @@ import time
 import unittest
 
 import vornal.zaviz as z
-from support import BalancedCase, asking_class, control, handed_out, past_crashes, start_python
+from support import BalancedCase, asking_class, control, decimal_proxy, handed_out, past_crashes, start_python
 from support_walk import Walk, description
 from vornal.zaviz import rendering
 
@@ -808,7 +809,8 @@ class Plan(object):
         """Every input for the first type of a kind with this member, the
         short list for the others; for a list, also an index and a sequence
         that empty it when read, an item whose conversion empties it, and as
-        many items as it holds of which the last's conversion empties it."""
+        many items as it holds of which the last's conversion empties it, or
+        the first, a weak proxy, whose referent's __class__ does."""
         given = self.short if (kind, name) in self.sampled else self.inputs
         self.sampled.add((kind, name))
         if callable(getattr(target, "clear", None)) and not isinstance(target, type):
@@ -816,7 +818,9 @@ class Plan(object):
                              ("a sequence that empties the list when read", lambda: Emptying(target.clear, 2)),
                              ("an item whose conversion empties the list", lambda: asking_class(str, target.clear, "A1")),
                              ("a list whose last item's conversion empties the list",
-                              lambda: ["A1"] * max(len(target) - 1, 0) + [asking_class(str, target.clear, "A1")])]
+                              lambda: ["A1"] * max(len(target) - 1, 0) + [asking_class(str, target.clear, "A1")]),
+                             ("a list whose item is a weak proxy whose conversion empties the list",
+                              lambda: [decimal_proxy(target.clear)] + ["A1"] * max(len(target) - 1, 0))]
         return given
 
     def membership(self, cls, target):

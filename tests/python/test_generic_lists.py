@@ -59,6 +59,10 @@ CELL_WATCH = Kind("FCEBCFD0", "Vornal.Daror.CellWatchCollection", "Vornal.Daror.
 WORKSHEET = Kind("85366E53", "Vornal.Daror.WorksheetCollection", "Vornal.Daror.Worksheet",
                  zaviz.WorksheetCollection, zaviz.Worksheet)
 KINDS = (CELL_WATCH, WORKSHEET)
+# Elements that keep a value of any kind (their criteria), a Python object
+# among them.
+CUSTOM_FILTER = Kind("70B57623", "Vornal.Daror.CustomFilterCollection", "Vornal.Daror.CustomFilter",
+                     zaviz.CustomFilterCollection, zaviz.CustomFilter)
 
 
 def number(element):
@@ -134,7 +138,7 @@ class ReadingTests(BalancedCase):
                     result = managed[key]
                     self.assertIs(type(result), list)
                     self.assertEqual(numbers(result), list(range(5))[key])
-                    self.assertEqual(self.list_calls(kind), ["SqGetItemNoCheck(%d)" % i for i in range(5)[key]])
+                    self.assertEqual(self.list_calls(kind), ["SqGetItem(%d)" % i for i in range(5)[key]])
             self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
             with self.assertRaisesRegex(ValueError, "^slice step cannot be zero$"):
                 managed[::0]
@@ -163,10 +167,9 @@ class AssignmentTests(BalancedCase):
     def test_items_and_slices_are_assigned_in_place(self):
         # key, what the managed side receives for the values 10, 11, ...
         cases = [(2, ["SqSetItem(2, 10)"]), (-1, ["SqSetItem(4, 10)"]),
-                 (slice(0, 2), ["SqSetItemNoChek(0, 10)", "SqSetItemNoChek(1, 11)"]),
-                 (slice(None, None, -2), ["SqSetItemNoChek(4, 10)", "SqSetItemNoChek(2, 11)",
-                                          "SqSetItemNoChek(0, 12)"]),
-                 (slice(3, 0, -2), ["SqSetItemNoChek(3, 10)", "SqSetItemNoChek(1, 11)"]),
+                 (slice(0, 2), ["SqSetItem(0, 10)", "SqSetItem(1, 11)"]),
+                 (slice(None, None, -2), ["SqSetItem(4, 10)", "SqSetItem(2, 11)", "SqSetItem(0, 12)"]),
+                 (slice(3, 0, -2), ["SqSetItem(3, 10)", "SqSetItem(1, 11)"]),
                  (slice(4, 1), [])]
         for kind in KINDS:
             for key, expected_calls in cases:
@@ -203,17 +206,19 @@ class AssignmentTests(BalancedCase):
             self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
             self.assertEqual(self.list_calls(kind, "SqSet"), [])
 
-    def test_a_failing_item_stores_nothing(self):
-        # Every item is converted before the first store.
+    def test_a_failing_item_stores_the_items_ahead_of_it(self):
+        # The conversions end at the item that fails; the items ahead of it
+        # are stored, then its error raised. A source read item by item
+        # whose first item fails stores nothing.
         for kind in KINDS:
             managed, handle = self.managed(kind)
             first, last = self.elements(kind, 10, 12)
             with self.assertRaisesRegex(TypeError, self.cannot_build(kind, "int")):
                 managed[0:3] = [first, 5, last]
             with self.assertRaisesRegex(TypeError, self.cannot_build(kind, "str")):
-                managed[0:2] = "ab"
-            self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
-            self.assertEqual(self.list_calls(kind, "SqSet"), [])
+                managed[2:4] = "ab"
+            self.assertEqual(M.items(handle), [10, 1, 2, 3, 4])
+            self.assertEqual(self.list_calls(kind, "SqSet"), ["SqSetItem(0, 10)"])
 
     def test_none_and_elements_of_another_class(self):
         managed, handle = self.managed(CELL_WATCH)
@@ -228,7 +233,7 @@ class AssignmentTests(BalancedCase):
         for take, expected_calls in (
                 (1, ["MpSetItems(<Vornal.Daror.WorksheetCollection>, 4, 2, -1)"]),
                 (0, ["MpSetItems(<Vornal.Daror.WorksheetCollection>, 4, 2, -1)", "SqGetItem(0)", "SqGetItem(1)",
-                     "SqSetItemNoChek(4, 0)", "SqSetItemNoChek(3, 1)"])):
+                     "SqSetItem(4, 0)", "SqSetItem(3, 1)"])):
             with self.subTest(take=take):
                 self.option("take_sources", take)
                 managed, handle = self.managed(WORKSHEET)
@@ -278,8 +283,7 @@ class ConcatenationTests(BalancedCase):
                     result = managed + other
                     self.assertIs(type(result), list)
                     self.assertEqual(numbers(result), expected)
-                    self.assertEqual(self.list_calls(kind, "SqGetItemNoCheck")[:2],
-                                     ["SqGetItemNoCheck(0)", "SqGetItemNoCheck(1)"])
+                    self.assertEqual(self.list_calls(kind, "SqGetItem")[:2], ["SqGetItem(0)", "SqGetItem(1)"])
             self.assertIs((managed + [extra])[2], extra)
             self.assertEqual(numbers((managed + "ab")[:2]), [0, 1])
             self.assertEqual((managed + "ab")[2:], ["a", "b"])
@@ -496,10 +500,10 @@ class ManagedFailureTests(BalancedCase):
         kind = WORKSHEET
         managed, handle = self.managed(kind)
         x = self.element(kind, 10)
-        cases = [(kind.list, "SqGetItem", lambda: managed[0]), (kind.list, "SqGetItemNoCheck", lambda: managed[1:3]),
-                 (kind.list, "SqGetItemNoCheck", lambda: managed * 2), (kind.list, "SqSetItem",
-                                                                        lambda: managed.__setitem__(0, x)),
-                 (kind.list, "SqSetItemNoChek", lambda: managed.__setitem__(slice(0, 2), [x, x])),
+        cases = [(kind.list, "SqGetItem", lambda: managed[0]), (kind.list, "SqGetItem", lambda: managed[1:3]),
+                 (kind.list, "SqGetItem", lambda: managed * 2), (kind.list, "SqSetItem",
+                                                                 lambda: managed.__setitem__(0, x)),
+                 (kind.list, "SqSetItem", lambda: managed.__setitem__(slice(0, 2), [x, x])),
                  (kind.list, "Pop", managed.pop), (kind.list, "Insert", lambda: managed.insert(0, x)),
                  (kind.list, "IndexBy", lambda: managed.index(x)), (kind.list, "Sort", managed.sort),
                  (kind.list, "MpRemoveItems", lambda: managed.__delitem__(slice(None))),

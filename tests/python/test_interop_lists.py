@@ -211,14 +211,15 @@ class AssignmentTests(BalancedCase):
                 managed[1:4] = managed[1:4]
                 self.assertEqual(M.items(handle), [4, 3, 2, 1, 0])
 
-    def test_a_failing_item_stores_nothing(self):
-        # Every item is converted before the first store.
+    def test_a_failing_item_stores_the_items_ahead_of_it(self):
+        # The conversions end at the item that fails: the items ahead of it
+        # are stored, then its error raised.
         managed, handle = self.managed()
         M.clear_logs()
         with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
             managed[0:3] = ["a", object(), "c"]
-        self.assertEqual(M.items(handle), [0, 1, 2, 3, 4])
-        self.assertEqual([call for call in M.calls("SiApiCntList") if call.startswith("SqSet")], [])
+        self.assertEqual(M.items(handle), ["a", 1, 2, 3, 4])
+        self.assertEqual([call for call in M.calls("SiApiCntList") if call.startswith("SqSet")], ["SqSetItem(0, 'a')"])
         with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
             managed[0] = object()
 

@@ -13,6 +13,7 @@ import os
 import signal
 import sys
 import tempfile
+import textwrap
 import threading
 import time
 import traceback
@@ -20,7 +21,7 @@ import unittest
 
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import ADAPTERS, BalancedCase, References, asking_class, control, new_wrapper, run_python
+from support import ADAPTERS, BalancedCase, References, asking_class, control, fresh_each, new_wrapper, run_python
 from test_interop_basic import INTEROP, M, wrap
 
 IO_ERROR = "System.IO.IOException: "
@@ -432,6 +433,131 @@ class StatusInterruptTests(InterruptCase):
         self.assertIs(raised[0], error)
         self.assertIs(raised[1], probe_error)
         del raised[:]
+
+class SecondInterruptTests(InterruptCase):
+    """A second interrupt, raised while the bridge formats the first for the
+    managed side (here in an `except` block of the code that reads the
+    source lines of its traceback, so with a context of its own), reaches
+    the caller with the first at the end of its chain of contexts."""
+
+    def test_the_first_stays_in_the_seconds_chain(self):
+        for caught in (False, True):
+            with self.subTest(caught=caught):
+                if caught:
+                    catching(self)
+                first, second = KeyboardInterrupt("first"), KeyboardInterrupt("second")
+                # The first is raised by code whose file does not exist:
+                # reading its lines meets an OSError, in whose handling
+                # the second comes.
+                space = {}
+                exec(compile("def write(block):\n    raise first\n", "/nonexistent/zaviz-first.py", "exec"),
+                     {"first": first}, space)
+                stream = Failing(None, None)
+                stream.write = space["write"]
+                raised = []
+
+                def trace(frame, event, argument):
+                    if event == "call" and frame.f_code.co_name == "lazycache" and sys.exc_info()[0] and not raised:
+                        raised.append(sys.exc_info()[1])
+                        raise second
+                    return None
+                control().clear_logs()
+                sys.settrace(trace)
+                try:
+                    save(stream)
+                except BaseException as error:  # the interrupt as the caller gets it
+                    got = error
+                finally:
+                    sys.settrace(None)
+                self.assertIs(got, second)
+                chain, link = [], got
+                while link is not None and len(chain) < 10:
+                    chain.append(link)
+                    link = link.__context__
+                self.assertEqual(chain, [second, raised[0], first])
+                self.assertIsInstance(raised[0], OSError)
+                # The managed side has the first's text, as plain as it is
+                # without the traceback module.
+                log = exception_log()
+                self.assertEqual(len(log), 1, log)
+                expected = ("caught " if caught else "") + IO_ERROR + "KeyboardInterrupt: first\n"
+                self.assertTrue(log[0].startswith(expected), log[0])
+                del got, chain, link, raised[:]
+                first.__traceback__ = second.__traceback__ = second.__context__ = None
+
+
+class ImportInterruptTests(unittest.TestCase):
+    """An interrupt raised inside an import that a converter makes (the
+    stream converter's vornal.dranvel on its first use, the any-value
+    converter's decimal, uuid and, for the datetime capsule, datetime),
+    here by a trace function or by a signal handler that runs in it,
+    reaches the caller as itself, not as the import's ImportError nor as an
+    overload's refusal that a later overload then passes over; no managed
+    call is made. An ordinary error of the import still becomes the
+    ImportError. Each case in a fresh interpreter, where nothing imported
+    those modules yet."""
+
+    # (the road, the module whose import is interrupted)
+    ROADS = [("z.FileFormatUtil.detect_file_format(path)", "vornal.dranvel"), ("cell.put_value([1])", "decimal"),
+             ("cell.value = 's'", "decimal"), ("cell.value = 's'", "uuid"), ("cell.value = 's'", "datetime"),
+             ("managed.append('s')", "decimal")]
+    SETUP = """
+        import os, signal, sys, tempfile
+        from test_interop_basic import INTEROP, M, wrap
+        book = z.Workbook()
+        cell = book.worksheets.get(0).zaviz.get("A1")
+        managed = wrap(M.new_list(b"arraylist", 2), INTEROP._ArrListWrapper)
+        path = os.path.join(tempfile.mkdtemp(), "a.xlsx")
+        error = KeyboardInterrupt("in the import")
+
+        def raising(signum, frame):
+            raise error
+        signal.signal(signal.SIGUSR1, raising)
+        done = []
+
+        def trace(frame, event, argument):
+            if (event == "call" and frame.f_code.co_name == "_find_and_load" and
+                    frame.f_locals.get("name") == TARGET and not done):
+                done.append(TARGET)
+                if HOW == "signal":  # its handler runs at the import's next instruction
+                    os.kill(os.getpid(), signal.SIGUSR1)
+                elif HOW == "plain":
+                    raise ValueError("plain")
+                else:
+                    raise error
+            return None
+    """
+    CALL = """
+        imported = TARGET in sys.modules
+        CONTROL.clear_logs()
+        sys.settrace(trace)
+        try:
+            ROAD
+            got = None
+        except BaseException as raised:
+            got = raised
+        sys.settrace(None)
+        cause = getattr(got, "__cause__", None)
+        report([imported, done, type(got).__name__, str(got), got is error, type(cause).__name__ if cause else None,
+                calls()])
+    """
+
+    def test_an_interrupt_in_an_import_reaches_the_caller(self):
+        cases = [(road, target, how) for road, target in self.ROADS for how in ("trace", "signal")]
+        cases.append(("cell.value = 's'", "decimal", "plain"))
+        outcomes = fresh_each(dict((case, "TARGET, HOW = %r, %r\n" % case[1:] + textwrap.dedent(self.SETUP) +
+                                    textwrap.dedent(self.CALL).replace("ROAD", case[0])) for case in cases))
+        for (road, target, how), result in sorted(outcomes.items()):
+            with self.subTest(road=road, target=target, how=how):
+                if how == "plain":
+                    self.assertEqual(result(), [False, [target], "ImportError",
+                                                "Unable to import the specified module decimal. The module not "
+                                                "found or errors occurred while initializing it.", False,
+                                                "ValueError", []])
+                else:
+                    self.assertEqual(result(), [False, [target], "KeyboardInterrupt", "in the import", True, None,
+                                                []])
+
 
 class LeftHeldTests(unittest.TestCase):
     def test_the_interpreter_drops_a_hold_with_its_thread_and_at_exit(self):

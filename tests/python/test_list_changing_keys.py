@@ -8,19 +8,14 @@ call that names a position outside the list, so the cases run in child
 interpreters, many to a child: an abort fails its case and the rest go on
 in a new child."""
 import collections
-import json
 import operator
-import os
-import sys
 import unittest
 
 import support
-from support import past_crashes, run_python
 
-from test_generic_lists import WORKSHEET, M as GENERIC, number
+from test_generic_lists import CUSTOM_FILTER, WORKSHEET, M as GENERIC, number
 from test_interop_basic import INTEROP, KINDS as INTEROP_KINDS, M as INTEROP_M, wrap
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 KINDS = ("list", "arraylist", "colbase", "worksheets")
 SIZE = 4
 EFFECTS = ("clear", "append", "pop")
@@ -243,21 +238,27 @@ def run_conversion_case(case, target, new, plain):
 
 
 # ------------------------------------------------------------ child side
-def fixture(kind):
-    """(list of 0 to SIZE - 1, items(), new(n), plain(value)) of a kind."""
-    if kind == "worksheets":
-        handle = GENERIC.generic_new_list(WORKSHEET.collection.encode(), SIZE)
+# The generic lists of the fixtures by kind.
+GENERIC_KINDS = {"worksheets": WORKSHEET, "filters": CUSTOM_FILTER}
+
+
+def fixture(kind, size=SIZE):
+    """(list of 0 to size - 1, items(), new(n), plain(value), a handle of
+    the list) of a kind."""
+    if kind in GENERIC_KINDS:
+        generic = GENERIC_KINDS[kind]
+        handle = GENERIC.generic_new_list(generic.collection.encode(), size)
         shared = GENERIC.share_handle(handle)
         target = GENERIC.generic_wrap(handle)
 
         def new(value):
-            return GENERIC.generic_wrap(GENERIC.generic_new_element(WORKSHEET.element.encode(), value))
+            return GENERIC.generic_wrap(GENERIC.generic_new_element(generic.element.encode(), value))
 
         def plain(value):
             return [plain(item) for item in value] if isinstance(value, list) else number(value)
         return target, lambda: GENERIC.items(shared), new, plain, shared
     managed_kind, class_type, wrapper_type = INTEROP_KINDS[kind]
-    handle = INTEROP_M.new_list(managed_kind.encode(), SIZE)
+    handle = INTEROP_M.new_list(managed_kind.encode(), size)
     shared = INTEROP_M.share_handle(handle)
     target = wrap(handle, wrapper_type, None if class_type is wrapper_type else class_type)
     return target, lambda: INTEROP_M.items(shared), int, lambda value: value, shared
@@ -276,35 +277,12 @@ def child(kind, table, numbers):
         del target
         outcome.append(items())
         INTEROP_M.free_handle(shared)
-        sys.stdout.write(json.dumps([index, outcome]) + "\n")
-        sys.stdout.flush()
+        support.report_case(index, outcome)
 
 
 def run_in_children(kind, table, count):
-    """{case number: outcome} of every case of a table; a case that ends its
-    child is ["died", the child's last error line] and the next child goes
-    on after it."""
-    outcomes = {}
-
-    def run_child(after):
-        pending = list(range(after + 1, count))
-        status, out, err = run_python("import sys\nsys.path.insert(0, %r)\nimport test_list_changing_keys as suite\n"
-                                      "suite.child(%r, %r, %r)\n" % (HERE, kind, table, pending))
-        for line in out.splitlines():
-            index, outcome = json.loads(line)
-            outcomes[index] = outcome
-        pending = [index for index in pending if index not in outcomes]
-        if not pending:
-            return True, None
-        died = ["died", (err.strip().splitlines() or ["status %d" % status])[-1]]
-        # A child killed by a signal (the stand-in's abort) ended in the
-        # case after the last it reported; any other end ends them all.
-        for index in pending[:1] if status < 0 else pending:
-            outcomes[index] = died
-        return False, pending[0] if status < 0 else None
-
-    past_crashes(run_child)
-    return outcomes
+    """{case number: outcome} of every case of a table (cases_in_children)."""
+    return support.cases_in_children("test_list_changing_keys", (kind, table), count)
 
 
 class ChangingKeyTests(unittest.TestCase):
@@ -353,15 +331,15 @@ class OrdinaryKeyTests(support.BalancedCase):
         index = self.Index
         cases = [
             (lambda ws, key, item: ws[key], (slice(1, 3), slice(index(1), index(3))),
-             [col + "SqLength()", lst + "SqGetItemNoCheck(1)", lst + "SqGetItemNoCheck(2)"]),
+             [col + "SqLength()", lst + "SqGetItem(1)", lst + "SqGetItem(2)"]),
             (lambda ws, key, item: ws[key], (2, index(2)), [col + "SqLength()", lst + "SqGetItem(2)"]),
             (lambda ws, key, item: ws[key], (-1, index(-1)), [col + "SqLength()", lst + "SqGetItem(4)"]),
             (lambda ws, key, item: ws[key], (slice(None, None, -2), slice(None, None, index(-2))),
-             [col + "SqLength()"] + [lst + "SqGetItemNoCheck(%d)" % n for n in (4, 2, 0)]),
+             [col + "SqLength()"] + [lst + "SqGetItem(%d)" % n for n in (4, 2, 0)]),
             (lambda ws, key, item: ws.__delitem__(key), (slice(1, 3), slice(1, index(3))),
              [col + "SqLength()", lst + "MpRemoveItems(2, 2, -1)"]),
             (lambda ws, key, item: ws.__setitem__(key, [item, item]), (slice(0, 2), slice(index(0), 2)),
-             [col + "SqLength()", lst + "SqSetItemNoChek(0, 3)", lst + "SqSetItemNoChek(1, 3)"]),
+             [col + "SqLength()", col + "SqLength()", lst + "SqSetItem(0, 3)", lst + "SqSetItem(1, 3)"]),
         ]
         for operation, keys, calls in cases:
             for key in keys:
@@ -393,8 +371,8 @@ class OrdinaryKeyTests(support.BalancedCase):
         for key in (slice(1, 3), slice(self.Index(1), 3)):
             INTEROP_M.clear_logs()
             self.assertEqual(managed[key], [1, 2])
-            self.assertEqual(INTEROP_M.calls(), ["SiApiCntCollection.SqLength()", "SiApiCntList.SqGetItemNoCheck(1)",
-                                                 "SiApiCntList.SqGetItemNoCheck(2)"])
+            self.assertEqual(INTEROP_M.calls(), ["SiApiCntCollection.SqLength()", "SiApiCntList.SqGetItem(1)",
+                                                 "SiApiCntList.SqGetItem(2)"])
 
 
 if __name__ == "__main__":

@@ -393,7 +393,7 @@ struct Members {
             enter(adapter(*array), "SqSetItem", std::to_string(index) + ", " + item.describe()))
             return -1;
         if (index < 0 || index >= static_cast<int32_t>(array->items.size())) return 2;
-        array->items[index] = item;
+        const Value dropped = std::exchange(array->items[index], item);  // let go once stored
         return 0;
     }
     static void sq_ssitem_nocheck(ClrHandle handle, int32_t index, Arg arg) {
@@ -402,7 +402,7 @@ struct Members {
         if (!array || !value(*array, arg, &item) ||
             enter(adapter(*array), "SqSetItemNoChek", std::to_string(index) + ", " + item.describe()))
             return;
-        array->items.at(index) = item;
+        const Value dropped = std::exchange(array->items.at(index), item);  // let go once stored
     }
     // Takes a managed array source whole (snapshot first) when allowed and
     // every item is one the array holds (holds_all).
@@ -416,7 +416,9 @@ struct Members {
         if (!interop_option("take_sources") || !from || from->items.size() != size_t(count)) return 0;
         const std::vector<Value> snapshot = from->items;
         if (!holds_all(array->of(), from->of(), snapshot)) return 0;
-        for (int32_t k = 0; k < count; ++k) array->items.at(start + k * step) = snapshot[k];
+        std::vector<Value> dropped;  // let go once every item is stored
+        for (int32_t k = 0; k < count; ++k)
+            dropped.push_back(std::exchange(array->items.at(start + k * step), snapshot[k]));
         return 1;
     }
     static void reverse(ClrHandle handle) {

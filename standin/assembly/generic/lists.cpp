@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace standin {
 
@@ -103,6 +104,13 @@ int64_t clamped(int64_t index, int64_t size) {
     if (index < 0) index = std::max<int64_t>(0, index + size);
     return std::min(index, size);
 }
+
+// A change that drops elements (replaces or removes them) moves them out
+// first and lets them go only once it is done: an element whose last
+// reference goes with it takes what it holds along, Python objects
+// included, whose finalisers may change the list again, which a change
+// under way must not see half done.
+using Dropped = std::vector<std::shared_ptr<Object>>;
 
 ClrHandle hand_out(const std::shared_ptr<Object>& object) { return object ? handles().add(object) : nullptr; }
 
@@ -210,13 +218,15 @@ int32_t remove(const GenericInstance& instance, ClrHandle handle, ClrHandle elem
     auto& items = list->items();
     auto found = std::find(items.begin(), items.end(), object);
     if (found == items.end()) return 0;
+    const std::shared_ptr<Object> dropped = std::move(*found);
     items.erase(found);
     return 1;
 }
 
 void clear(const GenericInstance& instance, ClrHandle handle) {
     if (enter(instance.collection_adapter, "Clear")) return;
-    if (auto list = target(instance, handle, "Clear")) list->items().clear();
+    Dropped dropped;
+    if (auto list = target(instance, handle, "Clear")) dropped.swap(list->items());
 }
 
 int32_t sq_inplace_concat(const GenericInstance& instance, ClrHandle handle, const VariantArg* source) {
@@ -266,7 +276,7 @@ int32_t sq_ssitem(const GenericInstance& instance, ClrHandle handle, int32_t ind
     auto list = target(instance, handle, "SqSetItem");
     if (!list || !fits(*list, object)) return -1;
     if (!in_range(*list, index)) return 2;
-    list->items()[std::size_t(index)] = object;
+    const std::shared_ptr<Object> dropped = std::exchange(list->items()[std::size_t(index)], object);
     return 0;
 }
 
@@ -274,8 +284,9 @@ void sq_ssitem_nocheck(const GenericInstance& instance, ClrHandle handle, int32_
     std::shared_ptr<Object> object;
     if (!enter_with_element(instance.list_adapter, "SqSetItemNoChek", element, &object, {index})) return;
     auto list = target(instance, handle, "SqSetItemNoChek");
-    if (list && fits(*list, object) && checked(instance, *list, index, "SqSetItemNoChek"))
-        list->items()[std::size_t(index)] = object;
+    if (list && fits(*list, object) && checked(instance, *list, index, "SqSetItemNoChek")) {
+        const std::shared_ptr<Object> dropped = std::exchange(list->items()[std::size_t(index)], object);
+    }
 }
 
 void insert(const GenericInstance& instance, ClrHandle handle, int32_t index, ClrHandle element) {
@@ -292,7 +303,9 @@ int32_t remove_at(const GenericInstance& instance, ClrHandle handle, int32_t ind
     auto list = target(instance, handle, "RemoveAt");
     if (!list) return -1;
     if (!in_range(*list, index)) return 2;
-    list->items().erase(list->items().begin() + index);
+    auto& items = list->items();
+    const std::shared_ptr<Object> dropped = std::move(items[std::size_t(index)]);
+    items.erase(items.begin() + index);
     return 0;
 }
 
@@ -306,8 +319,9 @@ int32_t pop(const GenericInstance& instance, ClrHandle handle, int32_t index_giv
     int64_t position = index_given != 0 ? index : int64_t(items.size()) - 1;
     if (position < 0) position += int64_t(items.size());
     if (!in_range(*list, position)) return 2;
-    *element = hand_out(items[std::size_t(position)]);
+    const std::shared_ptr<Object> dropped = std::move(items[std::size_t(position)]);
     items.erase(items.begin() + position);
+    *element = hand_out(dropped);
     return 0;
 }
 
@@ -332,7 +346,9 @@ int32_t mp_subscript(const GenericInstance& instance, ClrHandle handle, const Va
     }
     for (int64_t k = 0; k < count; ++k)
         if (!checked(instance, *list, start + k * step, "MpSetItems")) return 0;
-    for (int64_t k = 0; k < count; ++k) list->items()[std::size_t(start + k * step)] = items[std::size_t(k)];
+    Dropped dropped;
+    for (int64_t k = 0; k < count; ++k)
+        dropped.push_back(std::exchange(list->items()[std::size_t(start + k * step)], items[std::size_t(k)]));
     return 1;
 }
 
@@ -347,7 +363,12 @@ void mp_remove(const GenericInstance& instance, ClrHandle handle, int32_t start,
     for (int64_t k = 0; k < count; ++k)
         if (!checked(instance, *list, start + k * int64_t(step), "MpRemoveItems")) return;
     auto& items = list->items();
-    for (int64_t k = 0; k < count; ++k) items.erase(items.begin() + (start + k * int64_t(step)));
+    Dropped dropped;
+    for (int64_t k = 0; k < count; ++k) {
+        const auto at = items.begin() + (start + k * int64_t(step));
+        dropped.push_back(std::move(*at));
+        items.erase(at);
+    }
 }
 
 void reverse(const GenericInstance& instance, ClrHandle handle) {

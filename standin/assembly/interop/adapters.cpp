@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <type_traits>
+#include <utility>
 
 #include "../../../abi/interop_adapters.h"
 #include "assembly/interop/control.h"
@@ -109,6 +110,13 @@ std::shared_ptr<Object> record_object(const VariantArg* record, const char* memb
     }
     return object_of(record->handle, member);
 }
+
+// A change that drops values (replaces or removes them) moves them out
+// first and lets them go only once it is done: the last reference to a
+// Python object may go with a value, and its finaliser may change the
+// collection again, which a change under way must not see half done. A
+// managed runtime lets such an object go later still, from its collector.
+using Dropped = std::vector<Value>;
 
 bool changeable(Collection& collection, bool resizing) {
     if (collection.read_only()) {
@@ -349,7 +357,7 @@ int32_t SqSetItem(ClrHandle handle, int32_t index, const VariantArg* record) {
     auto collection = with_value<A>(handle, "SqSetItem", record, &value, {index});
     if (!collection || !changeable(*collection, false)) return -1;
     if (!in_range(*collection, index)) return 2;
-    collection->items()[std::size_t(index)] = value;
+    const Value dropped = std::exchange(collection->items()[std::size_t(index)], value);
     collection->changed();
     return 0;
 }
@@ -364,7 +372,7 @@ void SqSetItemNoCheck(ClrHandle handle, int32_t index, const VariantArg* record,
               collection->items().size());
         return;
     }
-    collection->items()[std::size_t(index)] = value;
+    const Value dropped = std::exchange(collection->items()[std::size_t(index)], value);
     collection->changed();
 }
 template <typename A> void SetNoCheck(ClrHandle h, int32_t i, const VariantArg* r) { SqSetItemNoCheck<A>(h, i, r, "SqSetItemNoCheck"); }
@@ -405,6 +413,7 @@ int32_t Remove(ClrHandle handle, const VariantArg* record) {
     auto& items = collection->items();
     auto found = std::find_if(items.begin(), items.end(), [&](const Value& item) { return item.equals(value); });
     if (found == items.end()) return 0;
+    const Value dropped = std::move(*found);
     items.erase(found);
     collection->changed();
     return 1;
@@ -416,7 +425,9 @@ int32_t RemoveAt(ClrHandle handle, int32_t index) {
     auto collection = target<Collection, A>(handle, "RemoveAt");
     if (!collection || !changeable(*collection, true)) return -1;
     if (!in_range(*collection, index)) return 2;
-    collection->items().erase(collection->items().begin() + index);
+    auto& items = collection->items();
+    const Value dropped = std::move(items[std::size_t(index)]);
+    items.erase(items.begin() + index);
     collection->changed();
     return 0;
 }
@@ -431,8 +442,20 @@ int32_t Pop(ClrHandle handle, int32_t given, int32_t index, PyObject** item) {
     int64_t position = given != 0 ? index : int64_t(items.size()) - 1;
     if (position < 0) position += int64_t(items.size());
     if (!in_range(*collection, position)) return 2;
-    *item = value_to_python(items[std::size_t(position)]);
+    // Building the item may run Python code (a collection, with its
+    // finalisers) that changes the collection: the item is built from a
+    // copy, and nothing is removed from a collection that changed meanwhile.
+    const Value taken = items[std::size_t(position)];
+    const uint64_t version = collection->version();
+    *item = value_to_python(taken);
     if (*item == nullptr) return -1;
+    if (collection->version() != version) {
+        py_decref(*item);
+        *item = nullptr;
+        raise_managed("System.InvalidOperationException", "Collection was modified; the item was not removed.");
+        return -1;
+    }
+    const Value dropped = std::move(items[std::size_t(position)]);
     items.erase(items.begin() + position);
     collection->changed();
     return 0;
@@ -443,7 +466,8 @@ void Clear(ClrHandle handle) {
     if (enter<A>("Clear")) return;
     auto collection = target<Collection, A>(handle, "Clear");
     if (!collection || !changeable(*collection, true)) return;
-    collection->items().clear();
+    Dropped dropped;
+    dropped.swap(collection->items());
     collection->changed();
 }
 
@@ -508,7 +532,9 @@ int32_t MpSetItems(ClrHandle handle, const VariantArg* source, int32_t start, in
         return 0;
     }
     if (!positions_in_range(*collection, start, count, step)) return 0;
-    for (int32_t k = 0; k < count; ++k) collection->items()[std::size_t(start + int64_t(k) * step)] = snapshot[k];
+    Dropped dropped;
+    for (int32_t k = 0; k < count; ++k)
+        dropped.push_back(std::exchange(collection->items()[std::size_t(start + int64_t(k) * step)], snapshot[k]));
     collection->changed();
     return 1;
 }
@@ -529,7 +555,12 @@ void MpRemoveItems(ClrHandle handle, int32_t start, int32_t count, int32_t step)
     }
     if (!positions_in_range(*collection, first, count, stride)) return;
     auto& items = collection->items();
-    for (int64_t k = 0; k < count; ++k) items.erase(items.begin() + (first + k * stride));
+    Dropped dropped;
+    for (int64_t k = 0; k < count; ++k) {
+        const auto at = items.begin() + (first + k * stride);
+        dropped.push_back(std::move(*at));
+        items.erase(at);
+    }
     collection->changed();
 }
 

@@ -1,0 +1,408 @@
+"""List operations during which Python code runs that changes the list
+without the operation's own key, source or items saying so: a collection
+that falls inside it (its gc.callbacks, the finaliser of cyclic garbage), a
+replaced builtins.__import__ that the any-value converter's imports run, a
+weak proxy whose type test asks its referent's __class__, and the finaliser
+of an item that a store or a removal lets go. On the three interop list
+wrappers and a generic list: no position goes past a list's end, a list
+that changed during the operation gives ValueError (the result made so far
+released), and the stand-in lets an item go only once its own change is
+done. And a slice store whose item fails to convert stores the items ahead
+of it. The stand-in aborts on a managed call that names a position outside
+the list, so the cases that aborted run in child interpreters, many to a
+child: an abort fails its case and the rest go on in a new child."""
+import builtins
+import collections
+import decimal
+import gc
+import unittest
+
+import support
+from support import BalancedCase, asking_class, decimal_proxy
+
+from test_interop_basic import M as INTEROP_M
+from test_list_changing_keys import fixture
+
+SIZE = 4
+INTEROP_KINDS = ("list", "arraylist", "colbase")
+KINDS = INTEROP_KINDS + ("filters",)
+MODIFIED = "the collection was modified during the operation"
+
+
+def outcome(action, plain):
+    """["ok", the plain result] or ["error", the exception's type name, its text]."""
+    try:
+        return ["ok", plain(action())]
+    except Exception as error:
+        return ["error", type(error).__name__, str(error)]
+
+
+class Finalised(decimal.Decimal):
+    """A value the any-value converter keeps as the object (a Decimal) whose
+    finaliser runs `effect` once it is set."""
+
+    effect = None
+
+    def __del__(self):
+        effect, Finalised.effect = Finalised.effect, None
+        if effect is not None:
+            effect()
+
+
+def hold_finalised(target, kind, position, new):
+    """Puts a Finalised value at `position` of the list, kept by the managed
+    side alone: the item itself of an interop list, the criteria of a
+    generic list's element (a new one there)."""
+    if kind in INTEROP_KINDS:
+        target[position] = Finalised(position)
+    else:
+        element = new(position)
+        element.criteria = [Finalised(position)]
+        target[position] = element
+
+
+# ------------------------------------------------ Python code in an operation
+class Cyclic(object):
+    """Garbage in a cycle whose finaliser runs `effect` once it is set."""
+
+    effect = None
+
+    def __init__(self):
+        self.me = self
+
+    def __del__(self):
+        effect, Cyclic.effect = Cyclic.effect, None
+        if effect is not None:
+            effect()
+
+
+def with_collection(flavour, effect, action, threshold):
+    """Runs action with the collector's threshold at `threshold`, so that a
+    collection falls in it at an allocation that depends on the threshold,
+    whose gc.callbacks (flavour "callbacks") or a finaliser of the cyclic
+    garbage made before it ("finaliser") runs `effect` once."""
+    done = []
+
+    def callback(phase, info):
+        if phase == "start" and not done:
+            done.append(phase)
+            effect()
+    gc.collect()  # the count of allocations starts from 0
+    if flavour == "callbacks":
+        gc.callbacks.append(callback)
+    else:
+        Cyclic.effect = effect
+        Cyclic()
+    previous = gc.get_threshold()
+    gc.set_threshold(threshold)
+    try:
+        return action()
+    finally:
+        gc.set_threshold(*previous)
+        Cyclic.effect = None
+        if flavour == "callbacks":
+            gc.callbacks.remove(callback)
+
+
+def with_import(effect, action):
+    """Runs action with builtins.__import__ replaced by one that runs
+    `effect` on its first call, then imports."""
+    imported = builtins.__import__
+
+    def replaced(*arguments, **keywords):
+        builtins.__import__ = imported
+        effect()
+        return imported(*arguments, **keywords)
+    builtins.__import__ = replaced
+    try:
+        return action()
+    finally:
+        builtins.__import__ = imported
+
+
+STORES = {"[0:2] = ...": slice(0, 2), "[::2] = ...": slice(None, None, 2)}
+# Reads, given the list and an operand made before (the list of 9 of its
+# kind's items).
+READS = {"[0:2]": lambda target, other: target[0:2], "[::-1]": lambda target, other: target[::-1],
+         "copy()": lambda target, other: target.copy(), "* 2": lambda target, other: target * 2,
+         "+ [x]": lambda target, other: target + other, "+ deque([x])": lambda target, other: target + other}
+# Python code that empties the list during a slice store of two new items,
+# and the kinds whose stores run it: the any-value converter's import and a
+# proxy's type test (whose conversion the generic element converters never
+# run), the finaliser of the item the first store replaces.
+STORE_TRIGGERS = {"a replaced __import__": INTEROP_KINDS, "a weak proxy item": INTEROP_KINDS,
+                  "a replaced item's finaliser": KINDS}
+COLLECTIONS = ("callbacks", "finaliser")
+THRESHOLDS = range(1, 13)
+
+STORE_CASES = [(kind, trigger, key) for trigger in sorted(STORE_TRIGGERS) for kind in STORE_TRIGGERS[trigger]
+               for key in sorted(STORES)]
+COLLECTION_CASES = [(kind, flavour, operation) for kind in KINDS for flavour in COLLECTIONS
+                    for operation in sorted(STORES) + sorted(READS)]
+
+
+def run_store_case(case, target, new, plain):
+    kind, trigger, key = case
+    items = [new(10), new(11)]
+    if trigger == "a replaced __import__":  # str items: the any-value converter imports for each
+        return with_import(target.clear, lambda: outcome(lambda: target.__setitem__(STORES[key], ["p", "q"]), plain))
+    if trigger == "a weak proxy item":
+        items[0] = decimal_proxy(target.clear)
+    else:
+        hold_finalised(target, kind, 0, new)
+        Finalised.effect = target.clear
+    return outcome(lambda: target.__setitem__(STORES[key], items), plain)
+
+
+def run_collection_case(case, threshold, target, new, plain):
+    kind, flavour, operation = case
+    if operation in STORES:
+        items = [new(10), new(11)]
+        action = lambda: target.__setitem__(STORES[operation], items)  # noqa: E731
+    else:
+        other = collections.deque([new(9)]) if operation == "+ deque([x])" else [new(9)]
+        action = lambda: READS[operation](target, other)  # noqa: E731
+    return with_collection(flavour, target.clear, lambda: outcome(action, plain), threshold)
+
+
+def run_on_fixture(kind, run):
+    """run(target, new, plain) on a new list of 0 to SIZE - 1 of a kind,
+    and the items it left."""
+    target, items, new, plain, shared = fixture(kind)
+    result = run(target, new, plain)
+    del target
+    left = items()
+    INTEROP_M.free_handle(shared)
+    return result + [left]
+
+
+def child(table, numbers):
+    """Runs cases of a table in this interpreter (report_case): the outcome
+    and the items left, for each threshold of a collection's case."""
+    if hasattr(gc, "freeze"):  # what the process holds now is never collected: collections are quick
+        gc.freeze()
+    for index in numbers:
+        if table == "stores":
+            case = STORE_CASES[index]
+            result = run_on_fixture(case[0], lambda *fixed: run_store_case(case, *fixed))
+        elif table == "drops":
+            case = DROP_CASES[index]
+            result = run_on_fixture(case[0], lambda *fixed: run_drop_case(case, *fixed))
+        else:
+            case = COLLECTION_CASES[index]
+            result = [run_on_fixture(case[0], lambda *fixed: run_collection_case(case, threshold, *fixed))
+                      for threshold in THRESHOLDS]
+        support.report_case(index, result)
+
+
+def collection_outcomes(case):
+    """What a case may give by where the collection falls, before the
+    operation (ahead of its length), inside it, after it, or not at all:
+    {name: [outcome..., items left]}."""
+    _, _, operation = case
+    plain = list(range(SIZE))
+    if operation in STORES:
+        stored = list(plain)
+        stored[STORES[operation]] = [10, 11]
+        resized = "attempt to assign sequence of size 2 to extended slice of size 0"
+        return {"before": ["error", "ValueError", resized, []],
+                "inside": ["error", "ValueError", MODIFIED, []], "after": ["ok", None, []],
+                "never": ["ok", None, stored]}
+    read = {"[0:2]": plain[0:2], "[::-1]": plain[::-1], "copy()": plain, "* 2": plain * 2, "+ [x]": plain + [9],
+            "+ deque([x])": plain + [9]}[operation]
+    empty = [9] if operation.startswith("+") else []
+    return {"before": ["ok", empty, []], "inside": ["error", "ValueError", MODIFIED, []], "after": ["ok", read, []],
+            "never": ["ok", read, plain]}
+
+
+class PythonCodeInOperationTests(unittest.TestCase):
+    def test_stores_whose_conversions_or_replaced_items_empty_the_list(self):
+        outcomes = support.cases_in_children("test_list_python_code", ("stores",), len(STORE_CASES))
+        for index, case in enumerate(STORE_CASES):
+            with self.subTest(case=case):
+                self.assertEqual(outcomes[index], ["error", "ValueError", MODIFIED, []])
+
+    def test_a_collection_that_empties_the_list_anywhere_in_an_operation(self):
+        outcomes = support.cases_in_children("test_list_python_code", ("collections",), len(COLLECTION_CASES))
+        for index, case in enumerate(COLLECTION_CASES):
+            with self.subTest(case=case):
+                allowed = collection_outcomes(case)
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                met = set()
+                for threshold, result in zip(THRESHOLDS, outcomes[index]):
+                    names = [name for name, expected in allowed.items() if result == expected]
+                    self.assertTrue(names, "threshold %d: %r" % (threshold, result))
+                    met.update(names)
+                self.assertIn("inside", met)
+
+
+# ------------------------------------------- items let go during a change
+class Effects(object):
+    """What a finaliser does to the list: empties it, fills it anew with
+    20 to 23, or adds 9."""
+
+    def __init__(self, target, new):
+        self.target, self.new = target, new
+
+    def clear(self):
+        self.target.clear()
+
+    def refill(self):
+        self.target.clear()
+        self.target.extend([self.new(20 + k) for k in range(SIZE)])
+
+    def grow(self):
+        self.target.append(self.new(9))
+
+
+EFFECTS = ("clear", "refill", "grow")
+# Operations on a list of 0 to 3 whose item 1 goes with the finaliser;
+# for remove() and pop() the caller holds the item, and lets it go after.
+DROPS = {"x[1] = 7": lambda x, new: x.__setitem__(1, new(7)),
+         "x[1:3] = [7, 8]": lambda x, new: x.__setitem__(slice(1, 3), [new(7), new(8)]),
+         "del x[1]": lambda x, new: x.__delitem__(1), "del x[1:3]": lambda x, new: x.__delitem__(slice(1, 3)),
+         "x.clear()": lambda x, new: x.clear(), "x.remove(x[1])": lambda x, new: x.remove(x[1]),
+         "x.pop(1)": lambda x, new: x.pop(1)}
+DROP_CASES = [(kind, operation, effect) for kind in KINDS for operation in sorted(DROPS) for effect in EFFECTS]
+
+
+def dropped_expected(case):
+    """The outcome and the items left: the operation's change done first,
+    then the finaliser's; a slice store goes on after its first store, as
+    the stand-in lets the replaced item go once that store is done."""
+    _, operation, effect = case
+    model = list(range(SIZE))
+
+    def finalise():
+        if effect == "clear":
+            del model[:]
+        elif effect == "refill":
+            model[:] = [20 + k for k in range(SIZE)]
+        else:
+            model.append(9)
+    if operation == "x[1:3] = [7, 8]":
+        model[1] = 7
+        finalise()
+        if len(model) <= 2:  # the second store's position is gone
+            return ["error", "ValueError", MODIFIED, model]
+        model[2] = 8
+        return ["ok", None, model]
+    {"x[1] = 7": lambda: model.__setitem__(1, 7), "del x[1]": lambda: model.__delitem__(1),
+     "del x[1:3]": lambda: model.__delitem__(slice(1, 3)), "x.clear()": lambda: model.clear(),
+     "x.remove(x[1])": lambda: model.remove(1), "x.pop(1)": lambda: model.pop(1)}[operation]()
+    finalise()
+    return ["ok", None, model]
+
+
+def run_drop_case(case, target, new, plain):
+    kind, operation, effect = case
+    hold_finalised(target, kind, 1, new)
+    Finalised.effect = getattr(Effects(target, new), effect)
+    result = outcome(lambda: DROPS[operation](target, new) and None, plain)
+    Finalised.effect = None
+    return result
+
+
+class ItemsLetGoTests(unittest.TestCase):
+    def test_a_finaliser_of_an_item_let_go_sees_the_change_done(self):
+        outcomes = support.cases_in_children("test_list_python_code", ("drops",), len(DROP_CASES))
+        for index, case in enumerate(DROP_CASES):
+            with self.subTest(case=case):
+                self.assertEqual(outcomes[index], dropped_expected(case))
+
+
+# --------------------------------------------- a store with a failing item
+class Own(Exception):
+    """The error of an item's own conversion."""
+
+
+class FailingItemTests(BalancedCase):
+    """A slice store converts its items ahead of the first store; when one
+    fails, the items ahead of it are stored, as long as the list has the
+    length the positions were worked out against, then its error is raised
+    as it was."""
+
+    SOURCES = {"list": list, "tuple": tuple, "deque": collections.deque}
+
+    def subjects(self):
+        """(kind, list of 0 to 3, items(), new(n), a bad item and its error, or
+        None for the error's type and text)."""
+        made = []
+        for kind in KINDS:
+            target, items, new, plain, shared = fixture(kind)
+            self.addCleanup(INTEROP_M.free_handle, shared)
+            if kind in INTEROP_KINDS:
+                error = Own("mine")
+
+                def raising(error=error):
+                    raise error
+                made.append((kind, target, items, new, asking_class(object, raising), error))
+            else:
+                made.append((kind, target, items, new, 5, (TypeError, "can't build CustomFilter value from 'int'")))
+        options = __import__("vornal.zaviz").zaviz.ImportTableOptions()
+        options.number_formats = ["a", "b", "c", "d"]
+        array = options.number_formats
+        made.append(("a generic array", array, lambda: list(array), str, 5,
+                     (TypeError, "can't build String from 'int'")))
+        return made
+
+    def assertFailsAs(self, action, error):
+        if isinstance(error, BaseException):
+            with self.assertRaises(type(error)) as caught:
+                action()
+            self.assertIs(caught.exception, error)
+        else:
+            with self.assertRaises(error[0]) as caught:
+                action()
+            self.assertEqual(str(caught.exception), error[1])
+
+    def test_the_items_ahead_of_the_failing_one_are_stored(self):
+        # (key, its items: the second fails, the list left)
+        keys = [(slice(0, 3), (10, None, 12), [10, 1, 2, 3]), (slice(None, None, -2), (10, None), [0, 1, 2, 10]),
+                (slice(1, 3), (None, 11), [0, 1, 2, 3])]
+        for kind, target, items, new, bad, error in self.subjects():
+            for source, make in sorted(self.SOURCES.items()):
+                for key, values, left in keys:
+                    with self.subTest(kind=kind, source=source, key=key):
+                        target[:] = [new(n) for n in range(SIZE)]
+                        given = make([bad if value is None else new(value) for value in values])
+                        self.assertFailsAs(lambda: target.__setitem__(key, given), error)
+                        self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in left])
+
+    def test_a_list_changed_by_the_failing_conversion_gets_nothing(self):
+        for kind in INTEROP_KINDS:
+            target, items, new, plain, shared = fixture(kind)
+            self.addCleanup(INTEROP_M.free_handle, shared)
+            error = Own("emptied")
+
+            def empty_then_fail(target=target, error=error):
+                target.clear()
+                raise error
+            for source, make in sorted(self.SOURCES.items()):
+                with self.subTest(kind=kind, source=source):
+                    del target[:]
+                    target.extend(range(SIZE))
+                    given = make([10, asking_class(object, empty_then_fail), 12])
+                    self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), error)
+                    self.assertEqual(items(), [])
+
+    def test_a_failing_fetch_from_a_source_of_a_class_stores_nothing(self):
+        class Source(object):
+            def __len__(self):
+                return 3
+
+            def __getitem__(self, index):
+                if index == 1:
+                    raise Own("fetch")
+                return 10 + index
+        for kind in INTEROP_KINDS:
+            target, items, new, plain, shared = fixture(kind)
+            self.addCleanup(INTEROP_M.free_handle, shared)
+            with self.subTest(kind=kind):
+                with self.assertRaisesRegex(Own, "^fetch$"):
+                    target[0:3] = Source()
+                self.assertEqual(items(), list(range(SIZE)))
+
+
+if __name__ == "__main__":
+    unittest.main()
