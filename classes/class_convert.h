@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "interop/frame.h"
+#include "frame/frame.h"
 #include "runtime/py.h"
 #include "runtime/wrapper.h"
 

@@ -633,7 +633,7 @@ int class_set(PyObject* self, PyObject* value, const PropertyInfo& property) {
 // ------------------------------------------------------------- built-ins
 namespace {
 
-// The generated types' family (interop/builtins.h), one per kind, whose
+// The generated types' family (frame/builtins.h), one per kind, whose
 // answers are read as every family's are. What differs: the type and cast
 // services close the type's member list and are reached through the proxy
 // that the host-state check made, and btp_CastTo takes its source in a

@@ -1,10 +1,10 @@
-# The module, built once per interpreter from the runtime, interop, generic,
-# classes and module sources and the generated code, plus a test-only extension
+# The module, built once per interpreter from the runtime, frame, interop,
+# generic, classes and module sources and the generated code, plus a test-only extension
 # (_zaviz_probe) built from the same runtime sources and tests/probe, which
 # the Python suites use to reach internal functions. Neither links libpython.
 file(GLOB ZAVIZ_CORE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/runtime/*.cpp ${CMAKE_SOURCE_DIR}/interop/*.cpp ${CMAKE_SOURCE_DIR}/generic/*.cpp
-  ${CMAKE_SOURCE_DIR}/classes/*.cpp)
+  ${CMAKE_SOURCE_DIR}/runtime/*.cpp ${CMAKE_SOURCE_DIR}/frame/*.cpp ${CMAKE_SOURCE_DIR}/interop/*.cpp
+  ${CMAKE_SOURCE_DIR}/generic/*.cpp ${CMAKE_SOURCE_DIR}/classes/*.cpp)
 file(GLOB ZAVIZ_MODULE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/module/*.cpp)
 file(GLOB ZAVIZ_PROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/probe/*.cpp)
 

@@ -17,7 +17,7 @@
 #include "generic/iterators.h"
 #include "interop/hosts.h"
 #include "interop/interop.h"
-#include "interop/protocols.h"
+#include "frame/protocols.h"
 #include "runtime/marks.h"
 
 namespace generic {
@@ -96,7 +96,7 @@ inline int refuse_array(PyObject* object) {
     return 0;
 }
 
-// What the list protocol of interop/protocols.h calls by the managed names
+// What the list protocol of frame/protocols.h calls by the managed names
 // of the built-in array adapter, on the array adapter of A: values pass in
 // the element kind's argument form, elements come back as Python objects,
 // made after the test for a pending error. A String or Object element read
@@ -256,7 +256,7 @@ struct Array {
 };
 
 // The slots and methods of a full array's Python type: the list protocol
-// (interop/protocols.h) over its adapter, with the creation slot and what
+// (frame/protocols.h) over its adapter, with the creation slot and what
 // the type and cast built-ins ask of it.
 template <typename A>
 struct ArrayWrapper : Array<A>, ListProtocol<ArrayOps<A>> {

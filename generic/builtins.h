@@ -1,17 +1,17 @@
 // The type and cast built-ins of the generic wrapper types: the generic
-// adapters' family of interop/builtins.h, over a type F (an iterator type,
+// adapters' family of frame/builtins.h, over a type F (an iterator type,
 // generic::Iterator, or an array type, generic::ArrayWrapper) that gives
 // F::raise_step() (the host-state check), F::proxy(), F::type() and the
 // source forms of its adapter's services.
 #pragma once
 
-#include "interop/frame.h"
+#include "frame/frame.h"
 
 namespace generic {
 
 // Through F's adapter ("Vornal.Quelda.Generic.SiApiEnumerator_<H>" or
 // "...SiApiArray_<H>"), whose answers are read as every family's are
-// (interop/builtins.h). What differs: no owner object (the type's own
+// (frame/builtins.h). What differs: no owner object (the type's own
 // services), the out values are managed handles, and each kind of adapter
 // takes its arguments in a form of its own.
 template <typename F>

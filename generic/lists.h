@@ -1,5 +1,5 @@
 // The per-element-type collection and list adapters: the list protocol of
-// interop/protocols.h over the host proxies of one element type, whose
+// frame/protocols.h over the host proxies of one element type, whose
 // elements cross as managed handles through the element class's two
 // converters. One instance is
 //
@@ -17,8 +17,8 @@
 // element class's result converter.
 #pragma once
 
-#include "../abi/list_adapters.h"
-#include "../interop/protocols.h"
+#include "abi/list_adapters.h"
+#include "frame/protocols.h"
 
 namespace generic_adapter {
 

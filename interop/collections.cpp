@@ -1,7 +1,7 @@
 // _IColWrapper and _RoColBaseWrapper (count, membership, enumeration),
 // _IListWrapper and _ColBaseWrapper (the whole list), _ArrayWrapper (fixed
 // size) and _ArrListWrapper (the whole list on its own proxy).
-#include "protocols.h"
+#include "../frame/protocols.h"
 #include "../runtime/callbacks.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include "host/exchange_host.h"
 #include "host/host_environment.h"
 #include "host/host_errors.h"
-#include "interop/builtins.h"
+#include "frame/builtins.h"
 #include "runtime/capsules.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
@@ -239,7 +239,7 @@ inline PyObject* enum_to_python(const EnumTable& table, int32_t value) {
 // and fail with its TypeError before touching their argument.
 //
 // The enumerations' family of the type and cast built-ins
-// (interop/builtins.h), whose answers are read as every family's are. What
+// (frame/builtins.h), whose answers are read as every family's are. What
 // differs: the services are the enumeration's host proxy's, with two type
 // queries of its own (btp_GetType and btp_AsUniEnum), and the out value of
 // the reinterpretation and of the casts is a member's value, made the

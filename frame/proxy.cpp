@@ -1,4 +1,4 @@
-#include "hosts.h"
+#include "../interop/hosts.h"
 
 #include "../host/exchange_host.h"
 #include "../host/host_environment.h"

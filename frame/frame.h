@@ -1,7 +1,7 @@
 // The frame shared by the built-in wrapper types, as templates over a kind
 // (its host proxy, type object and raise step): host-state computation,
 // the creation slot, the argument converters and the traits of the six
-// type and cast built-ins (interop/builtins.h). The per-element generic
+// type and cast built-ins (frame/builtins.h). The per-element generic
 // adapters take the same templates with kinds of their own.
 #pragma once
 
@@ -14,8 +14,8 @@
 #include "../runtime/errors.h"
 #include "../runtime/marks.h"
 #include "builtins.h"
-#include "hosts.h"
-#include "interop.h"
+#include "../interop/hosts.h"
+#include "../interop/interop.h"
 
 // Runs `body`; a C++ exception becomes the Python error
 // (PyShlErr_FromCurrentException) and `failure` is returned instead.
@@ -126,7 +126,7 @@ ZAVIZ_CLASS_KIND(StreamKind, PyHost_ph_Stream, wrpPye_tyds_StreamWrapper, wrpPye
 #undef ZAVIZ_CLASS_KIND
 
 // ---------------------------------------------- type and cast built-ins
-// The interop wrapper types' family (interop/builtins.h), through K's proxy
+// The interop wrapper types' family (frame/builtins.h), through K's proxy
 // (abi/interop_adapters.h), whose answers are read as every family's are.
 // What differs: btp_CastTo and btp_CastAs both take the source in a
 // VariantArg, and a null source casts to a null handle.

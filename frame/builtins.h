@@ -73,7 +73,7 @@ private:
 
 namespace type_builtins {
 
-// The parts that no family's traits change, once (interop/builtins.cpp).
+// The parts that no family's traits change, once (frame/builtins.cpp).
 // Each returns a new reference, or null with the error pending.
 
 // The cast result of code 0, without a value: no cast.

@@ -1,8 +1,8 @@
 // The parts of the type and cast built-ins that no family's traits change
-// (interop/builtins.h), compiled once.
-#include "interop/builtins.h"
+// (frame/builtins.h), compiled once.
+#include "builtins.h"
 
-#include "runtime/wrapper.h"
+#include "../runtime/wrapper.h"
 
 namespace type_builtins {
 

@@ -1,6 +1,6 @@
 // Host states, validity queries, raise steps, creation slots and argument
 // converters of the built-in wrapper types.
-#include "frame.h"
+#include "../frame/frame.h"
 
 #include "../host/exchange_host.h"
 
