@@ -4,6 +4,7 @@
 #include "host/exchange_host.h"
 #include "host/host_environment.h"
 #include "host/host_errors.h"
+#include "runtime/convert.h"
 #include "runtime/marks.h"
 #include "runtime/registry.h"
 

@@ -11,7 +11,9 @@
 // resolve_group, each ending in the overload's ShapeOps::apply; the
 // interpreter's parse (ShapeOps::parse) only makes the messages of what no
 // overload takes.
+#include "abi/interop_adapters.h"
 #include "classes/class_shapes.h"
+#include "frame/builtins.h"
 
 #include "host/exchange_host.h"
 #include "runtime/capsules.h"

@@ -20,6 +20,7 @@
 
 #include "classes/class_convert.h"
 #include "classes/class_type.h"
+#include "interop/interop.h"
 #include "runtime/convert.h"
 
 constexpr int32_t kMaxParameters = 16;

@@ -35,6 +35,7 @@
 
 #include "classes/class_members.h"
 #include "runtime/bridge.h"
+#include "runtime/capsules.h"
 #include "runtime/holders.h"
 #include "runtime/registry.h"
 #include "runtime/small_int.h"

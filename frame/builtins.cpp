@@ -2,7 +2,12 @@
 // (frame/builtins.h), compiled once.
 #include "builtins.h"
 
+#include "../host/exchange_host.h"
 #include "../runtime/wrapper.h"
+
+void release_unowned(ClrHandle handle) {
+    if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
+}
 
 namespace type_builtins {
 

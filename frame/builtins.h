@@ -1,7 +1,7 @@
 // The type and cast built-ins, written once for every wrapper type and
 // enumeration class: _type_of, _cast_to, _cast_as, _cast_from,
 // _is_assignable and _reinterpret_obj, over a family F whose differences
-// are its traits (below, and at each family: interop/frame.h,
+// are its traits (below, and at each family: interop/kinds.h,
 // generic/builtins.h, classes/class_members.cpp, module/enumeration.h).
 //
 // What the managed services answer is read alike in every family:

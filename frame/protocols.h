@@ -57,6 +57,7 @@
 
 #include "../runtime/py.h"
 
+#include "../runtime/convert.h"
 #include "../runtime/descriptors.h"
 #include "../runtime/sequence.h"
 #include "../runtime/small_int.h"

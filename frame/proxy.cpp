@@ -1,4 +1,4 @@
-#include "../interop/hosts.h"
+#include "proxy.h"
 
 #include "../host/exchange_host.h"
 #include "../host/host_environment.h"

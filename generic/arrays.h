@@ -12,12 +12,13 @@
 
 #include <type_traits>
 
+#include "abi/interop_adapters.h"
+#include "frame/protocols.h"
+#include "frame/proxy.h"
 #include "generic/builtins.h"
 #include "generic/elements.h"
 #include "generic/iterators.h"
-#include "interop/hosts.h"
 #include "interop/interop.h"
-#include "frame/protocols.h"
 #include "runtime/marks.h"
 
 namespace generic {

@@ -5,6 +5,7 @@
 // source forms of its adapter's services.
 #pragma once
 
+#include "frame/builtins.h"
 #include "frame/frame.h"
 
 namespace generic {

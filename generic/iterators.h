@@ -9,9 +9,10 @@
 // _IterWrapper_<H> type object).
 #pragma once
 
+#include "abi/interop_adapters.h"
+#include "frame/proxy.h"
 #include "generic/builtins.h"
 #include "generic/elements.h"
-#include "interop/hosts.h"
 #include "interop/interop.h"
 
 namespace generic {

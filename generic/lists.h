@@ -18,7 +18,9 @@
 #pragma once
 
 #include "abi/list_adapters.h"
+#include "frame/builtins.h"
 #include "frame/protocols.h"
+#include "frame/proxy.h"
 
 namespace generic_adapter {
 

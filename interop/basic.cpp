@@ -3,7 +3,7 @@
 #include "../host/object_host.h"
 #include "../runtime/marks.h"
 #include "../runtime/registry.h"
-#include "../frame/frame.h"
+#include "kinds.h"
 
 ZAVIZ_EXTERN_C PyObject* wrpPye_bltp_idisposable_enter(PyObject* self, PyObject*) { return Py_NewRef(self); }
 

@@ -3,6 +3,7 @@
 // size) and _ArrListWrapper (the whole list on its own proxy).
 #include "../frame/protocols.h"
 #include "../runtime/callbacks.h"
+#include "kinds.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // Host states, validity queries, raise steps, creation slots and argument
 // converters of the built-in wrapper types.
-#include "../frame/frame.h"
-
-#include "../host/exchange_host.h"
+#include "kinds.h"
 
 // ------------------------------------------------------------- host states
 #define ZAVIZ_HOST_STATE(function, Proxy, ...)                                    \
@@ -75,10 +73,6 @@ ZAVIZ_CREATION_SLOT(wrpPye_tpsb_arrlist_tp_new, ArrListKind)
 ZAVIZ_CREATION_SLOT(wrpPye_tpsb_colbase_tp_new, ColBaseKind)
 ZAVIZ_CREATION_SLOT(wrpPye_tpsb_rocolbase_tp_new, RoColBaseKind)
 #undef ZAVIZ_CREATION_SLOT
-
-void release_unowned(ClrHandle handle) {
-    if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
-}
 
 // --------------------------------------------------------------- converters
 ZAVIZ_EXTERN_C int wrpPye_conv_py_to_clr_idisposable(PyObject* object, VariantArg* target) {

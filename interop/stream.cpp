@@ -9,7 +9,7 @@
 #include "../runtime/errors.h"
 #include "../runtime/identifiers.h"
 #include "../runtime/imports.h"
-#include "../frame/frame.h"
+#include "kinds.h"
 
 namespace {
 
