@@ -152,7 +152,7 @@ def enum_source(enum):
                enum.full_name, enum.kind, enum.class_pointer, enum.member_index, enum.class_pointer, table,
                enum.host_proxy, table),
            "const PyHostState& %s() { return enum_host_state<%s>(); }\n" % (enum.host_state, table),
-           "bool %s() { return enum_invalidate(%s); }\n" % (enum.invalidate, enum.host_state)]
+           "bool %s() { return raise_host_state(&%s); }\n" % (enum.invalidate, enum.host_state)]
     for name, _ in ENUM_BUILTINS:
         out.append("PyObject* %s(PyObject* self, PyObject* argument) { return enum_%s(%s, self, argument); }\n" %
                    (enum.builtin(name), name, table))

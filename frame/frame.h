@@ -1,10 +1,9 @@
 // The frame that every family of wrapper types is made on (the built-in
 // interop types, the generic adapters, the class-like types, the
-// enumerations): the guard that keeps C++ exceptions on this side, the
-// after-call answers, host-state computation and the raise step, the
-// creation slot, and the sequence test of the argument converters. It
-// names no family: each family's kinds are its own (interop/kinds.h,
-// generic/, classes/class_convert.h, module/enumeration.h).
+// enumerations): the after-call answers, host-state computation and the
+// raise step, the creation slot, and the sequence test of the argument
+// converters. It names no family: each family's kinds are its own
+// (interop/kinds.h, generic/, classes/class_convert.h, module/enumeration.h).
 #pragma once
 
 #include <initializer_list>
@@ -13,18 +12,6 @@
 #include "../runtime/bridge.h"
 #include "../runtime/errors.h"
 #include "../runtime/wrapper.h"
-
-// Runs `body`; a C++ exception becomes the Python error
-// (PyShlErr_FromCurrentException) and `failure` is returned instead.
-template <typename R, typename F>
-R guarded(R failure, F&& body) {
-    try {
-        return body();
-    } catch (...) {
-        PyShlErr_FromCurrentException();
-    }
-    return failure;
-}
 
 // A managed call that failed: the pending error, or one that says so.
 inline void ensure_error() {
@@ -44,7 +31,7 @@ using PyValidityQuery = bool (*)(std::string& message);
 template <typename Proxy>
 PyHostState compute_host_state(std::initializer_list<PyValidityQuery> dependencies) {
     PyHostState state;
-    const Proxy& proxy = Proxy::get_instance();
+    const auto& proxy = Proxy::get_instance();
     if (proxy.is_not_valid()) {
         state.message = proxy.error_msg();
         state.not_valid = true;

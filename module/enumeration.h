@@ -40,6 +40,7 @@
 #include "host/host_environment.h"
 #include "host/host_errors.h"
 #include "frame/builtins.h"
+#include "frame/frame.h"
 #include "runtime/capsules.h"
 #include "runtime/convert.h"
 #include "runtime/errors.h"
@@ -163,29 +164,13 @@ private:
 // the state's), so the dependency flag stays clear.
 template <const EnumTable& T>
 const PyHostState& enum_host_state() {
-    static const PyHostState state = [] {
-        const EnumHostProxy& proxy = EnumHost<T>::get_instance();
-        PyHostState computed;
-        if (proxy.is_not_valid()) {
-            computed.message = proxy.error_msg();
-            computed.not_valid = true;
-        }
-        return computed;
-    }();
+    static const PyHostState state = compute_host_state<EnumHost<T>>({});
     return state;
 }
-
-// False when the enumeration is usable, nothing touched; true with
-// TypeError(binding message) pending, replacing any pending error. A C++
-// failure while the state is computed stays on this side as a Python error.
-inline bool enum_invalidate(const PyHostState& (*state)()) {
-    try {
-        return state().raise_if_not_valid();
-    } catch (...) {
-        PyShlErr_FromCurrentException();
-    }
-    return true;
-}
+// Its raise step is every family's (raise_host_state): false when the
+// enumeration is usable, nothing touched; true with TypeError(binding
+// message) pending, replacing any pending error, or the Python error of a
+// C++ failure while the state is computed.
 
 // ------------------------------------------------------------- conversions
 

@@ -70,12 +70,7 @@ inline PyObject* release_and_fail(PyObject* root, int32_t code) {
 // errors thrown by the host environment) turned into a pending RuntimeError
 // carrying their text. 0, or -1 with the error pending.
 inline int32_t start_runtime() {
-    try {
-        return initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz");
-    } catch (...) {
-        PyShlErr_FromCurrentException();
-    }
-    return -1;
+    return guarded(int32_t(-1), [] { return initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz"); });
 }
 
 // A version attribute of the root (view text made from the four ints);
@@ -222,10 +217,6 @@ inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
 // translated as every guard translates one (PyShlErr_FromCurrentException)
 // and the import fails with the start-up error -1011 chained onto it.
 inline PyObject* zaviz_import(int (*intern_identifiers)()) noexcept {
-    try {
-        return zaviz_startup(intern_identifiers);
-    } catch (...) {
-        PyShlErr_FromCurrentException();
-    }
-    return module_init::fail(-1011);
+    return guarded(static_cast<PyObject*>(nullptr), [&] { return zaviz_startup(intern_identifiers); },
+                   [] { module_init::fail(-1011); });
 }

@@ -67,12 +67,8 @@ ZAVIZ_EXTERN_C ClrU16String* fn_create_u16_buffer(const char16_t* units, int32_t
         PyErr_Format(PyExc_ValueError, "invalid UTF-16 string length %lld", static_cast<long long>(count));
         return nullptr;
     }
-    try {
-        return new ClrU16String(units, static_cast<size_t>(count));
-    } catch (...) {
-        PyShlErr_FromCurrentException();
-        return nullptr;
-    }
+    return guarded(static_cast<ClrU16String*>(nullptr),
+                   [&] { return new ClrU16String(units, static_cast<size_t>(count)); });
 }
 
 ZAVIZ_EXTERN_C PyObject* fn_conv_clr_string_to_py_string_value(const char16_t* units, int64_t count) {

@@ -327,6 +327,24 @@ PyObject* tracked(void* object) {
     return as_object(object);
 }
 
+// A descriptor of `type` for `owner` that holds the method object of `def`
+// bound to nothing (a static or mixed method's): the method first, then
+// the descriptor, which `fill` gives its fields, the method among them
+// (the reference taken over); null with the error pending, the method
+// released.
+template <typename T, typename Fill>
+PyObject* with_static_method(PyTypeObject* type, PyTypeObject* owner, PyMethodDef* def, Fill fill) {
+    PyObject* method = PyShCMethod_New(owner, def, nullptr);
+    if (method == nullptr) return nullptr;
+    T* descr = new_descriptor<T>(type, owner);
+    if (descr == nullptr) {
+        Py_DECREF(method);
+        return nullptr;
+    }
+    fill(descr, method);
+    return tracked(descr);
+}
+
 }  // namespace
 
 PyTypeObject PyShFieldDescr_Type =
@@ -365,30 +383,20 @@ ZAVIZ_EXTERN_C PyObject* PyShDescr_NewInstanceMethod(PyTypeObject* owner, PyMeth
 }
 
 ZAVIZ_EXTERN_C PyObject* PyShDescr_NewStaticMethod(PyTypeObject* owner, PyMethodDef* def) {
-    PyObject* method = PyShCMethod_New(owner, def, nullptr);
-    if (method == nullptr) return nullptr;
-    auto* descr = new_descriptor<PyShStaticMethodDescrObject>(&PyShStaticMethodDescr_Type, owner);
-    if (descr == nullptr) {
-        Py_DECREF(method);
-        return nullptr;
-    }
-    descr->def = def;
-    descr->method = method;
-    return tracked(descr);
+    using T = PyShStaticMethodDescrObject;
+    return with_static_method<T>(&PyShStaticMethodDescr_Type, owner, def, [&](T* descr, PyObject* method) {
+        descr->def = def;
+        descr->method = method;
+    });
 }
 
 ZAVIZ_EXTERN_C PyObject* PyShDescr_NewMixedMethod(PyTypeObject* owner, PyMethodDef* static_def,
                                                   PyMethodDef* instance_def) {
-    PyObject* method = PyShCMethod_New(owner, static_def, nullptr);
-    if (method == nullptr) return nullptr;
-    auto* descr = new_descriptor<PyShMixMethodDescrObject>(&PyShMixMethodDescr_Type, owner);
-    if (descr == nullptr) {
-        Py_DECREF(method);
-        return nullptr;
-    }
-    descr->static_method = method;
-    descr->instance_def = instance_def;
-    return tracked(descr);
+    using T = PyShMixMethodDescrObject;
+    return with_static_method<T>(&PyShMixMethodDescr_Type, owner, static_def, [&](T* descr, PyObject* method) {
+        descr->static_method = method;
+        descr->instance_def = instance_def;
+    });
 }
 
 ZAVIZ_EXTERN_C bool fn_check_args_count_out_of_range(int64_t n, const char* name, int64_t minimum, int64_t maximum) {

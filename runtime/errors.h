@@ -1,7 +1,8 @@
 // Raising errors the module's way: a new error raised while another is
 // pending is chained onto it (the old one becomes both cause and context,
-// with its traceback attached), the fixed-text ImportError family, and the
-// one translation of a C++ exception into a Python error.
+// with its traceback attached), the fixed-text ImportError family, the
+// one translation of a C++ exception into a Python error and the guard that
+// makes it.
 #pragma once
 
 #include "py.h"
@@ -27,12 +28,35 @@ bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier);
 // over) at the end of its chain of contexts, both normalised.
 void PyShlErr_AppendToPendingContexts(PyObject* type, PyObject* value, PyObject* traceback);
 
-// Called only from a catch block, by every guard that keeps a C++ exception
-// out of CPython: raises the Python error for the exception being handled
+// Called only from a catch block: by the guard that keeps a C++ exception
+// out of CPython (guarded, below), and by the one catch block that must let
+// go of a reference before the error is raised (keep_wrapper_item,
+// runtime/callbacks_collections.cpp, whose release may run Python code).
+// Raises the Python error for the exception being handled
 // (std::current_exception()), replacing any pending one. bad_alloc gives
 // MemoryError, any other std::exception RuntimeError with its what(),
 // anything else RuntimeError "unknown native error".
 [[gnu::cold]] void PyShlErr_FromCurrentException() noexcept;
+
+// The guard: runs `body`; a C++ exception that leaves it becomes the Python
+// error (PyShlErr_FromCurrentException), then `thrown` runs (what that path
+// still owes: a handle the body was given released, an error chained on)
+// and `failure` is returned instead.
+template <typename R, typename F, typename T>
+R guarded(R failure, F&& body, T&& thrown) {
+    try {
+        return body();
+    } catch (...) {
+        PyShlErr_FromCurrentException();
+    }
+    thrown();
+    return failure;
+}
+// The guard with nothing more to do when the body throws.
+template <typename R, typename F>
+R guarded(R failure, F&& body) {
+    return guarded(failure, static_cast<F&&>(body), [] {});
+}
 
 void PyShlErr_UnableToImportModule(const char* module_name);
 void PyShlErr_UnableToImportType(PyObject* attribute_name, const char* module_name);

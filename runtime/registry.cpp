@@ -23,21 +23,27 @@ PyTypeObject* registered_type_of(ClrHandle handle) {
     return type;
 }
 
-// Runs an entry that the managed side or generated code calls: no C++
-// exception leaves it. The handle, when one is given, is released on that
-// path as on every other failure.
+// The guard of an entry that the managed side or generated code calls with
+// a handle to wrap: the handle (when one is given) is also released when a
+// C++ exception ends the body, as on every other failure.
 template <typename Result, typename Body>
-Result guarded(ClrHandle handle, Result failure, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        PyShlErr_FromCurrentException();
-    }
-    if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
-    return failure;
+Result guarded_releasing(ClrHandle handle, Result failure, Body&& body) {
+    return guarded(failure, static_cast<Body&&>(body), [handle] {
+        if (handle != nullptr) ExchangeHost::get_instance().free_instance(handle);
+    });
 }
 
 PyObject* none() { return Py_NewRef(Py_None); }
+
+// The one look-up of the registry's three maps: true with the stored type
+// written to `type`, false leaving it untouched.
+template <typename Map>
+bool find_in(const Map& map, const typename Map::key_type& key, PyTypeObject*& type) {
+    const auto found = map.find(key);
+    if (found == map.end()) return false;
+    type = found->second;
+    return true;
+}
 
 // The kind by which the managed side marks an array-list result whose
 // run-time type may have a wrapper type of its own.
@@ -73,26 +79,17 @@ void PyWrpTypesMap::add_weak(int64_t type_key, PyTypeObject* type) {
 }
 
 bool PyWrpTypesMap::find(const std::u16string& full_name, PyTypeObject*& type) const {
-    const auto found = m_names.find(full_name);
-    if (found == m_names.end()) return false;
-    type = found->second;
-    return true;
+    return find_in(m_names, full_name, type);
 }
 
 bool PyWrpTypesMap::find(int64_t type_key, PyTypeObject*& type) {
     std::lock_guard<std::mutex> lock(m_keys_mutex);
-    const auto found = m_keys.find(type_key);
-    if (found == m_keys.end()) return false;
-    type = found->second;
-    return true;
+    return find_in(m_keys, type_key, type);
 }
 
 bool PyWrpTypesMap::find_weak(int64_t type_key, PyTypeObject*& type) {
     std::lock_guard<std::mutex> lock(m_specific_mutex);
-    const auto found = m_specific.find(type_key);
-    if (found == m_specific.end()) return false;
-    type = found->second;
-    return true;
+    return find_in(m_specific, type_key, type);
 }
 
 void PyWrpTypesMap::reserve(int32_t count) {
@@ -120,7 +117,7 @@ PyTypeObject* get_py_type_weak_object_by_arg(const PyObjectOutArg& arg) {
 }
 
 ZAVIZ_EXTERN_C PyObject* fn_write_py_tpo(ClrHandle handle, int64_t type_key) {
-    return guarded(handle, static_cast<PyObject*>(nullptr), [&]() -> PyObject* {
+    return guarded_releasing(handle, static_cast<PyObject*>(nullptr), [&]() -> PyObject* {
         PyTypeObject* type = get_py_type_object_by_obj(handle, type_key);
         if (type == nullptr) {
             ExchangeHost::get_instance().free_instance(handle);
@@ -133,7 +130,7 @@ ZAVIZ_EXTERN_C PyObject* fn_write_py_tpo(ClrHandle handle, int64_t type_key) {
 
 ZAVIZ_EXTERN_C int32_t fn_try_write_py_tpo(ClrHandle handle, int64_t type_key, PyObject** wrapper) {
     PyObject* created = nullptr;
-    const int32_t status = guarded(handle, int32_t(-1), [&]() -> int32_t {
+    const int32_t status = guarded_releasing(handle, int32_t(-1), [&]() -> int32_t {
         PyTypeObject* type = get_py_type_object_by_obj(handle, type_key);
         if (type == nullptr) {
             ExchangeHost::get_instance().free_instance(handle);
@@ -152,7 +149,7 @@ ZAVIZ_EXTERN_C PyObject* fn_conv_clr_clsobj_to_py_clsobj(ClrHandle handle, PyTyp
 
 ZAVIZ_EXTERN_C PyObject* fn_conv_clr_ifcimpl_to_py_ifcimpl(const PyObjectOutArg* result, PyTypeObject* declared) {
     if (result->handle == nullptr) return none();
-    return guarded(result->handle, static_cast<PyObject*>(nullptr), [&] {
+    return guarded_releasing(result->handle, static_cast<PyObject*>(nullptr), [&] {
         return fn_py_clr_type_generic_new(result->handle, choose(*result, declared, true));
     });
 }
@@ -161,7 +158,7 @@ ZAVIZ_EXTERN_C PyObject* fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(const PyCollectio
                                                                PyTypeObject* declared) {
     if (result->out.handle == nullptr) return none();
     if (result->kind == kHandlePyObject) return Py_NewRef(static_cast<PyObject*>(result->out.handle));
-    return guarded(result->out.handle, static_cast<PyObject*>(nullptr), [&] {
+    return guarded_releasing(result->out.handle, static_cast<PyObject*>(nullptr), [&] {
         PyTypeObject* type = choose(result->out, declared, true);
         ClrHandle handle = result->out.handle;
         if (type == declared && result->kind == kHandleStruct) {
@@ -179,7 +176,7 @@ ZAVIZ_EXTERN_C PyObject* fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(const PyCollectio
 
 ZAVIZ_EXTERN_C PyObject* fn_conv_clr_btpobj_to_py_btpobj(const PyCollectionArg* result, PyTypeObject* declared) {
     if (result->out.handle == nullptr) return none();
-    return guarded(result->out.handle, static_cast<PyObject*>(nullptr), [&] {
+    return guarded_releasing(result->out.handle, static_cast<PyObject*>(nullptr), [&] {
         PyTypeObject* type = result->kind == kRunTimeTyped ? choose(result->out, declared, false) : declared;
         return fn_py_clr_type_generic_new(result->out.handle, type);
     });
@@ -188,7 +185,7 @@ ZAVIZ_EXTERN_C PyObject* fn_conv_clr_btpobj_to_py_btpobj(const PyCollectionArg* 
 ZAVIZ_EXTERN_C PyObject* fn_conv_clr_absobj_to_py_absobj(const PyCollectionArg* result, PyTypeObject* declared) {
     if (result->out.handle == nullptr) return none();
     if (result->kind == kHandlePyObject) return Py_NewRef(static_cast<PyObject*>(result->out.handle));
-    return guarded(result->out.handle, static_cast<PyObject*>(nullptr), [&] {
+    return guarded_releasing(result->out.handle, static_cast<PyObject*>(nullptr), [&] {
         return fn_py_clr_type_generic_new(result->out.handle, choose(result->out, declared, false));
     });
 }
