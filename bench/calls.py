@@ -17,7 +17,6 @@ Run inside the stand-in environment with the bench folder on the path
 (bench/bench.py does both)."""
 import argparse
 import ctypes
-import enum
 import gc
 import itertools
 import json
@@ -25,11 +24,14 @@ import os
 import sys
 import time
 import traceback
-import types
 
 import vornal.zaviz as zaviz
 import _bench_floor as floor
 import _bench_peer as peer
+
+# The module tree's walk, shared with the suites.
+sys.path.append(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "python"))
+from support_tree import enumerations  # noqa: E402
 
 # key, label, statement (o: the subject, x: the argument, y: the options),
 # subject, argument.
@@ -245,21 +247,6 @@ def instructions(table, stand_in, count):
                 region(key, way, n)
 
 
-def enumerations():
-    """The number of enumeration classes in the vornal.zaviz module tree."""
-    found, modules, seen = set(), [zaviz], set()
-    while modules:
-        module = modules.pop()
-        seen.add(module.__name__)
-        for value in vars(module).values():
-            if isinstance(value, types.ModuleType) and value.__name__.startswith("vornal.zaviz"):
-                if value.__name__ not in seen:
-                    modules.append(value)
-            elif isinstance(value, type) and issubclass(value, enum.Enum):
-                found.add(value)
-    return len(found)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     mode = parser.add_mutually_exclusive_group(required=True)
@@ -279,7 +266,7 @@ def main():
             table[key][way](3)
     stand_in.clear_logs()
     figures = {"python": sys.version.split()[0], "operations": [(key, label) for key, label, _, _, _ in OPERATIONS],
-               "enumerations": enumerations()}
+               "enumerations": len(enumerations(zaviz))}
     gc.disable()  # no collection inside a measurement (nothing made here is cyclic)
     if args.wall:
         figures["seconds"] = wall(table, stand_in, args.rounds, args.target)

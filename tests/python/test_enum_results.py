@@ -10,13 +10,13 @@ enumeration, the getters to read through."""
 import enum
 import os
 import sys
-import types
 import unittest
 
 import _zaviz_probe as probe
 import vornal.zaviz as zaviz
 
 from support import BalancedCase, control, new_wrapper, reflection_object
+from support_tree import enumerations
 from test_module import find
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -27,21 +27,6 @@ INT32 = (-2 ** 31, 2 ** 31 - 1)
 def boxed(value):
     """A reflection Object over a new boxed System.Int32."""
     return reflection_object(CONTROL.new_boxed_value(b"System.Int32", value))
-
-
-def enumerations():
-    """Every enumeration class of the module tree, by full name."""
-    found, modules, seen = {}, [zaviz], set()
-    while modules:
-        module = modules.pop()
-        seen.add(module.__name__)
-        for value in vars(module).values():
-            if isinstance(value, types.ModuleType) and value.__name__.startswith("vornal.zaviz"):
-                if value.__name__ not in seen:
-                    modules.append(value)
-            elif isinstance(value, type) and issubclass(value, enum.Enum) and value.__module__.startswith("vornal"):
-                found["%s.%s" % (value.__module__, value.__name__)] = value
-    return found
 
 
 def getters():
@@ -94,7 +79,7 @@ def combinations(cls):
 
 
 class EnumResultsCase(BalancedCase):
-    CLASSES = enumerations()
+    CLASSES = enumerations(zaviz)
 
     def outcome(self, call):
         """("ok", result) or ("error", exception type, text)."""

@@ -20,7 +20,7 @@ POINTS = 48
 # first import alone); then the types of every module of the tree and a
 # workbook, or how the second attempt failed.
 ATTEMPTS = """
-import json, os, sys, types
+import json, os, sys
 point = %d
 first = None
 if point >= 0:
@@ -38,16 +38,11 @@ except BaseException as error:
     print(json.dumps({"first": first, "again": "%%s: %%s" %% (type(error).__name__, error)}))
     sys.exit(0)
 
+from support_tree import attributes
+
 def dictionaries(root):
-    found, modules = {}, [root]
-    while modules:
-        module = modules.pop()
-        for name, value in vars(module).items():
-            if isinstance(value, types.ModuleType):
-                modules.append(value)
-            elif isinstance(value, type):
-                found[module.__name__ + "." + name] = [[key, type(entry).__name__] for key, entry in vars(value).items()]
-    return found
+    return dict((module.__name__ + "." + name, [[key, type(entry).__name__] for key, entry in vars(value).items()])
+                for module, name, value in attributes(root) if isinstance(value, type))
 
 workbook = z.Workbook()
 workbook.worksheets[0].zaviz.get("B2").put_value(42)

@@ -12,6 +12,7 @@ import unittest
 
 import _zaviz_probe
 import support
+from support_tree import attributes
 import vornal.zaviz as zaviz
 
 import expect_enums_namespaces as ns_enums
@@ -253,20 +254,16 @@ class DictionarySizeTests(unittest.TestCase):
         # PyType_Ready and the marks store a type's entries one after
         # another into a new dictionary: no type's is larger than one into
         # which its entries were stored so (on 3.11 with str-only keys too).
-        larger, modules, count = [], [zaviz], 0
-        while modules:
-            module = modules.pop()
-            for name, value in vars(module).items():
-                if isinstance(value, types.ModuleType):
-                    modules.append(value)
-                elif type(value) is type:
-                    count += 1
-                    own = next(held for held in gc.get_referents(vars(value)) if type(held) is dict)
-                    grown = {}
-                    for key in own:
-                        grown[key] = None
-                    if sys.getsizeof(own) > sys.getsizeof(grown):
-                        larger.append((module.__name__ + "." + name, sys.getsizeof(own), sys.getsizeof(grown)))
+        larger, count = [], 0
+        for module, name, value in attributes(zaviz):
+            if type(value) is type:
+                count += 1
+                own = next(held for held in gc.get_referents(vars(value)) if type(held) is dict)
+                grown = {}
+                for key in own:
+                    grown[key] = None
+                if sys.getsizeof(own) > sys.getsizeof(grown):
+                    larger.append((module.__name__ + "." + name, sys.getsizeof(own), sys.getsizeof(grown)))
         self.assertGreater(count, 580)
         self.assertEqual(larger, [])
 
