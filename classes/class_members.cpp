@@ -278,12 +278,9 @@ void class_release(ClrHandle handle, bool is_struct) {
     is_struct ? host.free_struct(handle) : host.free_instance(handle);
 }
 
-PyObject* class_construct(PyObject* self, ClrHandle handle) {
-    ClrHandle& held = clr_handle(self);
+void class_release_held(PyObject* self) {
     // A struct wrapper holds a struct handle (its type's deallocation says so).
-    class_release(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
-    held = handle;
-    Py_RETURN_NONE;
+    class_release(clr_handle(self), Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
 }
 
 PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count) {
@@ -594,6 +591,45 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
     if (done == nullptr) return -1;
     Py_DECREF(done);
     return 0;
+}
+
+namespace {
+
+// The type call's steps, each as the type's own slot takes it: the
+// creation slot's (ClassFrame::tp_new), then `init`, class_init's choice on
+// the new object, which is dropped when that fails.
+template <typename Init>
+__attribute__((always_inline)) inline PyObject* create_and_init(PyObject* type, const MemberInfo& member, Init init) {
+    PyObject* self = class_frame::create(reinterpret_cast<PyTypeObject*>(type), member.cls->raise_step);
+    if (self == nullptr) return nullptr;
+    PyObject* done = init(self);
+    if (done == nullptr) {
+        Py_DECREF(self);
+        return nullptr;
+    }
+    Py_DECREF(done);
+    return self;
+}
+
+__attribute__((noinline)) PyObject* construct_resolved(PyObject* type, PyObject* const* args, Py_ssize_t count,
+                                                       PyObject* names, const MemberInfo& member) {
+    return create_and_init(type, member, [&](PyObject* self) {
+        return resolve(member, self, Args::of_vector(args, count, names));
+    });
+}
+
+}  // namespace
+
+// class_init's choice: for no arguments and a first constructor without
+// parameters that one, else the resolution (out of line).
+PyObject* class_new(PyObject* type, PyObject* const* args, size_t flags, PyObject* names, const MemberInfo& member) {
+    // The count without the interpreter's offset flag (PyVectorcall_NARGS).
+    const Py_ssize_t count = static_cast<Py_ssize_t>(flags & ~(size_t{1} << (8 * sizeof(size_t) - 1)));
+    const Overload& first = *member.overloads;
+    if (count != 0 || names != nullptr || first.count != 0) return construct_resolved(type, args, count, names, member);
+    return create_and_init(type, member, [&](PyObject* self) {
+        return first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise());
+    });
 }
 
 // ------------------------------------------------------------ properties

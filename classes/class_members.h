@@ -177,6 +177,16 @@ struct PropertyInfo {
 // The initialiser of a type with constructors: 0, or -1 with the error
 // pending. A constructor that fails leaves the object's handle as it was.
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
+// The call of a type with constructors (its own call, TypeCall, which the
+// interpreter makes from 3.9 in place of its type call): what the type call
+// makes of the type's creation slot and initialiser (class_init), the same
+// steps with the same outcomes, the arguments read in the vector form; the
+// new object, or null with the error pending. The generated
+// functions are written as
+//   PyObject* f(PyObject* t, ZAVIZ_TYPE_CALL_PARAMS) { return class_new(t, ZAVIZ_TYPE_CALL_ARGS, m); }
+PyObject* class_new(PyObject* type, PyObject* const* args, size_t flags, PyObject* names, const MemberInfo& member);
+#define ZAVIZ_TYPE_CALL_PARAMS PyObject* const* a, size_t n, PyObject* k
+#define ZAVIZ_TYPE_CALL_ARGS a, n, k
 // A method with parameters (positional and keyword arguments).
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member);
