@@ -90,6 +90,16 @@ FLOOR_FORMS = [
     ("tp_iter, tp_iternext", "the iteration slots of the list and of its iterator"),
 ]
 CELLS = 10000  # the cells of the cell operations (calls.py)
+# The constructor row from 3.9, and the one difference users can see of the
+# road it takes.
+CONSTRUCTOR_ROAD = (
+    "- Constructor: from 3.9 vornal.zaviz takes the floor's form too, the type's own call (`class_new`, its "
+    "`tp_vectorcall`): the steps the type call takes, the creation slot's and then the initialiser's, with the "
+    "same outcomes, the slots kept for `type.__call__` and `__init__`; through the type call (the road before "
+    "3.9) the interpreter's own steps alone take more than the goal leaves above the floor's own call. What users "
+    "can see of it: the interpreter refuses a keyword that is no str (`Workbook(**{1: 2})`) before a type's own "
+    "call, with its own TypeError \"keywords must be strings\", where the type call's initialiser raised its "
+    "resolution's TypeError (a type whose host state is not valid, its binding TypeError).")
 # The calls run with glibc's AVX2 string functions switched off. Its memcmp
 # takes another road when either operand may lie within 32 bytes of the end
 # of its page (the low bits of both addresses, or-ed), and the stand-in
@@ -658,6 +668,7 @@ def report(results, rounds, build=None):
         "holds, read from the class's own value map and again when the version tag of the class's dictionary or "
         "of the map says it changed, and for a value the map lacks calls the class. An enumeration argument is a "
         "member of its class, read as its value, in every way.",
+        CONSTRUCTOR_ROAD,
         "- Import: counted by callgrind between two client requests around the import statement; the enumeration "
         "creators' share with collection switched on only inside `%s` (as they run in the import, the import of "
         "the enum module by the first of them included where the interpreter has not imported it at start-up; for "
