@@ -55,7 +55,7 @@ void dealloc(PyObject* self) {
 
 // A handle that a status of success handed out (no error to look for), as
 // a new object of `type` that owns it; None for null.
-PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
+inline __attribute__((always_inline)) PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
     if (result == nullptr) Py_RETURN_NONE;
     Ref* ref = PyObject_New(Ref, type);
     if (ref == nullptr) {
@@ -69,7 +69,7 @@ PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
 
 // A result handle of an entry point without a status: the managed side's
 // error, if one is pending, else wrap_item.
-PyObject* wrap(PyTypeObject* type, ClrHandle result) {
+inline __attribute__((always_inline)) PyObject* wrap(PyTypeObject* type, ClrHandle result) {
     if (PyErr_Occurred()) {
         if (result != nullptr) E.free_instance(result);
         return nullptr;
