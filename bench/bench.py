@@ -93,7 +93,7 @@ CELLS = 10000  # the cells of the cell operations (calls.py)
 # The constructor row from 3.9, and the one difference users can see of the
 # road it takes.
 CONSTRUCTOR_ROAD = (
-    "- Constructor: from 3.9 vornal.zaviz takes the floor's form too, the type's own call (`class_new`, its "
+    "- Constructor: from 3.9 vornal.zaviz takes the floor's form too, the type's own call (`class_type_call`, its "
     "`tp_vectorcall`): the steps the type call takes, the creation slot's and then the initialiser's, with the "
     "same outcomes, the slots kept for `type.__call__` and `__init__`; through the type call (the road before "
     "3.9) the interpreter's own steps alone take more than the goal leaves above the floor's own call. What users "

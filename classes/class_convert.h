@@ -124,6 +124,19 @@ struct ClassFrame {
     static PyObject* tp_new(PyTypeObject* type, PyObject*, PyObject*) {
         return class_frame::create(type, &raise_step);
     }
+    // Whether the type has the plain wrapper layout, looked at once when the
+    // module is loaded (the type object is constant-initialised, and
+    // readying it changes none of what plain_layout reads).
+    static inline const bool plain = class_frame::plain_layout(D.type);
+    // A new object of the type as tp_new makes one, in place: for the type's
+    // own call (class_type_call).
+    static PyObject* created() {
+        if (raise_step()) return nullptr;
+        PyObject* self =
+            plain ? reinterpret_cast<PyObject*>(PyObject_New(PyClrObject, D.type)) : class_frame::instance(D.type);
+        if (self != nullptr) clr_handle(self) = nullptr;
+        return self;
+    }
     // Classes: (value, handle); structs and interfaces: (value, VariantArg).
     static int to_clr(PyObject* object, ClrHandle* target) {
         return class_frame::class_to_clr(D, &proxy, &raise_step, object, target);

@@ -595,14 +595,10 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
 
 namespace {
 
-// The type call's steps, each as the type's own slot takes it: the
-// creation slot's (ClassFrame::tp_new), then `init`, class_init's choice on
-// the new object, which is dropped when that fails.
-template <typename Init>
-__attribute__((always_inline)) inline PyObject* create_and_init(PyObject* type, const MemberInfo& member, Init init) {
-    PyObject* self = class_frame::create(reinterpret_cast<PyTypeObject*>(type), member.cls->raise_step);
-    if (self == nullptr) return nullptr;
-    PyObject* done = init(self);
+// What the type call makes of the initialiser's outcome `done` on its new
+// object: the object, or null with the error pending and the object
+// dropped.
+inline PyObject* initialised(PyObject* self, PyObject* done) {
     if (done == nullptr) {
         Py_DECREF(self);
         return nullptr;
@@ -611,25 +607,17 @@ __attribute__((always_inline)) inline PyObject* create_and_init(PyObject* type, 
     return self;
 }
 
-__attribute__((noinline)) PyObject* construct_resolved(PyObject* type, PyObject* const* args, Py_ssize_t count,
-                                                       PyObject* names, const MemberInfo& member) {
-    return create_and_init(type, member, [&](PyObject* self) {
-        return resolve(member, self, Args::of_vector(args, count, names));
-    });
-}
-
 }  // namespace
 
-// class_init's choice: for no arguments and a first constructor without
-// parameters that one, else the resolution (out of line).
-PyObject* class_new(PyObject* type, PyObject* const* args, size_t flags, PyObject* names, const MemberInfo& member) {
-    // The count without the interpreter's offset flag (PyVectorcall_NARGS).
-    const Py_ssize_t count = static_cast<Py_ssize_t>(flags & ~(size_t{1} << (8 * sizeof(size_t) - 1)));
+PyObject* class_new(PyObject* const* args, Py_ssize_t count, PyObject* names, const MemberInfo& member) {
+    PyObject* self = class_frame::create(member.cls->type, member.cls->raise_step);
+    if (self == nullptr) return nullptr;
+    return initialised(self, resolve(member, self, Args::of_vector(args, count, names)));
+}
+
+PyObject* class_new_plainest(PyObject* self, const MemberInfo& member) {
     const Overload& first = *member.overloads;
-    if (count != 0 || names != nullptr || first.count != 0) return construct_resolved(type, args, count, names, member);
-    return create_and_init(type, member, [&](PyObject* self) {
-        return first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise());
-    });
+    return initialised(self, first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise()));
 }
 
 // ------------------------------------------------------------ properties

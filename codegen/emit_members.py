@@ -189,8 +189,8 @@ def type_source(entry):
                    % (",\n    ".join(rows), len(rows)))
         functions.append("int %s(PyObject* s, PyObject* a, PyObject* k) { return class_init(s, a, k, %s::constructors); }\n"
                          % (symbols.init, symbols.space))
-        functions.append("PyObject* %s(PyObject* t, ZAVIZ_TYPE_CALL_PARAMS) { return class_new(t, ZAVIZ_TYPE_CALL_ARGS, "
-                         "%s::constructors); }\n" % (symbols.call, symbols.space))
+        functions.append("PyObject* %s(PyObject*, ZAVIZ_TYPE_CALL_PARAMS) { return class_type_call<%s::Frame>("
+                         "ZAVIZ_TYPE_CALL_ARGS, %s::constructors); }\n" % (symbols.call, symbols.space, symbols.space))
     for number, method in enumerate(entry.members.methods):
         rows = []
         for o in method.overloads:
