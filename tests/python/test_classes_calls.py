@@ -521,6 +521,7 @@ class TypeTests(ClassTestCase):
             (z.Top10, (), {}, None),
             (z.Top10, (1,), {}, None),  # one constructor: the parser's own message
             (z.Top10, (), {"x": 1}, None),
+            (z.TwoColorGradient, (), {}, None),  # no arguments, a first constructor with parameters
             (z.CellArea, (), {}, None),  # a struct
             (z.LoadOptions, (), {"load_format": z.LoadFormat.CSV}, None),
             (z.OdsLoadOptions, (z.LoadFormat.ODS,), {}, None),  # a subclass with constructors of its own
