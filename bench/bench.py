@@ -68,7 +68,38 @@ PLATFORM_SHARES = {
                      "write table builds, and `FreeInstance` of the enumerator",
 }
 FLOOR_SHARE = "zaviz less the floor's share"  # call_counts()
+# Why each row's floor takes the form it does (the floor's FORMS name each
+# row's per interpreter, floor_forms()): the leanest a hand-written
+# extension takes.
+FLOOR_FORMS = [
+    ("getter", "a property's getter in the type's table, as every binding reads a property"),
+    ("setter", "its setter, alike"),
+    ("getter, the member from the table", "an enumeration result: the member a table of the class's members by "
+     "value holds, read from the class's `_value2member_map_` (the map the class call consults first) and read "
+     "again when the version tag of the class's dictionary or of the map says it changed; a value the table does "
+     "not hold goes to the class call"),
+    ("METH_O", "a method of one argument takes it alone, without a vector, a tuple or keywords"),
+    ("METH_FASTCALL", "a method of several positional arguments takes them in the vector form without the "
+     "keywords' names (from 3.7; on 3.6 its functions take the names, which the floor refuses): the rows pass "
+     "none"),
+    ("tp_vectorcall", "from 3.9 the type's own call, which the interpreter makes in place of the type call and "
+     "so of the creation slot and the initialiser"),
+    ("tp_new", "before 3.9 the interpreter calls a type only through the type call: the creation slot does it "
+     "all (the initialiser the type inherits, object's, still runs)"),
+    ("mp_subscript", "the item through the mapping slot, the length asked first, as the module asks it"),
+    ("tp_iter, tp_iternext", "the iteration slots of the list and of its iterator"),
+]
 CELLS = 10000  # the cells of the cell operations (calls.py)
+# The constructor row from 3.9, and the one difference users can see of the
+# road it takes.
+CONSTRUCTOR_ROAD = (
+    "- Constructor: from 3.9 vornal.zaviz takes the floor's form too, the type's own call (`class_type_call`, its "
+    "`tp_vectorcall`): the steps the type call takes, the creation slot's and then the initialiser's, with the "
+    "same outcomes, the slots kept for `type.__call__` and `__init__`; through the type call (the road before "
+    "3.9) the interpreter's own steps alone take more than the goal leaves above the floor's own call. What users "
+    "can see of it: the interpreter refuses a keyword that is no str (`Workbook(**{1: 2})`) before a type's own "
+    "call, with its own TypeError \"keywords must be strings\", where the type call's initialiser raised its "
+    "resolution's TypeError (a type whose host state is not valid, its binding TypeError).")
 # The calls run with glibc's AVX2 string functions switched off. Its memcmp
 # takes another road when either operand may lie within 32 bytes of the end
 # of its page (the low bits of both addresses, or-ed), and the stand-in
@@ -340,6 +371,17 @@ def import_steps(interpreter, folder, own):
     return steps
 
 
+def floor_forms(interpreter):
+    """The form each operation's floor takes on the interpreter (the floor's
+    FORMS), each one that FLOOR_FORMS says why of."""
+    forms = json.loads(interpreter.run("python", "-c",
+                                       "import json, _bench_floor; print(json.dumps(_bench_floor.FORMS))"))
+    unexplained = set(forms.values()) - set(form for form, _ in FLOOR_FORMS)
+    if unexplained:
+        raise SystemExit("bench: FLOOR_FORMS does not say why the floor takes %s" % ", ".join(sorted(unexplained)))
+    return forms
+
+
 def wall_times(interpreter, rounds, enumerations):
     calls = json.loads(interpreter.run("python", os.path.join(HERE, "calls.py"), "--wall", "--rounds", str(rounds)))
     calls["import"] = json.loads(interpreter.run("python", os.path.join(HERE, "import_time.py"), "--json",
@@ -436,11 +478,11 @@ def goal(version):
 def section(wall, counts):
     limit = goal(wall["python"])
     lines = ["## CPython %s" % wall["python"], "",
-             "| operation | managed side | floor | zaviz | pybind11 | zaviz ÷ floor | zaviz ÷ pybind11 "
+             "| operation | floor's form | managed side | floor | zaviz | pybind11 | zaviz ÷ floor | zaviz ÷ pybind11 "
              "| own instructions: floor / zaviz / pybind11 | own: zaviz ÷ floor, zaviz's share off "
              "| own instructions: zaviz, the floor's share off | own: zaviz ÷ floor, the floor's share off "
              "| own: zaviz ÷ pybind11 | platform share: all / the module's callbacks (own) |",
-             "|---|" + "--:|" * 12]
+             "|---|---|" + "--:|" * 12]
     worst, apart, over = None, None, []  # (the worse ratio, label); (the ways' difference, label); labels
     for key, label in wall["operations"]:
         t, ir = wall["seconds"][key], counts["calls"][key]
@@ -450,8 +492,9 @@ def section(wall, counts):
         apart = max(apart or (abs(ratios[0] - ratios[1]), label), (abs(ratios[0] - ratios[1]), label))
         if abs(ratios[0] - ratios[1]) > AGREEMENT:
             over.append(label)
-        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-            label, duration(t["managed"]), duration(t["floor"]), duration(t["zaviz"]), duration(t["pybind11"]),
+        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            label, wall["forms"][key], duration(t["managed"]), duration(t["floor"]), duration(t["zaviz"]),
+            duration(t["pybind11"]),
             "%.2f" % t["zaviz/floor"], "%.2f" % t["zaviz/pybind11"],
             " / ".join(format(own[way], ",.0f") for way in ("floor", "zaviz", "pybind11")),
             ratio(own["zaviz"], own["floor"], limit), format(own[FLOOR_SHARE], ",.0f"),
@@ -568,9 +611,10 @@ def report(results, rounds, build=None):
             datetime.date.today().isoformat(), cpu, os.cpu_count() or 0, platform.system()), "",
         "The same stand-in entry points, with the same arguments and on the same managed objects, called in one "
         "process per interpreter through vornal.zaviz, through the floor (`bench/floor.cpp`: a minimal hand-written "
-        "extension that parses the arguments, calls the entry point and builds the result, each method in the "
-        "calling form of the module's method on that interpreter, a result handle that a status of success "
-        "handed out wrapped without a look for an error, as the module wraps it) and through a pybind11 "
+        "extension that parses the arguments, calls the entry point and builds the result, each row in the "
+        "leanest form such an extension takes on that interpreter, making the same entry point calls as the "
+        "module, a result handle that a status of success handed out wrapped without a look for an error, as the "
+        "module wraps it) and through a pybind11 "
         "binding (`bench/peer.cpp`); the floor and the peer bind the entry points by name through the wrapper "
         "library the module started and use the managed objects the module made.", "",
         "- *managed side*: the entry points alone, called from C with no Python in between (`managed()` of the "
@@ -617,10 +661,14 @@ def report(results, rounds, build=None):
         "floor and the peer run on the module's callback tables too), both ways of zaviz's included; "
         "`managed()`, which makes the same calls, has them taken off with the rest of its share. What each "
         "row's share holds: %s." % "; ".join("%s: %s" % (label, PLATFORM_SHARES[key]) for key, label in operations),
-        "- Enumeration results: the floor and the peer call the enumeration class with the value, as the "
-        "enumeration's converter does; vornal.zaviz gives the member the class's own value map holds "
-        "(the map that call consults first) and calls the class only for a value the map lacks. An enumeration "
-        "argument is a member of its class, read as its value, in every way.",
+        "- *floor's form*: the form each row's floor takes on that interpreter, and why: %s." % "; ".join(
+            "%s: %s" % (form, why) for form, why in FLOOR_FORMS),
+        "- Enumeration results: the floor gives the member its table holds (*floor's form*); the peer calls the "
+        "enumeration class with the value; vornal.zaviz gives the member its index of the class's members by value "
+        "holds, read from the class's own value map and again when the version tag of the class's dictionary or "
+        "of the map says it changed, and for a value the map lacks calls the class. An enumeration argument is a "
+        "member of its class, read as its value, in every way.",
+        CONSTRUCTOR_ROAD,
         "- Import: counted by callgrind between two client requests around the import statement; the enumeration "
         "creators' share with collection switched on only inside `%s` (as they run in the import, the import of "
         "the enum module by the first of them included where the interpreter has not imported it at start-up; for "
@@ -658,6 +706,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="zaviz-bench-")
     try:
         enumerations = write_enumerations(folder)
+        forms = {i.tag: floor_forms(i) for i in interpreters}
         print("bench: counting instructions under callgrind (%s)" % ", ".join(i.tag for i in interpreters), flush=True)
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(interpreters)) as pool:
             counts = dict(zip([i.tag for i in interpreters],
@@ -665,7 +714,9 @@ def main():
         results = {}
         for interpreter in interpreters:
             print("bench: timing %s" % interpreter.tag, flush=True)
-            results[interpreter.tag] = (wall_times(interpreter, args.rounds, enumerations), counts[interpreter.tag])
+            wall = wall_times(interpreter, args.rounds, enumerations)
+            wall["forms"] = forms[interpreter.tag]
+            results[interpreter.tag] = (wall, counts[interpreter.tag])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     out = os.path.abspath(args.out)

@@ -168,18 +168,6 @@ inline bool int32_arg(PyObject* number, int32_t* value) {
     return true;
 }
 
-// An enumeration property's value as its member: the class called with
-// the value, as the enumeration's converter does; null with the error
-// pending.
-inline PyObject* enum_result(PyObject* cls, int32_t value) {
-    if (PyErr_Occurred()) return nullptr;
-    PyObject* number = PyLong_FromLong(value);
-    if (number == nullptr) return nullptr;
-    PyObject* member = PyObject_CallFunctionObjArgs(cls, number, nullptr);
-    Py_DECREF(number);
-    return member;
-}
-
 // A member of the enumeration class as its 32-bit value (anything else
 // refused); false with the error pending.
 inline bool enum_arg(PyObject* cls, PyObject* member, int32_t* value) {

@@ -1,11 +1,16 @@
 // _bench_floor: the floor of the benchmarks. A minimal hand-written
 // extension over the same entry points as vornal.zaviz that does only what
 // must be done: parse the arguments (positional only), call the entry
-// point, check for the managed side's error, build the result. Its methods
-// take their arguments in the calling form of vornal.zaviz's methods, and
-// a result handed out with a status of success is wrapped without a look
-// for an error, as vornal.zaviz wraps it, so that it does nothing a
-// binding could leave out. Its objects
+// point, check for the managed side's error, build the result. Each row
+// takes the leanest form such an extension takes on each interpreter: a
+// method of one argument METH_O, one of several positional arguments
+// METH_FASTCALL alone, the constructor the type's own call (tp_vectorcall)
+// from 3.9 and its creation slot (tp_new) before, an enumeration result
+// the member its table of members by value holds; a result handed out
+// with a status of success is wrapped without a look for an error, as
+// vornal.zaviz wraps it. It makes the same entry point calls as the module
+// on every row, so that it does nothing a binding could leave out, and
+// FORMS names the form of each row for the report. Its objects
 // hold a handle: one they own (made by their constructor or handed out as a
 // result, released through the exchange host's FreeInstance) or one they
 // borrow from the vornal.zaviz wrapper they keep alive.
@@ -19,8 +24,10 @@
 #include <alloca.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "entries.h"
 
@@ -48,7 +55,7 @@ void dealloc(PyObject* self) {
 
 // A handle that a status of success handed out (no error to look for), as
 // a new object of `type` that owns it; None for null.
-PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
+inline __attribute__((always_inline)) PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
     if (result == nullptr) Py_RETURN_NONE;
     Ref* ref = PyObject_New(Ref, type);
     if (ref == nullptr) {
@@ -62,7 +69,7 @@ PyObject* wrap_item(PyTypeObject* type, ClrHandle result) {
 
 // A result handle of an entry point without a status: the managed side's
 // error, if one is pending, else wrap_item.
-PyObject* wrap(PyTypeObject* type, ClrHandle result) {
+inline __attribute__((always_inline)) PyObject* wrap(PyTypeObject* type, ClrHandle result) {
     if (PyErr_Occurred()) {
         if (result != nullptr) E.free_instance(result);
         return nullptr;
@@ -70,10 +77,14 @@ PyObject* wrap(PyTypeObject* type, ClrHandle result) {
     return wrap_item(type, result);
 }
 
-// Type(zaviz_object): an object over the handle of a vornal.zaviz wrapper.
-PyObject* adopt(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-    PyObject* wrapper;
-    if (!PyArg_UnpackTuple(args, type->tp_name, 1, 1, &wrapper)) return nullptr;
+// Type(zaviz_object): an object over the handle of a vornal.zaviz wrapper,
+// the call's arguments in the vector form (`keywords`: any were given).
+PyObject* adopt_one(PyTypeObject* type, PyObject* const* args, Py_ssize_t count, bool keywords) {
+    if (count != 1 || keywords) {
+        PyErr_Format(PyExc_TypeError, "%s() takes exactly one positional argument", type->tp_name);
+        return nullptr;
+    }
+    PyObject* wrapper = args[0];
     const ClrHandle borrowed = bench::zaviz_handle(wrapper);
     if (borrowed == nullptr) return nullptr;
     Ref* ref = PyObject_New(Ref, type);
@@ -82,6 +93,11 @@ PyObject* adopt(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
     Py_INCREF(wrapper);
     ref->owner = wrapper;
     return reinterpret_cast<PyObject*>(ref);
+}
+
+PyObject* adopt(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    return adopt_one(type, &PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args),
+                     kwargs != nullptr && PyDict_Size(kwargs) != 0);
 }
 
 constexpr PyTypeObject object_type(const char* name) {
@@ -105,38 +121,93 @@ PyTypeObject CellType = object_type("_bench_floor.Cell");
 PyTypeObject CellsType = object_type("_bench_floor.Daror");
 PyTypeObject CellsIteratorType = object_type("_bench_floor.CellIterator");
 
-// The methods take their arguments in the calling form of vornal.zaviz's
-// methods: the vector form, with the keywords' names (METH_FASTCALL with
-// keywords from 3.7; on 3.6 METH_FASTCALL alone, whose functions take the
-// same names).
+// A method of several positional arguments takes them in the vector form
+// (METH_FASTCALL alone: from 3.7 the interpreter refuses keywords; on 3.6
+// its functions take the keywords' names, which refuse them here).
 #if PY_VERSION_HEX >= 0x03070000
-#define FLOOR_CALL_FLAGS (METH_FASTCALL | METH_KEYWORDS)
+#define FLOOR_POSITIONAL_PARAMS PyObject* const* args, Py_ssize_t count
+#define FLOOR_NO_KEYWORDS true
 #else
-#define FLOOR_CALL_FLAGS METH_FASTCALL
+#define FLOOR_POSITIONAL_PARAMS PyObject* const* args, Py_ssize_t count, PyObject* names
+#define FLOOR_NO_KEYWORDS (names == nullptr)
 #endif
-#define FLOOR_CALL_PARAMS PyObject* const* args, Py_ssize_t count, PyObject* names
 
 template <typename F>
 PyCFunction as_method(F function) {
     return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function));
 }
 
-// A method of one positional argument: false with TypeError for any other
-// call.
-bool one_argument(const char* name, Py_ssize_t count, PyObject* names) {
-    if (count == 1 && names == nullptr) return true;
-    PyErr_Format(PyExc_TypeError, "%s() takes exactly one positional argument", name);
-    return false;
-}
-
 PyObject* int_result(int32_t value) { return PyErr_Occurred() ? nullptr : PyLong_FromLong(value); }
 
+// An enumeration's members by value, as a hand-written extension keeps
+// those of its class: read from the class's _value2member_map_ (the map the
+// class call consults first) and read again when the version tag of the
+// class's dictionary (the map replaced, any attribute set) or of the map
+// (a member added) says it changed; the members are borrowed from the map.
+// The values 0 to kValues - 1 are held in place; a value the table does not
+// hold goes to the class call, whose member or error is the result.
+struct EnumTable {
+    static constexpr int32_t kValues = 16;
+    PyTypeObject* cls = nullptr;
+    uint64_t class_version = 0;  // 0: not read
+    PyObject* map = nullptr;
+    uint64_t map_version = 0;
+    PyObject* members[kValues] = {};
+};
+EnumTable CalcModes, CellTypes;
+
+uint64_t version_of(PyObject* dictionary) { return reinterpret_cast<PyDictObject*>(dictionary)->ma_version_tag; }
+
+__attribute__((noinline)) void read_table(EnumTable& table) {
+    std::fill(std::begin(table.members), std::end(table.members), nullptr);
+    table.class_version = 0;
+    PyObject* map = PyDict_GetItemString(table.cls->tp_dict, "_value2member_map_");
+    if (map == nullptr || !PyDict_CheckExact(map)) return;
+    Py_ssize_t at = 0;
+    PyObject *key, *member;
+    while (PyDict_Next(map, &at, &key, &member)) {
+        const long value = PyLong_CheckExact(key) ? PyLong_AsLong(key) : -1;
+        if (value >= 0 && value < EnumTable::kValues) table.members[value] = member;
+    }
+    PyErr_Clear();
+    table.map = map;
+    table.map_version = version_of(map);
+    table.class_version = version_of(table.cls->tp_dict);
+}
+
+PyObject* enum_member(EnumTable& table, int32_t value) {
+    if (PyErr_Occurred()) return nullptr;
+    if (version_of(table.cls->tp_dict) != table.class_version || version_of(table.map) != table.map_version)
+        read_table(table);
+    PyObject* member = static_cast<uint32_t>(value) < EnumTable::kValues ? table.members[value] : nullptr;
+    if (member != nullptr) {
+        Py_INCREF(member);
+        return member;
+    }
+    PyObject* number = PyLong_FromLong(value);
+    if (number == nullptr) return nullptr;
+    member = PyObject_CallFunctionObjArgs(reinterpret_cast<PyObject*>(table.cls), number, nullptr);
+    Py_DECREF(number);
+    return member;
+}
+
 // ---------------------------------------------------------------- Workbook
-// Workbook(): a new workbook; Workbook(zaviz_workbook): that one.
+// Workbook(): a new workbook; Workbook(zaviz_workbook): that one. From 3.9
+// the type's own call (tp_vectorcall), which the interpreter makes in place
+// of its creation and initialisation slots; before, the creation slot.
 PyObject* workbook_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
     if (PyTuple_GET_SIZE(args) != 0 || kwargs != nullptr) return adopt(type, args, kwargs);
     return wrap(type, E.new_workbook());
 }
+
+#if PY_VERSION_HEX >= 0x03090000
+PyObject* workbook_call(PyObject* type, PyObject* const* args, size_t flags, PyObject* names) {
+    const Py_ssize_t count = PyVectorcall_NARGS(flags);
+    if (count != 0 || names != nullptr)
+        return adopt_one(reinterpret_cast<PyTypeObject*>(type), args, count, names != nullptr);
+    return wrap(&WorkbookType, E.new_workbook());
+}
+#endif
 
 PyObject* count_of_styles_in_pool(PyObject* self, void*) { return int_result(E.count_of_styles_in_pool(handle(self))); }
 
@@ -171,9 +242,9 @@ PyObject* no_overload() {
 
 // replace(...): the overload chosen by the count and the types of the
 // positional arguments.
-PyObject* replace(PyObject* self, FLOOR_CALL_PARAMS) {
+PyObject* replace(PyObject* self, FLOOR_POSITIONAL_PARAMS) {
     const ClrHandle book = handle(self);
-    if (names != nullptr || (count != 2 && count != 3)) return no_overload();
+    if (!FLOOR_NO_KEYWORDS || (count != 2 && count != 3)) return no_overload();
     PyObject* first = args[0];
     PyObject* second = args[1];
     PyStringArg key, text;
@@ -221,9 +292,7 @@ PyGetSetDef workbook_getset[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 // ------------------------------------------------------- WorkbookSettings
-PyObject* get_calc_mode(PyObject* self, void*) {
-    return bench::enum_result(Enums.calc_mode, E.get_calc_mode(handle(self)));
-}
+PyObject* get_calc_mode(PyObject* self, void*) { return enum_member(CalcModes, E.get_calc_mode(handle(self))); }
 
 int set_calc_mode(PyObject* self, PyObject* value, void*) {
     if (value == nullptr) {
@@ -240,19 +309,18 @@ PyGetSetDef settings_getset[] = {
     {const_cast<char*>("calc_mode"), get_calc_mode, set_calc_mode, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
-PyMethodDef workbook_methods[] = {{"replace", as_method(replace), FLOOR_CALL_FLAGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyMethodDef workbook_methods[] = {{"replace", as_method(replace), METH_FASTCALL, nullptr}, {nullptr, nullptr, 0, nullptr}};
 
 // --------------------------------------------------------------- Worksheet
-PyObject* move_to(PyObject* self, FLOOR_CALL_PARAMS) {
-    if (!one_argument("move_to", count, names)) return nullptr;
+PyObject* move_to(PyObject* self, PyObject* index) {
     int32_t value;
-    if (!bench::int32_arg(args[0], &value)) return nullptr;
+    if (!bench::int32_arg(index, &value)) return nullptr;
     E.move_to(handle(self), value);
     if (PyErr_Occurred()) return nullptr;
     Py_RETURN_NONE;
 }
 
-PyMethodDef sheet_methods[] = {{"move_to", as_method(move_to), FLOOR_CALL_FLAGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyMethodDef sheet_methods[] = {{"move_to", move_to, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
 
 // ----------------------------------------------------- WorksheetCollection
 Py_ssize_t sheets_length(PyObject* self) {
@@ -304,9 +372,7 @@ PyObject* iterator_next(PyObject* self) {
 // -------------------------------------------------------- Cell and Daror
 // put_value(bool) or put_value(int): the Boolean overload first, as the
 // overloads are tried (one type test), then the Int32 overload.
-PyObject* put_value(PyObject* self, FLOOR_CALL_PARAMS) {
-    if (!one_argument("put_value", count, names)) return nullptr;
-    PyObject* value = args[0];
+PyObject* put_value(PyObject* self, PyObject* value) {
     if (PyBool_Check(value)) {
         E.put_bool(handle(self), value == Py_True);
     } else {
@@ -328,9 +394,9 @@ PyObject* cell_value(PyObject* self, void*) {
     return value;
 }
 
-PyObject* cell_type(PyObject* self, void*) { return bench::enum_result(Enums.cell_type, E.get_type(handle(self))); }
+PyObject* cell_type(PyObject* self, void*) { return enum_member(CellTypes, E.get_type(handle(self))); }
 
-PyMethodDef cell_methods[] = {{"put_value", as_method(put_value), FLOOR_CALL_FLAGS, nullptr}, {nullptr, nullptr, 0, nullptr}};
+PyMethodDef cell_methods[] = {{"put_value", put_value, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
 PyGetSetDef cell_getset[] = {{const_cast<char*>("value"), cell_value, nullptr, nullptr, nullptr},
                              {const_cast<char*>("type"), cell_type, nullptr, nullptr, nullptr},
                              {nullptr, nullptr, nullptr, nullptr, nullptr}};
@@ -488,6 +554,39 @@ PyObject* cg_dump(PyObject*, PyObject* label) {
     Py_RETURN_NONE;
 }
 
+// The form each row's floor takes (bench/calls.py's operations), for the
+// report; the methods' as their table rows give them.
+const char* method_form(const PyMethodDef& row) {
+    return row.ml_flags == METH_O ? "METH_O" : row.ml_flags == METH_FASTCALL ? "METH_FASTCALL" : "?";
+}
+
+PyObject* forms() {
+#if PY_VERSION_HEX >= 0x03090000
+    const char* const construct = WorkbookType.tp_vectorcall != nullptr ? "tp_vectorcall" : "tp_new";
+#else
+    const char* const construct = "tp_new";
+#endif
+    const char* const table[][2] = {
+        {"get_int", "getter"}, {"get_str", "getter"}, {"get_object", "getter"},
+        {"get_enum", "getter, the member from the table"}, {"set_str", "setter"}, {"set_enum", "setter"},
+        {"method", method_form(sheet_methods[0])}, {"first_overload", method_form(workbook_methods[0])},
+        {"last_overload", method_form(workbook_methods[0])}, {"construct", construct},
+        {"item", "mp_subscript"}, {"iterate", "tp_iter, tp_iternext"}, {"put_value", method_form(cell_methods[0])},
+        {"get_value", "getter"}, {"get_type", "getter, the member from the table"},
+        {"iterate_cells", "tp_iter, tp_iternext"}};
+    PyObject* forms = PyDict_New();
+    for (const auto& row : table) {
+        PyObject* form = forms != nullptr ? PyUnicode_FromString(row[1]) : nullptr;
+        if (form == nullptr || PyDict_SetItemString(forms, row[0], form) < 0) {
+            Py_XDECREF(form);
+            Py_XDECREF(forms);
+            return nullptr;
+        }
+        Py_DECREF(form);
+    }
+    return forms;
+}
+
 PyMethodDef module_methods[] = {
     {"managed", managed, METH_VARARGS, nullptr},
     {"at_page_start", at_page_start, METH_O, nullptr},
@@ -505,7 +604,12 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
     Py_DECREF(zaviz);
     if (!bench::bind(E) || !bench::find_enumerations(Enums)) return nullptr;
     SettingsType.tp_getset = settings_getset;
+    CalcModes.cls = reinterpret_cast<PyTypeObject*>(Enums.calc_mode);
+    CellTypes.cls = reinterpret_cast<PyTypeObject*>(Enums.cell_type);
     WorkbookType.tp_new = workbook_new;
+#if PY_VERSION_HEX >= 0x03090000
+    WorkbookType.tp_vectorcall = workbook_call;
+#endif
     WorkbookType.tp_getset = workbook_getset;
     WorkbookType.tp_methods = workbook_methods;
     SheetType.tp_methods = sheet_methods;
@@ -534,6 +638,12 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
             Py_DECREF(module);
             return nullptr;
         }
+    }
+    PyObject* table = forms();
+    if (table == nullptr || PyModule_AddObject(module, "FORMS", table) < 0) {
+        Py_XDECREF(table);
+        Py_DECREF(module);
+        return nullptr;
     }
     return module;
 }

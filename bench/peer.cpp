@@ -71,8 +71,8 @@ int32_t checked(int32_t value) {
     return value;
 }
 
-// An enumeration property's value: the class called with it, as the floor
-// does (bench::enum_result).
+// An enumeration property's value: the class called with it, the member
+// or the class's error.
 py::object enum_result(PyObject* cls, int32_t value) {
     check();
     return py::reinterpret_borrow<py::object>(cls)(value);

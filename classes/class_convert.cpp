@@ -64,30 +64,14 @@ PyHostState compute_state(const PyHostClassProxy& proxy, const ClassDescriptor& 
     return state;
 }
 
-namespace {
-
-// A new instance, its handle still to be stored: for the plain wrapper
-// layout what the generic allocation does, without its clearing and size
-// arithmetic; any other type through its own allocation.
-PyObject* instance(PyTypeObject* type) {
-    if (!plain_layout(type)) return type->tp_alloc(type, 0);
-    PyObject* self = static_cast<PyObject*>(PyObject_Malloc(sizeof(PyClrObject)));
-    if (self == nullptr) return PyErr_NoMemory();
-    return PyObject_Init(self, type);
-}
-
-}  // namespace
-
 bool plain_layout(PyTypeObject* type) {
     return type->tp_alloc == PyType_GenericAlloc && type->tp_basicsize == sizeof(PyClrObject) &&
            type->tp_itemsize == 0 && (type->tp_flags & (Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_HEAPTYPE)) == 0;
 }
 
-PyObject* create(PyTypeObject* type, PyObject*, PyObject*, bool (*raise_step)()) {
-    if (raise_step()) return nullptr;
-    PyObject* self = instance(type);
-    if (self != nullptr) clr_handle(self) = nullptr;
-    return self;
+PyObject* instance(PyTypeObject* type) {
+    if (!plain_layout(type)) return type->tp_alloc(type, 0);
+    return reinterpret_cast<PyObject*>(PyObject_New(PyClrObject, type));
 }
 
 PyObject* wrap(ClrHandle handle, PyTypeObject* type, bool (*raise_step)()) {

@@ -66,7 +66,19 @@ private:
 namespace class_frame {
 
 PyHostState compute_state(const PyHostClassProxy& proxy, const ClassDescriptor& descriptor);
-PyObject* create(PyTypeObject* type, PyObject* args, PyObject* kwargs, bool (*raise_step)());
+// A new instance of the type, its handle still to be stored: for the plain
+// wrapper layout what the generic allocation does, without its clearing
+// and size arithmetic (the allocation and the header in one call); any
+// other type through its own allocation. Null with the error pending.
+PyObject* instance(PyTypeObject* type);
+// The creation slot's steps (tp_new, whose arguments it ignores): the raise
+// step, then a new instance with a null handle.
+inline PyObject* create(PyTypeObject* type, bool (*raise_step)()) {
+    if (raise_step()) return nullptr;
+    PyObject* self = instance(type);
+    if (self != nullptr) clr_handle(self) = nullptr;
+    return self;
+}
 // A result handle in a new wrapper of the type, made as its creation slot
 // makes one (the raise step, then the instance), without the slot's call;
 // None for a null handle. When no wrapper can be made the handle is
@@ -109,8 +121,21 @@ struct ClassFrame {
         });
     }
     static bool is_not_valid(std::string& message) { return state_is_not_valid(state(), message); }
-    static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-        return class_frame::create(type, args, kwargs, &raise_step);
+    static PyObject* tp_new(PyTypeObject* type, PyObject*, PyObject*) {
+        return class_frame::create(type, &raise_step);
+    }
+    // Whether the type has the plain wrapper layout, looked at once when the
+    // module is loaded (the type object is constant-initialised, and
+    // readying it changes none of what plain_layout reads).
+    static inline const bool plain = class_frame::plain_layout(D.type);
+    // A new object of the type as tp_new makes one, in place: for the type's
+    // own call (class_type_call).
+    static PyObject* created() {
+        if (raise_step()) return nullptr;
+        PyObject* self =
+            plain ? reinterpret_cast<PyObject*>(PyObject_New(PyClrObject, D.type)) : class_frame::instance(D.type);
+        if (self != nullptr) clr_handle(self) = nullptr;
+        return self;
     }
     // Classes: (value, handle); structs and interfaces: (value, VariantArg).
     static int to_clr(PyObject* object, ClrHandle* target) {

@@ -280,12 +280,9 @@ void class_release(ClrHandle handle, bool is_struct) {
     is_struct ? host.free_struct(handle) : host.free_instance(handle);
 }
 
-PyObject* class_construct(PyObject* self, ClrHandle handle) {
-    ClrHandle& held = clr_handle(self);
+void class_release_held(PyObject* self) {
     // A struct wrapper holds a struct handle (its type's deallocation says so).
-    class_release(held, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
-    held = handle;
-    Py_RETURN_NONE;
+    class_release(clr_handle(self), Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
 }
 
 PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count) {
@@ -596,6 +593,33 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
     if (done == nullptr) return -1;
     Py_DECREF(done);
     return 0;
+}
+
+namespace {
+
+// What the type call makes of the initialiser's outcome `done` on its new
+// object: the object, or null with the error pending and the object
+// dropped.
+inline PyObject* initialised(PyObject* self, PyObject* done) {
+    if (done == nullptr) {
+        Py_DECREF(self);
+        return nullptr;
+    }
+    Py_DECREF(done);
+    return self;
+}
+
+}  // namespace
+
+PyObject* class_new(PyObject* const* args, Py_ssize_t count, PyObject* names, const MemberInfo& member) {
+    PyObject* self = class_frame::create(member.cls->type, member.cls->raise_step);
+    if (self == nullptr) return nullptr;
+    return initialised(self, resolve(member, self, Args::of_vector(args, count, names)));
+}
+
+PyObject* class_new_plainest(PyObject* self, const MemberInfo& member) {
+    const Overload& first = *member.overloads;
+    return initialised(self, first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise()));
 }
 
 // ------------------------------------------------------------ properties

@@ -178,6 +178,29 @@ struct PropertyInfo {
 // The initialiser of a type with constructors: 0, or -1 with the error
 // pending. A constructor that fails leaves the object's handle as it was.
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
+// The call of a type with constructors (its own call, TypeCall, which the
+// interpreter makes from 3.9 in place of its type call): the type call's
+// steps, with the same outcomes, the arguments read in the vector form: a
+// new object as the type's creation slot makes one, then class_init's
+// choice on it (for no arguments and a first constructor without
+// parameters that one, else the resolution), the object dropped when that
+// fails; the new object, or null with the error pending. The plainest call
+// makes the object in place (Frame::created, the type's ClassFrame) and
+// goes on in class_new_plainest, any other in class_new. The generated
+// functions are written as
+//   PyObject* f(PyObject*, ZAVIZ_TYPE_CALL_PARAMS) { return class_type_call<Frame>(ZAVIZ_TYPE_CALL_ARGS, m); }
+PyObject* class_new(PyObject* const* args, Py_ssize_t count, PyObject* names, const MemberInfo& member);
+PyObject* class_new_plainest(PyObject* self, const MemberInfo& member);
+template <typename Frame>
+PyObject* class_type_call(PyObject* const* args, size_t flags, PyObject* names, const MemberInfo& member) {
+    // The count without the interpreter's offset flag (PyVectorcall_NARGS).
+    const Py_ssize_t count = static_cast<Py_ssize_t>(flags & ~(size_t{1} << (8 * sizeof(size_t) - 1)));
+    if (count != 0 || names != nullptr || member.overloads->count != 0) return class_new(args, count, names, member);
+    PyObject* self = Frame::created();
+    return self != nullptr ? class_new_plainest(self, member) : nullptr;
+}
+#define ZAVIZ_TYPE_CALL_PARAMS PyObject* const* a, size_t n, PyObject* k
+#define ZAVIZ_TYPE_CALL_ARGS a, n, k
 // A method with parameters (positional and keyword arguments).
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member);

@@ -174,9 +174,17 @@ inline void* class_entry(const ClassRuntime& cls, const Overload& o) {
     return entry != nullptr ? entry : class_find_entry(o.owner != nullptr ? *o.owner : cls, o.entry, o.bound);
 }
 
+// The handle an object holds, released: the one it held before a
+// constructor gave it another (an initialiser called again).
+void class_release_held(PyObject* self);
 // `self` takes a constructor's new managed object; the one it held is
 // released. None.
-PyObject* class_construct(PyObject* self, ClrHandle handle);
+inline PyObject* class_construct(PyObject* self, ClrHandle handle) {
+    ClrHandle& held = clr_handle(self);
+    if (held != nullptr) class_release_held(self);
+    held = handle;
+    return Py_NewRef(Py_None);
+}
 
 // The by-reference outputs (new references, one per list) pushed into
 // their lists in order after the result was converted: the result, or

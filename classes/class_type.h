@@ -43,15 +43,17 @@ constexpr PyTypeObject class_base_type(const char* tp_name, PyTypeObject* base, 
 }
 
 // The type object of a type with its members (classes/class_members.h):
-// the base's, with its initialisation slot (its constructors), the managed
-// repr (also str), its tables and, for collection classes, the list slots.
+// the base's, with its initialisation slot and its own call (its
+// constructors, class_new), the managed repr (also str), its tables and,
+// for collection classes, the list slots.
 constexpr PyTypeObject class_type(const char* tp_name, PyTypeObject* base, bool value_type, newfunc creation,
-                                  initproc init, PyMethodDef* methods, PyGetSetDef* properties,
+                                  initproc init, TypeCall call, PyMethodDef* methods, PyGetSetDef* properties,
                                   PySequenceMethods* sequence = nullptr, PyMappingMethods* mapping = nullptr,
                                   getiterfunc iter = nullptr) {
     WrapperSlots slots = class_slots(tp_name, base, value_type, creation, methods, properties, sequence, mapping, iter);
     slots.managed_repr = true;
     slots.init = init;
+    slots.call = call;
     return wrapper_type(slots);
 }
 

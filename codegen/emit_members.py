@@ -63,6 +63,10 @@ class Symbols(object):
     def init(self):
         return "wrpPy_tpsb_%s_tp_init_%s" % (self.stem, self.entry.id)
 
+    @property
+    def call(self):
+        return "wrpPy_tpsb_%s_tp_vectorcall_%s" % (self.stem, self.entry.id)
+
 
 # ------------------------------------------------------------------ rows
 def param_row(ref):
@@ -185,6 +189,8 @@ def type_source(entry):
                    % (",\n    ".join(rows), len(rows)))
         functions.append("int %s(PyObject* s, PyObject* a, PyObject* k) { return class_init(s, a, k, %s::constructors); }\n"
                          % (symbols.init, symbols.space))
+        functions.append("PyObject* %s(PyObject*, ZAVIZ_TYPE_CALL_PARAMS) { return class_type_call<%s::Frame>("
+                         "ZAVIZ_TYPE_CALL_ARGS, %s::constructors); }\n" % (symbols.call, symbols.space, symbols.space))
     for number, method in enumerate(entry.members.methods):
         rows = []
         for o in method.overloads:
@@ -318,8 +324,9 @@ def type_tables(entry, symbols, method_rows, property_rows, setter_rows=()):
         iterable = entry.base is None and any(iface.name == "_IterableWrapper" for iface in entry.ifaces)
         if sequence != "nullptr" or iterable:
             slots = ",\n    %s, nullptr, %s" % (sequence, "wrpPye_bltp_iterable_iter" if iterable else "nullptr")
-    out.append("\nPyTypeObject %s = class_type(%s, %s, %s, %s, %s,\n    %s::methods, %s::properties%s);\n" % (
+    out.append("\nPyTypeObject %s = class_type(%s, %s, %s, %s, %s, %s,\n    %s::methods, %s::properties%s);\n" % (
         entry.symbol, c_string(entry.tp_name), "&" + entry.base.symbol if entry.base is not None else "nullptr",
         "true" if entry.mark == model.VALUE else "false", symbols.names.tp_new,
-        symbols.init if entry.members.ctors else "nullptr", symbols.space, symbols.space, slots))
+        symbols.init if entry.members.ctors else "nullptr", symbols.call if entry.members.ctors else "nullptr",
+        symbols.space, symbols.space, slots))
     return "".join(out)

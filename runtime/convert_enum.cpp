@@ -109,9 +109,10 @@ void read_index(EnumMemberIndex& index, PyTypeObject* cls) {
     index.map_version = version_of(map);
 }
 
-}  // namespace
-
-ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, int32_t value) {
+// Every result but the member the index of an unchanged class holds: the
+// index read again where the class changed, then the member it holds, else
+// the member of the class's value map, else the class call's result.
+__attribute__((noinline)) PyObject* member_the_whole_way(EnumMemberIndex* index, int32_t value) {
     PyTypeObject* cls = *index->cls;
     if (!index_current(*index, cls)) read_index(*index, cls);
     if (index->read != nullptr) {
@@ -129,4 +130,17 @@ ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, i
     }
     Py_DECREF(number);
     return member;
+}
+
+}  // namespace
+
+// The member the index of an unchanged class holds in place, with nothing
+// else to keep (no register to save, no frame); any other result out of
+// line.
+ZAVIZ_EXTERN_C PyObject* fn_conv_clr_enum_to_py_member(EnumMemberIndex* index, int32_t value) {
+    if (__builtin_expect(index_current(*index, *index->cls), 1)) {
+        PyObject* member = slot_of(*index, value)->member;
+        if (member != nullptr) return Py_NewRef(member);
+    }
+    return member_the_whole_way(index, value);
 }

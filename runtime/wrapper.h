@@ -71,6 +71,11 @@ inline bool managed_source(PyObject* object, VariantArg* record) {
 // made the handle is released at once and null returned with the error.
 ZAVIZ_EXTERN_C PyObject* fn_py_clr_type_generic_new(ClrHandle handle, PyTypeObject* type);
 
+// A call of the type itself in the vector form (a vectorcallfunc): the
+// type, the positional arguments followed by the keywords' values, their
+// count (with the interpreter's offset flag) and the keywords' names.
+using TypeCall = PyObject* (*)(PyObject* type, PyObject* const* args, size_t flags, PyObject* names);
+
 // What one wrapper type object has of its own; a null table or slot is
 // none (or the base's, once the type is readied).
 struct WrapperSlots {
@@ -80,6 +85,7 @@ struct WrapperSlots {
     bool value_type = false;             // the struct family's base slots
     bool managed_repr = false;           // repr (and str) through the managed ToString
     initproc init = nullptr;             // null: "type has no available constructor"
+    TypeCall call = nullptr;             // the type's own call (from 3.9); null: creation, then initialisation
     PyMethodDef* methods = nullptr;
     PyGetSetDef* getset = nullptr;
     PySequenceMethods* sequence = nullptr;
@@ -107,6 +113,11 @@ constexpr PyTypeObject wrapper_type(const WrapperSlots& slots) {
     type.tp_richcompare = slots.value_type ? wrapClrStruct_tp_richcompare : wrapClrObject_tp_richcompare;
     if (slots.managed_repr) type.tp_repr = slots.value_type ? wrapClrStruct_str : wrapClrObject_str;
     type.tp_init = slots.init != nullptr ? slots.init : wrapClrObject_tp_init_fault;
+#if PY_VERSION_HEX >= 0x03090000
+    // From 3.9 the interpreter calls a type through this slot, where the
+    // type has one, in place of its type call (never inherited).
+    type.tp_vectorcall = slots.call;
+#endif
     type.tp_alloc = PyType_GenericAlloc;
     type.tp_new = slots.creation;
     type.tp_methods = slots.methods;

@@ -187,7 +187,7 @@ class ServicesOnlyOutputTests(unittest.TestCase):
         self.assertNotIn("wrpPy_tyds_55555555_Chart = class_base_type", self.read("zaviz_charts.cpp"))
         members = self.read("members_0.cpp")
         self.assertIn('PyTypeObject wrpPy_tyds_55555555_Chart = class_type("vornal.zaviz.charts.Chart", '
-                      "&wrpPy_tyds_22222222_Beta, false, wrpPy_tpsb_55555555_Chart_tp_new_55555555, nullptr,\n",
+                      "&wrpPy_tyds_22222222_Beta, false, wrpPy_tpsb_55555555_Chart_tp_new_55555555, nullptr, nullptr,\n",
                       members)
         tables = members.split("namespace members_55555555 {\nPyMethodDef methods[] = {")[1].split("}  // namespace")[0]
         rows = [line.strip().split(",")[0] for line in tables.split("{nullptr, nullptr, 0, nullptr}")[0].splitlines()
@@ -198,6 +198,7 @@ class ServicesOnlyOutputTests(unittest.TestCase):
         self.assertIn("wrpPy_blts_55555555_Chart_000_is_assignable_55555555(PyObject*, PyObject* v) "
                       "{ return class_is_assignable(members_55555555::cls, v); }", members)
         self.assertNotIn("tp_init_55555555", members)
+        self.assertNotIn("tp_vectorcall_55555555", members)
         # The proxy binds the shared list of the services, and the state asks
         # the base's; the stand-in's catalogue answers the services, so the
         # stand-in's member table has the base alone.

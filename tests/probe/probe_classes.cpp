@@ -170,11 +170,26 @@ PyObject* parse_refusing(PyObject*, PyObject* call) {
     return nullptr;
 }
 
+// has_own_call(type): whether the interpreter calls the type through its
+// own call (tp_vectorcall, from 3.9) rather than its type call.
+PyObject* has_own_call(PyObject*, PyObject* type) {
+    if (!PyType_Check(type)) {
+        PyErr_SetString(PyExc_TypeError, "has_own_call() takes a type");
+        return nullptr;
+    }
+#if PY_VERSION_HEX >= 0x03090000
+    return PyBool_FromLong(reinterpret_cast<PyTypeObject*>(type)->tp_vectorcall != nullptr);
+#else
+    Py_RETURN_FALSE;
+#endif
+}
+
 PyMethodDef methods[] = {{"silently_refusing", silently_refusing, METH_NOARGS, nullptr},
                          {"ending_refusal", ending_refusal, METH_NOARGS, nullptr},
                          {"set_refusing", set_refusing, METH_VARARGS, nullptr},
                          {"parse_refusing", parse_refusing, METH_VARARGS, nullptr},
                          {"decided_by_value", decided_by_value, METH_O, nullptr},
+                         {"has_own_call", has_own_call, METH_O, nullptr},
                          {nullptr, nullptr, 0, nullptr}};
 ProbeMethods registered(methods);
 

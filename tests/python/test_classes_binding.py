@@ -22,6 +22,8 @@ protection = z.WriteProtection()
 report({
     "new": outcome(z.Workbook),
     "again": outcome(lambda: z.Workbook("book")),
+    "new by the type call": outcome(lambda: type.__call__(z.Workbook)),
+    "again by the type call": outcome(lambda: type.__call__(z.Workbook, file="book")),
     "type_of": outcome(z.Workbook._type_of),
     "cast_to": outcome(lambda: z.Workbook._cast_to(None)),
     "is_assignable": outcome(lambda: z.Workbook._is_assignable(protection)),
@@ -31,7 +33,8 @@ report({
 })
 """ % WORKBOOK, fail="%s::call_000_Combine=5" % WORKBOOK)
         text = message(WORKBOOK, "call_000_Combine", 5)
-        for key in ("new", "again", "type_of", "cast_to", "is_assignable"):
+        for key in ("new", "again", "new by the type call", "again by the type call", "type_of", "cast_to",
+                    "is_assignable"):
             self.assertEqual(outcomes[key], ["TypeError", text, None, None, True], key)
         # WorkbookDesigner's Workbook parameter: the second overload's message.
         self.assertEqual(outcomes["converter"][0], "TypeError")

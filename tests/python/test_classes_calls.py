@@ -6,6 +6,7 @@ import ctypes
 import datetime
 import gc
 import io
+import sys
 import unittest
 
 import vornal.skevane as skevane
@@ -474,17 +475,93 @@ class TypeTests(ClassTestCase):
                 with self.assertRaises(TypeError):
                     cls(1)
                 self.assertIsInstance(cls(), cls)
-        protection = z.WriteProtection()
-        before = CONTROL.live_handles()
-        protection.__init__()
-        self.assertEqual(CONTROL.live_handles(), before)  # the first object was released
-        CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_WritePro_B5279791", b"ctor_000_WriteProtection",
-                                   b"System.Exception", b"refused")
-        with self.assertRaises(RuntimeError):
+        # An object made by either road (the type's own call from 3.9, the
+        # type call) takes __init__ again: a new managed object, the first
+        # released; one that fails, or refuses its arguments, keeps the
+        # object it held.
+        for road in (z.WriteProtection, lambda: type.__call__(z.WriteProtection)):
+            protection = road()
+            protection.author = "first"
+            before = CONTROL.live_handles()
             protection.__init__()
-        protection.author = "still here"
-        self.assertEqual(protection.author, "still here")
-        del protection
+            self.assertEqual(CONTROL.live_handles(), before)
+            self.assertIsNone(protection.author)
+            protection.author = "second"
+            CONTROL.raise_on_next_call(b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_WritePro_B5279791",
+                                       b"ctor_000_WriteProtection", b"System.Exception", b"refused")
+            with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.Exception\)"):
+                protection.__init__()
+            with self.assertRaises(TypeError):
+                protection.__init__(1)
+            self.assertEqual(protection.author, "second")
+            del protection
+
+    def test_the_own_call_and_the_type_call_construct_alike(self):
+        # From 3.9 T(...) is the type's own call (its tp_vectorcall, which
+        # the interpreter makes in place of the type call); type.__call__
+        # runs the type call, the creation slot and then the initialiser,
+        # on every interpreter. Each case, on each road: what it makes (its
+        # type, its managed object and how it casts to its base) or raises,
+        # the calls it makes and, with a managed exception raised on that
+        # constructor, how that ends.
+        roads = (("own call", lambda cls, args, kwargs: cls(*args, **kwargs)),
+                 ("type call", lambda cls, args, kwargs: type.__call__(cls, *args, **kwargs)))
+        workbook = "WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Workbook_8390C5AB"
+        cases = [
+            (z.Workbook, (), {}, None),  # the plainest: the first constructor, without parameters
+            (z.Workbook, (z.FileFormatType.XLSX,), {}, None),  # an overload by its argument's type
+            (z.Workbook, (), {"file_format_type": z.FileFormatType.XLSX}, None),  # by keyword
+            (z.Workbook, ("no such file",), {}, None),  # the managed call's error
+            (z.Workbook, (), {}, (workbook, "ctor_000_Workbook")),
+            (z.Workbook, (z.FileFormatType.XLSX,), {}, (workbook, "ctor_001_Workbook")),
+            (z.Workbook, (1,), {}, None),  # no overload: every overload's message
+            (z.Workbook, (), {"nothing": 1}, None),  # an unknown keyword
+            (z.Workbook, ("book", None, None), {}, None),  # too many
+            (z.Workbook, ("book",), {"file": "book"}, None),  # given by position and by name
+            (z.Top10, (), {}, None),
+            (z.Top10, (1,), {}, None),  # one constructor: the parser's own message
+            (z.Top10, (), {"x": 1}, None),
+            (z.TwoColorGradient, (), {}, None),  # no arguments, a first constructor with parameters
+            (z.CellArea, (), {}, None),  # a struct
+            (z.LoadOptions, (), {"load_format": z.LoadFormat.CSV}, None),
+            (z.OdsLoadOptions, (z.LoadFormat.ODS,), {}, None),  # a subclass with constructors of its own
+            (z.SvgSaveOptions, (), {}, None),
+            (z.SvgSaveOptions, (z.SaveFormat.SVG,), {}, ("WrpNs_Vornal.WrpNs_Zaviz.WrpCs_SvgSaveO_D8252E96",
+                                                         "ctor_001_SvgSaveOptions")),
+            (z.AbstractTextLoadOptions, (), {}, None),  # none of its own, its base's not inherited
+            (z.Worksheet, (), {}, None),  # no constructor
+            (z.Worksheet, (1,), {"a": 1}, None),
+        ]
+
+        def made(cls, args, kwargs, road, raising):
+            if raising is not None:
+                CONTROL.raise_on_next_call(raising[0].encode(), raising[1].encode(), b"System.Exception", b"refused")
+            CONTROL.clear_logs()
+            try:
+                result = road(cls, args, kwargs)
+            except Exception as error:
+                return [type(error), error.args, self.calls()]
+            base = cls.__base__ if cls.__base__ is not object else cls
+            cast = base._cast_to(result)
+            return [type(result), repr(result), cast.code, type(cast.value), self.calls()]
+
+        for cls, args, kwargs, raising in cases:
+            with self.subTest(cls=cls.__name__, args=args, kwargs=kwargs, raising=raising):
+                outcomes = dict((name, made(cls, args, kwargs, road, raising)) for name, road in roads)
+                self.assertEqual(outcomes["own call"], outcomes["type call"])
+        for cls in (z.Workbook, z.Top10, z.CellArea, z.SvgSaveOptions):
+            self.assertIs(probe.has_own_call(cls), sys.version_info >= (3, 9), cls.__name__)
+        for cls in (z.AbstractTextLoadOptions, z.Worksheet, z.WorkbookSettings):
+            self.assertIs(probe.has_own_call(cls), False, cls.__name__)
+
+    def test_keywords_that_are_no_str_are_refused_on_either_road(self):
+        # The interpreter refuses them before a type's own call (from 3.9),
+        # with its own message; the type call's initialiser refuses them in
+        # its resolution.
+        for call in (lambda: z.Workbook(**{1: 2}), lambda: type.__call__(z.Workbook, **{1: 2})):
+            with self.assertRaises(TypeError):
+                call()
+        self.assertEqual(self.calls(), [])
 
     def test_an_object_without_a_constructor_run_has_a_null_handle(self):
         empty = z.Workbook.__new__(z.Workbook)
