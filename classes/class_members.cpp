@@ -103,10 +103,16 @@ bool has_buffer(PyObject* value) {
     return procs != nullptr && procs->bf_getbuffer != nullptr;
 }
 
-// The fit test of a parameter kind: false when the parameter's converter
-// would refuse the value at once, with its own message and nothing else
-// done; true when it may take it.
-__attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject* value) {
+// The fit test of each parameter kind, stated once: false when the
+// parameter's converter would refuse the value at once, with its own
+// message and nothing else done; true when it may take it. Each test reads
+// the value's type, but for the last clause of the Class, Record and Array
+// tests, which asks the value itself whether it is a wrapper: that clause
+// goes through `itself` (given the question, it answers it), so that the
+// one statement serves the whole test (may_fit) and what the type alone
+// answers of it (by_type).
+template <typename Itself>
+__attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject* value, Itself itself) {
     switch (p.fit) {
         case Fit::Any: return true;
         case Fit::Str: return value == Py_None || PyUnicode_Check(value);
@@ -124,44 +130,37 @@ __attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject*
         case Fit::Class:
             // Another class's wrapper goes to the managed side's test.
             return value == Py_None || PyObject_TypeCheck(value, static_cast<PyTypeObject*>(const_cast<void*>(p.data))) ||
-                   fn_is_refobj_has_host_markattr(value);
-        case Fit::Record: return value == Py_None || is_wrapper(value);
+                   itself([value] { return fn_is_refobj_has_host_markattr(value); });
+        case Fit::Record: return value == Py_None || itself([value] { return is_wrapper(value); });
         case Fit::Array:
             return value == Py_None || PyUnicode_Check(value) || PyList_Check(value) || PyTuple_Check(value) ||
-                   PySequence_Check(value) || is_wrapper(value);
+                   PySequence_Check(value) || itself([value] { return is_wrapper(value); });
     }
     return true;
 }
 
-// Whether a fit test's answer is its value's type's alone, for a type that
-// never changes (no heap type): every test but those that may ask the
-// value itself whether it is a wrapper.
-constexpr bool type_decides(Fit fit) {
-    return fit != Fit::Class && fit != Fit::Record && fit != Fit::Array;
+// The whole fit test, the value asked too where the test asks it.
+__attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject* value) {
+    return fit_test(p, value, [](auto asked) { return asked(); });
 }
 
-// Whether a parameter's fit test takes the value on its type alone, for a
-// type that never changes: a test that reads no more than the type, or the
-// type answers of the others (None, the class or a subclass, a str, a list,
-// a tuple or another sequence type), never the value's own answer of
-// whether it is a wrapper.
-bool fits_by_type(const ParamInfo& p, PyObject* value) {
-    switch (p.fit) {
-        case Fit::Class:
-            return value == Py_None || PyObject_TypeCheck(value, static_cast<PyTypeObject*>(const_cast<void*>(p.data)));
-        case Fit::Record: return value == Py_None;
-        case Fit::Array:
-            return value == Py_None || PyUnicode_Check(value) || PyList_Check(value) || PyTuple_Check(value) ||
-                   PySequence_Check(value);
-        default: return may_fit(p, value);
-    }
+// What a value's type alone answers of a parameter's fit test, for a type
+// that never changes (no heap type): it fits (a clause that reads the type
+// takes it), it is refused (the test reads nothing but the type), or the
+// value itself decides (whether it is a wrapper, which the test asks last).
+enum class ByType : uint8_t { Fits, Refused, ValueDecides };
+
+ByType by_type(const ParamInfo& p, PyObject* value) {
+    bool asks_value = false;
+    if (fit_test(p, value, [&](auto) { return (asks_value = true, false); })) return ByType::Fits;
+    return asks_value ? ByType::ValueDecides : ByType::Refused;
 }
 
 // Whether an overload's fit tests refuse the arguments on the type of one
 // of them alone.
 bool refused_by_type(const Overload& o, PyObject* const* argv) {
     for (int32_t i = 0; i < o.count; ++i)
-        if (type_decides(o.params[i].fit) && !may_fit(o.params[i], argv[i])) return true;
+        if (by_type(o.params[i], argv[i]) == ByType::Refused) return true;
     return false;
 }
 
@@ -508,7 +507,8 @@ __attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* const*
     if (count == 0 || count > kKeptArguments) return;
     const Overload& o = m.overloads[chosen];
     for (int32_t k = 0; k < count; ++k)
-        if ((Py_TYPE(argv[k])->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 || !fits_by_type(o.params[k], argv[k])) return;
+        if ((Py_TYPE(argv[k])->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 || by_type(o.params[k], argv[k]) != ByType::Fits)
+            return;
     for (int32_t i = 0; i < chosen; ++i)
         if (m.overloads[i].count == count && !refused_by_type(m.overloads[i], argv)) return;
     if (count == 1) {

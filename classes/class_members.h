@@ -33,7 +33,10 @@ constexpr int32_t kMaxOverloads = 32;
 // range, another class's wrapper that the managed side is asked about), and
 // refuses an argument only where the converter would refuse it at once and
 // do nothing else, so that the converter makes the same message later when
-// it is needed (classes/class_members.cpp, fits() and may_fit()).
+// it is needed. classes/class_members.cpp states each kind's test once
+// (fit_test()): the whole test (may_fit()) and what the value's type alone
+// answers of it, which the kept choice reads (by_type()), are two readings
+// of it.
 enum class Fit : uint8_t {
     Any,     // no test: the converter decides
     Str,     // None or a str
@@ -147,9 +150,10 @@ struct MemberInfo {
     const Overload* overloads;
     int32_t count;
     bool is_static;  // runs the host-state check first; no object handle
-    // An instance group's choices kept: for one positional argument of the
-    // type `chose_for` (as a KeptChoice, on the commonest road: one
-    // comparison), and for two or more.
+    // An instance group's choices kept: for one positional argument, the
+    // overload `chosen` for arguments of the type `chose_for` (two fields of
+    // their own, so that the commonest road makes one comparison); for two
+    // to kKeptArguments, `kept`.
     mutable PyTypeObject* chose_for = nullptr;
     mutable const Overload* chosen = nullptr;
     mutable KeptChoice kept;
