@@ -7,7 +7,9 @@
 # probe share: the probe builds the same tables to reach the registry and
 # the start-up's failure paths. The generated sources named standin_*.cpp
 # (the managed side's share: the lists of binding types and members) go
-# into the stand-in assembly instead.
+# into the stand-in assembly instead, and those named probe_*.cpp (the list
+# of every type object, against which the probe holds the readying) into
+# the probe alone.
 set(ZAVIZ_CODEGEN_OUT ${CMAKE_BINARY_DIR}/generated)
 file(GLOB_RECURSE _codegen_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/bindings/*.txt ${CMAKE_SOURCE_DIR}/codegen/*.py)
@@ -26,6 +28,7 @@ message(STATUS "${_codegen_output}")
 
 file(STRINGS ${ZAVIZ_CODEGEN_OUT}/sources.txt ZAVIZ_GENERATED_CORE_SOURCES)
 file(STRINGS ${ZAVIZ_CODEGEN_OUT}/standin_sources.txt _codegen_standin_sources)
+file(STRINGS ${ZAVIZ_CODEGEN_OUT}/probe_sources.txt ZAVIZ_GENERATED_PROBE_SOURCES)
 set(ZAVIZ_GENERATED_MODULE_SOURCES "")
 set(ZAVIZ_GENERATED_INCLUDE ${ZAVIZ_CODEGEN_OUT})
 

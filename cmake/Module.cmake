@@ -11,6 +11,7 @@ file(GLOB ZAVIZ_PROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/probe/
 # Generated sources (set by cmake/Codegen.cmake when it is present).
 set(ZAVIZ_GENERATED_CORE_SOURCES "")
 set(ZAVIZ_GENERATED_MODULE_SOURCES "")
+set(ZAVIZ_GENERATED_PROBE_SOURCES "")
 set(ZAVIZ_GENERATED_INCLUDE "")
 if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/Codegen.cmake)
   include(Codegen)
@@ -36,7 +37,7 @@ foreach(_tag IN LISTS ZAVIZ_PY_TAGS)
 
   if(ZAVIZ_TESTS AND ZAVIZ_PROBE_SOURCES)
     zaviz_python_extension(zaviz_probe_${_tag} ${_tag} _zaviz_probe ${ZAVIZ_STAGE}/py/${_tag}/testing
-      ${ZAVIZ_PROBE_SOURCES})
+      ${ZAVIZ_PROBE_SOURCES} ${ZAVIZ_GENERATED_PROBE_SOURCES})
     target_link_libraries(zaviz_probe_${_tag} PRIVATE zaviz_core_${_tag} zaviz_host)
     add_dependencies(zaviz_probe_${_tag} standin_platform)
   endif()

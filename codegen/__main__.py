@@ -4,9 +4,9 @@ Reads the description, checks it and writes the generated C++ into the
 output folder, rewriting only the files whose text changed (so that an
 unchanged file is not compiled again) and removing generated files that are
 no longer made. sources.txt in the output folder lists the sources of the
-module's core, standin_sources.txt those of the stand-in assembly, one a
-line. Faults go to standard error as "file:line: message", and the exit
-status is then 1."""
+module's core, standin_sources.txt those of the stand-in assembly and
+probe_sources.txt those of the test probe alone, one a line. Faults go to
+standard error as "file:line: message", and the exit status is then 1."""
 import argparse
 import os
 import sys
@@ -32,6 +32,12 @@ def generate(bindings):
     files.update(emit_members.emit(package))
     files.update(emit_standin_members.emit(package))
     return package, files
+
+
+def owner(name):
+    """The prefix of the build part that compiles a generated source: the
+    stand-in assembly's, the test probe's, or "" for the module's core."""
+    return next((prefix for prefix in ("standin_", "probe_") if name.startswith(prefix)), "")
 
 
 def write_if_changed(path, text):
@@ -73,9 +79,10 @@ def main(argv=None):
             os.remove(os.path.join(args.out, name))
     for name, text in sorted(files.items()):
         write_if_changed(os.path.join(args.out, name), text)
-    for list_name, wanted in (("sources.txt", False), ("standin_sources.txt", True)):
+    for list_name, prefix in (("sources.txt", ""), ("standin_sources.txt", "standin_"),
+                              ("probe_sources.txt", "probe_")):
         sources = [os.path.join(os.path.abspath(args.out), name) for name in sorted(files)
-                   if name.endswith(".cpp") and name.startswith("standin_") == wanted]
+                   if name.endswith(".cpp") and owner(name) == prefix]
         write_if_changed(os.path.join(args.out, list_name), "".join(path + "\n" for path in sources))
     print(summary(package))
     return 0

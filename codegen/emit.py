@@ -8,6 +8,9 @@ from .names import GENERATED_HEADER as HEADER, c_string, creator, creator_declar
 # The list of the enumerations' binding types that the stand-in assembly
 # compiles (the managed side's share of the description).
 STANDIN_ENUMS = "standin_enum_bindings.cpp"
+# The list of every type object of the modules' tables that the test probe
+# compiles (tests/probe readies copies of them with PyType_Ready alone).
+PROBE_TYPES = "probe_types.cpp"
 # Items (types and enumerations) per source file, so that the sources
 # compile in parallel without each being tiny.
 ITEMS_PER_FILE = 48
@@ -44,7 +47,7 @@ def module_form(module):
 
 def emit(package):
     """{file name: text} of every generated file."""
-    files = {HEADER: header(package), STANDIN_ENUMS: standin_enums(package)}
+    files = {HEADER: header(package), STANDIN_ENUMS: standin_enums(package), PROBE_TYPES: probe_types(package)}
     for module in package.modules:
         files.update(module_sources(package, module))
     return files
@@ -56,6 +59,17 @@ def standin_enums(package):
            "// order the modules create them.\nconst EnumBinding bindings[] = {\n"]
     out += ["    {%s, %s},\n" % (c_string(enum.binding), c_string(enum.managed_name)) for enum in package.enums()]
     out.append("};\nconst EnumBindingList registered(bindings);\n\n}  // namespace\n}  // namespace standin\n")
+    return "".join(out)
+
+
+def probe_types(package):
+    out = [BANNER % "", "#include \"%s\"\n\n" % HEADER,
+           "// Every type object that the modules' tables name, null-terminated: what the\n"
+           "// test probe holds the module's readying against (never in the module).\n"
+           "extern PyTypeObject* const zaviz_probe_module_types[];\n"
+           "PyTypeObject* const zaviz_probe_module_types[] = {\n"]
+    out += ["    &%s,\n" % entry.symbol for entry in package.types()]
+    out.append("    nullptr};\n")
     return "".join(out)
 
 

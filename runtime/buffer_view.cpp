@@ -66,11 +66,15 @@ PyTypeObject make_block_type() {
     return type;
 }
 
-PyTypeObject stream_block_type = make_block_type();
+}  // namespace
+
+PyTypeObject PyShlStreamBlock_Type = make_block_type();
+
+namespace {
 
 PyObject* new_block(Py_ssize_t length) {
-    if (ready_type(&stream_block_type, 0) < 0) return nullptr;
-    return reinterpret_cast<PyObject*>(PyObject_NewVar(StreamBlock, &stream_block_type, length < 1 ? 1 : length));
+    if (ready_type(&PyShlStreamBlock_Type, 0) < 0) return nullptr;
+    return reinterpret_cast<PyObject*>(PyObject_NewVar(StreamBlock, &PyShlStreamBlock_Type, length < 1 ? 1 : length));
 }
 
 }  // namespace

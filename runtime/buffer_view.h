@@ -25,6 +25,9 @@ extern PyTypeObject PyShlBufferView_Type;
 // use.
 ZAVIZ_EXTERN_C PyObject* fn_create_shlbuffer_view(void* memory, Py_ssize_t length, int32_t readonly);
 
+// The blocks' type (_ShlStreamBlock), readied on the first block.
+extern PyTypeObject PyShlStreamBlock_Type;
+
 // One block of `length` bytes for one stream call.
 class PyShlStreamBlock {
 public:

@@ -1,3 +1,36 @@
+// Readying a type restates what the interpreter's PyType_Ready does, and
+// where it restates it, a new interpreter can differ. What is restated, and
+// for which interpreters:
+//
+//   every interpreter   what PyType_Ready changes of a static type, which
+//                       a readying that fails puts back (Readying): its
+//                       object, the slot tables it copies inherited slots
+//                       into, its entry among its bases' subclasses;
+//   3.6 to 3.9          the dictionary PyType_Ready makes: the slot
+//                       wrappers, then the method rows (class methods,
+//                       static methods over a function that holds the
+//                       type, instance methods; a row under a name met
+//                       before left out unless METH_COEXIST), the member
+//                       rows, the property rows (add_methods, add_members,
+//                       add_getset), then __doc__ (from tp_doc, or None,
+//                       unless a table named it) and, for a type that has
+//                       no hash of its own or inherited, __hash__ = None,
+//                       which it adds last (store_type_tables); the names
+//                       it reads in the dictionary once the tables are in
+//                       (read_by_ready); and the size a dictionary reaches
+//                       when its entries are stored one after another
+//                       (grown_size).
+//   3.10 and later      nothing of the dictionary: PyType_Ready itself.
+//
+// tests/python/test_runtime_type_ready.py holds each against the
+// interpreter it runs on, on every interpreter the module is built for:
+// every type the module readies has the dictionary that a copy of its type
+// object readied by PyType_Ready alone has (the same names in the same
+// order, entries of the same kinds, __doc__ and __hash__ included, and the
+// same size once the module's later entries are in), twins of every kind of
+// row and of slots end alike, and a readying failed at any allocation then
+// done again gives the type a first readying gives. A new interpreter whose
+// PyType_Ready does otherwise fails those tests, not a user.
 #include "type_ready.h"
 
 #include <cstdint>
@@ -15,7 +48,10 @@ namespace {
 // readying fails: the type object (its inherited slots, flags, base,
 // bases, order and dictionary), what its slot tables hold (into which the
 // interpreter copies the slots it inherits), and its place among the
-// subclasses of its bases. A type put back is the type that was given, so
+// subclasses of its bases (every interpreter's PyType_Ready copies the
+// inherited slots into the type's tables and enters the type among its
+// bases' subclasses, keyed by its address). A type put back is the type
+// that was given, so
 // that readying it again does what the first readying would have done:
 // the interpreter would otherwise take the inherited slots that a readying
 // failed half-way left for the type's own, and wrap them.
@@ -98,8 +134,9 @@ private:
 
 #if PY_VERSION_HEX < 0x030A0000
 // ------------------------------------------------------------- the tables
-// The names that PyType_Ready looks up in the dictionary once the tables'
-// entries are in it (whether the type compares or hashes of its own,
+// The names that PyType_Ready (3.6 to 3.9) looks up in the dictionary once
+// the tables' entries are in it (whether the type compares or hashes of its
+// own, as its inheritance of the comparison and hash slots asks, and
 // whether it has a docstring): an entry of the tables under one of them
 // would change what it does. A name that a slot wrapper has is met as
 // PyType_Ready meets it, the slot wrappers being in the dictionary first.
@@ -151,8 +188,11 @@ PyObject* static_method_name(const char* name) {
     return PyUnicode_InternFromString(name);
 }
 
-// The method rows as the interpreter stores them: class methods, static
-// methods (a function that holds the type) and instance methods.
+// The method rows as the interpreter's add_methods stores them (3.6 to
+// 3.9): class methods, static methods (a function that holds the type) and
+// instance methods, a row under a name met before left out unless
+// METH_COEXIST; add_members and add_getset below likewise, neither
+// replacing a name met before.
 bool add_methods(PyTypeObject* type, PyObject* dict) {
     for (PyMethodDef* row = type->tp_methods; row->ml_name != nullptr; ++row) {
         PyObject* descriptor;
@@ -203,8 +243,8 @@ Py_ssize_t entries(PyObject* dict) { return reinterpret_cast<PyDictObject*>(dict
 // stored one after another, as PyType_Ready stores them into the one it
 // makes: the smallest power of two, from 8, whose two thirds (what of it
 // can be filled) hold them. _PyDict_NewPresized(n) makes a dictionary of
-// that size. (The interpreters through 3.9, which alone take this road,
-// size their dictionaries so.)
+// that size. (This is how the interpreters through 3.9, which alone take
+// this road, size and grow their dictionaries.)
 constexpr Py_ssize_t room(Py_ssize_t size) { return size * 2 / 3; }
 constexpr Py_ssize_t grown_size(Py_ssize_t n) {
     Py_ssize_t size = 8;
@@ -308,7 +348,8 @@ constexpr bool grows_alike(Py_ssize_t size, Py_ssize_t count, Py_ssize_t taken) 
 // The tables' entries in the dictionary that PyType_Ready made without
 // them (the slot wrappers, then __doc__ and, when `hash_added`, __hash__ =
 // None), between the two parts, so that the dictionary is the one
-// PyType_Ready makes with the tables: in its order and at the size that
+// PyType_Ready (3.6 to 3.9) makes with the tables, which stores the slot
+// wrappers, the tables, then those two: in its order and at the size that
 // its entries stored one after another give it, now and after the `later`
 // entries its caller adds (-1: not known). Where the dictionary, made for
 // `made_for`, is made for that size and the places of the entries taken out
@@ -359,8 +400,9 @@ __attribute__((noinline)) bool store_type_tables(PyTypeObject* type, Py_ssize_t 
     return true;
 }
 
-// PyType_Ready with the tables hidden, into a dictionary made for what the
-// type will hold, then the tables stored.
+// PyType_Ready (3.6 to 3.9) with the tables hidden, into a dictionary made
+// for what the type will hold, then the tables stored as it would have
+// stored them.
 int ready_with_tables(PyTypeObject* type, Py_ssize_t later) {
     PyMethodDef* methods = type->tp_methods;
     PyMemberDef* members = type->tp_members;
@@ -373,7 +415,8 @@ int ready_with_tables(PyTypeObject* type, Py_ssize_t later) {
     type->tp_dict = _PyDict_NewPresized(expected);
     if (type->tp_dict == nullptr) return -1;
     // PyType_Ready adds __hash__ = None only to a type without a hash slot
-    // of its own (whose slot wrapper would be __hash__ otherwise).
+    // of its own or inherited and without a __hash__ entry (a slot of its
+    // own would have its slot wrapper there).
     const bool own_hash = type->tp_hash != nullptr;
     type->tp_methods = nullptr;
     type->tp_members = nullptr;
@@ -393,12 +436,15 @@ int ready_with_tables(PyTypeObject* type, Py_ssize_t later) {
 
 int ready_type(PyTypeObject* type, Py_ssize_t later) {
     if (PyType_HasFeature(type, Py_TPFLAGS_READY)) return 0;
+    // PyType_Ready readies a base whose dictionary is not made first; here
+    // that base is readied this way.
     if (type->tp_base != nullptr && type->tp_base->tp_dict == nullptr && ready_type(type->tp_base) < 0) return -1;
     const Readying readying(type);
 #if PY_VERSION_HEX < 0x030A0000
     const int readied = ready_with_tables(type, later);
 #else
-    // PyType_Ready stores each table's descriptor under the name it interns.
+    // 3.10 and later: PyType_Ready stores each table's descriptor under the
+    // name it interns, once, and nothing of it is restated.
     (void)later;
     const int readied = PyType_Ready(type);
 #endif

@@ -252,6 +252,10 @@ class OutputTests(unittest.TestCase):
         self.assertIn('PyObject* q_init(PyObject* root) { return attach_module(root, "_quelda", table); }', quelda)
         # The generic types come from the catalogues of bindings/generic/.
         self.assertIn('#include "zaviz_generic.h"', self.read("zaviz_generated.h"))
+        # Every type object of the tables, the interop ones included, for the probe.
+        probe = self.read("probe_types.cpp")
+        self.assertIn("\n    &col_type,\n", probe)
+        self.assertTrue(probe.endswith("    nullptr};\n"))
 
     def test_unchanged_files_are_left_alone_and_stale_ones_removed(self):
         self.assertEqual(self.run_generator(), 0)
@@ -265,10 +269,14 @@ class OutputTests(unittest.TestCase):
         sources = self.read("sources.txt").split()
         self.assertIn(os.path.join(os.path.abspath(self.out), "zaviz_charts.cpp"), sources)
         self.assertTrue(all(path.endswith(".cpp") for path in sources))
-        # The stand-in's list goes into the stand-in assembly alone.
-        standin = os.path.join(os.path.abspath(self.out), "standin_enum_bindings.cpp")
-        self.assertIn(standin, self.read("standin_sources.txt").split())
-        self.assertNotIn(standin, sources)
+        # The stand-in's list goes into the stand-in assembly alone, the
+        # probe's into the probe alone.
+        for name, listed, other in (("standin_enum_bindings.cpp", "standin_sources.txt", "probe_sources.txt"),
+                                    ("probe_types.cpp", "probe_sources.txt", "standin_sources.txt")):
+            path = os.path.join(os.path.abspath(self.out), name)
+            self.assertEqual(self.read(listed).split(), [path])
+            self.assertNotIn(path, sources)
+            self.assertNotIn(path, self.read(other).split())
 
     def test_faults_fail_the_run_and_write_nothing(self):
         with open(os.path.join(self.fixture.bindings, "zaviz", "enums.txt"), "a") as stream:

@@ -1,15 +1,19 @@
 // Probe functions of the runtime core: the start-up, the exception bridge,
 // the marks, the import helpers, the descriptor types, the wrapper base and
 // the type registry. Handles cross as ints (None for a null handle).
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "probe.h"
 #include "runtime/bridge.h"
+#include "runtime/buffer_view.h"
 #include "runtime/capsules.h"
 #include "runtime/descriptors.h"
 #include "runtime/errors.h"
@@ -23,6 +27,10 @@
 
 // After the interpreter's own header, which probe.h includes.
 #include <structmember.h>
+
+// Every type object that the modules' tables name, null-terminated
+// (generated: probe_types.cpp).
+extern PyTypeObject* const zaviz_probe_module_types[];
 
 namespace {
 
@@ -801,6 +809,63 @@ PyObject* sized_twins(PyObject*, PyObject* args) {
     return Py_BuildValue("(OO)", made[0], made[1]);
 }
 
+// The type objects the module readies: those of its tables, then the
+// runtime's own (its descriptor and method types, the version type, the
+// stream blocks' type), each once.
+std::vector<PyTypeObject*> module_type_objects() {
+    std::vector<PyTypeObject*> types;
+    for (PyTypeObject* const* type = zaviz_probe_module_types; *type != nullptr; ++type) types.push_back(*type);
+    for (PyTypeObject* type : {&PyShFieldDescr_Type, &PyShMixMethodDescr_Type, &PyShStaticMethodDescr_Type,
+                               &PyShInstanceMethodDescr_Type, &PyShCMethod_Type, &PyShVersionAttr_Type,
+                               &PyShlBufferView_Type, &PyShlStreamBlock_Type})
+        if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+    return types;
+}
+
+template <typename Table>
+void own_table(Table*& table) {
+    if (table != nullptr) table = new Table(*table);
+}
+
+// plain_types() -> {tp_name: type}: a copy of every type object the module
+// readies, as it is before any readying (the probe's own type objects, of
+// the same sources, none of them readied yet), each with slot tables of its
+// own and its base's copy for its base, readied by PyType_Ready alone: the
+// types the module's readying must give. Once per process, before anything
+// readies the probe's own.
+PyObject* plain_types(PyObject*, PyObject*) {
+    const std::vector<PyTypeObject*> originals = module_type_objects();
+    for (PyTypeObject* type : originals)
+        if (PyType_HasFeature(type, Py_TPFLAGS_READY)) {
+            PyErr_Format(PyExc_RuntimeError, "%s is ready already", type->tp_name);
+            return nullptr;
+        }
+    std::unordered_map<const PyTypeObject*, PyTypeObject*> copies;
+    for (const PyTypeObject* type : originals) {
+        PyTypeObject* copy = new PyTypeObject(*type);
+        own_table(copy->tp_as_async);
+        own_table(copy->tp_as_number);
+        own_table(copy->tp_as_sequence);
+        own_table(copy->tp_as_mapping);
+        own_table(copy->tp_as_buffer);
+        copies[type] = copy;
+    }
+    // Every base its copy before any copy is readied, which readies its
+    // bases first.
+    for (auto& made : copies) {
+        const auto base = copies.find(made.second->tp_base);
+        if (base != copies.end()) made.second->tp_base = base->second;
+    }
+    PyObject* result = PyDict_New();
+    for (const PyTypeObject* type : originals) {
+        if (result == nullptr) break;
+        PyTypeObject* copy = copies[type];
+        if (PyType_Ready(copy) < 0 || PyDict_SetItemString(result, copy->tp_name, reinterpret_cast<PyObject*>(copy)) < 0)
+            Py_CLEAR(result);
+    }
+    return result;
+}
+
 // ---------------------------------------------------------- allocations
 // The allocations made in all three domains while a call runs, counted as
 // the interpreter's test hooks that fail one of them count them.
@@ -885,6 +950,7 @@ PyMethodDef methods[] = {
     {"core_ready_type", ready_any, METH_O, nullptr},
     {"core_fresh_twins", fresh_twins, METH_O, nullptr},
     {"core_sized_twins", sized_twins, METH_VARARGS, nullptr},
+    {"core_plain_types", plain_types, METH_NOARGS, nullptr},
     {"core_allocations", allocations, METH_O, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

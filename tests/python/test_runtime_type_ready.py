@@ -1,17 +1,26 @@
 """Readying a type (runtime/type_ready.cpp): a type readied by ready_type
 ends as its twin readied by PyType_Ready, with the same slots and tables
-and a dictionary of the same size; a readying that fails at any of its
+and a dictionary of the same size; every type the module readies has the
+dictionary PyType_Ready alone gives it; a readying that fails at any of its
 allocations leaves the type to be readied again as if for the first
 time."""
+import enum
 import gc
+import io
 import json
 import sys
 import unittest
 
 import _zaviz_probe as probe
+import vornal.zaviz as zaviz
 from support import run_python
+from support_tree import attributes, enumerations
 
 probe.start()
+# Every type object the module readies as PyType_Ready alone readies it:
+# copies of the probe's own (made from the same sources), taken before
+# anything here readies those; {tp_name: type}.
+PLAIN = probe.core_plain_types()
 # Each pair can be readied once in a process.
 TWINS = dict((case, probe.core_ready_twins(case)) for case in ("compares", "hashes", "eq", "derived"))
 
@@ -58,6 +67,65 @@ def described(cls):
         "values": [getattr(instance, name, "absent") for name in ("held", "prop")],
         "compares": (instance == instance, instance != cls()),
     }
+
+
+def full_name(cls):
+    return "%s.%s" % (cls.__module__, cls.__name__)
+
+
+class KeptBlock(io.RawIOBase):
+    """A Python stream that keeps the type of the blocks it is handed."""
+    block_type = None
+
+    def writable(self):
+        return True
+
+    def write(self, view):
+        KeptBlock.block_type = type(view.obj)
+        return len(view)
+
+
+def module_types():
+    """Every type the module readies, by name: the classes of the module
+    tree but its enumerations, the descriptor and method types of the
+    enumerations' built-ins, and the type of the blocks a Python stream is
+    handed to write."""
+    found = dict((full_name(value), value) for _, _, value in attributes(zaviz)
+                 if isinstance(value, type) and not issubclass(value, enum.Enum))
+    members = next(iter(enumerations(zaviz).values()))
+    for made in (vars(members)["_type_of"], vars(members)["get_type"], members._type_of):
+        found[full_name(type(made))] = type(made)
+    zaviz.Workbook().save(KeptBlock(), zaviz.SaveFormat.XLSX)
+    found[full_name(KeptBlock.block_type)] = KeptBlock.block_type
+    return found
+
+
+class ModuleTypesTests(unittest.TestCase):
+    def test_every_type_the_module_readies_as_the_interpreter_readies_it(self):
+        # Each type's dictionary starts with what PyType_Ready alone makes of
+        # the same type object: the same names in the same order, each entry
+        # of the same kind (with its docstring and signature), __doc__ and
+        # __hash__ among them; what follows is what the module adds once the
+        # type is ready (marks, static fields), and with it the dictionary is
+        # the size PyType_Ready's would be with the same entries added.
+        ours = module_types()
+        self.assertEqual(sorted(ours), sorted(PLAIN))
+        differ, sizes = [], []
+        for name, cls in sorted(ours.items()):
+            plain = PLAIN[name]
+            theirs = [(key, entry(value, plain)) for key, value in vars(plain).items()]
+            mine = [(key, entry(value, cls)) for key, value in vars(cls).items()]
+            if mine[:len(theirs)] != theirs:
+                at = next((i for i, (a, b) in enumerate(zip(mine, theirs)) if a != b), len(mine))
+                differ.append((name, at, mine[at:at + 1], theirs[at:at + 1]))
+                continue
+            grown = dictionary(plain)
+            for key, value in list(vars(cls).items())[len(theirs):]:
+                grown[key] = value
+            if sys.getsizeof(grown) != sys.getsizeof(dictionary(cls)):
+                sizes.append((name, sys.getsizeof(dictionary(cls)), sys.getsizeof(grown)))
+        self.assertEqual(differ, [])
+        self.assertEqual(sizes, [])
 
 
 class ReadyTypeTests(unittest.TestCase):
