@@ -178,11 +178,11 @@ inline bool set_interface_marks(const TypeSlot& slot) {
 // Step 6 for one type.
 __attribute__((noinline)) inline bool finish_type(PyObject* module, const TypeSlot& slot) {
     PyTypeObject* type = slot.type;
-    if (slot.registry_key != nullptr && !guarded(false, [&] {
-            PyWrpTypesMap::get_instance().add(std::u16string(slot.registry_key), type);
-            return true;
-        }))
-        return false;
+    const auto registered = [&] {
+        PyWrpTypesMap::get_instance().add(std::u16string(slot.registry_key), type);
+        return true;
+    };
+    if (slot.registry_key != nullptr && !guarded(false, registered)) return false;
     if (slot.interface_count > 0 && !set_interface_marks(slot)) return false;
     if (slot.mark != HostMark::Unmarked) {
         const bool marked = slot.mark == HostMark::Value ? fn_set_stc_type_host_markattr(type)

@@ -70,7 +70,8 @@ inline PyObject* release_and_fail(PyObject* root, int32_t code) {
 // errors thrown by the host environment) turned into a pending RuntimeError
 // carrying their text. 0, or -1 with the error pending.
 inline int32_t start_runtime() {
-    return guarded(int32_t(-1), [] { return initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz"); });
+    return guarded(int32_t(-1),
+                   [] { return initialize_clr_host("3.1", "WrpInterop.Vornal.Daror", false, "vornal", "zaviz"); });
 }
 
 // A version attribute of the root (view text made from the four ints);

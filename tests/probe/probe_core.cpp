@@ -860,8 +860,8 @@ PyObject* plain_types(PyObject*, PyObject*) {
     for (const PyTypeObject* type : originals) {
         if (result == nullptr) break;
         PyTypeObject* copy = copies[type];
-        if (PyType_Ready(copy) < 0 || PyDict_SetItemString(result, copy->tp_name, reinterpret_cast<PyObject*>(copy)) < 0)
-            Py_CLEAR(result);
+        PyObject* made = reinterpret_cast<PyObject*>(copy);
+        if (PyType_Ready(copy) < 0 || PyDict_SetItemString(result, copy->tp_name, made) < 0) Py_CLEAR(result);
     }
     return result;
 }
