@@ -35,11 +35,13 @@ Result guarded_releasing(ClrHandle handle, Result failure, Body&& body) {
 
 PyObject* none() { return Py_NewRef(Py_None); }
 
-// The one look-up of the registry's three maps: true with the stored type
-// written to `type`, false leaving it untouched.
+// What a look-up in one of the registry's three maps found: true with the
+// stored type written to `type`, false leaving it untouched. Each caller
+// asks its map itself: with the maps asked in one place, the compiler
+// would fold their look-up into it and keep it out of the callers, a
+// dozen instructions more on each wrapper the write table makes.
 template <typename Map>
-bool find_in(const Map& map, const typename Map::key_type& key, PyTypeObject*& type) {
-    const auto found = map.find(key);
+bool found_in(const Map& map, typename Map::const_iterator found, PyTypeObject*& type) {
     if (found == map.end()) return false;
     type = found->second;
     return true;
@@ -79,17 +81,17 @@ void PyWrpTypesMap::add_weak(int64_t type_key, PyTypeObject* type) {
 }
 
 bool PyWrpTypesMap::find(const std::u16string& full_name, PyTypeObject*& type) const {
-    return find_in(m_names, full_name, type);
+    return found_in(m_names, m_names.find(full_name), type);
 }
 
 bool PyWrpTypesMap::find(int64_t type_key, PyTypeObject*& type) {
     std::lock_guard<std::mutex> lock(m_keys_mutex);
-    return find_in(m_keys, type_key, type);
+    return found_in(m_keys, m_keys.find(type_key), type);
 }
 
 bool PyWrpTypesMap::find_weak(int64_t type_key, PyTypeObject*& type) {
     std::lock_guard<std::mutex> lock(m_specific_mutex);
-    return find_in(m_specific, type_key, type);
+    return found_in(m_specific, m_specific.find(type_key), type);
 }
 
 void PyWrpTypesMap::reserve(int32_t count) {
