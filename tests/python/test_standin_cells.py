@@ -294,7 +294,8 @@ class SavedCellTests(CellCase):
                         file.write("zaviz stand-in workbook 1\nsheet\nsheet Name s:Sheet1\ncell 0:0 %s\n" % line)
                     if bits is None:
                         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
-                                                    r"Unreadable line in the workbook: cell 0:0 %s$" % line):
+                                                    r"Unreadable line in the workbook \(%d bytes\): cell 0:0 %s$"
+                                                    % (len(line) + 9, line)):
                             z.Workbook(path)
                         continue
                     opened = z.Workbook(path)
@@ -302,6 +303,29 @@ class SavedCellTests(CellCase):
                     del opened
         finally:
             shutil.rmtree(folder)
+
+    def test_an_unreadable_line_is_quoted_by_its_length_and_its_start(self):
+        # A stream that held more than the workbook keeps its old data after
+        # it: the first line of that data is the unreadable one. A line of up
+        # to 40 bytes is quoted whole; a longer one by its first 40 bytes, cut
+        # back to the start of a character.
+        self.cells.get("A1").value = "kept"
+        saved = io.BytesIO()
+        self.workbook.save(saved, z.SaveFormat.XLSX)
+        size = len(saved.getvalue())
+        cases = [(b"x" * 40, "x" * 40), (b"x" * 100000, "x" * 40 + "..."),
+                 (b"x" * 39 + "\u20ac".encode() + b"x" * 10, "x" * 39 + "..."),
+                 (b"x" * 37 + "\u20ac".encode() + b"x" * 10, "x" * 37 + "\u20ac..."),
+                 (b"cell 0:0 f:nan:", "cell 0:0 f:nan:")]
+        for old, quoted in cases:
+            with self.subTest(old=old[:50]):
+                stream = io.BytesIO(b"\n" * size + old)
+                self.workbook.save(stream, z.SaveFormat.XLSX)
+                stream.seek(0)
+                with self.assertRaises(RuntimeError) as caught:
+                    z.Workbook(stream)
+                self.assertEqual(str(caught.exception), "Proxy error(Vornal.Daror.ZavizException): Unreadable line "
+                                 "in the workbook (%d bytes): %s" % (len(old), quoted))
 
     def test_a_value_the_file_cannot_keep_refuses_the_save_by_its_cell(self):
         self.cells.get("B2").value = "kept"
