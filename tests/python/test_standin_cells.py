@@ -80,6 +80,9 @@ class ValueRoadTests(CellCase):
         (None, None, z.CellValueType.IS_NULL),
         (decimal.Decimal("1.25"), decimal.Decimal("1.25"), None),  # its value type is not the stand-in's to say
         (decimal.Decimal("1.25").as_tuple(), decimal.Decimal("1.25"), None),
+        # A zero of any scale and sign is the managed decimal's plain 0.
+        (decimal.Decimal("0.00"), decimal.Decimal("0"), None), (decimal.Decimal("-0"), decimal.Decimal("0"), None),
+        (decimal.Decimal("-0.000"), decimal.Decimal("0"), None),
         # The managed decimal's 28 places, whichever road.
         (decimal.Decimal("1.23456789012345678901234567890123"), decimal.Decimal("1.2345678901234567890123456789"),
          None),
@@ -87,9 +90,14 @@ class ValueRoadTests(CellCase):
         (uuid.UUID(int=7), uuid.UUID(int=7), None),
     ]
 
+    @staticmethod
+    def shape(value):
+        """A value with its type, its zone and, for a Decimal, its text
+        (its scale and sign, which equality does not compare)."""
+        return value, type(value), getattr(value, "tzinfo", None), str(value) if type(value) is decimal.Decimal else None
+
     def read(self, cell, kind):
-        value = cell.value
-        return value, type(value), getattr(value, "tzinfo", None), cell.type if kind is not None else None
+        return self.shape(cell.value) + (cell.type if kind is not None else None,)
 
     def test_both_roads_read_back_what_the_managed_side_holds(self):
         cell = self.cells.get("C3")
@@ -99,7 +107,7 @@ class ValueRoadTests(CellCase):
                 by_method = self.read(cell, kind)
                 cell.value = given
                 by_property = self.read(cell, kind)
-                self.assertEqual(by_method, (expected, type(expected), getattr(expected, "tzinfo", None), kind))
+                self.assertEqual(by_method, self.shape(expected) + (kind,))
                 self.assertEqual(by_property, by_method)
 
     def test_an_instant_outside_the_date_time_range_is_refused_and_not_stored(self):
