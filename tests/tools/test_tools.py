@@ -5,9 +5,11 @@ Each command runs from a copy of tools/ in a folder of its own (its root,
 as the commands find it), with stand-ins first on the PATH for the
 programs a build or an install would run, which note every call: --help
 prints the usage on standard output and exits 0; an unknown option, a
-missing value or an argument the command does not take prints one line
-saying which, then the same usage, on standard error and exits 2; and
-neither calls one of those programs or writes a file.
+missing value, a value given after '=', a value that a build would read
+only at its end or an argument the command does not take prints one line
+saying which, then the same usage, on standard error and exits 2; an
+interpreter the build is not for, or a command that is no program, one
+line alone; and none of them calls one of those programs or writes a file.
 """
 import os
 import re
