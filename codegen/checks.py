@@ -146,8 +146,8 @@ def check_ready_lists(package, faults):
 
 def check_orders(package, faults):
     """Types and enumerations stand in code-point order of their names,
-    except in modules whose orders are the source's own and on lines the
-    source places out of that order ('placed')."""
+    except in modules whose orders are those of the managed library's API
+    and on lines that the API places out of that order ('placed')."""
     for module in package.modules:
         if module.listed_order:
             continue
@@ -158,7 +158,7 @@ def check_orders(package, faults):
                     continue
                 if previous is not None and not previous.name < item.name:
                     faults.add(item.line.where, "'%s' stands after '%s', against code-point order "
-                               "(say 'placed' where the source places it so)" % (item.name, previous.name))
+                               "(say 'placed' where the managed library's API places it so)" % (item.name, previous.name))
                 previous = item
 
 

@@ -19,7 +19,7 @@ from .reader import parse
 STANDIN = "standin_generic_lists_%d.cpp"
 IDS_PER_FILE = 10
 PREFIX = "Vornal.Quelda.Generic."
-ATTRIBUTES = {"collection": ("id", "element", "collection", "to_managed", "subsystem", "adapter"),
+ATTRIBUTES = {"collection": ("id", "element", "collection", "to_managed", "adapter"),
               "list": ("id", "element", "collection", "to_managed", "to_python", "adapter")}
 
 # The collection adapter's functions, then the list adapter's: name, result,

@@ -24,7 +24,7 @@ class Module(object):
         self.attach = None            # attribute under which it attaches itself to the root
         self.init_symbol = None
         self.def_symbol = None
-        self.listed_order = False     # orders are the source's, not code-point order
+        self.listed_order = False     # orders are those of the managed library's API, not code-point order
         self.children = []            # ChildRef, in the order of building
         self.types = []               # TypeEntry, in registration order
         self.enums = []               # Enum, in creation order
@@ -92,7 +92,7 @@ class TypeEntry(object):
         self.mark = REFERENCE
         self.static_fields = []
         self.static_symbol = None     # static-member initialiser
-        self.placed = False           # kept where the source places it
+        self.placed = False           # kept where the managed library's API places it
         self.list_instance = None     # a collection class: its generic list adapters (emit_lists)
         self.members = None           # members.Members of a class-like type; None for a shell
 

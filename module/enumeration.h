@@ -167,10 +167,6 @@ const PyHostState& enum_host_state() {
     static const PyHostState state = compute_host_state<EnumHost<T>>({});
     return state;
 }
-// Its raise step is every family's (raise_host_state): false when the
-// enumeration is usable, nothing touched; true with TypeError(binding
-// message) pending, replacing any pending error, or the Python error of a
-// C++ failure while the state is computed.
 
 // ------------------------------------------------------------- conversions
 

@@ -4,12 +4,6 @@ bool PyShlObject_HasIter(PyObject* object) {
     return Py_TYPE(object)->tp_iter != nullptr || PySequence_Check(object) != 0;
 }
 
-bool PyShlObject_HasLength(PyObject* object) {
-    const PyTypeObject* type = Py_TYPE(object);
-    if (type->tp_as_sequence != nullptr && type->tp_as_sequence->sq_length != nullptr) return true;
-    return type->tp_as_mapping != nullptr && type->tp_as_mapping->mp_length != nullptr;
-}
-
 #if PY_VERSION_HEX < 0x03070000
 
 namespace {

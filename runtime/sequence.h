@@ -6,8 +6,6 @@
 
 // True when the type has tp_iter, else what PySequence_Check says.
 bool PyShlObject_HasIter(PyObject* object);
-// True when len() works: a sequence or mapping length slot is set.
-bool PyShlObject_HasLength(PyObject* object);
 
 // A new list of the first `count` items of a sequence, read before anything
 // is stored, so that a sequence assigned to (a slice of) itself gives its old

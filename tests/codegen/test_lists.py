@@ -6,7 +6,7 @@ import unittest
 import test_checks
 
 COLLECTION = ("collection 1  id=CCCCCCCC  element=Gamma  collection=Alpha"
-              "  to_managed=wrpPy_conv_py_to_clr_33333333_Gamma  subsystem=13"
+              "  to_managed=wrpPy_conv_py_to_clr_33333333_Gamma"
               "  adapter=Vornal.Quelda.Generic.SiApiCntCollection_CCCCCCCC\n")
 LIST = ("list 1  id=CCCCCCCC  element=Gamma  collection=Alpha  to_managed=wrpPy_conv_py_to_clr_33333333_Gamma"
         "  to_python=wrpPy_conv_clr_to_py_33333333_Gamma  adapter=Vornal.Quelda.Generic.SiApiCntList_CCCCCCCC\n")

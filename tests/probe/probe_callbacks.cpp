@@ -19,7 +19,6 @@ PyObject* slice_indices(PyObject*, PyObject* args) {
 }
 
 PyObject* has_iter(PyObject*, PyObject* object) { return PyBool_FromLong(PyShlObject_HasIter(object)); }
-PyObject* has_length(PyObject*, PyObject* object) { return PyBool_FromLong(PyShlObject_HasLength(object)); }
 
 PyTypeObject list_wrapper_type = wrapper_type(WrapperSlots{"_zaviz_probe.ListWrapper", PyType_GenericNew});
 
@@ -55,7 +54,6 @@ PyObject* set_list_writer_type(PyObject*, PyObject* args) {
 PyMethodDef methods[] = {
     {"slice_indices", slice_indices, METH_VARARGS, nullptr},
     {"has_iter", has_iter, METH_O, nullptr},
-    {"has_length", has_length, METH_O, nullptr},
     {"list_wrapper_type", get_list_wrapper_type, METH_NOARGS, nullptr},
     {"handle_of", handle_of, METH_O, nullptr},
     {"set_list_writer_type", set_list_writer_type, METH_VARARGS, nullptr},

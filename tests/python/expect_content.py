@@ -224,7 +224,7 @@ ORDERS = {
         'set_Capacity'],
 }
 
-# The entry-point count each type's Part states (services included).
+# How many entry points each type's proxy binds (its five services included).
 COUNTS = {
     'Comment': 42,
     'CommentCollection': 23,

@@ -671,10 +671,15 @@ class DecimalTests(unittest.TestCase):
         self.assertTrue(build("decimal", *record(0, 0, True))[0].is_signed())
 
     def test_round_trips(self):
-        for text in ("0", "-1.5", "0.0000000000000000000000000001", str(MAX_MANTISSA), "-7.9228162514264337593543950335"):
+        # What each value reads back as: itself, but a zero of any scale
+        # and sign, which the managed decimal keeps as a plain 0.
+        cases = [(text, str(Decimal(text))) for text in
+                 ("0", "-1.5", "0.0000000000000000000000000001", str(MAX_MANTISSA), "-7.9228162514264337593543950335")]
+        cases += [("0.00", "0"), ("-0", "0"), ("-0.000", "0")]
+        for text, read_back in cases:
             with self.subTest(text=text):
                 value, _ = build("decimal", *convert("decimal", Decimal(text)))
-                self.assertEqual(str(value), str(Decimal(text)))
+                self.assertEqual(str(value), read_back)
 
 
 class GuidTests(unittest.TestCase):

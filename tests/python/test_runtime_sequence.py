@@ -45,11 +45,10 @@ class SliceTests(unittest.TestCase):
             probe.slice_indices(slice(Index()), 5)
 
     def test_type_tests(self):
-        for value, has_iter, has_length in (({}, True, True), (set(), True, True), ((x for x in ()), True, False),
-                                           ("s", True, True), ([], True, True), (1, False, False)):
+        for value, has_iter in (({}, True), (set(), True), ((x for x in ()), True), ("s", True), ([], True),
+                                (1, False)):
             with self.subTest(value=type(value).__name__):
                 self.assertEqual(probe.has_iter(value), has_iter)
-                self.assertEqual(probe.has_length(value), has_length)
 
 
 if __name__ == "__main__":

@@ -80,6 +80,9 @@ class ValueRoadTests(CellCase):
         (None, None, z.CellValueType.IS_NULL),
         (decimal.Decimal("1.25"), decimal.Decimal("1.25"), None),  # its value type is not the stand-in's to say
         (decimal.Decimal("1.25").as_tuple(), decimal.Decimal("1.25"), None),
+        # A zero of any scale and sign is the managed decimal's plain 0.
+        (decimal.Decimal("0.00"), decimal.Decimal("0"), None), (decimal.Decimal("-0"), decimal.Decimal("0"), None),
+        (decimal.Decimal("-0.000"), decimal.Decimal("0"), None),
         # The managed decimal's 28 places, whichever road.
         (decimal.Decimal("1.23456789012345678901234567890123"), decimal.Decimal("1.2345678901234567890123456789"),
          None),
@@ -87,9 +90,14 @@ class ValueRoadTests(CellCase):
         (uuid.UUID(int=7), uuid.UUID(int=7), None),
     ]
 
+    @staticmethod
+    def shape(value):
+        """A value with its type, its zone and, for a Decimal, its text
+        (its scale and sign, which equality does not compare)."""
+        return value, type(value), getattr(value, "tzinfo", None), str(value) if type(value) is decimal.Decimal else None
+
     def read(self, cell, kind):
-        value = cell.value
-        return value, type(value), getattr(value, "tzinfo", None), cell.type if kind is not None else None
+        return self.shape(cell.value) + (cell.type if kind is not None else None,)
 
     def test_both_roads_read_back_what_the_managed_side_holds(self):
         cell = self.cells.get("C3")
@@ -99,7 +107,7 @@ class ValueRoadTests(CellCase):
                 by_method = self.read(cell, kind)
                 cell.value = given
                 by_property = self.read(cell, kind)
-                self.assertEqual(by_method, (expected, type(expected), getattr(expected, "tzinfo", None), kind))
+                self.assertEqual(by_method, self.shape(expected) + (kind,))
                 self.assertEqual(by_property, by_method)
 
     def test_an_instant_outside_the_date_time_range_is_refused_and_not_stored(self):
@@ -294,7 +302,8 @@ class SavedCellTests(CellCase):
                         file.write("zaviz stand-in workbook 1\nsheet\nsheet Name s:Sheet1\ncell 0:0 %s\n" % line)
                     if bits is None:
                         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
-                                                    r"Unreadable line in the workbook: cell 0:0 %s$" % line):
+                                                    r"Unreadable line in the workbook \(%d bytes\): cell 0:0 %s$"
+                                                    % (len(line) + 9, line)):
                             z.Workbook(path)
                         continue
                     opened = z.Workbook(path)
@@ -302,6 +311,29 @@ class SavedCellTests(CellCase):
                     del opened
         finally:
             shutil.rmtree(folder)
+
+    def test_an_unreadable_line_is_quoted_by_its_length_and_its_start(self):
+        # A stream that held more than the workbook keeps its old data after
+        # it: the first line of that data is the unreadable one. A line of up
+        # to 40 bytes is quoted whole; a longer one by its first 40 bytes, cut
+        # back to the start of a character.
+        self.cells.get("A1").value = "kept"
+        saved = io.BytesIO()
+        self.workbook.save(saved, z.SaveFormat.XLSX)
+        size = len(saved.getvalue())
+        cases = [(b"x" * 40, "x" * 40), (b"x" * 100000, "x" * 40 + "..."),
+                 (b"x" * 39 + "\u20ac".encode() + b"x" * 10, "x" * 39 + "..."),
+                 (b"x" * 37 + "\u20ac".encode() + b"x" * 10, "x" * 37 + "\u20ac..."),
+                 (b"cell 0:0 f:nan:", "cell 0:0 f:nan:")]
+        for old, quoted in cases:
+            with self.subTest(old=old[:50]):
+                stream = io.BytesIO(b"\n" * size + old)
+                self.workbook.save(stream, z.SaveFormat.XLSX)
+                stream.seek(0)
+                with self.assertRaises(RuntimeError) as caught:
+                    z.Workbook(stream)
+                self.assertEqual(str(caught.exception), "Proxy error(Vornal.Daror.ZavizException): Unreadable line "
+                                 "in the workbook (%d bytes): %s" % (len(old), quoted))
 
     def test_a_value_the_file_cannot_keep_refuses_the_save_by_its_cell(self):
         self.cells.get("B2").value = "kept"

@@ -5,9 +5,11 @@ Each command runs from a copy of tools/ in a folder of its own (its root,
 as the commands find it), with stand-ins first on the PATH for the
 programs a build or an install would run, which note every call: --help
 prints the usage on standard output and exits 0; an unknown option, a
-missing value or an argument the command does not take prints one line
-saying which, then the same usage, on standard error and exits 2; and
-neither calls one of those programs or writes a file.
+missing value, a value given after '=', a value that a build would read
+only at its end or an argument the command does not take prints one line
+saying which, then the same usage, on standard error and exits 2; an
+interpreter the build is not for, or a command that is no program, one
+line alone; and none of them calls one of those programs or writes a file.
 """
 import os
 import re
@@ -39,7 +41,18 @@ REFUSED = [
     ("test", ["--jobs", "4"], "unknown option --jobs"),
     ("zaviz-env", ["--python"], "--python needs a value"),
     ("zaviz-env", ["--build", "build", "--help"], "--help is taken only as the first argument"),
-] + [(name, ["--bogus"], "unknown option --bogus") for name in TOOLS]
+    # Values that would be read only after a build are checked first.
+    ("bench", ["--rounds", "abc"], "--rounds takes a number above 0, not 'abc'"),
+    ("bench", ["--python", "3.11", "--rounds", "0"], "--rounds takes a number above 0, not '0'"),
+    ("bench", ["--rounds", "-5"], "--rounds takes a number above 0, not '-5'"),
+    ("bench", ["--python", "3.12"], "--python takes a version 3.6 to 3.11, not '3.12'"),
+    ("bench", ["--python", "py311"], "--python takes a version 3.6 to 3.11, not 'py311'"),
+    ("bench", ["--out", "."], "--out names a folder, not a file: ."),
+    ("build", ["--what", "the module"], "--what needs --log (it is what the --log line says is built)"),
+] + [(name, ["--bogus"], "unknown option --bogus") for name in TOOLS] + [
+    # One convention: an option's value is the next argument.
+    (name, ["--python=3.11"], "--python=3.11: an option's value is the next argument (--python 3.11), never after '='")
+    for name in TOOLS]
 
 
 def files_under(folder):
@@ -115,6 +128,40 @@ class ToolsTest(unittest.TestCase):
                 for word in sorted(options | variables):
                     self.assertRegex(usage, r"(^|\s|\[)%s\b" % re.escape(word), name)
 
+    def pyenv(self, *minors):
+        """A pyenv root of its own whose versions folder has an interpreter
+        of each minor version given (a script that tells its version)."""
+        root = tempfile.mkdtemp(prefix="pyenv-", dir=self.folder)
+        for minor in minors:
+            folder = os.path.join(root, "versions", "3.%d.99" % minor, "bin")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "python3"), "w") as f:
+                f.write('#!/bin/sh\necho "3 %d 99"\n' % minor)
+            os.chmod(os.path.join(folder, "python3"), 0o755)
+        return root
+
+    def test_an_interpreter_the_build_is_not_for_is_refused_before_building(self):
+        minor = sys.version_info[1]
+        other = 6 if minor != 6 else 7
+        empty, fake = self.pyenv(), self.pyenv(minor)
+        fake_python = os.path.join(fake, "versions", "3.%d.99" % minor, "bin", "python3")
+        cases = [
+            ("bench", ["--python", "3.9"], empty, "no CPython 3.9 to build for in %s/versions (it has: none)" % empty),
+            ("bench", ["--python", "3.%d" % minor, "--python", "3.%d" % other], fake,
+             "no CPython 3.%d to build for in %s/versions (it has: py3%d: %s)" % (other, fake, minor, fake_python)),
+            ("demo", ["--python", "3.%d" % other], fake,
+             "no CPython 3.%d to build for in %s/versions (it has: py3%d: %s)" % (other, fake, minor, fake_python)),
+            # Another interpreter of the version the build has: not the one it is for.
+            ("demo", ["--python", sys.executable], fake,
+             "the build is for %s as py3%d, not for %s (it has: py3%d: %s)"
+             % (fake_python, minor, sys.executable, minor, fake_python)),
+        ]
+        for name, arguments, root, line in cases:
+            with self.subTest(" ".join([name] + arguments)):
+                env = dict(self.env, PYENV_ROOT=root)
+                result = self.run_tool(name, arguments, env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (2, "", "tools/%s: %s\n" % (name, line)))
+
     def test_wrong_arguments_print_one_line_and_the_usage(self):
         usages = {name: self.usage_of(name) for name in TOOLS}
         for name, arguments, line in REFUSED:
@@ -152,6 +199,21 @@ class ZavizEnvTest(unittest.TestCase):
     def test_help_after_the_options_belongs_to_the_command(self):
         result = self.zaviz_env("python", "-c", "import sys; print(sys.argv[1:])", "--help")
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "['--help']\n", ""))
+
+    def test_a_command_that_is_no_program_is_refused_by_the_tool(self):
+        for command in ("no-such-command", "cd", os.path.join(self.build, "stage")):
+            with self.subTest(command):
+                result = self.zaviz_env(command, "x")
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, "", "tools/zaviz-env: no command '%s' (neither on the PATH nor an executable "
+                                         "file)\n" % command))
+
+    def test_an_interpreter_not_in_the_build_is_refused_with_the_interpreter_of_each_tag(self):
+        result = self.zaviz_env("--python", "/no/python3", "python", "-c", "print('ran')")
+        tags = sorted((int(t[3:]), t) for t in ("py3%d" % sys.version_info[1], "py3%d" % self.other))
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (2, "", "tools/zaviz-env: no interpreter '/no/python3' in this build (it has: %s)\n"
+                                 % ", ".join("%s: %s" % (tag, sys.executable) for _, tag in tags)))
 
     def test_an_interpreter_whose_module_is_not_built_is_refused(self):
         for wanted in ("3.%d" % self.other, "py3%d" % self.other):

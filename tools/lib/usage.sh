@@ -2,7 +2,8 @@
 # comment lines after the first line of the file, printed by `usage`
 # without their "# ". `refuse` and `needs_value` turn an argument the
 # command does not take into one line saying which, then the usage, on
-# standard error, and exit 2.
+# standard error, and exit 2. Every command takes an option's value as the
+# next argument (`--python 3.11`) and refuses the form `--python=3.11`.
 tool=tools/${0##*/}
 usage() {
   awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0"
@@ -14,6 +15,7 @@ refuse() {  # refuse TEXT
 }
 unknown() {  # unknown ARGUMENT: an option or an argument the command does not take
   case $1 in
+    --*=*) refuse "$1: an option's value is the next argument (${1%%=*} ${1#*=}), never after '='" ;;
     -*) refuse "unknown option $1" ;;
     *) refuse "unexpected argument $1" ;;
   esac

@@ -527,6 +527,18 @@ bool parse_value(const std::string& text, Arg& value) {
     }
 }
 
+// The error text of a line that is not of the format: its length and its
+// first 40 bytes (cut at the start of a character), so that a stream whose
+// old data follows the workbook does not put all of it into the message.
+std::string unreadable(const std::string& line) {
+    constexpr size_t kShown = 40;
+    std::string text = "Unreadable line in the workbook (" + std::to_string(line.size()) + " bytes): ";
+    if (line.size() <= kShown) return text + line;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    return text + line.substr(0, cut) + "...";
+}
+
 bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
     std::istringstream in(text);
     std::string line;
@@ -545,7 +557,7 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
         const size_t first = line.find(' '), second = line.find(' ', first + 1);
         Arg value;
         if (first == std::string::npos || second == std::string::npos || !parse_value(line.substr(second + 1), value)) {
-            raise_managed("Vornal.Daror.ZavizException", "Unreadable line in the workbook: " + line);
+            raise_managed("Vornal.Daror.ZavizException", unreadable(line));
             return false;
         }
         const std::string scope = line.substr(0, first), key = line.substr(first + 1, second - first - 1);
@@ -564,7 +576,7 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
             const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
             put_sheet_cells(sheets.at(sheets.count() - 1), {{row, column, value}});
         } else {
-            raise_managed("Vornal.Daror.ZavizException", "Unreadable line in the workbook: " + line);
+            raise_managed("Vornal.Daror.ZavizException", unreadable(line));
             return false;
         }
     }

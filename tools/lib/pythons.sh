@@ -1,0 +1,24 @@
+# Sourced by the tools that build for pyenv's interpreters: a build folder
+# configured without ZAVIZ_PYTHONS is for every CPython 3.6 to 3.11 in
+# pyenv's versions folder, the newest patch release of each minor version,
+# as cmake/Interpreters.cmake finds them (`pyenv root`, else $PYENV_ROOT,
+# else ~/.pyenv).
+pyenv_versions() {  # the versions folder
+  local root
+  root=$(pyenv root 2>/dev/null) || root=
+  echo "${root:-${PYENV_ROOT:-$HOME/.pyenv}}/versions"
+}
+pyenv_interpreters() {  # one "<tag> <path>" line for each interpreter, oldest first
+  local dir about
+  for dir in "$(pyenv_versions)"/3.*; do
+    [ -x "$dir/bin/python3" ] || continue
+    about=$("$dir/bin/python3" -c 'import sys; print("%d %d %d" % sys.version_info[:3])' 2>/dev/null) || continue
+    echo "$about $dir/bin/python3"
+  done | sort -n -k1,1 -k2,2 -k3,3 |
+    awk '$1 == 3 && $2 >= 6 && $2 <= 11 { path = $0; sub(/^[0-9]+ [0-9]+ [0-9]+ /, "", path); found[$2] = path }
+         END { for (minor = 6; minor <= 11; minor++) if (minor in found) print "py3" minor " " found[minor] }'
+}
+listed() {  # listed "<tag> <path>" LINES...: "py39: PATH, py311: PATH", or "none"
+  [ -n "$1" ] || { echo none; return; }
+  awk 'NR > 1 { printf ", " } { tag = $1; sub(/^[^ ]+ /, ""); printf "%s: %s", tag, $0 } END { print "" }' <<<"$1"
+}
