@@ -39,7 +39,8 @@ GIVEN = ("CellArea", "FormulaParseOptions", "Workbook")
 IMPORT_FAILED = ("Unable to import the specified module decimal. The module not found or errors occurred while "
                  "initializing it.")
 TRIGGERS = ("a computed __class__", "a replaced __import__")
-# Roads whose Python code a trigger runs, and those that run their own.
+# The roads whose Python code is a trigger's; the others run their own
+# (an __index__, a finaliser).
 TRIGGERED = ("a later argument", "a later item that fails", "a later item that converts")
 CASES = ([(road, trigger, wrapper) for road in TRIGGERED for trigger in TRIGGERS for wrapper in GIVEN] +
          [("index()'s start", "__index__", wrapper) for wrapper in GIVEN + ("CellWatch",)] +
@@ -113,8 +114,6 @@ def trigger_object(trigger, effect, skipped, text="x"):
 def outcome(action):
     try:
         return ["ok", action()]
-    except Own as error:
-        return ["Own", str(error)]
     except Exception as error:
         return [type(error).__name__, str(error)]
 
