@@ -280,8 +280,9 @@ void class_release(ClrHandle handle, bool is_struct) {
 }
 
 void class_release_held(PyObject* self) {
-    // A struct wrapper holds a struct handle (its type's deallocation says so).
-    class_release(clr_handle(self), Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
+    // A struct wrapper holds a struct handle (its type's deallocation says
+    // so). A call under way may have converted it: kept until it is done.
+    release_replaced(clr_handle(self), Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
 }
 
 PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count) {

@@ -38,6 +38,7 @@
 #include "runtime/capsules.h"
 #include "runtime/holders.h"
 #include "runtime/registry.h"
+#include "runtime/replaced.h"
 #include "runtime/small_int.h"
 
 // --------------------------------------------------------------- results
@@ -574,6 +575,10 @@ struct Invoke<Return, T, Rest...> {
     }
 };
 
+// What a shape none of whose slots names a handle holds instead of
+// UsedHandles.
+struct NoHandles {};
+
 template <bool Self, typename Result, typename... Args>
 struct Shape {
     using Invocation = Invoke<typename Result::Return, Args..., typename Result::Out>;
@@ -588,6 +593,9 @@ struct Shape {
     // result): given an object, the call is a constructor's and the object
     // takes the new handle; a static member's call gives none.
     static constexpr bool kConstructor = !Self && std::is_same<Result, RClass>::value;
+    // Whether a slot may name a wrapper's handle: a class's, or a record's
+    // (a struct, an interface, an interop kind, an any-value argument).
+    static constexpr bool kHandles = ((std::is_same<Args, Class>::value || std::is_same<Args, Var>::value) || ...);
 
     // The quick road first: every argument read by its tag's quick reading
     // and the entry point bound, the call made at once; any other call
@@ -640,9 +648,15 @@ private:
     }
     // The slots preset, the arguments read into them by `read` (false: the
     // call not made), the entry point found and called, the slots released.
+    // A conversion may run Python code that runs the initialiser of a
+    // wrapper whose handle an earlier slot holds: the handle it gives up
+    // stays valid until the call is done (runtime/replaced.h). The quick
+    // road runs no Python code between its readings and the call.
     template <typename Read>
     __attribute__((always_inline)) static PyObject* read_and_call(const ClassRuntime& cls, const Overload& o,
                                                                   PyObject* self, Read read) {
+        std::conditional_t<kHandles, UsedHandles, NoHandles> used;
+        (void)used;
         ArgSlot slots[kCount > 0 ? kCount : 1];
         struct Held {
             ArgSlot* slots;

@@ -59,6 +59,7 @@
 
 #include "../runtime/convert.h"
 #include "../runtime/descriptors.h"
+#include "../runtime/replaced.h"
 #include "../runtime/sequence.h"
 #include "../runtime/small_int.h"
 #include "frame.h"
@@ -491,6 +492,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Selection slice;
         if (!slice_key(self, key, &slice)) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
+        UsedHandles used;  // the values converted ahead of the stores (store_items)
         return assign_slice(self, item, slice);
     }
 
@@ -595,8 +597,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // first store, then stored by store_values; an item that does not
     // convert ends the conversions (store_ahead). The stores themselves run
     // no Python code of the module's: a value keeps what it borrows from
-    // its item, which `fast` holds. Out of line: every slice assignment of
-    // a source that the managed side did not take ends here.
+    // its item, which `fast` holds, and a wrapper's handle that Python code
+    // run meanwhile (a later item's conversion, a replaced item's
+    // finaliser) makes its wrapper give up stays valid until the store is
+    // done (mp_ssubscript's UsedHandles). Out of line: every slice
+    // assignment of a source that the managed side did not take ends here.
     __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
@@ -794,7 +799,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return none_unless_error();
     }
 
+    // The value is converted before the start and stop, whose __index__
+    // may make the value's wrapper give up the handle it names: kept until
+    // the call is done (runtime/replaced.h).
     static PyObject* index(PyObject* self, PyObject* args) {
+        UsedHandles used;
         Value value;
         Py_ssize_t start = 0, stop = 0;
         int32_t from, to;
