@@ -33,7 +33,8 @@ bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* elem
 // sized sequence was asked its length (which may run Python code: its
 // class's, a weak proxy's referent's, a collection's callbacks and
 // finalisers); the collection's items are always read before any of
-// other's. Null with the error pending.
+// other's, but an exact list's items are taken (a reference to each) before
+// anything that may run Python code. Null with the error pending.
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
                                PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
                                Py_ssize_t (*recount)(void* context) = nullptr);

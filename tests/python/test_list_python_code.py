@@ -166,8 +166,15 @@ def run_collection_case(case, threshold, target, new, plain):
 
 
 def run_on_fixture(kind, run):
-    """run(target, new, plain) on a new list of 0 to SIZE - 1 of a kind,
-    and the items it left."""
+    """run(target, new, plain) on a new list of 0 to SIZE - 1 of a kind (an
+    array of one: "a generic array" holds the texts "0" to "3"), and the
+    items it left."""
+    if kind == "a generic array":
+        options = __import__("vornal.zaviz").zaviz.ImportTableOptions()
+        options.number_formats = [str(n) for n in range(SIZE)]
+        target = options.number_formats
+        result = run(target, str, lambda value: value)
+        return result + [list(target)]
     target, items, new, plain, shared = fixture(kind)
     result = run(target, new, plain)
     del target
@@ -188,6 +195,10 @@ def child(table, numbers):
         elif table == "drops":
             case = DROP_CASES[index]
             result = run_on_fixture(case[0], lambda *fixed: run_drop_case(case, *fixed))
+        elif table == "concatenations":
+            kind = CONCAT_KINDS[index]
+            result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
+                      for threshold in THRESHOLDS]
         else:
             case = COLLECTION_CASES[index]
             result = [run_on_fixture(case[0], lambda *fixed: run_collection_case(case, threshold, *fixed))
@@ -234,6 +245,48 @@ class PythonCodeInOperationTests(unittest.TestCase):
                     self.assertTrue(names, "threshold %d: %r" % (threshold, result))
                     met.update(names)
                 self.assertIn("inside", met)
+
+
+# ------------------------------------------------ + an operand emptied
+# The kinds whose + takes an exact list: those above, the array and the
+# collection wrappers, and an array of a generic element type.
+CONCAT_KINDS = KINDS + ("array", "collection", "a generic array")
+
+
+def run_concat_case(threshold, target, new, plain):
+    """x + [8, 9] with a collection that empties the operand: where the
+    collection fell (before, inside or after the +, or never) and the
+    outcome."""
+    other = [new(8), new(9)]
+    phase, met = ["before"], []
+
+    def concatenate():
+        phase[0] = "inside"
+        result = target + other
+        phase[0] = "after"
+        return result
+
+    def empty():
+        met.append(phase[0])
+        other.clear()
+    result = with_collection("callbacks", empty, lambda: outcome(concatenate, plain), threshold)
+    return [met[0] if met else "never", result]
+
+
+class OperandEmptiedTests(unittest.TestCase):
+    def test_a_collection_inside_a_concatenation_that_empties_the_operand(self):
+        # The operand's items are taken as + begins: emptied before, the
+        # result has the list's items alone; later, the operand's too.
+        outcomes = support.cases_in_children("test_list_python_code", ("concatenations",), len(CONCAT_KINDS))
+        for index, kind in enumerate(CONCAT_KINDS):
+            with self.subTest(kind=kind):
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                plain = [str(n) for n in range(SIZE)] if kind == "a generic array" else list(range(SIZE))
+                whole = plain + (["8", "9"] if kind == "a generic array" else [8, 9])
+                for threshold, (where, result, left) in zip(THRESHOLDS, outcomes[index]):
+                    self.assertEqual(result, ["ok", plain if where == "before" else whole], threshold)
+                    self.assertEqual(left, plain, threshold)
+                self.assertIn("inside", [where for where, _, _ in outcomes[index]])
 
 
 # ------------------------------------------- items let go during a change
