@@ -553,12 +553,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // converter's imports run a replaced __import__; an allocation may
     // start a collection, whose callbacks and finalisers run), and each
     // through the range-tested store, since the managed side itself may
-    // run Python code as it reads a value or lets the one it replaces go:
-    // a list that changed gives ValueError, the positions stored before
-    // keeping their new values. An array's positions cannot go stale: its
-    // stores are the unchecked ones. False with the error pending.
+    // run Python code as it reads a value or lets the one it replaces go
+    // (whose finaliser may remove an item ahead of the positions still to
+    // store, which then name other items): the length is asked again after
+    // the last store. A list that changed gives ValueError, the positions
+    // stored before keeping their new values. An array's positions cannot
+    // go stale: its stores are the unchecked ones. False with the error
+    // pending.
     static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
-        if (!same_length(self, slice.length)) return false;
+        return same_length(self, slice.length) && stores(self, values, count, slice);
+    }
+
+    // store_values' stores, once the list had its length.
+    static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
         const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
@@ -569,7 +576,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
                 return false;
             }
         }
-        return true;
+        return count == 0 || same_length(self, slice.length);
     }
 
     // Item `failed` did not convert: the items ahead of it are stored as

@@ -292,7 +292,7 @@ class OperandEmptiedTests(unittest.TestCase):
 # ------------------------------------------- items let go during a change
 class Effects(object):
     """What a finaliser does to the list: empties it, fills it anew with
-    20 to 23, or adds 9."""
+    20 to 23, adds 9, or removes its first item."""
 
     def __init__(self, target, new):
         self.target, self.new = target, new
@@ -307,8 +307,12 @@ class Effects(object):
     def grow(self):
         self.target.append(self.new(9))
 
+    def shift(self):
+        if len(self.target):
+            self.target.pop(0)
 
-EFFECTS = ("clear", "refill", "grow")
+
+EFFECTS = ("clear", "refill", "grow", "shift")
 # Operations on a list of 0 to 3 whose item 1 goes with the finaliser;
 # for remove() and pop() the caller holds the item, and lets it go after.
 DROPS = {"x[1] = 7": lambda x, new: x.__setitem__(1, new(7)),
@@ -322,7 +326,9 @@ DROP_CASES = [(kind, operation, effect) for kind in KINDS for operation in sorte
 def dropped_expected(case):
     """The outcome and the items left: the operation's change done first,
     then the finaliser's; a slice store goes on after its first store, as
-    the stand-in lets the replaced item go once that store is done."""
+    the stand-in lets the replaced item go once that store is done, and
+    fails when the list's length changed by its end (the second store may
+    have gone to another item)."""
     _, operation, effect = case
     model = list(range(SIZE))
 
@@ -331,15 +337,17 @@ def dropped_expected(case):
             del model[:]
         elif effect == "refill":
             model[:] = [20 + k for k in range(SIZE)]
-        else:
+        elif effect == "grow":
             model.append(9)
+        elif model:
+            model.pop(0)
     if operation == "x[1:3] = [7, 8]":
         model[1] = 7
         finalise()
         if len(model) <= 2:  # the second store's position is gone
             return ["error", "ValueError", MODIFIED, model]
         model[2] = 8
-        return ["ok", None, model]
+        return ["ok", None, model] if len(model) == SIZE else ["error", "ValueError", MODIFIED, model]
     {"x[1] = 7": lambda: model.__setitem__(1, 7), "del x[1]": lambda: model.__delitem__(1),
      "del x[1:3]": lambda: model.__delitem__(slice(1, 3)), "x.clear()": lambda: model.clear(),
      "x.remove(x[1])": lambda: model.remove(1), "x.pop(1)": lambda: model.pop(1)}[operation]()
