@@ -68,17 +68,19 @@ Py_ssize_t PyShlSlice_AdjustIndices35(Py_ssize_t length, Py_ssize_t* start, Py_s
 
 #endif
 
-PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count) {
+PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count, bool* whole) {
     PyObject* snapshot = PyList_New(count);
     if (snapshot == nullptr) return nullptr;
     for (Py_ssize_t k = 0; k < count; ++k) {
         PyObject* item = PySequence_GetItem(sequence, k);
         if (item == nullptr) {
-            Py_DECREF(snapshot);
-            return nullptr;
+            Py_SET_SIZE(snapshot, k);  // the items fetched before it; its room stays unused
+            *whole = false;
+            return snapshot;
         }
         PyList_SET_ITEM(snapshot, k, item);
     }
+    *whole = true;
     return snapshot;
 }
 

@@ -11,8 +11,11 @@ bool PyShlObject_HasLength(PyObject* object);
 
 // A new list of the first `count` items of a sequence, read before anything
 // is stored, so that a sequence assigned to (a slice of) itself gives its old
-// items. Null with the error pending.
-PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count);
+// items; *whole tells whether it has them all. A fetch that fails ends the
+// reading: the list holds the items fetched before it, *whole is false and
+// the fetch's error is pending. Null with the error pending when the list
+// cannot be made.
+PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count, bool* whole);
 
 // Ends the conversion of a list's element whose result borrows the element
 // (the list keeps it alive): the caller took a reference of its own before

@@ -18,10 +18,10 @@ import gc
 import unittest
 
 import support
-from support import BalancedCase, asking_class, decimal_proxy
+from support import BalancedCase, asking_class, control, decimal_proxy
 
 from test_interop_basic import M as INTEROP_M
-from test_list_changing_keys import fixture
+from test_list_changing_keys import Pair, fixture
 
 SIZE = 4
 INTEROP_KINDS = ("list", "arraylist", "colbase")
@@ -379,20 +379,27 @@ class Own(Exception):
 
 class FailingItemTests(BalancedCase):
     """A slice store converts its items ahead of the first store; when one
-    fails, the items ahead of it are stored, as long as the list has the
-    length the positions were worked out against, then its error is raised
-    as it was."""
+    fails, or a source's fetch of one, the items ahead of it are stored, as
+    long as the list has the length the positions were worked out against,
+    then its error is raised as it was; a store that fails comes first."""
 
-    SOURCES = {"list": list, "tuple": tuple, "deque": collections.deque}
+    SOURCES = {"list": list, "tuple": tuple, "deque": collections.deque, "sequence": Pair}
+    # The entry of each subject's stores: (adapter, member).
+    STORES = {"list": ("Vornal.Quelda.Interop.SiApiCntList", "SqSetItem"),
+              "arraylist": ("Vornal.Quelda.Interop.SiApiArrayList", "SqSetItem"),
+              "colbase": ("Vornal.Quelda.Interop.SiApiCntList", "SqSetItem"),
+              "array": ("Vornal.Quelda.Interop.SiApiArray", "SqSetItemNoChek"),
+              "filters": ("Vornal.Quelda.Generic.SiApiCntList_70B57623", "SqSetItem"),
+              "a generic array": ("Vornal.Quelda.Generic.SiApiArray_CBE911FC", "SqSetItemNoChek")}
 
     def subjects(self):
         """(kind, list of 0 to 3, items(), new(n), a bad item and its error, or
         None for the error's type and text)."""
         made = []
-        for kind in KINDS:
+        for kind in KINDS + ("array",):
             target, items, new, plain, shared = fixture(kind)
             self.addCleanup(INTEROP_M.free_handle, shared)
-            if kind in INTEROP_KINDS:
+            if kind in INTEROP_KINDS + ("array",):
                 error = Own("mine")
 
                 def raising(error=error):
@@ -447,22 +454,73 @@ class FailingItemTests(BalancedCase):
                     self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), error)
                     self.assertEqual(items(), [])
 
-    def test_a_failing_fetch_from_a_source_of_a_class_stores_nothing(self):
-        class Source(object):
-            def __len__(self):
-                return 3
+    class Fetched(object):
+        """A source of a class written in Python whose fetch of item
+        `failing` runs `effect`, then raises `error`."""
 
-            def __getitem__(self, index):
-                if index == 1:
-                    raise Own("fetch")
-                return 10 + index
-        for kind in INTEROP_KINDS:
-            target, items, new, plain, shared = fixture(kind)
-            self.addCleanup(INTEROP_M.free_handle, shared)
+        def __init__(self, items, failing, error, effect=None):
+            self.items, self.failing, self.error, self.effect = items, failing, error, effect
+
+        def __len__(self):
+            return len(self.items)
+
+        def __getitem__(self, index):
+            if index == self.failing:
+                if self.effect is not None:
+                    self.effect()
+                raise self.error
+            return self.items[index]
+
+    def test_a_failing_fetch_stores_the_items_fetched_before_it(self):
+        # (key, its items: None fails to convert, the fetch of "fetch"
+        # fails; the error raised, the list left)
+        keys = [(slice(0, 3), (10, "fetch", 12), "fetch", [10, 1, 2, 3]),
+                (slice(0, 3), ("fetch", 11, 12), "fetch", [0, 1, 2, 3]),
+                (slice(None, None, -2), (10, "fetch"), "fetch", [0, 1, 2, 10]),
+                (slice(1, 4), (10, 11, "fetch"), "fetch", [0, 10, 11, 3]),
+                (slice(0, 3), (10, None, "fetch"), "bad", [10, 1, 2, 3])]
+        fetch = Own("fetch")
+        for kind, target, items, new, bad, error in self.subjects():
+            for key, values, raised, left in keys:
+                with self.subTest(kind=kind, key=key, values=values):
+                    target[:] = [new(n) for n in range(SIZE)]
+                    given = self.Fetched([bad if value is None else new(value) if value != "fetch" else None
+                                          for value in values], values.index("fetch"), fetch)
+                    self.assertFailsAs(lambda: target.__setitem__(key, given), fetch if raised == "fetch" else error)
+                    self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in left])
+
+    def test_a_list_changed_by_the_failing_fetch_gets_nothing(self):
+        fetch = Own("emptied")
+        for kind, target, items, new, bad, error in self.subjects():
+            if kind in ("array", "a generic array"):
+                continue
             with self.subTest(kind=kind):
-                with self.assertRaisesRegex(Own, "^fetch$"):
-                    target[0:3] = Source()
-                self.assertEqual(items(), list(range(SIZE)))
+                target[:] = [new(n) for n in range(SIZE)]
+                given = self.Fetched([new(10), None, new(12)], 1, fetch, target.clear)
+                self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), fetch)
+                self.assertEqual(items(), [])
+
+    def test_a_failing_store_comes_before_a_later_item_that_does_not_convert(self):
+        # The first store throws: its error is raised, not the third item's,
+        # whose conversion comes after it in the store's order; an interrupt
+        # of the item's own goes on.
+        interrupt = KeyboardInterrupt("item")
+
+        def interrupting():
+            raise interrupt
+        for kind, target, items, new, bad, error in self.subjects():
+            later = [(bad, (RuntimeError, "Proxy error(System.Exception): boom"))]
+            if kind in INTEROP_KINDS + ("array",):
+                later.append((asking_class(object, interrupting), interrupt))
+            for source, make in sorted(self.SOURCES.items()):
+                for item, raised in later:
+                    with self.subTest(kind=kind, source=source, raised=raised):
+                        target[:] = [new(n) for n in range(SIZE)]
+                        given = make([new(10), new(11), item])
+                        adapter, member = self.STORES[kind]
+                        control().raise_on_next_call(adapter.encode(), member.encode(), b"System.Exception", b"boom")
+                        self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), raised)
+                        self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in range(SIZE)])
 
 
 if __name__ == "__main__":
