@@ -126,6 +126,26 @@ __attribute__((cold, noinline)) inline bool modified() {
     return false;
 }
 
+// The error of a step that failed (taken with PyErr_Fetch; the references
+// are taken over) and the pending error of other work that failed after
+// it: the one that goes on. A pending interrupt does, carrying the step's
+// error at the end of its chain of contexts; else the pending error when
+// that work comes first in the operation's order (`pending_first`) and the
+// step's error is no interrupt; else the step's.
+__attribute__((cold, noinline)) inline void settle(PyObject* type, PyObject* value, PyObject* traceback,
+                                                   bool pending_first) {
+    if (interrupt_pending()) {
+        PyShlErr_AppendToPendingContexts(type, value, traceback);
+    } else if (pending_first && (type == nullptr || PyErr_GivenExceptionMatches(type, PyExc_Exception))) {
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+    } else {
+        PyErr_Clear();
+        PyErr_Restore(type, value, traceback);
+    }
+}
+
 // A positional managed call answered "out of range" (status 2): IndexError
 // with `range_message`; without one the position was worked out against a
 // length the list no longer has (it changed since), and the list was
@@ -555,12 +575,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // converter's imports run a replaced __import__; an allocation may
     // start a collection, whose callbacks and finalisers run), and each
     // through the range-tested store, since the managed side itself may
-    // run Python code as it reads a value or lets the one it replaces go:
-    // a list that changed gives ValueError, the positions stored before
-    // keeping their new values. An array's positions cannot go stale: its
-    // stores are the unchecked ones. False with the error pending.
+    // run Python code as it reads a value or lets the one it replaces go
+    // (whose finaliser may remove an item ahead of the positions still to
+    // store, which then name other items): the length is asked again after
+    // the last store. A list that changed gives ValueError, the positions
+    // stored before keeping their new values. An array's positions cannot
+    // go stale: its stores are the unchecked ones. False with the error
+    // pending.
     static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
-        if (!same_length(self, slice.length)) return false;
+        return same_length(self, slice.length) && stores(self, values, count, slice);
+    }
+
+    // store_values' stores, once the list had its length.
+    static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
         const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
@@ -571,25 +598,49 @@ struct ListProtocol : CollectionProtocol<Ops> {
                 return false;
             }
         }
-        return true;
+        return count == 0 || same_length(self, slice.length);
     }
 
-    // Item `failed` did not convert: the items ahead of it are stored as
-    // store_values stores them, then its error is raised as it was. An
-    // interrupt that those stores raise takes its place, with it at the end
-    // of its chain of contexts; any other failure of theirs gives way to it.
+    // Item `failed` did not convert or could not be fetched (its error
+    // pending): the items ahead of it are stored as store_values stores
+    // them, then its error is raised as it was. When the list's length
+    // changed before the first store, or asking it failed, nothing is
+    // stored and the item's error stays; a store that fails, or a length
+    // that the stores changed, comes before the item in the store's order:
+    // that error is raised instead. Whichever comes first, an interrupt
+    // goes on (settle): one of the length's or the stores' carrying the
+    // item's error at the end of its chain of contexts.
     __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
                                                            const Selection& slice) {
         if (failed == 0) return -1;
         PyObject *type, *value, *traceback;
         PyErr_Fetch(&type, &value, &traceback);
-        if (store_values(self, values, failed, slice) || !interrupt_pending()) {
-            PyErr_Clear();
+        const bool same = same_length(self, slice.length);
+        if (same && stores(self, values, failed, slice))
             PyErr_Restore(type, value, traceback);
-        } else {
-            PyShlErr_AppendToPendingContexts(type, value, traceback);
-        }
+        else
+            protocol::settle(type, value, traceback, same);
         return -1;
+    }
+
+    // The source's fetch of the item after the items of `fetched` (a list
+    // of its own) failed, its error pending: those are converted and stored
+    // as store_items does, then the fetch's error is raised, as an item's
+    // that does not convert would be (store_ahead). A failure ahead of it
+    // (an item that does not convert, no room for the values) comes first.
+    __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice) {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        const Py_ssize_t n = PyList_GET_SIZE(fetched);
+        Values values;
+        Py_ssize_t k = 0;
+        if (values.reserve(n))
+            while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k])) ++k;
+        if (k == n)
+            PyErr_Restore(type, value, traceback);
+        else
+            protocol::settle(type, value, traceback, true);
+        return store_ahead(self, values, k, slice);
     }
 
     // Stores the items of a list or tuple of its own (nothing else changes
@@ -638,11 +689,12 @@ struct ListProtocol : CollectionProtocol<Ops> {
             if (managed_call_failed()) return -1;
             if (done == 1) return 0;
         }
-        // Read whole before the first store: the source may be this very
-        // list, and a fetch that fails stores nothing.
-        PyObject* snapshot = PyShlSequence_Snapshot(source, size);
+        // Read before the first store: the source may be this very list. A
+        // fetch that fails ends the reading (store_fetched).
+        bool whole = false;
+        PyObject* snapshot = PyShlSequence_Snapshot(source, size, &whole);
         if (snapshot == nullptr) return -1;
-        const int result = store_items(self, snapshot, slice);
+        const int result = whole ? store_items(self, snapshot, slice) : store_fetched(self, snapshot, slice);
         Py_DECREF(snapshot);
         return result;
     }

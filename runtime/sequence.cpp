@@ -62,17 +62,19 @@ Py_ssize_t PyShlSlice_AdjustIndices35(Py_ssize_t length, Py_ssize_t* start, Py_s
 
 #endif
 
-PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count) {
+PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count, bool* whole) {
     PyObject* snapshot = PyList_New(count);
     if (snapshot == nullptr) return nullptr;
     for (Py_ssize_t k = 0; k < count; ++k) {
         PyObject* item = PySequence_GetItem(sequence, k);
         if (item == nullptr) {
-            Py_DECREF(snapshot);
-            return nullptr;
+            Py_SET_SIZE(snapshot, k);  // the items fetched before it; its room stays unused
+            *whole = false;
+            return snapshot;
         }
         PyList_SET_ITEM(snapshot, k, item);
     }
+    *whole = true;
     return snapshot;
 }
 
@@ -85,15 +87,46 @@ bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* elem
     return false;
 }
 
+namespace {
+
+// PyShlSequence_Concat of an exact list: its items are taken, each with a
+// reference of its own, before the result is made and the collection read,
+// which may run Python code (an allocation may start a collection, whose
+// callbacks and finalisers may empty or refill the list): the result ends
+// in the items the list had when `+` began. Taking them runs none: the
+// room for more than a few comes from PyMem_Malloc, which starts no
+// collection.
+PyObject* concat_list(Py_ssize_t length, PyObject* other, PyObject* (*prefix)(void* context, Py_ssize_t size),
+                      void* context) {
+    constexpr Py_ssize_t kLocal = 16;
+    PyObject* local[kLocal];
+    const Py_ssize_t n = PyList_GET_SIZE(other);
+    PyObject** items = n <= kLocal ? local : PyMem_New(PyObject*, size_t(n));
+    if (items == nullptr) return PyErr_NoMemory();
+    for (Py_ssize_t i = 0; i < n; ++i) items[i] = Py_NewRef(PyList_GET_ITEM(other, i));
+    PyObject* result = prefix(context, length + n);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        if (result != nullptr)
+            PyList_SET_ITEM(result, length + i, items[i]);
+        else
+            Py_DECREF(items[i]);
+    }
+    if (items != local) PyMem_Free(items);
+    return result;
+}
+
+}  // namespace
+
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
                                PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
                                Py_ssize_t (*recount)(void* context)) {
-    if (PyList_CheckExact(other) || PyTuple_CheckExact(other)) {
-        const Py_ssize_t n = PySequence_Fast_GET_SIZE(other);
+    if (PyList_CheckExact(other)) return concat_list(length, other, prefix, context);
+    if (PyTuple_CheckExact(other)) {
+        const Py_ssize_t n = PyTuple_GET_SIZE(other);
         PyObject* result = prefix(context, length + n);
         if (result != nullptr)
             for (Py_ssize_t i = 0; i < n; ++i)
-                PyList_SET_ITEM(result, length + i, Py_NewRef(PySequence_Fast_GET_ITEM(other, i)));
+                PyList_SET_ITEM(result, length + i, Py_NewRef(PyTuple_GET_ITEM(other, i)));
         return result;
     }
     const PySequenceMethods* sequence = Py_TYPE(other)->tp_as_sequence;

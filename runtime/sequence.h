@@ -9,8 +9,11 @@ bool PyShlObject_HasIter(PyObject* object);
 
 // A new list of the first `count` items of a sequence, read before anything
 // is stored, so that a sequence assigned to (a slice of) itself gives its old
-// items. Null with the error pending.
-PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count);
+// items; *whole tells whether it has them all. A fetch that fails ends the
+// reading: the list holds the items fetched before it, *whole is false and
+// the fetch's error is pending. Null with the error pending when the list
+// cannot be made.
+PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count, bool* whole);
 
 // Ends the conversion of a list's element whose result borrows the element
 // (the list keeps it alive): the caller took a reference of its own before
@@ -31,7 +34,8 @@ bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* elem
 // sized sequence was asked its length (which may run Python code: its
 // class's, a weak proxy's referent's, a collection's callbacks and
 // finalisers); the collection's items are always read before any of
-// other's. Null with the error pending.
+// other's, but an exact list's items are taken (a reference to each) before
+// anything that may run Python code. Null with the error pending.
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
                                PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,
                                Py_ssize_t (*recount)(void* context) = nullptr);

@@ -339,7 +339,8 @@ class OrdinaryKeyTests(support.BalancedCase):
             (lambda ws, key, item: ws.__delitem__(key), (slice(1, 3), slice(1, index(3))),
              [col + "SqLength()", lst + "MpRemoveItems(2, 2, -1)"]),
             (lambda ws, key, item: ws.__setitem__(key, [item, item]), (slice(0, 2), slice(index(0), 2)),
-             [col + "SqLength()", col + "SqLength()", lst + "SqSetItem(0, 3)", lst + "SqSetItem(1, 3)"]),
+             [col + "SqLength()", col + "SqLength()", lst + "SqSetItem(0, 3)", lst + "SqSetItem(1, 3)",
+              col + "SqLength()"]),
         ]
         for operation, keys, calls in cases:
             for key in keys:

@@ -18,10 +18,10 @@ import gc
 import unittest
 
 import support
-from support import BalancedCase, asking_class, decimal_proxy
+from support import BalancedCase, asking_class, control, decimal_proxy
 
 from test_interop_basic import M as INTEROP_M
-from test_list_changing_keys import fixture
+from test_list_changing_keys import Pair, fixture
 
 SIZE = 4
 INTEROP_KINDS = ("list", "arraylist", "colbase")
@@ -166,8 +166,15 @@ def run_collection_case(case, threshold, target, new, plain):
 
 
 def run_on_fixture(kind, run):
-    """run(target, new, plain) on a new list of 0 to SIZE - 1 of a kind,
-    and the items it left."""
+    """run(target, new, plain) on a new list of 0 to SIZE - 1 of a kind (an
+    array of one: "a generic array" holds the texts "0" to "3"), and the
+    items it left."""
+    if kind == "a generic array":
+        options = __import__("vornal.zaviz").zaviz.ImportTableOptions()
+        options.number_formats = [str(n) for n in range(SIZE)]
+        target = options.number_formats
+        result = run(target, str, lambda value: value)
+        return result + [list(target)]
     target, items, new, plain, shared = fixture(kind)
     result = run(target, new, plain)
     del target
@@ -188,6 +195,10 @@ def child(table, numbers):
         elif table == "drops":
             case = DROP_CASES[index]
             result = run_on_fixture(case[0], lambda *fixed: run_drop_case(case, *fixed))
+        elif table == "concatenations":
+            kind = CONCAT_KINDS[index]
+            result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
+                      for threshold in THRESHOLDS]
         else:
             case = COLLECTION_CASES[index]
             result = [run_on_fixture(case[0], lambda *fixed: run_collection_case(case, threshold, *fixed))
@@ -236,10 +247,52 @@ class PythonCodeInOperationTests(unittest.TestCase):
                 self.assertIn("inside", met)
 
 
+# ------------------------------------------------ + an operand emptied
+# The kinds whose + takes an exact list: those above, the array and the
+# collection wrappers, and an array of a generic element type.
+CONCAT_KINDS = KINDS + ("array", "collection", "a generic array")
+
+
+def run_concat_case(threshold, target, new, plain):
+    """x + [8, 9] with a collection that empties the operand: where the
+    collection fell (before, inside or after the +, or never) and the
+    outcome."""
+    other = [new(8), new(9)]
+    phase, met = ["before"], []
+
+    def concatenate():
+        phase[0] = "inside"
+        result = target + other
+        phase[0] = "after"
+        return result
+
+    def empty():
+        met.append(phase[0])
+        other.clear()
+    result = with_collection("callbacks", empty, lambda: outcome(concatenate, plain), threshold)
+    return [met[0] if met else "never", result]
+
+
+class OperandEmptiedTests(unittest.TestCase):
+    def test_a_collection_inside_a_concatenation_that_empties_the_operand(self):
+        # The operand's items are taken as + begins: emptied before, the
+        # result has the list's items alone; later, the operand's too.
+        outcomes = support.cases_in_children("test_list_python_code", ("concatenations",), len(CONCAT_KINDS))
+        for index, kind in enumerate(CONCAT_KINDS):
+            with self.subTest(kind=kind):
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                plain = [str(n) for n in range(SIZE)] if kind == "a generic array" else list(range(SIZE))
+                whole = plain + (["8", "9"] if kind == "a generic array" else [8, 9])
+                for threshold, (where, result, left) in zip(THRESHOLDS, outcomes[index]):
+                    self.assertEqual(result, ["ok", plain if where == "before" else whole], threshold)
+                    self.assertEqual(left, plain, threshold)
+                self.assertIn("inside", [where for where, _, _ in outcomes[index]])
+
+
 # ------------------------------------------- items let go during a change
 class Effects(object):
     """What a finaliser does to the list: empties it, fills it anew with
-    20 to 23, or adds 9."""
+    20 to 23, adds 9, or removes its first item."""
 
     def __init__(self, target, new):
         self.target, self.new = target, new
@@ -254,8 +307,12 @@ class Effects(object):
     def grow(self):
         self.target.append(self.new(9))
 
+    def shift(self):
+        if len(self.target):
+            self.target.pop(0)
 
-EFFECTS = ("clear", "refill", "grow")
+
+EFFECTS = ("clear", "refill", "grow", "shift")
 # Operations on a list of 0 to 3 whose item 1 goes with the finaliser;
 # for remove() and pop() the caller holds the item, and lets it go after.
 DROPS = {"x[1] = 7": lambda x, new: x.__setitem__(1, new(7)),
@@ -269,7 +326,9 @@ DROP_CASES = [(kind, operation, effect) for kind in KINDS for operation in sorte
 def dropped_expected(case):
     """The outcome and the items left: the operation's change done first,
     then the finaliser's; a slice store goes on after its first store, as
-    the stand-in lets the replaced item go once that store is done."""
+    the stand-in lets the replaced item go once that store is done, and
+    fails when the list's length changed by its end (the second store may
+    have gone to another item)."""
     _, operation, effect = case
     model = list(range(SIZE))
 
@@ -278,15 +337,17 @@ def dropped_expected(case):
             del model[:]
         elif effect == "refill":
             model[:] = [20 + k for k in range(SIZE)]
-        else:
+        elif effect == "grow":
             model.append(9)
+        elif model:
+            model.pop(0)
     if operation == "x[1:3] = [7, 8]":
         model[1] = 7
         finalise()
         if len(model) <= 2:  # the second store's position is gone
             return ["error", "ValueError", MODIFIED, model]
         model[2] = 8
-        return ["ok", None, model]
+        return ["ok", None, model] if len(model) == SIZE else ["error", "ValueError", MODIFIED, model]
     {"x[1] = 7": lambda: model.__setitem__(1, 7), "del x[1]": lambda: model.__delitem__(1),
      "del x[1:3]": lambda: model.__delitem__(slice(1, 3)), "x.clear()": lambda: model.clear(),
      "x.remove(x[1])": lambda: model.remove(1), "x.pop(1)": lambda: model.pop(1)}[operation]()
@@ -318,20 +379,27 @@ class Own(Exception):
 
 class FailingItemTests(BalancedCase):
     """A slice store converts its items ahead of the first store; when one
-    fails, the items ahead of it are stored, as long as the list has the
-    length the positions were worked out against, then its error is raised
-    as it was."""
+    fails, or a source's fetch of one, the items ahead of it are stored, as
+    long as the list has the length the positions were worked out against,
+    then its error is raised as it was; a store that fails comes first."""
 
-    SOURCES = {"list": list, "tuple": tuple, "deque": collections.deque}
+    SOURCES = {"list": list, "tuple": tuple, "deque": collections.deque, "sequence": Pair}
+    # The entry of each subject's stores: (adapter, member).
+    STORES = {"list": ("Vornal.Quelda.Interop.SiApiCntList", "SqSetItem"),
+              "arraylist": ("Vornal.Quelda.Interop.SiApiArrayList", "SqSetItem"),
+              "colbase": ("Vornal.Quelda.Interop.SiApiCntList", "SqSetItem"),
+              "array": ("Vornal.Quelda.Interop.SiApiArray", "SqSetItemNoChek"),
+              "filters": ("Vornal.Quelda.Generic.SiApiCntList_70B57623", "SqSetItem"),
+              "a generic array": ("Vornal.Quelda.Generic.SiApiArray_CBE911FC", "SqSetItemNoChek")}
 
     def subjects(self):
         """(kind, list of 0 to 3, items(), new(n), a bad item and its error, or
         None for the error's type and text)."""
         made = []
-        for kind in KINDS:
+        for kind in KINDS + ("array",):
             target, items, new, plain, shared = fixture(kind)
             self.addCleanup(INTEROP_M.free_handle, shared)
-            if kind in INTEROP_KINDS:
+            if kind in INTEROP_KINDS + ("array",):
                 error = Own("mine")
 
                 def raising(error=error):
@@ -386,22 +454,73 @@ class FailingItemTests(BalancedCase):
                     self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), error)
                     self.assertEqual(items(), [])
 
-    def test_a_failing_fetch_from_a_source_of_a_class_stores_nothing(self):
-        class Source(object):
-            def __len__(self):
-                return 3
+    class Fetched(object):
+        """A source of a class written in Python whose fetch of item
+        `failing` runs `effect`, then raises `error`."""
 
-            def __getitem__(self, index):
-                if index == 1:
-                    raise Own("fetch")
-                return 10 + index
-        for kind in INTEROP_KINDS:
-            target, items, new, plain, shared = fixture(kind)
-            self.addCleanup(INTEROP_M.free_handle, shared)
+        def __init__(self, items, failing, error, effect=None):
+            self.items, self.failing, self.error, self.effect = items, failing, error, effect
+
+        def __len__(self):
+            return len(self.items)
+
+        def __getitem__(self, index):
+            if index == self.failing:
+                if self.effect is not None:
+                    self.effect()
+                raise self.error
+            return self.items[index]
+
+    def test_a_failing_fetch_stores_the_items_fetched_before_it(self):
+        # (key, its items: None fails to convert, the fetch of "fetch"
+        # fails; the error raised, the list left)
+        keys = [(slice(0, 3), (10, "fetch", 12), "fetch", [10, 1, 2, 3]),
+                (slice(0, 3), ("fetch", 11, 12), "fetch", [0, 1, 2, 3]),
+                (slice(None, None, -2), (10, "fetch"), "fetch", [0, 1, 2, 10]),
+                (slice(1, 4), (10, 11, "fetch"), "fetch", [0, 10, 11, 3]),
+                (slice(0, 3), (10, None, "fetch"), "bad", [10, 1, 2, 3])]
+        fetch = Own("fetch")
+        for kind, target, items, new, bad, error in self.subjects():
+            for key, values, raised, left in keys:
+                with self.subTest(kind=kind, key=key, values=values):
+                    target[:] = [new(n) for n in range(SIZE)]
+                    given = self.Fetched([bad if value is None else new(value) if value != "fetch" else None
+                                          for value in values], values.index("fetch"), fetch)
+                    self.assertFailsAs(lambda: target.__setitem__(key, given), fetch if raised == "fetch" else error)
+                    self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in left])
+
+    def test_a_list_changed_by_the_failing_fetch_gets_nothing(self):
+        fetch = Own("emptied")
+        for kind, target, items, new, bad, error in self.subjects():
+            if kind in ("array", "a generic array"):
+                continue
             with self.subTest(kind=kind):
-                with self.assertRaisesRegex(Own, "^fetch$"):
-                    target[0:3] = Source()
-                self.assertEqual(items(), list(range(SIZE)))
+                target[:] = [new(n) for n in range(SIZE)]
+                given = self.Fetched([new(10), None, new(12)], 1, fetch, target.clear)
+                self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), fetch)
+                self.assertEqual(items(), [])
+
+    def test_a_failing_store_comes_before_a_later_item_that_does_not_convert(self):
+        # The first store throws: its error is raised, not the third item's,
+        # whose conversion comes after it in the store's order; an interrupt
+        # of the item's own goes on.
+        interrupt = KeyboardInterrupt("item")
+
+        def interrupting():
+            raise interrupt
+        for kind, target, items, new, bad, error in self.subjects():
+            later = [(bad, (RuntimeError, "Proxy error(System.Exception): boom"))]
+            if kind in INTEROP_KINDS + ("array",):
+                later.append((asking_class(object, interrupting), interrupt))
+            for source, make in sorted(self.SOURCES.items()):
+                for item, raised in later:
+                    with self.subTest(kind=kind, source=source, raised=raised):
+                        target[:] = [new(n) for n in range(SIZE)]
+                        given = make([new(10), new(11), item])
+                        adapter, member = self.STORES[kind]
+                        control().raise_on_next_call(adapter.encode(), member.encode(), b"System.Exception", b"boom")
+                        self.assertFailsAs(lambda: target.__setitem__(slice(0, 3), given), raised)
+                        self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in range(SIZE)])
 
 
 if __name__ == "__main__":
