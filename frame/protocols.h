@@ -100,11 +100,12 @@ inline int32_t clamp32(Py_ssize_t value) {
 inline bool fits32(Py_ssize_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 // The items of an exact list or tuple held by a tuple (a tuple itself, a
-// list copied), or null with the error pending. Converting an item may run
-// Python code (a type test asks an object its __class__, which a class may
-// compute) that changes the list: the items borrowed from it and its length
-// would no longer hold, while the copy's stay as the call found them.
-inline PyObject* held_items(PyObject* list_or_tuple) { return PySequence_Tuple(list_or_tuple); }
+// list copied, runtime/sequence.h), or null with the error pending.
+// Converting an item may run Python code (a type test asks an object its
+// __class__, which a class may compute) that changes the list: the items
+// borrowed from it and its length would no longer hold, while the copy's
+// stay as the call found them.
+inline PyObject* held_items(PyObject* list_or_tuple) { return PyShlSequence_HeldItems(list_or_tuple); }
 
 // The interpreter's sequence check and a sequence length slot.
 inline bool is_sized_sequence(PyObject* object) { return PySequence_Check(object) && has_sequence_length(object); }

@@ -89,33 +89,68 @@ bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* elem
 
 namespace {
 
-// PyShlSequence_Concat of an exact list: its items are taken, each with a
-// reference of its own, before the result is made and the collection read,
-// which may run Python code (an allocation may start a collection, whose
-// callbacks and finalisers may empty or refill the list): the result ends
-// in the items the list had when `+` began. Taking them runs none: the
-// room for more than a few comes from PyMem_Malloc, which starts no
-// collection.
+// References to an exact list's items, each taken before anything that may
+// run Python code (an allocation may start a collection, whose callbacks
+// and finalisers may empty or refill the list, and the interpreter's own
+// copies read the list's items after allocating). Taking them runs none:
+// the room for more than a few comes from PyMem_Malloc, which starts no
+// collection. What is not taken out is released at the end.
+class ListItems {
+  public:
+    explicit ListItems(PyObject* list)
+        : count_(PyList_GET_SIZE(list)), items_(count_ <= kLocal ? local_ : PyMem_New(PyObject*, size_t(count_))) {
+        if (items_ == nullptr) return;
+        for (Py_ssize_t i = 0; i < count_; ++i) items_[i] = Py_NewRef(PyList_GET_ITEM(list, i));
+    }
+    ~ListItems() {
+        if (items_ == nullptr) return;
+        for (Py_ssize_t i = 0; i < count_; ++i) Py_XDECREF(items_[i]);
+        if (items_ != local_) PyMem_Free(items_);
+    }
+    ListItems(const ListItems&) = delete;
+    ListItems& operator=(const ListItems&) = delete;
+
+    // False when there was no room for them (MemoryError not yet set).
+    bool taken() const { return items_ != nullptr; }
+    Py_ssize_t count() const { return count_; }
+    // Item i's reference, handed over.
+    PyObject* take(Py_ssize_t i) {
+        PyObject* item = items_[i];
+        items_[i] = nullptr;
+        return item;
+    }
+
+  private:
+    static constexpr Py_ssize_t kLocal = 16;
+    const Py_ssize_t count_;
+    PyObject* local_[kLocal];
+    PyObject** items_;
+};
+
+// PyShlSequence_Concat of an exact list: its items are taken before the
+// result is made and the collection read, so that the result ends in the
+// items the list had when `+` began.
 PyObject* concat_list(Py_ssize_t length, PyObject* other, PyObject* (*prefix)(void* context, Py_ssize_t size),
                       void* context) {
-    constexpr Py_ssize_t kLocal = 16;
-    PyObject* local[kLocal];
-    const Py_ssize_t n = PyList_GET_SIZE(other);
-    PyObject** items = n <= kLocal ? local : PyMem_New(PyObject*, size_t(n));
-    if (items == nullptr) return PyErr_NoMemory();
-    for (Py_ssize_t i = 0; i < n; ++i) items[i] = Py_NewRef(PyList_GET_ITEM(other, i));
-    PyObject* result = prefix(context, length + n);
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        if (result != nullptr)
-            PyList_SET_ITEM(result, length + i, items[i]);
-        else
-            Py_DECREF(items[i]);
-    }
-    if (items != local) PyMem_Free(items);
+    ListItems items(other);
+    if (!items.taken()) return PyErr_NoMemory();
+    PyObject* result = prefix(context, length + items.count());
+    if (result != nullptr)
+        for (Py_ssize_t i = 0; i < items.count(); ++i) PyList_SET_ITEM(result, length + i, items.take(i));
     return result;
 }
 
 }  // namespace
+
+PyObject* PyShlSequence_HeldItems(PyObject* list_or_tuple) {
+    if (PyTuple_CheckExact(list_or_tuple)) return Py_NewRef(list_or_tuple);
+    ListItems items(list_or_tuple);
+    if (!items.taken()) return PyErr_NoMemory();
+    PyObject* tuple = PyTuple_New(items.count());
+    if (tuple != nullptr)
+        for (Py_ssize_t i = 0; i < items.count(); ++i) PyTuple_SET_ITEM(tuple, i, items.take(i));
+    return tuple;
+}
 
 PyObject* PyShlSequence_Concat(Py_ssize_t length, PyObject* other,
                                PyObject* (*prefix)(void* context, Py_ssize_t size), void* context,

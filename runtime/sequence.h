@@ -25,6 +25,12 @@ PyObject* PyShlSequence_Snapshot(PyObject* sequence, Py_ssize_t count, bool* who
 // would then outlive it.
 bool PyShlList_ReleaseConverted(PyObject* list, Py_ssize_t index, PyObject* element, bool converted);
 
+// The items of an exact list or tuple held by a tuple (a tuple itself, a
+// list's items each with a reference taken before the tuple is made, since
+// making it may start a collection whose callbacks change the list), or
+// null with the error pending.
+PyObject* PyShlSequence_HeldItems(PyObject* list_or_tuple);
+
 // A new list of a collection's `length` items followed by the items of
 // `other`: an exact list or tuple, a sized sequence, or any iterable
 // (ValueError otherwise). `prefix(context, size)` makes a list of `size`
