@@ -199,6 +199,11 @@ def child(table, numbers):
             kind = CONCAT_KINDS[index]
             result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
                       for threshold in THRESHOLDS]
+        elif table == "operands":
+            kind, operation = OPERAND_CASES[index]
+            result = [run_on_fixture(kind, lambda *fixed: run_operand_case(OPERATIONS[operation], threshold,
+                                                                           *fixed))
+                      for threshold in THRESHOLDS]
         else:
             case = COLLECTION_CASES[index]
             result = [run_on_fixture(case[0], lambda *fixed: run_collection_case(case, threshold, *fixed))
@@ -257,12 +262,19 @@ def run_concat_case(threshold, target, new, plain):
     """x + [8, 9] with a collection that empties the operand: where the
     collection fell (before, inside or after the +, or never) and the
     outcome."""
+    return run_operand_case(lambda target, other: target + other, threshold, target, new, plain)
+
+
+def run_operand_case(operation, threshold, target, new, plain):
+    """operation(x, [8, 9]) with a collection that empties the operand:
+    where the collection fell (before, inside or after the operation, or
+    never) and the outcome."""
     other = [new(8), new(9)]
     phase, met = ["before"], []
 
     def concatenate():
         phase[0] = "inside"
-        result = target + other
+        result = operation(target, other)
         phase[0] = "after"
         return result
 
@@ -286,6 +298,41 @@ class OperandEmptiedTests(unittest.TestCase):
                 for threshold, (where, result, left) in zip(THRESHOLDS, outcomes[index]):
                     self.assertEqual(result, ["ok", plain if where == "before" else whole], threshold)
                     self.assertEqual(left, plain, threshold)
+                self.assertIn("inside", [where for where, _, _ in outcomes[index]])
+
+
+# The operations that change a list by an exact list's items, the list
+# returned (or None).
+def in_place_add(target, other):
+    target += other
+    return None
+
+
+OPERATIONS = {"extend": lambda target, other: target.extend(other), "+=": in_place_add,
+              "[0:2] = ...": lambda target, other: target.__setitem__(slice(0, 2), other)}
+OPERAND_CASES = [(kind, operation) for kind in KINDS for operation in sorted(OPERATIONS)]
+
+
+class OperandOfAChangeEmptiedTests(unittest.TestCase):
+    def test_a_collection_inside_a_change_that_empties_the_operand(self):
+        # The operand's items are held before anything that allocates:
+        # emptied before the change, the list takes none of them (a slice
+        # store refuses the empty operand); inside it, none or both; after
+        # it, both.
+        outcomes = support.cases_in_children("test_list_python_code", ("operands",), len(OPERAND_CASES))
+        plain = list(range(SIZE))
+        for index, (kind, operation) in enumerate(OPERAND_CASES):
+            with self.subTest(kind=kind, operation=operation):
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                if operation.startswith("["):
+                    none = [["error", "ValueError", "attempt to assign sequence of size 0 to extended slice of size 2"],
+                            plain]
+                    both = [["ok", None], [8, 9] + plain[2:]]
+                else:
+                    none, both = [["ok", None], plain], [["ok", None], plain + [8, 9]]
+                allowed = {"before": [none], "inside": [none, both], "after": [both], "never": [both]}
+                for threshold, (where, result, left) in zip(THRESHOLDS, outcomes[index]):
+                    self.assertIn([result, left], allowed[where], threshold)
                 self.assertIn("inside", [where for where, _, _ in outcomes[index]])
 
 
