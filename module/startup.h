@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -49,9 +50,23 @@ void store_slot(F& slot, void** table, int index) {
     slot = reinterpret_cast<F>(table[index]);
 }
 
-// The capsule's table, or null after raising the capsule error.
-inline void** take_capsule(const char* name) {
-    void** table = static_cast<void**>(PyCapsule_Import(name, 0));
+// The table of the capsule `name` ("<sibling>.<attribute>"), taken from the
+// sibling module the import returned, which keeps it alive: not through the
+// package's attributes (PyCapsule_Import), where a sibling that the
+// interpreter failed to bind to its package is missing for good. Null after
+// raising the capsule error, chained onto the error PyCapsule_Import would
+// give (an AttributeError). Out of line, so that the benchmark counts it
+// with the sibling imports (bench/bench.py).
+__attribute__((noinline)) inline void** take_capsule(PyObject* sibling, const char* name) {
+    PyObject* capsule = PyObject_GetAttrString(sibling, std::strrchr(name, '.') + 1);
+    void** table = nullptr;
+    if (capsule != nullptr) {
+        if (PyCapsule_IsValid(capsule, name))
+            table = static_cast<void**>(PyCapsule_GetPointer(capsule, name));
+        else
+            PyErr_Format(PyExc_AttributeError, "PyCapsule_Import \"%s\" is not valid", name);
+        Py_DECREF(capsule);
+    }
     if (table == nullptr) PyShlErr_CapsuleImportError(name);
     return table;
 }
@@ -141,15 +156,15 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
     using namespace module_init;
     PyObject* skevane = PyShImport_ImportRefModule(kModuleName, "vornal.skevane", kSiblingVersion);
     if (skevane == nullptr) return -1;
-    void** table = take_capsule("vornal.skevane._C_APITV1_Color");
+    void** table = take_capsule(skevane, "vornal.skevane._C_APITV1_Color");
     if (table != nullptr) {
         store_slot(wrpPyl_convcaps_py_to_clr_52DA2AC5_Color, table, 0);
         store_slot(wrpPyl_convcaps_clr_to_py_52DA2AC5_Color, table, 1);
-        table = take_capsule("vornal.skevane._C_APITV1_Size");
+        table = take_capsule(skevane, "vornal.skevane._C_APITV1_Size");
     }
     if (table != nullptr) {
         store_slot(wrpPyl_convcaps_clr_to_py_9AEB81BC_Size, table, 1);
-        table = take_capsule("vornal.skevane._C_APITV1_PointF");
+        table = take_capsule(skevane, "vornal.skevane._C_APITV1_PointF");
     }
     if (table != nullptr) {
         store_slot(wrpPyl_convcaps_py_to_clr_EDE1485C_PointF, table, 0);
@@ -160,16 +175,16 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
 
     PyObject* tolmerin = PyShImport_ImportRefModule(kModuleName, "vornal.tolmerin", kSiblingVersion);
     if (tolmerin == nullptr) return -1;
-    table = take_capsule("vornal.tolmerin._C_APIT_Object");
+    table = take_capsule(tolmerin, "vornal.tolmerin._C_APIT_Object");
     if (table != nullptr) {
         store_slot(wrpPyl_convcaps_clr_to_py_359C4ED8_Object, table, 1);
         store_slot(wrpPyl_trancaps_py_to_clr_359C4ED8_Object, table, 2);
-        table = take_capsule("vornal.tolmerin._C_APIT_Type");
+        table = take_capsule(tolmerin, "vornal.tolmerin._C_APIT_Type");
     }
     if (table != nullptr) {
         store_slot(wrpPyl_convcaps_clr_to_py_C08ECFAB_Type, table, 1);
         store_slot(wrpPyl_trancaps_py_to_clr_C08ECFAB_Type, table, 2);
-        table = take_capsule("vornal.tolmerin._C_APIT_Enum");
+        table = take_capsule(tolmerin, "vornal.tolmerin._C_APIT_Enum");
     }
     if (table != nullptr) store_slot(wrpPyl_convcaps_clr_to_py_738AFABA_Enum, table, 1);
     Py_DECREF(tolmerin);
@@ -189,7 +204,7 @@ inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
 
     PyObject* mirrat = PyShImport_ImportRefModule(kModuleName, "vornal.mirrat", kSiblingVersion);
     if (mirrat == nullptr) return fail(-1008);
-    void** table = take_capsule("vornal.mirrat._C_APIF");
+    void** table = take_capsule(mirrat, "vornal.mirrat._C_APIF");
     // The sibling stays in the interpreter's module table, which keeps the capsule alive.
     Py_DECREF(mirrat);
     if (table == nullptr) return fail(-1008);

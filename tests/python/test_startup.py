@@ -121,6 +121,18 @@ class SiblingTests(StartupTestCase):
                                               ["ImportError", "can't import capsule '%s.%s'" % (sibling, capsule)],
                                               ["AttributeError", "..."]])
 
+    def test_a_sibling_imported_but_not_bound_to_the_package(self):
+        # The state an allocation that fails as the interpreter binds a
+        # sibling to vornal leaves: the capsules come from the module the
+        # import returns.
+        for sibling in ("vornal.skevane", "vornal.tolmerin", "vornal.mirrat"):
+            with self.subTest(sibling=sibling):
+                results = self.run_attempts(
+                    "import vornal, %s\ndel %s\n" % (sibling, sibling) +
+                    "results.append(attempt(import_zaviz))\n"
+                    "results.append([runtime_started(), hasattr(vornal, %r)])\n" % sibling.split(".")[1])
+                self.assertEqual(results, [[], [True, False]])
+
     def test_a_later_attempt_succeeds_once_the_sibling_is_there(self):
         results = self.run_attempts(
             "sys.modules['vornal.skevane'] = None\n"
