@@ -17,6 +17,9 @@
 //   -1011  a C++ exception that no step turned into a Python error, at the
 //          entry point's last guard (zaviz_import)
 //
+// An interrupt raised while the collector is paused (through 3.9, Python
+// code can run there) ends the import as itself, before any step.
+//
 // A failed attempt leaves what its earlier steps did (capsule pointers, a
 // started runtime, readied and registered types); a later attempt runs every
 // step again.
@@ -30,6 +33,7 @@
 #include <new>
 
 #include "interop/interop.h"
+#include "runtime/bridge.h"
 #include "runtime/capsules.h"
 #include "runtime/errors.h"
 #include "runtime/identifiers.h"
@@ -105,7 +109,10 @@ inline bool add_version(PyObject* root, const char* name, int32_t major, int32_t
 // was found: the start-up makes thousands of long-lived objects (types,
 // descriptors, enumeration classes) and no garbage cycles, so the
 // collections its allocations would set off only walk what it made. A
-// collector that cannot be reached is left alone.
+// collector that cannot be reached is left alone; an interrupt raised on
+// the way (through 3.9 `import gc` and the module's functions run Python
+// code where they were replaced) stays pending, and the start-up ends with
+// it.
 class CollectorPause {
 public:
     CollectorPause() {
@@ -118,7 +125,8 @@ public:
         m_paused = disabled != nullptr;
         Py_XDECREF(disabled);
         Py_XDECREF(enabled);
-        PyErr_Clear();
+        m_interrupted = interrupt_pending();
+        if (!m_interrupted) PyErr_Clear();
 #endif
     }
     CollectorPause(const CollectorPause&) = delete;
@@ -140,8 +148,12 @@ public:
 #endif
     }
 
+    // Whether an interrupt is pending since the collector was paused.
+    bool interrupted() const { return m_interrupted; }
+
 private:
     bool m_paused = false;
+    bool m_interrupted = false;
 #if PY_VERSION_HEX < 0x030A0000
     PyObject* m_gc = nullptr;
 #endif
@@ -192,11 +204,12 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
 }
 
 // The whole sequence: a new reference to the root module, or null with
-// ImportError pending. `intern_identifiers` is fn_intern_identifiers (the
-// probe passes one that fails).
+// ImportError pending (an interrupt goes on as itself). `intern_identifiers`
+// is fn_intern_identifiers (the probe passes one that fails).
 inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
     using namespace module_init;
     const CollectorPause pause;
+    if (pause.interrupted()) return nullptr;
     // The sibling imports read VERSION and _BACKWARD_COMPATIBILITY_THRESHOLD
     // through interned names, so nothing can go on without them.
     if (intern_identifiers() < 0) return fail(-1010);
