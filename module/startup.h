@@ -80,9 +80,19 @@ inline PyObject* fail(int32_t code) {
     return nullptr;
 }
 
-inline PyObject* release_and_fail(PyObject* root, int32_t code) {
-    Py_DECREF(root);
+inline PyObject* release_and_fail(PyObject*& root, int32_t code) {
+    Py_CLEAR(root);
     return fail(code);
+}
+
+// The root module released where a C++ exception left the sequence, the
+// pending error (its translation) kept.
+inline void release_root(PyObject*& root) {
+    if (root == nullptr) return;
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    Py_CLEAR(root);
+    PyErr_Restore(type, value, traceback);
 }
 
 // initialize_clr_host, with the errors of the runtime start itself (host
@@ -204,9 +214,12 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
 }
 
 // The whole sequence: a new reference to the root module, or null with
-// ImportError pending (an interrupt goes on as itself). `intern_identifiers`
-// is fn_intern_identifiers (the probe passes one that fails).
-inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
+// ImportError pending (an interrupt goes on as itself). The root, once
+// made, is in `root`, the caller's to release if the sequence throws; a
+// step that fails releases it. `intern_identifiers` is
+// fn_intern_identifiers (the probe passes one that fails); `root_made`,
+// when given, is called with the root once it is whole (the probe's faults).
+inline PyObject* zaviz_startup(int (*intern_identifiers)(), PyObject*& root, void (*root_made)(PyObject*)) {
     using namespace module_init;
     const CollectorPause pause;
     if (pause.interrupted()) return nullptr;
@@ -225,7 +238,7 @@ inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
 
     if (start_runtime() < 0) return fail(-1007);
 
-    PyObject* root = wrpPy_mlit_9D393A14_zaviz();
+    root = wrpPy_mlit_9D393A14_zaviz();
     if (root == nullptr) return fail(-1006);
     // Borrowed: the root's attribute _quelda owns it.
     if (wrpPye_mlit_FFFFFFFF_common_wrappers(root) == nullptr) return release_and_fail(root, -1005);
@@ -237,15 +250,21 @@ inline PyObject* zaviz_startup(int (*intern_identifiers)()) {
     if (!add_version(root, "VERSION", 23, 6, "23.6.0.0")) return release_and_fail(root, -1001);
     if (!add_version(root, "_BACKWARD_COMPATIBILITY_THRESHOLD", 22, 6, "22.6.0.0"))
         return release_and_fail(root, -1019);
+    if (root_made != nullptr) root_made(root);
     return root;
 }
 
 // PyInit_zaviz: the sequence behind the last guard that keeps any C++
 // exception out of CPython. The sequence turns the errors of its own steps
 // into Python errors; an exception that reaches the guard all the same is
-// translated as every guard translates one (PyShlErr_FromCurrentException)
-// and the import fails with the start-up error -1011 chained onto it.
-inline PyObject* zaviz_import(int (*intern_identifiers)()) noexcept {
-    return guarded(static_cast<PyObject*>(nullptr), [&] { return zaviz_startup(intern_identifiers); },
-                   [] { module_init::fail(-1011); });
+// translated as every guard translates one (PyShlErr_FromCurrentException),
+// the root module is released if it was made, and the import fails with the
+// start-up error -1011 chained onto it.
+inline PyObject* zaviz_import(int (*intern_identifiers)(), void (*root_made)(PyObject*) = nullptr) noexcept {
+    PyObject* root = nullptr;
+    return guarded(static_cast<PyObject*>(nullptr), [&] { return zaviz_startup(intern_identifiers, root, root_made); },
+                   [&] {
+                       module_init::release_root(root);
+                       module_init::fail(-1011);
+                   });
 }

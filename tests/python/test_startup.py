@@ -283,6 +283,18 @@ class InitialiserTests(StartupTestCase):
         self.assertEqual([len(chain) for chain in results[:2]], [2, 2])
         self.assertEqual(results[2], "vornal.zaviz")
 
+    def test_a_native_error_once_the_root_is_made_releases_it(self):
+        results = self.run_attempts(
+            "import gc, _zaviz_probe\n"
+            "results.append(attempt(lambda: _zaviz_probe.startup('throw-late')))\n"
+            "gc.collect()\n"
+            "results.append([_zaviz_probe.last_root() is not None, _zaviz_probe.last_root()() is None])\n"
+            "root = _zaviz_probe.startup()\n"
+            "results.append([root.__name__, str(root.VERSION)])\n")
+        self.assertChain(results[0], [startup_error(-1011), ["RuntimeError", "no root today"]])
+        self.assertEqual(len(results[0]), 2)
+        self.assertEqual(results[1:], [[True, True], ["vornal.zaviz", "23.6.0.0"]])
+
 
 if __name__ == "__main__":
     unittest.main()
