@@ -131,7 +131,7 @@ CREATORS_SIDE_BY_SIDE = "import enum; import vornal.zaviz"
 # share of the interop and generic wrappers (_quelda) in a step, off again
 # inside them within _quelda's initialiser. The readying of a type (the
 # initialiser's `ready`) holds the storing of its tables' descriptors.
-SIBLINGS = ("PyShImport_ImportRefModule", "PyCapsule_Import")
+SIBLINGS = ("PyShImport_ImportRefModule", "module_init::take_capsule(*")
 READY = "module_init::ready(*"
 TABLES = "*store_type_tables*"
 FINISH = "module_init::finish_type*"

@@ -6,9 +6,86 @@
 
 namespace {
 
-// How far a chain of contexts is followed (a chain that a program made
-// cyclic by hand ends there too).
-constexpr int kContextSteps = 1000;
+// An exception's context, borrowed: the exception keeps it alive.
+PyObject* context_of(PyObject* exception) {
+    PyObject* context = PyException_GetContext(exception);
+    Py_XDECREF(context);
+    return context;
+}
+
+PyObject* advance(PyObject* link, Py_ssize_t steps) {
+    for (; steps > 0; --steps) link = context_of(link);
+    return link;
+}
+
+// The shape of a chain of contexts, which Python code may have made cyclic
+// (a chain the interpreter makes never is): the links before its cycle
+// (every link of a chain without one) and the links of its cycle (0: none).
+struct Shape {
+    Py_ssize_t tail = 0;
+    Py_ssize_t cycle = 0;
+    Py_ssize_t links() const { return tail + cycle; }
+};
+
+// Brent's cycle detection: the chain is walked a few times over at most,
+// whatever its length, and nothing is allocated.
+Shape shape_of(PyObject* start) {
+    Shape shape;
+    if (start == nullptr) return shape;
+    Py_ssize_t power = 1, length = 1, walked = 1;
+    PyObject* tortoise = start;
+    PyObject* hare = context_of(start);
+    while (hare != nullptr && hare != tortoise) {
+        if (power == length) {
+            tortoise = hare;
+            power *= 2;
+            length = 0;
+        }
+        hare = context_of(hare);
+        ++length;
+        ++walked;
+    }
+    if (hare == nullptr) {
+        shape.tail = walked;
+        return shape;
+    }
+    shape.cycle = length;
+    PyObject* behind = start;
+    PyObject* ahead = advance(start, length);
+    while (behind != ahead) {
+        behind = context_of(behind);
+        ahead = context_of(ahead);
+        ++shape.tail;
+    }
+    return shape;
+}
+
+// The first link of the chain `b` that is a link of the chain `a` too, or
+// null. From there on the two chains are one: they end alike (both at
+// null, or both in the same cycle).
+PyObject* first_shared(PyObject* a, const Shape& of_a, PyObject* b, const Shape& of_b) {
+    if ((of_a.cycle == 0) != (of_b.cycle == 0)) return nullptr;
+    if (of_a.cycle != 0) {
+        PyObject* entry_a = advance(a, of_a.tail);
+        PyObject* entry_b = advance(b, of_b.tail);
+        bool one_cycle = false;
+        PyObject* link = entry_b;
+        for (Py_ssize_t i = 0; i < of_b.cycle && !one_cycle; ++i, link = context_of(link)) one_cycle = link == entry_a;
+        if (!one_cycle) return nullptr;
+        // Chains that meet before the cycle enter it at the same link.
+        if (entry_a != entry_b) return entry_b;
+    }
+    // The tails (up to null, or to the shared first link of the cycle),
+    // walked side by side from as far before their end.
+    Py_ssize_t left_a = of_a.tail, left_b = of_b.tail;
+    for (; left_a > left_b; --left_a) a = context_of(a);
+    for (; left_b > left_a; --left_b) b = context_of(b);
+    for (; left_a > 0 && a != b; --left_a) {
+        a = context_of(a);
+        b = context_of(b);
+    }
+    return a == b ? b : nullptr;
+}
 
 void chain_format_v(PyObject* type, const char* format, va_list args) {
     PyObject *old_type, *old_value, *old_traceback;
@@ -65,29 +142,28 @@ void PyShlErr_ChainOrFormat(PyObject* type, const char* format, ...) {
 
 bool PyShlErr_InContexts(PyObject* start, PyObject* sought) {
     PyObject* link = start;
-    for (int steps = 0; link != nullptr && steps < kContextSteps; ++steps) {
+    for (Py_ssize_t left = shape_of(start).links(); left > 0; --left, link = context_of(link))
         if (link == sought) return true;
-        PyObject* next = PyException_GetContext(link);
-        Py_XDECREF(next);  // the link keeps its context alive
-        link = next;
-    }
     return false;
 }
 
 bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier) {
-    if (PyShlErr_InContexts(earlier, value)) return false;
+    const Shape of_value = shape_of(value);
+    const Shape of_earlier = shape_of(earlier);
+    PyObject* shared = first_shared(earlier, of_earlier, value, of_value);
+    // `value` in earlier's chain, or `earlier` in value's: on the shared
+    // part, or on a cycle they share.
+    if (shared == value) return false;
+    if (shared != nullptr && (shared == earlier || (of_earlier.tail == 0 && of_earlier.cycle != 0))) return false;
+    // The link before the first shared one, else the last: the end of the
+    // chain, or the link that closes its cycle, which opens there.
     PyObject* link = value;
-    for (int steps = 0; steps < kContextSteps; ++steps) {
-        PyObject* next = PyException_GetContext(link);
-        Py_XDECREF(next);  // the link keeps its context alive
-        if (next == earlier) return false;
-        if (next == nullptr || PyShlErr_InContexts(earlier, next)) {
-            PyException_SetContext(link, earlier);  // takes the reference; `next` stays in earlier's chain
-            return true;
-        }
-        link = next;
-    }
-    return false;
+    if (shared != nullptr)
+        while (context_of(link) != shared) link = context_of(link);
+    else
+        link = advance(value, of_value.links() - 1);
+    PyException_SetContext(link, earlier);  // takes the reference; what it held stays held in a chain
+    return true;
 }
 
 void PyShlErr_AppendToPendingContexts(PyObject* type, PyObject* value, PyObject* traceback) {

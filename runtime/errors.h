@@ -14,15 +14,19 @@ ZAVIZ_EXTERN_C void PyShlErr_ChainFormat(PyObject* type, const char* format, ...
 void PyShlErr_ChainOrFormat(PyObject* type, const char* format, ...);
 
 // Whether `sought` is the exception `start` or one of those it was raised
-// in the handling of (its chain of contexts).
+// in the handling of (its chain of contexts). Both walk chains of any
+// length, also those Python code made cyclic (setting __context__), each
+// link a few times at most, and run no Python code.
 bool PyShlErr_InContexts(PyObject* start, PyObject* sought);
 // Puts the exception `earlier` at the end of the chain of contexts of the
 // exception `value`, as if the last of that chain had been raised while
 // `earlier` was handled; where the chain reaches one of `earlier`'s own
 // contexts, `earlier` goes in before it, so that no cycle is made and no
-// context is lost. True when it did (the reference to `earlier` is taken
-// over); false, nothing changed, when `earlier` is in that chain already or
-// `value` in its.
+// context is lost. A chain of `value` that Python code made cyclic, and
+// that does not reach earlier's, has no end: it is opened at the link that
+// closes its cycle, which takes `earlier`. True when it did (the reference
+// to `earlier` is taken over); false, nothing changed, when `earlier` is in
+// that chain already or `value` in its.
 bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier);
 // The pending error keeps an error fetched before it (its references taken
 // over) at the end of its chain of contexts, both normalised.

@@ -76,13 +76,16 @@ public:
         PyObject* dict = type->tp_dict;
         PyObject* mro = type->tp_mro;
         PyObject* bases = m_type.tp_bases == nullptr ? type->tp_bases : nullptr;
-        // The header's count and the lists of the type's weak references and
-        // subclasses belong to what others hold of it.
-        const Py_ssize_t count = Py_REFCNT(type);
+        // The object header stays as it is (its count, its type and, under
+        // Py_TRACE_REFS, its links into the list of all objects, which
+        // PyType_Ready entered it in), and so do the lists of the type's
+        // weak references and subclasses: they belong to what others hold
+        // of it.
         PyObject* weaklist = type->tp_weaklist;
         PyObject* subclasses = type->tp_subclasses;
-        std::memcpy(static_cast<void*>(type), &m_type, sizeof m_type);
-        reinterpret_cast<PyObject*>(type)->ob_refcnt = count;
+        constexpr size_t kHeader = sizeof(PyObject);
+        std::memcpy(reinterpret_cast<char*>(type) + kHeader, reinterpret_cast<const char*>(&m_type) + kHeader,
+                    sizeof m_type - kHeader);
         type->tp_weaklist = weaklist;
         type->tp_subclasses = subclasses;
         put_back(type->tp_as_async, m_async);
@@ -435,7 +438,11 @@ int ready_with_tables(PyTypeObject* type, Py_ssize_t later) {
 }  // namespace
 
 int ready_type(PyTypeObject* type, Py_ssize_t later) {
-    if (PyType_HasFeature(type, Py_TPFLAGS_READY)) return 0;
+    if (PyType_HasFeature(type, Py_TPFLAGS_READY | Py_TPFLAGS_HEAPTYPE)) {
+        if (!PyType_HasFeature(type, Py_TPFLAGS_HEAPTYPE)) return 0;
+        PyErr_Format(PyExc_SystemError, "ready_type: '%s' is a heap type", type->tp_name);
+        return -1;
+    }
     // PyType_Ready readies a base whose dictionary is not made first; here
     // that base is readied this way.
     if (type->tp_base != nullptr && type->tp_base->tp_dict == nullptr && ready_type(type->tp_base) < 0) return -1;

@@ -14,12 +14,14 @@ constexpr Py_ssize_t kLaterEntriesUnknown = -1;
 // the same size and kind of keys, also once the caller's `later` entries
 // are in it (kLaterEntriesUnknown: not known), the same descriptors, flags
 // and inherited slots. Bases whose dictionary is not made yet are readied
-// the same way first. A type already ready is left as it is. A readying
-// that fails puts the type back as it was given (its slots, its slot
-// tables, its flags, its bases and dictionary, its place among its bases'
-// subclasses), so that readying it again does what readying it first would
-// have done; its bases readied on the way stay ready. 0, or -1 with the
-// error pending.
+// the same way first. A type already ready is left as it is; a heap type
+// (made ready by the interpreter, and larger than the copy kept below) is
+// refused with SystemError. A readying that fails puts the type back as it
+// was given (its slots, its slot tables, its flags, its bases and
+// dictionary, its place among its bases' subclasses) but for its object
+// header, which stays as it is, so that readying it again does what
+// readying it first would have done; its bases readied on the way stay
+// ready. 0, or -1 with the error pending.
 //
 // The interpreters through 3.9 make each name of a type's tables three
 // times over and look it up twice; there the tables are hidden from

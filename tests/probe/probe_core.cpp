@@ -183,6 +183,31 @@ PyObject* raise_chained(PyObject*, PyObject* args) {
     return nullptr;
 }
 
+// in_contexts(start, sought) and append_context(value, earlier): whether
+// `sought` is in start's chain of contexts, and whether `earlier` went to
+// the end of value's chain (PyShlErr_InContexts, PyShlErr_AppendContext).
+bool exceptions(PyObject* args, PyObject*& first, PyObject*& second) {
+    if (!PyArg_ParseTuple(args, "OO", &first, &second)) return false;
+    if (PyExceptionInstance_Check(first) && PyExceptionInstance_Check(second)) return true;
+    PyErr_SetString(PyExc_TypeError, "two exceptions are needed");
+    return false;
+}
+
+PyObject* in_contexts(PyObject*, PyObject* args) {
+    PyObject *start, *sought;
+    if (!exceptions(args, start, sought)) return nullptr;
+    return PyBool_FromLong(PyShlErr_InContexts(start, sought));
+}
+
+PyObject* append_context(PyObject*, PyObject* args) {
+    PyObject *value, *earlier;
+    if (!exceptions(args, value, earlier)) return nullptr;
+    Py_INCREF(earlier);
+    if (PyShlErr_AppendContext(value, earlier)) Py_RETURN_TRUE;
+    Py_DECREF(earlier);
+    Py_RETURN_FALSE;
+}
+
 // startup_error(module_name, code) and capsule_error(capsule_name): the
 // fixed-text import errors, chained when an error is pending.
 PyObject* startup_error(PyObject*, PyObject* args) {
@@ -918,6 +943,8 @@ PyMethodDef methods[] = {
     {"core_hold_interrupt", hold_interrupt, METH_O, nullptr},
     {"core_raise_held", raise_held, METH_NOARGS, nullptr},
     {"core_raise_chained", raise_chained, METH_VARARGS, nullptr},
+    {"core_in_contexts", in_contexts, METH_VARARGS, nullptr},
+    {"core_append_context", append_context, METH_VARARGS, nullptr},
     {"core_startup_error", startup_error, METH_VARARGS, nullptr},
     {"core_capsule_error", capsule_error, METH_VARARGS, nullptr},
     {"core_set_host_mark", set_host_mark, METH_VARARGS, nullptr},

@@ -50,15 +50,26 @@ int throw_in_interning() { throw std::runtime_error("no identifiers today"); }
 
 int exhaust_in_interning() { throw std::bad_alloc(); }
 
+// A weak reference to the root the last "throw-late" start-up made.
+PyObject* g_last_root = nullptr;
+
+void throw_with_root(PyObject* root) {
+    Py_XSETREF(g_last_root, PyWeakref_NewRef(root, nullptr));
+    if (g_last_root == nullptr) PyErr_Clear();
+    throw std::runtime_error("no root today");
+}
+
 // startup(fault=None): the start-up sequence of PyInit_zaviz, behind its
 // guard, on the probe's copy; the root module, or the start-up error. With
 // a fault the interning of the identifiers fails: "refuse" with
 // MemoryError, "throw" by throwing std::runtime_error, "exhaust" by
-// throwing std::bad_alloc.
+// throwing std::bad_alloc; or, "throw-late", std::runtime_error is thrown
+// once the root is whole (last_root() then gives a weak reference to it).
 PyObject* startup(PyObject*, PyObject* args) {
     const char* fault = nullptr;
     if (!PyArg_ParseTuple(args, "|z", &fault)) return nullptr;
     int (*intern)() = fn_intern_identifiers;
+    void (*root_made)(PyObject*) = nullptr;
     if (fault != nullptr) {
         if (std::strcmp(fault, "refuse") == 0)
             intern = refuse_interning;
@@ -66,13 +77,17 @@ PyObject* startup(PyObject*, PyObject* args) {
             intern = throw_in_interning;
         else if (std::strcmp(fault, "exhaust") == 0)
             intern = exhaust_in_interning;
+        else if (std::strcmp(fault, "throw-late") == 0)
+            root_made = throw_with_root;
         else {
             PyErr_Format(PyExc_ValueError, "no such fault: %s", fault);
             return nullptr;
         }
     }
-    return zaviz_import(intern);
+    return zaviz_import(intern, root_made);
 }
+
+PyObject* last_root(PyObject*, PyObject*) { return Py_NewRef(g_last_root != nullptr ? g_last_root : Py_None); }
 
 // refuse_ready(metaclass): until Workbook (of the probe's copy) is ready, its
 // type is `metaclass`, whose mro() then decides whether readying succeeds;
@@ -111,6 +126,7 @@ PyMethodDef methods[] = {
     {"build_root", build_root, METH_NOARGS, nullptr},
     {"registry_find", registry_find, METH_O, nullptr},
     {"startup", startup, METH_VARARGS, nullptr},
+    {"last_root", last_root, METH_NOARGS, nullptr},
     {"refuse_ready", refuse_ready, METH_O, nullptr},
     {"ready_types", ready_types, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},

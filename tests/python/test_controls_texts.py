@@ -9,6 +9,7 @@ planted in the shape through the control API. Controls of a class and
 bullets, which no member returns as such, are made through the control API
 too. What the nodes, paragraphs and text options inherit from FontSetting
 and Font is held in test_styles."""
+import gc
 import traceback
 import unittest
 
@@ -379,6 +380,35 @@ class EquationTests(DrawingCase):
                             "can't build EquationNode value from 'int'")
         self.assertOwnError(lambda: setattr(first, "equation_type", T_.TEXT), AttributeError, None)
         del first, last, middle, head, inserted
+
+    def test_a_node_refuses_itself_or_an_ancestor_as_a_child(self):
+        # As a tree does: such a node would hold itself, and the nodes would
+        # outlive their workbook.
+        gc.collect()
+        objects = CONTROL.sizes()["objects"]
+        root = E.EquationNode.create_node(E.EquationNodeType.EQUATION_PARAGRAPH, z.Workbook(), None)
+        child = root.add_child(E.EquationNodeType.TEXT)
+        grandchild = child.add_child(E.EquationNodeType.FRACTION_EQUATION)
+        cases = [
+            ("itself", lambda: root.add_child(node=root)),
+            ("its parent", lambda: child.add_child(node=root)),
+            ("an ancestor", lambda: grandchild.add_child(node=root)),
+            ("itself as its parent", lambda: setattr(child, "parent_node", child)),
+            ("its child as its parent", lambda: setattr(child, "parent_node", grandchild)),
+            ("a descendant as its parent", lambda: setattr(root, "parent_node", grandchild)),
+        ]
+        for name, action in cases:
+            with self.subTest(case=name):
+                with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System\.ArgumentException\): A node cannot "
+                                                          r"be a child of itself or of one of its descendants\.$"):
+                    action()
+                self.assertEqual([root.parent_node, child.parent_node, grandchild.parent_node], [None, root, child])
+                self.assertEqual([root.get_child(0), child.get_child(0)], [child, grandchild])
+        grandchild.parent_node = root  # a move that makes no cycle
+        self.assertEqual(root.get_child(1), grandchild)
+        del root, child, grandchild, cases, action
+        gc.collect()
+        self.assertEqual(CONTROL.sizes()["objects"], objects)
 
     def test_kind_properties(self):
         accent = E.AccentEquationNode._cast_as(self.root.add_child(E.EquationNodeType.ACCENT_EQUATION)).value

@@ -162,6 +162,16 @@ class ReadyTypeTests(unittest.TestCase):
                 for (name, value), (_, kept) in zip(after, before):
                     self.assertIs(value, kept, name)
 
+    def test_a_heap_type_is_refused(self):
+        # ready_type restores a failed readying from a copy of a static
+        # type object, which a heap type is larger than.
+        class Heap(object):
+            pass
+        for cls in (Heap, type(KeptBlock)):
+            with self.subTest(cls=cls.__name__):
+                with self.assertRaisesRegex(SystemError, "^ready_type: '%s' is a heap type$" % cls.__name__):
+                    probe.core_ready_type(cls)
+
     def test_a_dictionary_of_the_size_the_interpreter_gives_it(self):
         # Twins of each kind of slots with 0 to 69 properties, each
         # dictionary given 0, 2 or 4 entries more once ready (as the marks
@@ -215,6 +225,7 @@ for case in ("compares", "hashes", "eq", "derived"):
     failed, differ = 0, []
     for point in range(points + 2):
         types = probe.core_fresh_twins(case)
+        held = sys.getrefcount(types[-1])
         _testcapi.set_nomemory(point, point + 1)
         try:
             probe.core_ready_type(types[-1])
@@ -224,8 +235,11 @@ for case in ("compares", "hashes", "eq", "derived"):
         finally:
             _testcapi.remove_mem_hooks()
         failed += failing
+        # A failed readying leaves the object header as it was: the
+        # references held, the type's type.
+        header = not failing or [sys.getrefcount(types[-1]), type(types[-1])] == [held, type]
         probe.core_ready_type(types[-1])
-        if state(types) != clean:
+        if state(types) != clean or not header:
             differ.append([point, failing])
     results[case] = [points, failed, differ]
 print(json.dumps(results))

@@ -4,6 +4,7 @@ the same process. Faults that cannot reach the module from outside (the
 identifier interning, readying a type) are provoked through the probe, which
 runs the same sequence over the same tables."""
 import json
+import sys
 import unittest
 
 from support import run_python
@@ -121,6 +122,18 @@ class SiblingTests(StartupTestCase):
                                               ["ImportError", "can't import capsule '%s.%s'" % (sibling, capsule)],
                                               ["AttributeError", "..."]])
 
+    def test_a_sibling_imported_but_not_bound_to_the_package(self):
+        # The state an allocation that fails as the interpreter binds a
+        # sibling to vornal leaves: the capsules come from the module the
+        # import returns.
+        for sibling in ("vornal.skevane", "vornal.tolmerin", "vornal.mirrat"):
+            with self.subTest(sibling=sibling):
+                results = self.run_attempts(
+                    "import vornal, %s\ndel %s\n" % (sibling, sibling) +
+                    "results.append(attempt(import_zaviz))\n"
+                    "results.append([runtime_started(), hasattr(vornal, %r)])\n" % sibling.split(".")[1])
+                self.assertEqual(results, [[], [True, False]])
+
     def test_a_later_attempt_succeeds_once_the_sibling_is_there(self):
         results = self.run_attempts(
             "sys.modules['vornal.skevane'] = None\n"
@@ -131,6 +144,48 @@ class SiblingTests(StartupTestCase):
             "results.append([str(vornal.zaviz.VERSION), type(vornal.zaviz.Workbook).__name__])\n")
         self.assertChain(results[0], [startup_error(-1009)])
         self.assertEqual(results[1:], [[], ["23.6.0.0", "type"]])
+
+
+class CollectorPauseTests(StartupTestCase):
+    def test_an_interrupt_while_the_collector_is_paused(self):
+        # Through 3.9 the start-up pauses the collector through the gc
+        # module: an interrupt raised there (a replaced __import__, a
+        # replaced gc.isenabled) ends the import as itself, before anything
+        # started; an ordinary error leaves the collector alone. A later
+        # attempt starts.
+        through_gc = sys.version_info < (3, 10)
+        cases = [
+            ("import gc", "import builtins\n"
+                          "original = builtins.__import__\n"
+                          "def hooked(name, *args, **kwargs):\n"
+                          "    if name == 'gc':\n"
+                          "        raise KeyboardInterrupt('no gc today')\n"
+                          "    return original(name, *args, **kwargs)\n"
+                          "builtins.__import__ = hooked\n"
+                          "results.append(attempt(import_zaviz))\n"
+                          "builtins.__import__ = original\n", through_gc),
+            ("gc.isenabled", "import gc\n"
+                             "def refusing():\n"
+                             "    raise KeyboardInterrupt('no gc today')\n"
+                             "gc.isenabled, original = refusing, gc.isenabled\n"
+                             "results.append(attempt(import_zaviz))\n"
+                             "gc.isenabled = original\n", through_gc),
+            ("gc.isenabled, an ordinary error", "import gc\n"
+                                                "def refusing():\n"
+                                                "    raise ValueError('no gc today')\n"
+                                                "gc.isenabled, original = refusing, gc.isenabled\n"
+                                                "results.append(attempt(import_zaviz))\n"
+                                                "gc.isenabled = original\n", False),
+        ]
+        for name, body, interrupted in cases:
+            with self.subTest(case=name):
+                results = self.run_attempts(body + "results.append(['vornal.skevane' in sys.modules])\n"
+                                                   "results.append(attempt(import_zaviz))\n"
+                                                   "import gc\n"
+                                                   "results.append([runtime_started(), gc.isenabled()])\n")
+                self.assertEqual(results[0], [["KeyboardInterrupt", "no gc today", True]] if interrupted else [])
+                self.assertEqual(results[1], [not interrupted])
+                self.assertEqual(results[2:], [[], [True, True]])
 
 
 class RuntimeStartTests(StartupTestCase):
@@ -227,6 +282,18 @@ class InitialiserTests(StartupTestCase):
         self.assertChain(results[1], [startup_error(-1011), ["MemoryError", ""]])
         self.assertEqual([len(chain) for chain in results[:2]], [2, 2])
         self.assertEqual(results[2], "vornal.zaviz")
+
+    def test_a_native_error_once_the_root_is_made_releases_it(self):
+        results = self.run_attempts(
+            "import gc, _zaviz_probe\n"
+            "results.append(attempt(lambda: _zaviz_probe.startup('throw-late')))\n"
+            "gc.collect()\n"
+            "results.append([_zaviz_probe.last_root() is not None, _zaviz_probe.last_root()() is None])\n"
+            "root = _zaviz_probe.startup()\n"
+            "results.append([root.__name__, str(root.VERSION)])\n")
+        self.assertChain(results[0], [startup_error(-1011), ["RuntimeError", "no root today"]])
+        self.assertEqual(len(results[0]), 2)
+        self.assertEqual(results[1:], [[True, True], ["vornal.zaviz", "23.6.0.0"]])
 
 
 if __name__ == "__main__":

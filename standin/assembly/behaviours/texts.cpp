@@ -7,7 +7,8 @@
 //   fraction for FRACTION_EQUATION, ...), whose EquationType reads back that
 //   type; RemoveChild, Remove and RemoveAllChildren take nodes out, ParentNode
 //   moves a node; a child index outside the children raises
-//   ArgumentOutOfRangeException;
+//   ArgumentOutOfRangeException, a node given as a child of itself or of
+//   one of its descendants (AddChild, ParentNode) ArgumentException;
 // - a font-setting collection holds the runs of its text: per line one
 //   TextParagraph (which is a run itself) and one plain FontSetting; setting
 //   Text and the text edits (AppendText, InsertText, DeleteText, both
@@ -102,6 +103,24 @@ void attach(const std::shared_ptr<Object>& parent, const std::shared_ptr<Object>
     nodes().of(node).parent = parent;
 }
 
+// Puts an existing node into the parent's children at the end, as a tree
+// does: not the parent itself nor one of its ancestors, which would make a
+// cycle (and keep the nodes alive after their workbook), but
+// ArgumentException.
+void adopt(Call& call, const std::shared_ptr<Object>& parent, const std::shared_ptr<Object>& node) {
+    for (auto above = parent; above;) {
+        if (above == node) {
+            raise_managed("System.ArgumentException",
+                          "A node cannot be a child of itself or of one of its descendants.");
+            call.failed = true;
+            return;
+        }
+        const Node* own = nodes().find(above);
+        above = own != nullptr ? own->parent.lock() : nullptr;
+    }
+    attach(parent, node);
+}
+
 bool index_in(Call& call, int64_t index, size_t size, bool end_allowed) {
     return !out_of_range(call, index, int64_t(size) + (end_allowed ? 1 : 0));
 }
@@ -129,7 +148,7 @@ void add_equation_behaviours() {
         call.result = Arg::of_object(node);
     });
     add_behaviour("EquationNode.call_001_AddChild", [](Call& call) {
-        if (call.args.at(0).object) attach(call.self, call.args.at(0).object);
+        if (call.args.at(0).object) adopt(call, call.self, call.args.at(0).object);
     });
     add_behaviour("EquationNode.call_000_RemoveChild", [](Call& call) {
         const auto& node = call.args.at(0).object;
@@ -171,7 +190,7 @@ void add_equation_behaviours() {
     });
     add_behaviour("EquationNode.set_ParentNode", [](Call& call) {
         if (call.args.at(0).object)
-            attach(call.args.at(0).object, call.self);
+            adopt(call, call.args.at(0).object, call.self);
         else
             detach(call.self);
     });
