@@ -148,7 +148,6 @@ struct ClassFrame {
     // specific registered type that lists the interface as implicit.
     static PyObject* to_py(ClrHandle handle) {
         // The common case in place: a valid type of the plain layout.
-        static const bool plain = class_frame::plain_layout(D.type);
         if (handle != nullptr && plain && !raise_step()) {
             if (PyObject* self = static_cast<PyObject*>(PyObject_Malloc(sizeof(PyClrObject)))) {
                 PyObject_Init(self, D.type);

@@ -279,10 +279,10 @@ void class_release(ClrHandle handle, bool is_struct) {
     is_struct ? host.free_struct(handle) : host.free_instance(handle);
 }
 
-void class_release_held(PyObject* self) {
+void class_release_replaced(PyObject* self, ClrHandle replaced) {
     // A struct wrapper holds a struct handle (its type's deallocation says
     // so). A call under way may have converted it: kept until it is done.
-    release_replaced(clr_handle(self), Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
+    release_replaced(replaced, Py_TYPE(self)->tp_dealloc == wrapClrStruct_tp_dealloc);
 }
 
 PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists, int32_t count) {
@@ -580,13 +580,52 @@ PyObject* class_resume(const MemberInfo& group, const Overload& o, PyObject* sel
 
 PyObject* class_call_noargs(PyObject* self, const MemberInfo& member) { return resolve(member, self, Args()); }
 
+namespace {
+
+// The plainest constructor's call (no arguments, a constructor without
+// parameters, whose entry point is bound): the entry point called directly,
+// as its shape would call it (every constructor's result is a handle), the
+// new handle in *made. False with the error pending, the handle the failed
+// call returned released.
+__attribute__((always_inline)) inline bool construct_plainest(void* entry, ClrHandle* made) {
+    const ClrHandle handle = reinterpret_cast<ClrHandle (*)()>(entry)();
+    if (managed_call_failed()) {
+        class_release(handle, false);
+        return false;
+    }
+    *made = handle;
+    return true;
+}
+
+// An initialiser given an object of another type than its own (a base
+// type's __init__ called on an object of a derived one, which its slot
+// wrapper lets through): refused as the interpreter refuses a descriptor
+// given an object it does not serve, naming both types. -1.
+__attribute__((noinline, cold)) int not_own_type(PyObject* self, const MemberInfo& member) {
+    PyErr_Format(PyExc_TypeError, "descriptor '__init__' requires a '%.100s' object but received a '%.100s'",
+                 member.cls->type->tp_name, Py_TYPE(self)->tp_name);
+    return -1;
+}
+
+}  // namespace
+
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member) {
+    // Only the object's own type initialises it: a base type's managed
+    // object in a derived type's wrapper would be called as the derived
+    // type's.
+    if (__builtin_expect(Py_TYPE(self) != member.cls->type, 0)) return not_own_type(self, member);
     // No arguments and a first constructor without parameters: that one,
     // the first to fit (as the resolution would choose it, an empty dict
-    // of keywords included).
+    // of keywords included), its entry point called directly once bound.
     const Overload& first = *member.overloads;
     PyObject* done;
     if (PyTuple_GET_SIZE(args) == 0 && kwargs == nullptr && first.count == 0) {
+        if (void* entry = first.bound) {
+            ClrHandle made;
+            if (!construct_plainest(entry, &made)) return -1;
+            class_take_handle(self, made);
+            return 0;
+        }
         done = first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise());
     } else {
         done = resolve(member, self, Args::of_tuple(args, kwargs));
@@ -612,15 +651,72 @@ inline PyObject* initialised(PyObject* self, PyObject* done) {
 
 }  // namespace
 
+namespace {
+
+// The interpreter's recursion check (Py_EnterRecursiveCall, then
+// Py_LeaveRecursiveCall) as its type call makes it around the call of a
+// type, the thread state read once: the ordinary answer, a depth below the
+// limit, read and counted in place on the thread state as the interpreter
+// counts it there (3.9 and 3.10 its depth, 3.11 the calls it has left);
+// the interpreter's own check at the limit, which raises RecursionError
+// "maximum recursion depth exceeded while calling a Python object".
+class RecursiveCall {
+public:
+    // False with the error pending (nothing to leave then).
+    __attribute__((always_inline)) bool enter() {
+#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030C0000
+        m_state = _PyThreadState_UncheckedGet();
+        if (__builtin_expect(m_state->recursion_remaining > 0, 1)) {
+            --m_state->recursion_remaining;
+            return true;
+        }
+#elif PY_VERSION_HEX >= 0x03090000 && PY_VERSION_HEX < 0x030B0000
+        m_state = _PyThreadState_UncheckedGet();
+        if (__builtin_expect(m_state->recursion_depth < Py_GetRecursionLimit(), 1)) {
+            ++m_state->recursion_depth;
+            return true;
+        }
+#endif
+        return Py_EnterRecursiveCall(" while calling a Python object") == 0;
+    }
+    __attribute__((always_inline)) void leave() {
+#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030C0000
+        ++m_state->recursion_remaining;
+#elif PY_VERSION_HEX >= 0x03090000 && PY_VERSION_HEX < 0x030B0000
+        --m_state->recursion_depth;
+#else
+        Py_LeaveRecursiveCall();
+#endif
+    }
+
+private:
+    PyThreadState* m_state = nullptr;
+};
+
+}  // namespace
+
 PyObject* class_new(PyObject* const* args, Py_ssize_t count, PyObject* names, const MemberInfo& member) {
+    RecursiveCall call;
+    if (!call.enter()) return nullptr;
     PyObject* self = class_frame::create(member.cls->type, member.cls->raise_step);
-    if (self == nullptr) return nullptr;
-    return initialised(self, resolve(member, self, Args::of_vector(args, count, names)));
+    PyObject* made = self != nullptr ? initialised(self, resolve(member, self, Args::of_vector(args, count, names)))
+                                     : nullptr;
+    call.leave();
+    return made;
 }
 
-PyObject* class_new_plainest(PyObject* self, const MemberInfo& member) {
-    const Overload& first = *member.overloads;
-    return initialised(self, first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise()));
+PyObject* class_new_plainest(PyObject* (*created)(), const MemberInfo& member) {
+    PyObject* self = created();
+    if (self != nullptr) {
+        const Overload& first = *member.overloads;
+        if (void* entry = first.bound) {
+            // A new object: its null handle is replaced by the new one.
+            if (!construct_plainest(entry, &clr_handle(self))) Py_CLEAR(self);
+        } else {
+            self = initialised(self, first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise()));
+        }
+    }
+    return self;
 }
 
 // ------------------------------------------------------------ properties

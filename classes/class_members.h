@@ -180,7 +180,10 @@ struct PropertyInfo {
 #define ZAVIZ_CALL_ARGS a, n, k
 
 // The initialiser of a type with constructors: 0, or -1 with the error
-// pending. A constructor that fails leaves the object's handle as it was.
+// pending. A constructor that fails leaves the object's handle as it was;
+// an object of another type than the initialiser's own (a derived type's,
+// given to a base type's __init__) is refused with the interpreter's
+// TypeError for a descriptor given an object it does not serve.
 int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInfo& member);
 // The call of a type with constructors (its own call, TypeCall, which the
 // interpreter makes from 3.9 in place of its type call): the type call's
@@ -188,20 +191,24 @@ int class_init(PyObject* self, PyObject* args, PyObject* kwargs, const MemberInf
 // new object as the type's creation slot makes one, then class_init's
 // choice on it (for no arguments and a first constructor without
 // parameters that one, else the resolution), the object dropped when that
-// fails; the new object, or null with the error pending. The plainest call
-// makes the object in place (Frame::created, the type's ClassFrame) and
-// goes on in class_new_plainest, any other in class_new. The generated
-// functions are written as
+// fails; the new object, or null with the error pending. Like the type
+// call, each runs inside the interpreter's recursion check (RecursionError
+// "maximum recursion depth exceeded while calling a Python object"), which
+// the interpreter makes around a type call and not around a type's own: a
+// constructor that recurses (through a stream callback that constructs
+// again) ends in that error, not in a stack overflow. The plainest call
+// goes on in class_new_plainest, which makes the object in place
+// (`created`: Frame::created, the type's ClassFrame), any other in
+// class_new. The generated functions are written as
 //   PyObject* f(PyObject*, ZAVIZ_TYPE_CALL_PARAMS) { return class_type_call<Frame>(ZAVIZ_TYPE_CALL_ARGS, m); }
 PyObject* class_new(PyObject* const* args, Py_ssize_t count, PyObject* names, const MemberInfo& member);
-PyObject* class_new_plainest(PyObject* self, const MemberInfo& member);
+PyObject* class_new_plainest(PyObject* (*created)(), const MemberInfo& member);
 template <typename Frame>
 PyObject* class_type_call(PyObject* const* args, size_t flags, PyObject* names, const MemberInfo& member) {
     // The count without the interpreter's offset flag (PyVectorcall_NARGS).
     const Py_ssize_t count = static_cast<Py_ssize_t>(flags & ~(size_t{1} << (8 * sizeof(size_t) - 1)));
     if (count != 0 || names != nullptr || member.overloads->count != 0) return class_new(args, count, names, member);
-    PyObject* self = Frame::created();
-    return self != nullptr ? class_new_plainest(self, member) : nullptr;
+    return class_new_plainest(&Frame::created, member);
 }
 #define ZAVIZ_TYPE_CALL_PARAMS PyObject* const* a, size_t n, PyObject* k
 #define ZAVIZ_TYPE_CALL_ARGS a, n, k

@@ -175,18 +175,6 @@ inline void* class_entry(const ClassRuntime& cls, const Overload& o) {
     return entry != nullptr ? entry : class_find_entry(o.owner != nullptr ? *o.owner : cls, o.entry, o.bound);
 }
 
-// The handle an object holds, released: the one it held before a
-// constructor gave it another (an initialiser called again).
-void class_release_held(PyObject* self);
-// `self` takes a constructor's new managed object; the one it held is
-// released. None.
-inline PyObject* class_construct(PyObject* self, ClrHandle handle) {
-    ClrHandle& held = clr_handle(self);
-    if (held != nullptr) class_release_held(self);
-    held = handle;
-    return Py_NewRef(Py_None);
-}
-
 // The by-reference outputs (new references, one per list) pushed into
 // their lists in order after the result was converted: the result, or
 // null with the error pending (the result and the outputs not pushed
@@ -198,6 +186,27 @@ PyObject* class_write_back(PyObject* result, PyObject** values, PyObject** lists
 // pending after the call (the result tags' discard, the out handle of a
 // failed cast or item), and the handle a constructor's object held before.
 void class_release(ClrHandle handle, bool is_struct);
+
+// The handle an object held before a constructor gave it another (an
+// initialiser called again), released as the object's kind says.
+void class_release_replaced(PyObject* self, ClrHandle replaced);
+// `self` takes a constructor's new managed object, then the one it held is
+// released: that release may run Python code (a finaliser of a Python
+// object the managed object kept) that calls the initialiser on `self`
+// again, which then finds the new handle, replaces and releases it in its
+// turn. Each handle is released once, and the object holds the newest.
+inline void class_take_handle(PyObject* self, ClrHandle handle) {
+    ClrHandle& held = clr_handle(self);
+    const ClrHandle replaced = held;
+    held = handle;
+    if (replaced != nullptr) class_release_replaced(self, replaced);
+}
+// A constructor's call: `self` takes its new handle (class_take_handle).
+// None.
+inline PyObject* class_construct(PyObject* self, ClrHandle handle) {
+    class_take_handle(self, handle);
+    return Py_NewRef(Py_None);
+}
 
 // ---------------------------------------------------------- quick readers
 // The common argument values read as their converters read them, without

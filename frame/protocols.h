@@ -485,6 +485,17 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item = nullptr;
         const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
+        // The ordinary answer, an item with a status of 0, here; any other
+        // out of line.
+        const bool read = Ops::kTestedItems ? managed_status_clear(status) : status == 0 && !managed_call_failed();
+        if (__builtin_expect(read && item != nullptr, 1)) return item;
+        return item_refused(status, item);
+    }
+
+    // What item_at makes of any other answer than an item: null with the
+    // error pending (IndexError for "out of range"), nothing left of the
+    // item.
+    __attribute__((noinline)) static PyObject* item_refused(int32_t status, PyObject* item) {
         return protocol::item_result<Ops::kTestedItems>(status, item, "list index out of range");
     }
 

@@ -332,10 +332,39 @@ std::string Arg::describe() const {
 // -------------------------------------------------------------- decoding
 namespace shape {
 
+namespace {
+
+// The managed type a class's members are declared on.
+const ManagedType* own_type(const ClassInfo& cls) {
+    const ManagedType* type = cls.type.load(std::memory_order_acquire);
+    if (type == nullptr) {
+        type = managed_type(cls.managed);
+        cls.type.store(type, std::memory_order_release);
+    }
+    return type;
+}
+
+}  // namespace
+
+// The object a member is called on, resolved as a managed platform
+// resolves it: an object of the member's own type, or of one derived from
+// it (or implementing it, for an interface's member); any other is an
+// invalid cast (InvalidCastException), and a null handle a null reference
+// (NullReferenceException, raised by the handle table).
 void Self::decode(Call& call, ClrHandle handle) {
     call.has_self = true;
-    call.self = handles().get(handle, call.member.member);  // a null handle raises NullReferenceException
-    if (!call.self) call.failed = true;
+    call.self = handles().get(handle, call.member.member);
+    if (!call.self) {
+        call.failed = true;
+        return;
+    }
+    const ManagedType* own = own_type(*call.member.cls);
+    const ManagedType* type = call.self->type();
+    if (type != own && !type->is_assignable_to(own)) {
+        raise_managed("System.InvalidCastException",
+                      "Unable to cast object of type '" + type->full_name + "' to type '" + own->full_name + "'.");
+        call.failed = true;
+    }
 }
 void Int32::decode(Call& call, int32_t value) { call.args.push_back(Arg::of_int(value)); }
 void Bool::decode(Call& call, bool value) { call.args.push_back(Arg::of_bool(value)); }

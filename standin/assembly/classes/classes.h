@@ -22,6 +22,7 @@
 // the result back in the shape's form.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ struct ClassInfo {
     const char* binding;  // the binding type
     const char* name;     // the Python name, in the logs
     const char* managed;  // the managed full name of its objects
+    // The managed type of that name, looked up on its members' first call
+    // that takes an object.
+    mutable std::atomic<const ManagedType*> type{nullptr};
 };
 
 enum class Role : uint8_t { Constructor, Method, Getter, Setter };

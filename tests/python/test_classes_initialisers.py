@@ -1,0 +1,247 @@
+"""What a class-like type's initialiser and own call do beyond choosing a
+constructor: `__init__` run again on an object gives it the newest managed
+object, each one released once, even when the release of the one it held
+runs Python code that initialises the object again; only the object's own
+type initialises it (a base's initialiser is refused, and the stand-in, as a
+managed platform would, refuses a member called on an object of another
+type); and the type's own call keeps the interpreter's recursion check, so
+that a constructor recursing through a stream callback ends in an error,
+not in a stack overflow."""
+import functools
+import gc
+import io
+import sys
+import unittest
+
+import _zaviz_probe as probe
+import vornal.zaviz as z
+import support
+from support import BalancedCase, control, new_wrapper
+
+CONTROL = control()
+
+
+# ------------------------------------------- __init__ run again by its release
+def held(wrapper):
+    """The managed handle a class or struct wrapper holds."""
+    return probe.core_wrapper_handle(wrapper)
+
+
+def workbook_keeping(value):
+    """A workbook whose managed side keeps `value` (in a list) until the
+    workbook goes."""
+    book = z.Workbook()
+    book.worksheets[0].zaviz.merged_zaviz.append([value])
+    return book
+
+
+def cell_area_keeping(value):
+    """A struct whose managed object keeps `value` (in a list held by a
+    managed list planted in its properties) until the struct goes."""
+    area = z.CellArea()
+    keeper = CONTROL.new_list_from(b"arraylist", [[value]])
+    CONTROL.bag_store_object(held(area), b"Keeper", keeper)
+    CONTROL.free_handle(keeper)
+    return area
+
+
+WORKBOOK = b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Workbook_8390C5AB"
+
+
+class Reinitialising(object):
+    """Runs `target[0].__init__(*args)` when it is let go, after a managed
+    exception was set up for that constructor when `failing`, and records
+    the handle the object holds then."""
+
+    def __init__(self, target, args, failing, seen):
+        self.target, self.args, self.failing, self.seen = target, args, failing, seen
+
+    def __del__(self):
+        try:
+            if self.failing:
+                CONTROL.raise_on_next_call(WORKBOOK, b"ctor_000_Workbook", b"System.Exception", b"refused")
+            self.target[0].__init__(*self.args)
+        finally:
+            self.seen.append(held(self.target[0]))
+
+
+# Each case: how the object is made keeping a value, the arguments of the
+# initialiser run again, and whether the one its finaliser runs fails.
+REENTERED_CASES = [
+    ("class", workbook_keeping, (), False),
+    ("class, the overload by its argument", workbook_keeping, (z.FileFormatType.XLSX,), False),
+    ("class, the inner constructor failing", workbook_keeping, (), True),
+    ("struct", cell_area_keeping, (), False),
+]
+
+
+def run_reentered_case(case):
+    """How often the finaliser ran, whether the object ends with the handle
+    it held after the finaliser's initialiser, whether every handle it held
+    was a new one, whether the live handles were those of the object alone
+    and came back to what they were once it went, and the stand-in's
+    faults."""
+    _, make, args, failing = case
+    gc.collect()
+    live = CONTROL.live_handles()
+    target, seen = [None], []
+    target[0] = make(Reinitialising(target, args, failing, seen))
+    first = held(target[0])
+    target[0].__init__(*args)
+    gc.collect()
+    last = held(target[0])
+    alone = CONTROL.live_handles() == live + 1
+    del target[:]
+    gc.collect()
+    return [len(seen), seen[-1:] == [last], len({first, last}) == 2, alone, CONTROL.live_handles() == live,
+            CONTROL.fault_count()]
+
+
+# --------------------------------------------------------- the recursion check
+# The road of each construction: the type called (from 3.9 its own call),
+# or type.__call__ (the interpreter's type call); neither adds a Python
+# frame of its own.
+ROADS = {
+    "own call": z.Workbook,
+    "type call": functools.partial(type.__call__, z.Workbook),
+}
+ROAD = []
+
+
+class Recursing(io.RawIOBase):
+    """A stream whose every read constructs a workbook from a new one of
+    itself, by ROAD[0]."""
+
+    def readable(self):
+        return True
+
+    def readinto(self, block):
+        ROAD[0](Recursing())
+        return 0
+
+
+RECURSION_LIMITS = (1200,)
+RECURSION_CASES = [(road, limit) for road in sorted(ROADS) for limit in RECURSION_LIMITS]
+
+
+def run_recursion_case(case):
+    """The error the outermost construction raises, whether it is the
+    bridge's error of the stream's read, and whether its text (each nested
+    read's traceback and error, to the innermost) names the recursion
+    limit."""
+    road, limit = case
+    ROAD[:] = [ROADS[road]]
+    sys.setrecursionlimit(limit)
+    try:
+        ROAD[0](Recursing())
+    except Exception as error:
+        text = str(error)
+        return [type(error).__name__, text.startswith("Proxy error(System.IO.IOException): "),
+                "maximum recursion depth exceeded" in text]
+    return None
+
+
+def child(table, numbers):
+    """Runs cases of a table in this interpreter (support.report_case)."""
+    for index in numbers:
+        if table == "reentered":
+            support.report_case(index, run_reentered_case(REENTERED_CASES[index]))
+        else:
+            support.report_case(index, run_recursion_case(RECURSION_CASES[index]))
+
+
+class ReenteredInitialiserTests(unittest.TestCase):
+    def test_an_initialiser_run_again_by_the_release_it_makes(self):
+        # The release of the object's former managed object lets go of a
+        # Python object whose finaliser runs __init__ on the same object:
+        # the object ends holding the newest managed object, every other
+        # one released once.
+        outcomes = support.cases_in_children("test_classes_initialisers", ("reentered",), len(REENTERED_CASES))
+        for index, case in enumerate(REENTERED_CASES):
+            with self.subTest(case=case[0]):
+                self.assertEqual(outcomes[index], [1, True, True, True, True, 0])
+
+
+class RecursionCheckTests(unittest.TestCase):
+    def test_a_constructor_recursing_through_a_stream_ends_in_an_error_on_either_road(self):
+        # Each read of the stream constructs again; the recursion check
+        # stops it, and each callback's error reaches the managed side,
+        # which throws it back: the outermost call raises the bridge's
+        # error of the stream's read, the RecursionError named in its text.
+        outcomes = support.cases_in_children("test_classes_initialisers", ("recursion",), len(RECURSION_CASES))
+        for index, case in enumerate(RECURSION_CASES):
+            with self.subTest(road=case[0], limit=case[1]):
+                self.assertEqual(outcomes[index], ["RuntimeError", True, True])
+
+
+# --------------------------------------------- only the object's own type
+class OwnTypeTests(BalancedCase):
+    # A base class with constructors, and an object of a class derived
+    # from it (made by its own constructor, or without one).
+    PAIRS = [
+        (z.LoadOptions, lambda: z.numbers.NumbersLoadOptions()),
+        (z.LoadOptions, lambda: z.OdsLoadOptions(z.LoadFormat.ODS)),
+        (z.LoadOptions, lambda: new_wrapper(z.AbstractTextLoadOptions, "Vornal.Daror.AbstractTextLoadOptions")),
+        (z.ImageSaveOptions, lambda: z.SvgSaveOptions()),
+    ]
+
+    def test_a_base_initialiser_is_refused_on_a_derived_object(self):
+        for base, make in self.PAIRS:
+            made = make()
+            with self.subTest(base=base.__name__, derived=type(made).__name__):
+                before, text = held(made), repr(made)
+                for args in ((), (z.LoadFormat.CSV,)):
+                    CONTROL.clear_logs()
+                    with self.assertRaises(TypeError) as caught:
+                        base.__init__(made, *args)
+                    self.assertEqual(str(caught.exception),
+                                     "descriptor '__init__' requires a '%s.%s' object but received a '%s.%s'"
+                                     % (base.__module__, base.__name__, type(made).__module__, type(made).__name__))
+                    self.assertEqual(self.calls(), [])
+                self.assertEqual(held(made), before)
+                self.assertEqual(repr(made), text)
+            del made
+
+    def test_the_object_keeps_its_own_managed_object_and_members(self):
+        options = z.numbers.NumbersLoadOptions()
+        options.load_table_type = z.numbers.LoadNumbersTableType.ONE_TABLE_PER_SHEET
+        with self.assertRaises(TypeError):
+            z.LoadOptions.__init__(options)
+        self.assertEqual(repr(options), "Vornal.Daror.Numbers.NumbersLoadOptions")
+        self.assertIs(options.load_table_type, z.numbers.LoadNumbersTableType.ONE_TABLE_PER_SHEET)
+        # The own type's initialiser still runs, and a base's member still
+        # takes the derived object.
+        options.__init__()
+        z.numbers.NumbersLoadOptions.__init__(options)
+        self.assertEqual(repr(options), "Vornal.Daror.Numbers.NumbersLoadOptions")
+        options.standard_font = "Serif"
+        self.assertEqual(options.standard_font, "Serif")
+        del options
+
+    def test_a_member_called_on_an_object_of_another_type_is_an_invalid_cast(self):
+        # The stand-in resolves a member's object against the member's own
+        # type, as a managed platform does: an object of its type or of a
+        # derived one is taken, any other refused with InvalidCastException.
+        cases = [
+            (z.numbers.NumbersLoadOptions, "Vornal.Daror.LoadOptions", lambda o: o.load_table_type,
+             "Vornal.Daror.Numbers.NumbersLoadOptions"),
+            (z.Worksheet, "Vornal.Daror.Workbook", lambda o: o.move_to(0), "Vornal.Daror.Worksheet"),
+            (z.CellArea, "Vornal.Daror.Workbook", lambda o: o.start_row, "Vornal.Daror.CellArea"),
+        ]
+        for cls, managed, call, own in cases:
+            with self.subTest(cls=cls.__name__, managed=managed):
+                wrong = new_wrapper(cls, managed)
+                with self.assertRaises(RuntimeError) as caught:
+                    call(wrong)
+                self.assertEqual(str(caught.exception).splitlines()[0],
+                                 "Proxy error(System.InvalidCastException): Unable to cast object of type '%s' "
+                                 "to type '%s'." % (managed, own))
+                del wrong
+        derived = new_wrapper(z.LoadOptions, "Vornal.Daror.Numbers.NumbersLoadOptions")
+        derived.standard_font = "Serif"
+        self.assertEqual(derived.standard_font, "Serif")
+        del derived
+
+
+if __name__ == "__main__":
+    unittest.main()
