@@ -11,6 +11,7 @@ import functools
 import gc
 import io
 import sys
+import threading
 import unittest
 
 import _zaviz_probe as probe
@@ -106,39 +107,57 @@ ROADS = {
     "type call": functools.partial(type.__call__, z.Workbook),
 }
 ROAD = []
+NESTED = [0]
 
 
 class Recursing(io.RawIOBase):
     """A stream whose every read constructs a workbook from a new one of
-    itself, by ROAD[0]."""
+    itself, by ROAD[0], counting the reads in NESTED."""
 
     def readable(self):
         return True
 
     def readinto(self, block):
+        NESTED[0] += 1
         ROAD[0](Recursing())
         return 0
 
 
 RECURSION_LIMITS = (1200,)
 RECURSION_CASES = [(road, limit) for road in sorted(ROADS) for limit in RECURSION_LIMITS]
+# The stack of the thread a recursion case runs in: room for every level
+# the limit would allow with no check of the construction's own, whatever
+# a build's frames take (the sanitizers' are several times larger).
+RECURSION_STACK = 256 << 20
 
 
 def run_recursion_case(case):
     """The error the outermost construction raises, whether it is the
-    bridge's error of the stream's read, and whether its text (each nested
+    bridge's error of the stream's read, whether its text (each nested
     read's traceback and error, to the innermost) names the recursion
-    limit."""
+    limit, and whether the constructions nested fewer than half the limit
+    deep (each counts as a call and its read's frame as another, so that
+    the check stops them before the stack ends). The case runs in a thread
+    of a large stack, where a construction that the check missed recurses
+    to the limit without overflowing it."""
     road, limit = case
     ROAD[:] = [ROADS[road]]
-    sys.setrecursionlimit(limit)
-    try:
-        ROAD[0](Recursing())
-    except Exception as error:
-        text = str(error)
-        return [type(error).__name__, text.startswith("Proxy error(System.IO.IOException): "),
-                "maximum recursion depth exceeded" in text]
-    return None
+    NESTED[0] = 0
+    result = []
+
+    def run():
+        sys.setrecursionlimit(limit)
+        try:
+            ROAD[0](Recursing())
+        except Exception as error:
+            text = str(error)
+            result.extend([type(error).__name__, text.startswith("Proxy error(System.IO.IOException): "),
+                           "maximum recursion depth exceeded" in text, NESTED[0] < limit // 2])
+    threading.stack_size(RECURSION_STACK)
+    thread = threading.Thread(target=run)
+    thread.start()
+    thread.join()
+    return result or None
 
 
 def child(table, numbers):
@@ -171,7 +190,7 @@ class RecursionCheckTests(unittest.TestCase):
         outcomes = support.cases_in_children("test_classes_initialisers", ("recursion",), len(RECURSION_CASES))
         for index, case in enumerate(RECURSION_CASES):
             with self.subTest(road=case[0], limit=case[1]):
-                self.assertEqual(outcomes[index], ["RuntimeError", True, True])
+                self.assertEqual(outcomes[index], ["RuntimeError", True, True, True])
 
 
 # --------------------------------------------- only the object's own type
