@@ -706,6 +706,8 @@ PyObject* class_new(PyObject* const* args, Py_ssize_t count, PyObject* names, co
 }
 
 PyObject* class_new_plainest(PyObject* (*created)(), const MemberInfo& member) {
+    RecursiveCall call;
+    if (!call.enter()) return nullptr;
     PyObject* self = created();
     if (self != nullptr) {
         const Overload& first = *member.overloads;
@@ -716,6 +718,7 @@ PyObject* class_new_plainest(PyObject* (*created)(), const MemberInfo& member) {
             self = initialised(self, first.shape->apply(*member.cls, first, self, nullptr, Refusal::raise()));
         }
     }
+    call.leave();
     return self;
 }
 

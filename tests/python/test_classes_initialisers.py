@@ -193,6 +193,44 @@ class RecursionCheckTests(unittest.TestCase):
                 self.assertEqual(outcomes[index], ["RuntimeError", True, True, True])
 
 
+def at_depth(levels, call):
+    """call() below `levels` more Python frames."""
+    return at_depth(levels - 1, call) if levels else call()
+
+
+def deepest(call):
+    """The most frames below which call() still works: one more, and the
+    recursion check refuses it (or what it runs) with RecursionError."""
+    works, fails = 0, sys.getrecursionlimit()
+    while fails - works > 1:
+        middle = (works + fails) // 2
+        try:
+            at_depth(middle, call)
+            works = middle
+        except RecursionError:
+            fails = middle
+    return works
+
+
+class RecursionLevelTests(unittest.TestCase):
+    # A construction counts in the recursion check as a built-in type's
+    # does, on the type's own call (from 3.9) and through type.__call__,
+    # with or without arguments: each is refused at the same depth as the
+    # built-in type's of the same form.
+    CALLS = {
+        "no arguments": (lambda: z.Workbook(), lambda: bytearray()),
+        "an argument": (lambda: z.Workbook(z.FileFormatType.XLSX), lambda: bytearray(b"x")),
+        "type.__call__": (lambda: type.__call__(z.Workbook), lambda: type.__call__(bytearray)),
+        "type.__call__, an argument": (lambda: type.__call__(z.Workbook, z.FileFormatType.XLSX),
+                                       lambda: type.__call__(bytearray, b"x")),
+    }
+
+    def test_a_construction_counts_as_a_built_in_types(self):
+        for name, (own, built_in) in sorted(self.CALLS.items()):
+            with self.subTest(call=name):
+                self.assertEqual(deepest(own), deepest(built_in))
+
+
 # --------------------------------------------- only the object's own type
 class OwnTypeTests(BalancedCase):
     # A base class with constructors, and an object of a class derived
