@@ -176,6 +176,23 @@ inline PyObject* item_result(int32_t status, PyObject* item, const char* range_m
     return nullptr;
 }
 
+// item_result of any other answer than an item, out of line.
+template <bool Tested>
+__attribute__((noinline)) PyObject* item_refused(int32_t status, PyObject* item, const char* range_message) {
+    return item_result<Tested>(status, item, range_message);
+}
+
+// item_result with its ordinary answer, an item with a status of 0 (and,
+// tested, while no thread holds an interrupt), taken in place and any
+// other out of line.
+template <bool Tested>
+__attribute__((always_inline)) inline PyObject* item_answer(int32_t status, PyObject* item,
+                                                            const char* range_message) {
+    const bool read = Tested ? managed_status_clear(status) : status == 0 && !managed_call_failed();
+    if (__builtin_expect(read && item != nullptr, 1)) return item;
+    return item_refused<Tested>(status, item, range_message);
+}
+
 // A sequence's length: negative only with its error pending, which is made
 // explicit where it is missing. Whether it failed.
 inline bool length_failed(Py_ssize_t length) {
@@ -256,16 +273,8 @@ struct CollectionProtocol {
         } else {
             PyObject* item = nullptr;
             const int32_t status = Ops::host().SqGetItem(handle, int32_t(index), &item);
-            const bool read = Ops::kTestedItems ? managed_status_clear(status) : status == 0 && !managed_call_failed();
-            if (__builtin_expect(read && item != nullptr, 1)) return item;
-            return read_refused(status, item);
+            return protocol::item_answer<Ops::kTestedItems>(status, item, nullptr);
         }
-    }
-
-    // What read_at makes of any other answer than an item: null with the
-    // error pending, nothing left of the item.
-    __attribute__((noinline)) static PyObject* read_refused(int32_t status, PyObject* item) {
-        return protocol::item_result<Ops::kTestedItems>(status, item, nullptr);
     }
 
     // Reads the `length` items of the collection in order, handing each (a
@@ -485,18 +494,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item = nullptr;
         const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
-        // The ordinary answer, an item with a status of 0, here; any other
-        // out of line.
-        const bool read = Ops::kTestedItems ? managed_status_clear(status) : status == 0 && !managed_call_failed();
-        if (__builtin_expect(read && item != nullptr, 1)) return item;
-        return item_refused(status, item);
-    }
-
-    // What item_at makes of any other answer than an item: null with the
-    // error pending (IndexError for "out of range"), nothing left of the
-    // item.
-    __attribute__((noinline)) static PyObject* item_refused(int32_t status, PyObject* item) {
-        return protocol::item_result<Ops::kTestedItems>(status, item, "list index out of range");
+        return protocol::item_answer<Ops::kTestedItems>(status, item, "list index out of range");
     }
 
     __attribute__((noinline)) static PyObject* slice_items(PyObject* self, PyObject* key) {
