@@ -15,7 +15,6 @@
 #include "classes/class_shapes.h"
 #include "frame/builtins.h"
 
-#include "host/exchange_host.h"
 #include "runtime/capsules.h"
 #include "runtime/registry.h"
 #include "runtime/wrapper.h"
@@ -273,11 +272,7 @@ __attribute__((noinline)) void* class_find_entry(const ClassRuntime& cls, int32_
     return entry;
 }
 
-void class_release(ClrHandle handle, bool is_struct) {
-    if (handle == nullptr) return;
-    const ExchangeHost& host = ExchangeHost::get_instance();
-    is_struct ? host.free_struct(handle) : host.free_instance(handle);
-}
+void class_release(ClrHandle handle, bool is_struct) { release_handle(handle, is_struct); }
 
 void class_release_replaced(PyObject* self, ClrHandle replaced) {
     // A struct wrapper holds a struct handle (its type's deallocation says

@@ -18,11 +18,6 @@ int32_t g_room = kLocal;
 
 Kept* kept() { return g_heap != nullptr ? g_heap : g_local; }
 
-void release(const Kept& handle) {
-    const ExchangeHost& host = ExchangeHost::get_instance();
-    handle.is_struct ? host.free_struct(handle.handle) : host.free_instance(handle.handle);
-}
-
 // False when there is no room for one more (no memory): the handle is then
 // released at once, as outside a call.
 bool keep(ClrHandle handle, bool is_struct) {
@@ -40,7 +35,10 @@ bool keep(ClrHandle handle, bool is_struct) {
 }
 
 void release_all() {
-    for (int32_t i = 0; i < replaced::g_kept; ++i) release(kept()[i]);
+    for (int32_t i = 0; i < replaced::g_kept; ++i) {
+        const Kept handle = kept()[i];  // a release may grow the room, which moves the handles
+        release_handle(handle.handle, handle.is_struct);
+    }
     replaced::g_kept = 0;
 }
 
@@ -62,5 +60,11 @@ void replaced::release_kept() noexcept {
 void release_replaced(ClrHandle handle, bool is_struct) {
     if (handle == nullptr) return;
     if (replaced::g_calls > 0 && keep(handle, is_struct)) return;
-    release(Kept{handle, is_struct});
+    release_handle(handle, is_struct);
+}
+
+void release_handle(ClrHandle handle, bool is_struct) {
+    if (handle == nullptr) return;
+    const ExchangeHost& host = ExchangeHost::get_instance();
+    is_struct ? host.free_struct(handle) : host.free_instance(handle);
 }

@@ -40,6 +40,9 @@ void release_kept() noexcept;
 // call is under way whose converted values may name it, else released at
 // once through the exchange host (a struct's when `is_struct`).
 void release_replaced(ClrHandle handle, bool is_struct);
+// A handle released at once through the exchange host (a struct's when
+// `is_struct`; nothing for null).
+void release_handle(ClrHandle handle, bool is_struct);
 
 // Held on the stack of a call from its first conversion of a value that
 // may name a wrapper's handle to the end of its managed calls.
