@@ -22,3 +22,14 @@ listed() {  # listed "<tag> <path>" LINES...: "py39: PATH, py311: PATH", or "non
   [ -n "$1" ] || { echo none; return; }
   awk 'NR > 1 { printf ", " } { tag = $1; sub(/^[^ ]+ /, ""); printf "%s: %s", tag, $0 } END { print "" }' <<<"$1"
 }
+# The path of a tag (py39) among pyenv_interpreters' LINES; without one, a
+# line saying which there are, on standard error, and false.
+interpreter_for() {  # interpreter_for TAG LINES
+  local path
+  path=$(sed -n "s/^$1 //p" <<<"$2")
+  if [ -z "$path" ]; then
+    echo "$tool: no CPython 3.${1#py3} to build for in $(pyenv_versions) (it has: $(listed "$2"))" >&2
+    return 1
+  fi
+  echo "$path"
+}
