@@ -1,8 +1,8 @@
 """The stand-in's cell store as a user meets it: values given either way
 read back as the managed side holds them, the store's order, indexer,
 enumeration and used range whatever order the cells are made in, cell
-values kept across a save, styles set on and read from cells, a table named
-by its header cells, and the demo that walks that road."""
+values and formulas kept across a save, styles set on and read from cells,
+a table named by its header cells, and the demo that walks that road."""
 import datetime
 import decimal
 import io
@@ -357,6 +357,101 @@ class SavedCellTests(CellCase):
                     with open(path) as file:
                         self.assertEqual((stream.getvalue(), file.read()), (b"", "before"))
             del value
+        finally:
+            shutil.rmtree(folder)
+
+
+class FormulaTests(CellCase):
+    def formulas(self, cells, names):
+        return [(name, cells.get(name).formula, cells.get(name).is_formula, cells.get(name).value) for name in names]
+
+    def test_a_formula_is_kept_as_text_beside_the_value(self):
+        options = z.FormulaParseOptions()
+        cells = self.cells
+        cells.get("A1").value = 5
+        cells.get("A1").formula = "=B1+1"  # keeps the value: nothing is calculated
+        cells.get("A2").set_formula("=A1*2", 7)
+        cells.get("A3").set_formula("=A1", False, False, decimal.Decimal("1.50"))
+        cells.get("A4").set_formula(formula="=NOW()", options=options, value=datetime.date(2024, 4, 1))
+        cells.get("A5").set_formula("=A9", None)
+        self.assertEqual(self.formulas(cells, ["A1", "A2", "A3", "A4", "A5", "A6"]),
+                         [("A1", "=B1+1", True, 5), ("A2", "=A1*2", True, 7), ("A3", "=A1", True, decimal.Decimal("1.50")),
+                          ("A4", "=NOW()", True, datetime.datetime(2024, 4, 1)), ("A5", "=A9", True, None),
+                          ("A6", None, False, None)])
+        del options, cells
+
+    def test_a_value_stored_or_an_empty_formula_takes_the_formula_away(self):
+        roads = [("value", lambda cell: setattr(cell, "value", 3), 3), ("put_value", lambda cell: cell.put_value(3), 3),
+                 ("put_value of a text", lambda cell: cell.put_value("3", True), 3),
+                 ("import", lambda cell: self.cells.import_object_array([3], cell.row, cell.column, False), 3),
+                 ("no formula", lambda cell: setattr(cell, "formula", None), 1),
+                 ("an empty formula", lambda cell: setattr(cell, "formula", ""), 1),
+                 ("set_formula of an empty text", lambda cell: cell.set_formula("", 1), 1)]
+        for road, store, value in roads:
+            with self.subTest(road=road):
+                cell = self.cells.get("B2")
+                cell.set_formula("=A1", 1)
+                store(cell)
+                self.assertEqual((cell.formula, cell.is_formula, cell.value), (None, False, value))
+                del cell
+
+    def test_a_refused_value_leaves_the_formula_as_it_was(self):
+        cell = self.cells.get("C3")
+        cell.set_formula("=A1", 1)
+        with self.assertRaises(RuntimeError):
+            cell.set_formula("=A2", OUTSIDE[0])
+        self.assertEqual((cell.formula, cell.value), ("=A1", 1))
+        del cell
+
+    # Formulas whose text the file must escape, on cells with and without a
+    # value, beside a cell whose formula a value replaced and one of a value
+    # alone.
+    TEXTS = ['=SUM(B1:B3)', '=CONCAT("two\nlines", "\\", "\t")', '="\U0001F600 \u20ac \ud800"', "=1"]
+
+    def test_formulas_are_kept_by_a_stream_and_a_file(self):
+        sheet = self.workbook.worksheets.add("Second")
+        for row, text in enumerate(self.TEXTS):
+            self.cells.get(row, 0).formula = text
+            self.cells.get(row, 1).set_formula(text, row * 2.5)
+            sheet.zaviz.get(row, 3).set_formula(text, "text %d" % row)
+        self.cells.get(0, 2).set_formula("=A1", 4)
+        self.cells.get(0, 2).value = 4
+        self.cells.get(1, 2).value = "value alone"
+        names = [cell.name for cell in self.cells]
+        before = self.formulas(self.cells, names), self.formulas(sheet.zaviz, ["D1", "D2", "D3", "D4"])
+        self.assertEqual(before[0][:3], [("A1", "=SUM(B1:B3)", True, None), ("B1", "=SUM(B1:B3)", True, 0.0),
+                                         ("C1", None, False, 4)])
+        for source, opened in self.opened_again():
+            with self.subTest(source=source):
+                first, second = opened.worksheets[0].zaviz, opened.worksheets[1].zaviz
+                self.assertEqual([cell.name for cell in first], names)
+                self.assertEqual((self.formulas(first, names), self.formulas(second, ["D1", "D2", "D3", "D4"])), before)
+            del first, second, opened
+        del sheet
+
+    def test_a_file_without_formulas_reads_as_before(self):
+        # The lines of a cell (None: the file is unreadable), and what the
+        # cell reads: its formula, is_formula, its value.
+        cases = [("cell 0:0 i:5\n", (None, False, 5)), ("cell 0:0 s:=A1\n", (None, False, "=A1")),
+                 ("cell 0:0 i:5\nformula 0:0 s:=B1\n", ("=B1", True, 5)), ("formula 0:0 s:=B1\n", ("=B1", True, None)),
+                 ("formula 0:0 i:5\n", None), ("formula 0:0 s:\n", None), ("formula 0 s:=B1\n", None)]
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "old.txt")
+        try:
+            for lines, expected in cases:
+                with self.subTest(lines=lines):
+                    with open(path, "w") as file:
+                        file.write("zaviz stand-in workbook 1\nsheet\nsheet Name s:Sheet1\n" + lines)
+                    if expected is None:
+                        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
+                                                    r"Unreadable line in the workbook \(%d bytes\): %s$"
+                                                    % (len(lines) - 1, re.escape(lines[:-1]))):
+                            z.Workbook(path)
+                        continue
+                    opened = z.Workbook(path)
+                    cell = opened.worksheets[0].zaviz.get(0, 0)
+                    self.assertEqual((cell.formula, cell.is_formula, cell.value), expected)
+                    del cell, opened
         finally:
             shutil.rmtree(folder)
 

@@ -5,11 +5,12 @@ Each command runs from a copy of tools/ in a folder of its own (its root,
 as the commands find it), with stand-ins first on the PATH for the
 programs a build or an install would run, which note every call: --help
 prints the usage on standard output and exits 0; an unknown option, a
-missing value, a value given after '=', a value that a build would read
-only at its end or an argument the command does not take prints one line
-saying which, then the same usage, on standard error and exits 2; an
-interpreter the build is not for, or a command that is no program, one
-line alone; and none of them calls one of those programs or writes a file.
+missing value, a value given after '=' (or to an option that takes none),
+a value that a build would read only at its end or an argument the command
+does not take prints one line saying which, then the same usage, on
+standard error and exits 2; an interpreter the build is not for, or a
+command that is no program, one line alone; and none of them calls one of
+those programs, writes a file or makes a folder.
 """
 import os
 import re
@@ -49,10 +50,25 @@ REFUSED = [
     ("bench", ["--python", "py311"], "--python takes a version 3.6 to 3.11, not 'py311'"),
     ("bench", ["--out", "."], "--out names a folder, not a file: ."),
     ("build", ["--what", "the module"], "--what needs --log (it is what the --log line says is built)"),
+    # Paths that cannot be written (run from the folder that holds root/).
+    ("bench", ["--out", "root/tools/bench/figures.md"],
+     "--out names a file that cannot be written: root/tools/bench/figures.md"),
+    ("bench", ["--rounds", "3", "--out", "root/tools/bench/more/figures.md"],
+     "--out names a file that cannot be written: root/tools/bench/more/figures.md"),
+    ("build", ["--log", "logs/build.log"], "--log names a file whose folder does not exist: logs/build.log"),
+    ("build", ["--build", "out", "--log", "out/more/build.log"],
+     "--log names a file whose folder does not exist: out/more/build.log"),
+    # After '=': an option the command does not take, a flag.
+    ("test", ["--jobs=2"], "unknown option --jobs"),
+    ("prereqs", ["--module-only=yes"], "--module-only takes no value"),
+    ("build", ["--sanitize=1"], "--sanitize takes no value"),
+    ("install", ["--python", "3.11", "--strip="], "--strip takes no value"),
 ] + [(name, ["--bogus"], "unknown option --bogus") for name in TOOLS] + [
+    (name, ["--help=yes"], "--help takes no value") for name in TOOLS] + [
     # One convention: an option's value is the next argument.
     (name, ["--python=3.11"], "--python=3.11: an option's value is the next argument (--python 3.11), never after '='")
-    for name in TOOLS]
+    for name in TOOLS if name not in ("prereqs", "test")] + [
+    (name, ["--python=3.11"], "unknown option --python") for name in ("prereqs", "test")]
 
 
 def files_under(folder):
@@ -89,9 +105,11 @@ class ToolsTest(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def run_tool(self, name, arguments, env=None):
+        made_before = set(os.listdir(self.folder))
         result = subprocess.run([os.path.join(self.root, "tools", name)] + arguments, cwd=self.folder,
                                 env=env or self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 universal_newlines=True, timeout=60)
+        made = sorted(set(os.listdir(self.folder)) - made_before - {os.path.basename(self.calls)})
         found = files_under(self.root)
         changed = sorted(path for path in set(found) | set(self.tree) if found.get(path) != self.tree.get(path))
         called = ""
@@ -103,6 +121,7 @@ class ToolsTest(unittest.TestCase):
             shutil.rmtree(self.root)
             shutil.copytree(os.path.join(ROOT, "tools"), os.path.join(self.root, "tools"))
         command = " ".join(["tools/" + name] + arguments)
+        self.assertEqual(made, [], "%s made files or folders beside its root" % command)
         self.assertEqual(changed, [], "%s wrote under its root" % command)
         self.assertEqual(called, "", "%s ran programs" % command)
         return result
@@ -155,12 +174,83 @@ class ToolsTest(unittest.TestCase):
             ("demo", ["--python", sys.executable], fake,
              "the build is for %s as py3%d, not for %s (it has: py3%d: %s)"
              % (fake_python, minor, sys.executable, minor, fake_python)),
+            # No CPython 3.6 to 3.11: a version, a path that does not exist.
+            ("build", ["--python", "2.7"], fake, "'2.7' is no CPython 3.6 to 3.11"),
+            ("build", ["--python", sys.executable, "--python", "/nonexistent/python"], fake,
+             "'/nonexistent/python' is no CPython 3.6 to 3.11"),
         ]
         for name, arguments, root, line in cases:
             with self.subTest(" ".join([name] + arguments)):
                 env = dict(self.env, PYENV_ROOT=root)
                 result = self.run_tool(name, arguments, env)
                 self.assertEqual((result.returncode, result.stdout, result.stderr), (2, "", "tools/%s: %s\n" % (name, line)))
+
+    def configured(self, targets):
+        """A build folder that looks configured with Ninja (its build.ninja
+        made from its CMakeCache.txt and from CMakeLists.txt), and a ninja
+        that knows the targets given, answers what build.ninja is made from
+        and notes any other call as the programs do."""
+        build = tempfile.mkdtemp(prefix="build-", dir=self.folder)
+        for name, text in (("CMakeLists.txt", "# the source\n"), ("CMakeCache.txt", "ZAVIZ_PYTHONS:STRING=kept\n"),
+                           ("build.ninja", "# kept\n")):
+            with open(os.path.join(build, name), "w") as f:
+                f.write(text)
+        os.utime(os.path.join(build, "build.ninja"), (2000000000, 2000000000))
+        programs = tempfile.mkdtemp(prefix="ninja-", dir=self.folder)
+        with open(os.path.join(programs, "ninja"), "w") as f:
+            f.write('#!/bin/sh\ncase "$*" in\n'
+                    '  *"-t targets all") for t in %s; do echo "$t: phony"; done ;;\n'
+                    '  *"-t query build.ninja") printf "build.ninja:\\n  input: RERUN_CMAKE\\n    %s\\n'
+                    '    | CMakeCache.txt\\n    | %s\\n  outputs:\\n    x\\n" ;;\n'
+                    '  *) echo "ninja $*" >>"%s"; exit 1 ;;\nesac\n'
+                    % (" ".join(targets), os.path.join(build, "CMakeFiles", "cmake.verify_globs"),
+                       os.path.join(build, "CMakeLists.txt"), self.calls))
+        os.chmod(os.path.join(programs, "ninja"), 0o755)
+        return build, programs
+
+    def test_a_configured_folder_is_left_as_it_was_by_a_refusal(self):
+        minor = sys.version_info[1]
+        root = self.pyenv(minor)
+        build, programs = self.configured(["all", "demo", "stage_py3%d" % minor])
+        env = dict(self.env, PYENV_ROOT=root, PATH=programs + os.pathsep + self.env["PATH"])
+        usage = self.usage_of("build")
+        cases = [(["--python", "2.7"], "'2.7' is no CPython 3.6 to 3.11\n"),
+                 (["--python", "/nonexistent/python"], "'/nonexistent/python' is no CPython 3.6 to 3.11\n"),
+                 (["--target", "demo", "--target", "nosuch"],
+                  "no target nosuch in %s (ninja -C %s -t targets lists them)\n%s" % (build, build, usage)),
+                 (["--log", os.path.join(build, "logs", "build.log")],
+                  "--log names a file whose folder does not exist: %s\n%s"
+                  % (os.path.join(build, "logs", "build.log"), usage))]
+        kept = files_under(build)
+        for arguments, line in cases:
+            with self.subTest(" ".join(arguments)):
+                result = self.run_tool("build", ["--build", build] + arguments, env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (2, "", "tools/build: " + line))
+                self.assertEqual(files_under(build), kept)
+
+    def test_a_target_a_configure_could_add_is_left_to_the_build(self):
+        # The folder has no stage target for the interpreter the build is
+        # for, cmake arguments are given or a file build.ninja is made from
+        # is newer: the configure runs (the stand-in cmake fails).
+        minor = sys.version_info[1]
+        build, programs = self.configured(["all", "stage_py3%d" % minor])
+        other = 6 if minor != 6 else 7
+        env = dict(self.env, PYENV_ROOT=self.pyenv(minor, other), PATH=programs + os.pathsep + self.env["PATH"])
+        cases = [(["--target", "stage_py3%d" % other], None), (["--python", sys.executable, "--target", "nosuch",
+                                                                "--", "-DZAVIZ_BENCH=ON"], None),
+                 (["--python", sys.executable, "--target", "nosuch"], "CMakeLists.txt")]
+        for arguments, newer in cases:
+            with self.subTest(" ".join(arguments)):
+                if newer:
+                    os.utime(os.path.join(build, newer), (2100000000, 2100000000))
+                result = subprocess.run([os.path.join(self.root, "tools", "build"), "--build", build] + arguments,
+                                        cwd=self.folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        universal_newlines=True, timeout=60)
+                with open(self.calls) as f:
+                    called = f.read()
+                os.remove(self.calls)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertTrue(called.startswith("cmake -S %s -B %s" % (self.root, build)), called)
 
     def test_wrong_arguments_print_one_line_and_the_usage(self):
         usages = {name: self.usage_of(name) for name in TOOLS}

@@ -12,7 +12,15 @@
 //   it as the managed side holds it, `value` and the typed properties read
 //   it back. A cell keeps a copy of the style settings `set_style` gives it;
 //   `get_style` gives a copy of them.
-// - The workbook's file reads and writes the stores' values (cell_store.h).
+// - A cell may hold a formula too, kept as its text and never calculated:
+//   `formula` sets it and leaves the value as it was, `set_formula` (every
+//   overload) sets it and the value given (read as `put_value` reads an any
+//   value); `formula` reads it back (None when there is none) and
+//   `is_formula` tells whether there is one. None or an empty text sets no
+//   formula, and a value stored by any other road (a value, an import)
+//   takes the formula's place.
+// - The workbook's file reads and writes the stores' values and formulas
+//   (cell_store.h).
 // - The imports store the items of the arrays and array lists the call read
 //   (classes.h), count those of a collection, and read a stream through the
 //   stream callbacks. A file name is logged and passed over: the stand-in
@@ -95,13 +103,15 @@ bool index_arguments(int64_t row, int64_t column) {
 }
 
 // ------------------------------------------------------------ the store
-// A cell of a store: its place and its value (kept here, not in a property
-// bag, so that a value is stored in constant time).
+// A cell of a store: its place, its value and its formula (kept here, not
+// in a property bag, so that a value is stored in constant time; a null
+// formula is none).
 class CellObject : public Object {
 public:
     CellObject(int64_t row, int64_t column) : Object(managed_type(kCell)), row(row), column(column) {}
     const int64_t row, column;
     Arg value;
+    Arg formula;
 };
 
 // The cells of one worksheet as the list the interop enumerable service
@@ -200,11 +210,32 @@ Arg cell_value(const std::shared_ptr<Object>& cell) {
     return value != nullptr ? *value : Arg();
 }
 
+// A value stored takes the place of the cell's formula.
 void set_cell_value(const std::shared_ptr<Object>& cell, const Arg& value) {
-    if (auto own = std::dynamic_pointer_cast<CellObject>(cell))
+    if (auto own = std::dynamic_pointer_cast<CellObject>(cell)) {
         own->value = value;
-    else
+        own->formula = Arg();
+    } else {
         bag_store(cell, "Value", value);
+        bag_store(cell, "Formula", Arg());
+    }
+}
+
+// A cell's formula: its text, or null when it has none.
+Arg cell_formula(const std::shared_ptr<Object>& cell) {
+    if (auto own = std::dynamic_pointer_cast<CellObject>(cell)) return own->formula;
+    Arg* formula = bag_find(cell, "Formula");
+    return formula != nullptr ? *formula : Arg();
+}
+
+// Keeps a formula's text; null or an empty text keeps none. The value is
+// left as it is.
+void set_cell_formula(const std::shared_ptr<Object>& cell, const Arg& formula) {
+    const Arg kept = formula.kind == Arg::Str && !formula.text.empty() ? formula : Arg();
+    if (auto own = std::dynamic_pointer_cast<CellObject>(cell))
+        own->formula = kept;
+    else
+        bag_store(cell, "Formula", kept);
 }
 
 std::string number_text(double value) {
@@ -581,6 +612,23 @@ const bool registered = [] {
         call.result.kind = Arg::Python;
         call.result.python = std::make_shared<PythonReference>(object, true);
     });
+    // A cell's formula: `formula` keeps the value, `set_formula` stores the
+    // value given (its last argument) with the formula.
+    add_behaviour("Cell.set_Formula", [](Call& call) { set_cell_formula(call.self, call.args.at(0)); });
+    add_behaviour("Cell.get_Formula", [](Call& call) { call.result = cell_formula(call.self); });
+    add_behaviour("Cell.get_IsFormula",
+                  [](Call& call) { call.result = Arg::of_bool(cell_formula(call.self).kind != Arg::Null); });
+    const auto set_formula = [](Call& call) {
+        Arg value;
+        if (!managed_value(call.args.back(), value)) {
+            call.failed = true;
+            return;
+        }
+        set_cell_value(call.self, value);
+        set_cell_formula(call.self, call.args.at(0));
+    };
+    for (const char* overload : {"000", "001", "002"})
+        add_behaviour(std::string("Cell.call_") + overload + "_SetFormula", set_formula);
     add_behaviour("Cell.get_StringValue", [](Call& call) { call.result = Arg::of_str(text_of(cell_value(call.self))); });
     add_behaviour("Cell.get_Type", [](Call& call) { call.result = Arg::of_int(value_type(cell_value(call.self))); });
     add_behaviour("Cell.get_IsNumericValue",
@@ -690,7 +738,8 @@ std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet) {
     store->settle();
     for (const Value& item : store->items()) {
         const auto& cell = static_cast<const CellObject&>(*item.object);
-        if (cell.value.kind != Arg::Null) cells.push_back({cell.row, cell.column, cell.value});
+        if (cell.value.kind != Arg::Null || cell.formula.kind != Arg::Null)
+            cells.push_back({cell.row, cell.column, cell.value, cell.formula});
     }
     return cells;
 }
@@ -704,7 +753,15 @@ Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t 
 
 void put_sheet_cells(const std::shared_ptr<Object>& sheet, const std::vector<CellValue>& cells) {
     auto store = sheet_store(sheet);
-    for (const CellValue& cell : cells) set_cell_value(store->get(cell.row, cell.column), cell.value);
+    for (const CellValue& cell : cells) {
+        auto made = store->get(cell.row, cell.column);
+        set_cell_value(made, cell.value);
+        set_cell_formula(made, cell.formula);
+    }
+}
+
+void put_sheet_formula(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column, const Arg& formula) {
+    set_cell_formula(sheet_store(sheet)->get(row, column), formula);
 }
 
 }  // namespace standin

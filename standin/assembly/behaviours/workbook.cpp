@@ -8,7 +8,14 @@
 //   settings Author s:Jane              its settings' and, after each
 //   sheet                               "sheet" line, that sheet's, then
 //   sheet Name s:Sheet1                 the sheet's cells that hold a
-//   cell 0:2 m:-1.250                   value, by row and column
+//   cell 0:2 m:-1.250                   value, by row and column, each
+//   cell 1:2 i:7                        followed by the text of its
+//   formula 1:2 s:=A1*2                 formula where it has one (a cell
+//   formula 2:2 s:=A2                   that holds a formula alone has
+//                                       only its "formula" line)
+//
+// A file without "formula" lines, as every file saved before formulas were
+// kept, holds cells without formulas.
 //
 // A value is its kind's letter and its text: b: bool (0, 1), i: integer,
 // f: float ("%.17g", inf included; a NaN as "nan:" and the 16 hex digits of
@@ -25,9 +32,10 @@
 // unit that is no half of a pair written as \uXXXX, so that a line holds
 // one value whatever its text.
 //
-// A cell keeps every value of those kinds and nothing else: saving a
-// workbook one of whose cells holds another value (a managed object, a
-// list) raises ZavizException naming the cell and writes nothing. Of the
+// A cell keeps every value of those kinds and its formula's text (escaped
+// as a text value is), and nothing else: saving a workbook one of whose
+// cells holds another value (a managed object, a list) raises
+// ZavizException naming the cell and writes nothing. Of the
 // properties, those of the other kinds (the child objects: styles, charts,
 // tables) are not kept. Everything else a workbook, its settings and its
 // sheets are asked is the property bag's. The stand-in writes only the file
@@ -422,14 +430,16 @@ bool serialize(const std::shared_ptr<Object>& workbook, std::string& out) {
         out += "sheet\n";
         if (!write_bag(out, "sheet", sheet)) return false;
         for (const CellValue& cell : sheet_cells(sheet)) {
-            const Written written = value_text(cell.value, text);
+            const std::string place = std::to_string(cell.row) + ":" + std::to_string(cell.column);
+            const Written written = cell.value.kind == Arg::Null ? Written::Yes : value_text(cell.value, text);
             if (written == Written::Yes) {
-                out += "cell " + std::to_string(cell.row) + ":" + std::to_string(cell.column) + " " + text + "\n";
+                if (cell.value.kind != Arg::Null) out += "cell " + place + " " + text + "\n";
+                if (cell.formula.kind == Arg::Str) out += "formula " + place + " s:" + escape(cell.formula.text) + "\n";
                 continue;
             }
-            const std::string place =
+            const std::string named =
                 "cell " + cell_name(cell.row, cell.column) + " of the sheet '" + utf8(name_of(sheet)) + "'";
-            return refuse(place,
+            return refuse(named,
                           written == Written::Failed ? text : "the file keeps no " + kind_name(cell.value) + ".");
         }
     }
@@ -574,7 +584,12 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
         } else if (scope == "cell" && sheets.count() > 0 && key.find(':') != std::string::npos) {
             const int64_t row = std::strtoll(key.c_str(), nullptr, 10);
             const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
-            put_sheet_cells(sheets.at(sheets.count() - 1), {{row, column, value}});
+            put_sheet_cells(sheets.at(sheets.count() - 1), {{row, column, value, Arg()}});
+        } else if (scope == "formula" && sheets.count() > 0 && key.find(':') != std::string::npos &&
+                   value.kind == Arg::Str && !value.text.empty()) {
+            const int64_t row = std::strtoll(key.c_str(), nullptr, 10);
+            const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
+            put_sheet_formula(sheets.at(sheets.count() - 1), row, column, value);
         } else {
             raise_managed("Vornal.Daror.ZavizException", unreadable(line));
             return false;
