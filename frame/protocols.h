@@ -59,6 +59,7 @@
 
 #include "../runtime/convert.h"
 #include "../runtime/descriptors.h"
+#include "../runtime/errors.h"
 #include "../runtime/replaced.h"
 #include "../runtime/sequence.h"
 #include "../runtime/small_int.h"
@@ -127,24 +128,29 @@ __attribute__((cold, noinline)) inline bool modified() {
     return false;
 }
 
-// The error of a step that failed (taken with PyErr_Fetch; the references
-// are taken over) and the pending error of other work that failed after
-// it: the one that goes on. A pending interrupt does, carrying the step's
-// error at the end of its chain of contexts; else the pending error when
-// that work comes first in the operation's order (`pending_first`) and the
-// step's error is no interrupt; else the step's.
-__attribute__((cold, noinline)) inline void settle(PyObject* type, PyObject* value, PyObject* traceback,
-                                                   bool pending_first) {
-    if (interrupt_pending()) {
-        PyShlErr_AppendToPendingContexts(type, value, traceback);
-    } else if (pending_first && (type == nullptr || PyErr_GivenExceptionMatches(type, PyExc_Exception))) {
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-    } else {
-        PyErr_Clear();
-        PyErr_Restore(type, value, traceback);
-    }
+// Which error goes on when a slice store fails twice: the one statement of
+// its order. The store converts its items (fetching each first where the
+// source has no items of its own), asks the length again, stores the items
+// and asks the length once more. The first failure (an item's conversion or
+// fetch) ends the conversions; its error is held (FetchedError) while the
+// steps still owed run: the conversions ahead of a failing fetch, the
+// length, the stores of the items ahead of it. When one of those fails too,
+// one error goes on:
+//   1. an interrupt, over everything: a later one carrying the held error
+//      at the end of its chain of contexts, else the held one;
+//   2. else the step that comes first in the order of a Python list's
+//      store, where each item is stored before the next is converted: a
+//      store (or the length after the stores) before a later item's
+//      conversion or fetch, the conversions ahead of a failing fetch before
+//      that fetch. A length asked again before the first store that changed
+//      or failed stores nothing, and the held error stays.
+// `pending_first`: the pending error's step comes first (2). The pending
+// error stays or the held one replaces it; the other is dropped.
+__attribute__((cold, noinline)) inline void settle(FetchedError& held, bool pending_first) {
+    if (interrupt_pending())
+        PyShlErr_AppendToPendingContexts(held);
+    else if (held.interrupt() || (!pending_first && !held.empty()))
+        held.restore();
 }
 
 // A positional managed call answered "out of range" (status 2): IndexError
@@ -613,43 +619,37 @@ struct ListProtocol : CollectionProtocol<Ops> {
 
     // Item `failed` did not convert or could not be fetched (its error
     // pending): the items ahead of it are stored as store_values stores
-    // them, then its error is raised as it was. When the list's length
-    // changed before the first store, or asking it failed, nothing is
-    // stored and the item's error stays; a store that fails, or a length
-    // that the stores changed, comes before the item in the store's order:
-    // that error is raised instead. Whichever comes first, an interrupt
-    // goes on (settle): one of the length's or the stores' carrying the
-    // item's error at the end of its chain of contexts.
+    // them, then its error is raised as it was, unless a step of those
+    // stores fails too (protocol::settle says which goes on).
     __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
                                                            const Selection& slice) {
         if (failed == 0) return -1;
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
+        FetchedError held;
         const bool same = same_length(self, slice.length);
         if (same && stores(self, values, failed, slice))
-            PyErr_Restore(type, value, traceback);
+            held.restore();
         else
-            protocol::settle(type, value, traceback, same);
+            protocol::settle(held, same);
         return -1;
     }
 
     // The source's fetch of the item after the items of `fetched` (a list
     // of its own) failed, its error pending: those are converted and stored
     // as store_items does, then the fetch's error is raised, as an item's
-    // that does not convert would be (store_ahead). A failure ahead of it
-    // (an item that does not convert, no room for the values) comes first.
+    // that does not convert would be (store_ahead), unless a step ahead of
+    // it fails too (an item that does not convert, no room for the values:
+    // protocol::settle).
     __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice) {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
+        FetchedError fetch;
         const Py_ssize_t n = PyList_GET_SIZE(fetched);
         Values values;
         Py_ssize_t k = 0;
         if (values.reserve(n))
             while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k])) ++k;
         if (k == n)
-            PyErr_Restore(type, value, traceback);
+            fetch.restore();
         else
-            protocol::settle(type, value, traceback, true);
+            protocol::settle(fetch, true);
         return store_ahead(self, values, k, slice);
     }
 

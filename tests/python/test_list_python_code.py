@@ -536,6 +536,52 @@ class FailingItemTests(BalancedCase):
                     self.assertFailsAs(lambda: target.__setitem__(key, given), fetch if raised == "fetch" else error)
                     self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in left])
 
+    def test_an_interrupt_ahead_of_a_failing_fetch_carries_its_error(self):
+        # The fetch's error taken out first, then both made instances: an
+        # error that the interpreter's C code raised (not yet an instance)
+        # used to meet the pending interrupt in the call that made it one,
+        # and the store ended in SystemError.
+        def c_code():
+            int("x")
+
+        def python_code():
+            raise Own("fetch")
+        fetches = {"C code": (c_code, ValueError, "invalid literal for int() with base 10: 'x'"),
+                   "Python code": (python_code, Own, "fetch")}
+        # (the items: "stop" interrupts its conversion, "fetch" fails; the
+        # list left)
+        layouts = [(("stop", 11, "fetch"), [0, 1, 2, 3]), ((10, "stop", "fetch"), [10, 1, 2, 3]),
+                   ((10, 11, "stop", "fetch"), [10, 11, 2, 3])]
+        for kind, target, items, new, bad, error in self.subjects():
+            if kind not in INTEROP_KINDS + ("array",):
+                continue  # a generic element's conversion asks no __class__
+            for where, (raising, fetch_type, fetch_text) in sorted(fetches.items()):
+                for values, left in layouts:
+                    with self.subTest(kind=kind, fetch=where, values=values):
+                        target[:] = [new(n) for n in range(SIZE)]
+                        interrupt = KeyboardInterrupt("item")
+
+                        def interrupting(interrupt=interrupt):
+                            raise interrupt
+                        given = [asking_class(object, interrupting) if value == "stop" else new(value)
+                                 for value in values[:-1]]
+
+                        class Source(self.Fetched):
+                            def __getitem__(self, index, raising=raising):
+                                if index == len(given):
+                                    raising()
+                                return given[index]
+                        source = Source(given + [None], len(given), None)
+                        with self.assertRaises(KeyboardInterrupt) as caught:
+                            target[0:len(values)] = source
+                        self.assertIs(caught.exception, interrupt)
+                        chain, link = [], interrupt.__context__
+                        while link is not None:
+                            chain.append((type(link), str(link)))
+                            link = link.__context__
+                        self.assertIn((fetch_type, fetch_text), chain)
+                        self.assertEqual(items(), left)
+
     def test_a_list_changed_by_the_failing_fetch_gets_nothing(self):
         fetch = Own("emptied")
         for kind, target, items, new, bad, error in self.subjects():
