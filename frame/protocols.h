@@ -60,6 +60,7 @@
 #include "../runtime/convert.h"
 #include "../runtime/descriptors.h"
 #include "../runtime/errors.h"
+#include "../runtime/releases.h"
 #include "../runtime/replaced.h"
 #include "../runtime/sequence.h"
 #include "../runtime/small_int.h"
@@ -388,6 +389,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* sq_item(PyObject* self, Py_ssize_t index) { return item_at(self, index); }
 
     static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
+        DeferredReleases releases(1);
+        if (!releases.ready()) return -1;
         if (item == nullptr && Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
@@ -527,6 +530,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         Selection slice;
         if (!slice_key(self, key, &slice)) return -1;
+        DeferredReleases releases(slice.count);  // the items replaced or removed
+        if (!releases.ready()) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
         UsedHandles used;  // the values converted ahead of the stores (store_items)
         return assign_slice(self, item, slice);
@@ -591,13 +596,13 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // converter's imports run a replaced __import__; an allocation may
     // start a collection, whose callbacks and finalisers run), and each
     // through the range-tested store, since the managed side itself may
-    // run Python code as it reads a value or lets the one it replaces go
-    // (whose finaliser may remove an item ahead of the positions still to
-    // store, which then name other items): the length is asked again after
-    // the last store. A list that changed gives ValueError, the positions
-    // stored before keeping their new values. An array's positions cannot
-    // go stale: its stores are the unchecked ones. False with the error
-    // pending.
+    // run Python code as it reads a value (which may remove an item ahead
+    // of the positions still to store, which then name other items; the
+    // values it lets go wait for the operation's end, DeferredReleases):
+    // the length is asked again after the last store. A list that changed
+    // gives ValueError, the positions stored before keeping their new
+    // values. An array's positions cannot go stale: its stores are the
+    // unchecked ones. False with the error pending.
     static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
         return same_length(self, slice.length) && stores(self, values, count, slice);
     }
@@ -737,6 +742,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* insert(PyObject* self, PyObject* args) {
+        DeferredReleases releases;
         Py_ssize_t index;
         Value value;
         int32_t at;
@@ -761,6 +767,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* extend(PyObject* self, PyObject* other) {
+        DeferredReleases releases;
         const ClrHandle handle = clr_handle(self);
         VariantArg record;
         if (managed_source(other, &record)) {
@@ -826,6 +833,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* remove(PyObject* self, PyObject* item) {
+        DeferredReleases releases(1);
+        if (!releases.ready()) return nullptr;
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
         const int32_t removed = Ops::host().Remove(clr_handle(self), &value);
@@ -836,6 +845,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* pop(PyObject* self, PyObject* args) {
+        DeferredReleases releases(1);
+        if (!releases.ready()) return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
         Py_ssize_t index = 0;
@@ -857,6 +868,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* clear(PyObject* self, PyObject*) {
+        DeferredReleases releases;
         Ops::host().Clear(clr_handle(self));
         return none_unless_error();
     }

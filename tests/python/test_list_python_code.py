@@ -6,9 +6,10 @@ weak proxy whose type test asks its referent's __class__, and the finaliser
 of an item that a store or a removal lets go. On the three interop list
 wrappers and a generic list: no position goes past a list's end, a list
 that changed during the operation gives ValueError (the result made so far
-released), and the stand-in lets an item go only once its own change is
-done. And a slice store whose item fails to convert stores the items ahead
-of it. The stand-in aborts on a managed call that names a position outside
+released), and an item that the operation lets go is released once the
+whole operation is done, as a Python list releases its old items. And a
+slice store whose item fails to convert stores the items ahead of it, an
+interrupt going on over any other error. The stand-in aborts on a managed call that names a position outside
 the list, so the cases that aborted run in child interpreters, many to a
 child: an abort fails its case and the rest go on in a new child."""
 import builtins
@@ -129,7 +130,8 @@ READS = {"[0:2]": lambda target, other: target[0:2], "[::-1]": lambda target, ot
 # Python code that empties the list during a slice store of two new items,
 # and the kinds whose stores run it: the any-value converter's import and a
 # proxy's type test (whose conversion the generic element converters never
-# run), the finaliser of the item the first store replaces.
+# run), the finaliser of the item the first store replaces (which runs once
+# the store is done, as with a Python list).
 STORE_TRIGGERS = {"a replaced __import__": INTEROP_KINDS, "a weak proxy item": INTEROP_KINDS,
                   "a replaced item's finaliser": KINDS}
 COLLECTIONS = ("callbacks", "finaliser")
@@ -195,6 +197,9 @@ def child(table, numbers):
         elif table == "drops":
             case = DROP_CASES[index]
             result = run_on_fixture(case[0], lambda *fixed: run_drop_case(case, *fixed))
+        elif table == "releases":
+            case = RELEASE_CASES[index]
+            result = run_on_fixture(case[0], lambda *fixed: run_release_case(case, *fixed))
         elif table == "concatenations":
             kind = CONCAT_KINDS[index]
             result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
@@ -236,7 +241,10 @@ class PythonCodeInOperationTests(unittest.TestCase):
         outcomes = support.cases_in_children("test_list_python_code", ("stores",), len(STORE_CASES))
         for index, case in enumerate(STORE_CASES):
             with self.subTest(case=case):
-                self.assertEqual(outcomes[index], ["error", "ValueError", MODIFIED, []])
+                if case[1] == "a replaced item's finaliser":
+                    self.assertEqual(outcomes[index], ["ok", None, []])
+                else:
+                    self.assertEqual(outcomes[index], ["error", "ValueError", MODIFIED, []])
 
     def test_a_collection_that_empties_the_list_anywhere_in_an_operation(self):
         outcomes = support.cases_in_children("test_list_python_code", ("collections",), len(COLLECTION_CASES))
@@ -371,11 +379,8 @@ DROP_CASES = [(kind, operation, effect) for kind in KINDS for operation in sorte
 
 
 def dropped_expected(case):
-    """The outcome and the items left: the operation's change done first,
-    then the finaliser's; a slice store goes on after its first store, as
-    the stand-in lets the replaced item go once that store is done, and
-    fails when the list's length changed by its end (the second store may
-    have gone to another item)."""
+    """The outcome and the items left: the operation's whole change done
+    first, then the finaliser's."""
     _, operation, effect = case
     model = list(range(SIZE))
 
@@ -388,14 +393,8 @@ def dropped_expected(case):
             model.append(9)
         elif model:
             model.pop(0)
-    if operation == "x[1:3] = [7, 8]":
-        model[1] = 7
-        finalise()
-        if len(model) <= 2:  # the second store's position is gone
-            return ["error", "ValueError", MODIFIED, model]
-        model[2] = 8
-        return ["ok", None, model] if len(model) == SIZE else ["error", "ValueError", MODIFIED, model]
-    {"x[1] = 7": lambda: model.__setitem__(1, 7), "del x[1]": lambda: model.__delitem__(1),
+    {"x[1] = 7": lambda: model.__setitem__(1, 7), "x[1:3] = [7, 8]": lambda: model.__setitem__(slice(1, 3), [7, 8]),
+     "del x[1]": lambda: model.__delitem__(1),
      "del x[1:3]": lambda: model.__delitem__(slice(1, 3)), "x.clear()": lambda: model.clear(),
      "x.remove(x[1])": lambda: model.remove(1), "x.pop(1)": lambda: model.pop(1)}[operation]()
     finalise()
@@ -417,6 +416,55 @@ class ItemsLetGoTests(unittest.TestCase):
         for index, case in enumerate(DROP_CASES):
             with self.subTest(case=case):
                 self.assertEqual(outcomes[index], dropped_expected(case))
+
+    def test_slice_stores_whose_replaced_item_changes_the_list_as_a_python_list(self):
+        # A finaliser that keeps the length used to let the later stores
+        # overwrite other items; one that appends after the last store gave
+        # a false "modified".
+        outcomes = support.cases_in_children("test_list_python_code", ("releases",), len(RELEASE_CASES))
+        for index, case in enumerate(RELEASE_CASES):
+            with self.subTest(case=case):
+                self.assertEqual(outcomes[index], python_list_outcome(case[1]))
+
+
+def keep_length(target, new):
+    target.pop(0)
+    target.append(new(9))
+
+
+def append_one(target, new):
+    target.append(new(9))
+
+
+# Slice stores of [7, 8] on a list of 0 to 3: the position of the item whose
+# finaliser runs, the key and the finaliser's change.
+RELEASES = {"x[1:3], item 1 keeps the length": (1, slice(1, 3), keep_length),
+            "x[::2], item 0 keeps the length": (0, slice(None, None, 2), keep_length),
+            "x[::-2], item 3 keeps the length": (3, slice(None, None, -2), keep_length),
+            "x[0:2], item 1 appends after the last store": (1, slice(0, 2), append_one),
+            "x[::-2], item 1 appends after the last store": (1, slice(None, None, -2), append_one)}
+RELEASE_CASES = [(kind, name) for kind in KINDS for name in sorted(RELEASES)]
+
+
+def run_release_case(case, target, new, plain):
+    kind, name = case
+    position, key, effect = RELEASES[name]
+    hold_finalised(target, kind, position, new)
+    Finalised.effect = lambda: effect(target, new)
+    result = outcome(lambda: target.__setitem__(key, [new(7), new(8)]), plain)
+    Finalised.effect = None
+    return result
+
+
+def python_list_outcome(name):
+    """What a Python list gives for the same code, and the items it left."""
+    position, key, effect = RELEASES[name]
+    target = list(range(SIZE))
+    target[position] = Finalised(position)
+    Finalised.effect = lambda: effect(target, int)
+    result = outcome(lambda: target.__setitem__(key, [7, 8]), lambda value: value)
+    Finalised.effect = None
+    return result + [target]
 
 
 # --------------------------------------------- a store with a failing item
