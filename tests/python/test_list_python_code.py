@@ -17,6 +17,7 @@ import collections
 import decimal
 import gc
 import unittest
+import weakref
 
 import support
 from support import BalancedCase, asking_class, control, decimal_proxy
@@ -50,15 +51,15 @@ class Finalised(decimal.Decimal):
             effect()
 
 
-def hold_finalised(target, kind, position, new):
-    """Puts a Finalised value at `position` of the list, kept by the managed
-    side alone: the item itself of an interop list, the criteria of a
-    generic list's element (a new one there)."""
+def hold_finalised(target, kind, position, new, finalised=Finalised):
+    """Puts a Finalised value (or one of another class) at `position` of the
+    list, kept by the managed side alone: the item itself of an interop
+    list, the criteria of a generic list's element (a new one there)."""
     if kind in INTEROP_KINDS:
-        target[position] = Finalised(position)
+        target[position] = finalised(position)
     else:
         element = new(position)
-        element.criteria = [Finalised(position)]
+        element.criteria = [finalised(position)]
         target[position] = element
 
 
@@ -200,6 +201,8 @@ def child(table, numbers):
         elif table == "releases":
             case = RELEASE_CASES[index]
             result = run_on_fixture(case[0], lambda *fixed: run_release_case(case, *fixed))
+        elif table == "memory":
+            result = run_memory_case(MEMORY_CASES[index])
         elif table == "concatenations":
             kind = CONCAT_KINDS[index]
             result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
@@ -417,6 +420,22 @@ class ItemsLetGoTests(unittest.TestCase):
             with self.subTest(case=case):
                 self.assertEqual(outcomes[index], dropped_expected(case))
 
+    def test_no_item_let_go_is_lost_when_memory_runs_out(self):
+        # Room for the releases is reserved before the first managed call
+        # (a slice's count; none for clear()); one beyond it that finds no
+        # memory is released at once. Whatever allocation fails, the
+        # operation ends whole or with MemoryError, and no item outlives
+        # the list.
+        outcomes = support.cases_in_children("test_list_python_code", ("memory",), len(MEMORY_CASES))
+        for index, case in enumerate(MEMORY_CASES):
+            with self.subTest(case=case):
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                for point, (ended, alive) in enumerate(outcomes[index]):
+                    self.assertIn(ended, (["ok", None], ["error", "MemoryError"]), point)
+                    self.assertEqual(alive, 0, point)
+                self.assertGreater(len(outcomes[index]), 1)  # some allocation failed
+                self.assertEqual(outcomes[index][-1][0], ["ok", None])
+
     def test_slice_stores_whose_replaced_item_changes_the_list_as_a_python_list(self):
         # A finaliser that keeps the length used to let the later stores
         # overwrite other items; one that appends after the last store gave
@@ -454,6 +473,53 @@ def run_release_case(case, target, new, plain):
     result = outcome(lambda: target.__setitem__(key, [new(7), new(8)]), plain)
     Finalised.effect = None
     return result
+
+
+class Kept(decimal.Decimal):
+    """A value the any-value converter keeps as the object."""
+
+
+# Operations that let go of more items than a scope holds without memory
+# of its own: each allocation of the operation in turn fails.
+MEMORY_SIZE = 20
+MEMORY_OPERATIONS = {"x[:] = [...]": lambda target, values: target.__setitem__(slice(None), values),
+                     "del x[:]": lambda target, values: target.__delitem__(slice(None)),
+                     "x.clear()": lambda target, values: target.clear()}
+MEMORY_CASES = [(kind, operation) for kind in KINDS for operation in sorted(MEMORY_OPERATIONS)]
+
+
+def run_memory_case(case):
+    """For each allocation point of the operation (and one past them): how
+    it ended, and how many items are still alive once the list is gone."""
+    import _testcapi
+    import _zaviz_probe as probe
+    kind, operation = case
+
+    def attempt(point):
+        target, items, new, plain, shared = fixture(kind, MEMORY_SIZE)
+        made = []
+        for position in range(MEMORY_SIZE):
+            hold_finalised(target, kind, position, new, lambda value: made.append(Kept(value)) or made[-1])
+        alive = [weakref.ref(value) for value in made]
+        del made[:]
+        values = [new(100 + k) for k in range(MEMORY_SIZE)]
+        act = lambda: MEMORY_OPERATIONS[operation](target, values)  # noqa: E731
+        if point is None:
+            return probe.core_allocations(act)[1]
+        failure = None
+        _testcapi.set_nomemory(point, point + 1)
+        try:
+            act()
+        except Exception as error:
+            failure = error
+        finally:
+            _testcapi.remove_mem_hooks()
+        ended = ["ok", None] if failure is None else ["error", type(failure).__name__]
+        del target, values, failure
+        INTEROP_M.free_handle(shared)
+        gc.collect()
+        return [ended, sum(ref() is not None for ref in alive)]
+    return [attempt(point) for point in range(attempt(None) + 1)]
 
 
 def python_list_outcome(name):
