@@ -436,6 +436,26 @@ class ItemsLetGoTests(unittest.TestCase):
                 self.assertGreater(len(outcomes[index]), 1)  # some allocation failed
                 self.assertEqual(outcomes[index][-1][0], ["ok", None])
 
+    def test_an_operation_inside_another_releases_with_the_outer_one(self):
+        # The second item's conversion (a weak proxy's type test) stores
+        # into another list, whose replaced item's finaliser changes this
+        # one: it runs once the outer store is done.
+        for kind in INTEROP_KINDS:
+            with self.subTest(kind=kind):
+                target, items, new, plain, shared = fixture(kind)
+                other, other_items, _, _, other_shared = fixture(kind)
+                self.addCleanup(INTEROP_M.free_handle, shared)
+                self.addCleanup(INTEROP_M.free_handle, other_shared)
+                hold_finalised(other, kind, 0, new)
+                Finalised.effect = lambda: keep_length(target, new)
+                proxy = decimal_proxy(lambda: other.__setitem__(0, 6))
+                try:
+                    target[0:2] = [7, proxy]
+                finally:
+                    Finalised.effect = None
+                self.assertEqual(["proxy" if item is proxy else item for item in target], ["proxy", 2, 3, 9])
+                self.assertEqual(other_items(), [6, 1, 2, 3])
+
     def test_slice_stores_whose_replaced_item_changes_the_list_as_a_python_list(self):
         # A finaliser that keeps the length used to let the later stores
         # overwrite other items; one that appends after the last store gave
