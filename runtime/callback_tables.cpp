@@ -114,12 +114,18 @@ namespace {
 
 // The outermost scope under way on this thread, or null.
 thread_local DeferredReleases* t_outermost = nullptr;
+// The outermost scopes under way on every thread: while there are none
+// (nearly always), a release reads nothing of its thread's.
+int32_t g_outermost_count = 0;
 
 }  // namespace
 
 DeferredReleases::DeferredReleases(Py_ssize_t expected) noexcept : outer_(t_outermost) {
     DeferredReleases* scope = outer_ != nullptr ? outer_ : this;
-    if (outer_ == nullptr) t_outermost = this;
+    if (outer_ == nullptr) {
+        t_outermost = this;
+        ++g_outermost_count;
+    }
     const size_t wanted = expected > 0 ? size_t(expected) : 0;
     if (wanted > scope->capacity_ - scope->count_ && !scope->room(scope->count_ + wanted)) {
         ready_ = false;
@@ -132,6 +138,7 @@ DeferredReleases::~DeferredReleases() {
     // A release may run Python code, whose list operations are outermost
     // scopes of their own; a pending error is kept as it was.
     t_outermost = nullptr;
+    --g_outermost_count;
     if (count_ != 0) {
         PyObject *type, *value, *traceback;
         PyErr_Fetch(&type, &value, &traceback);
@@ -162,8 +169,8 @@ void DeferredReleases::keep(PyObject* object) noexcept {
 
 void DeferredReleases::release(PyObject* object) noexcept {
     if (object == nullptr) return;
-    DeferredReleases* scope = t_outermost;
-    if (scope == nullptr || Py_REFCNT(object) > 1)
+    DeferredReleases* scope = g_outermost_count != 0 && Py_REFCNT(object) == 1 ? t_outermost : nullptr;
+    if (scope == nullptr)
         Py_DECREF(object);
     else
         scope->keep(object);
