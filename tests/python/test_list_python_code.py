@@ -16,6 +16,7 @@ import builtins
 import collections
 import decimal
 import gc
+import threading
 import unittest
 import weakref
 
@@ -454,6 +455,37 @@ class ItemsLetGoTests(unittest.TestCase):
                 finally:
                     Finalised.effect = None
                 self.assertEqual(["proxy" if item is proxy else item for item in target], ["proxy", 2, 3, 9])
+                self.assertEqual(other_items(), [6, 1, 2, 3])
+
+    def test_an_operation_on_another_thread_releases_at_its_own_end(self):
+        # The second item's conversion waits for a thread that stores into
+        # another list: that store's replaced item goes at the end of the
+        # thread's own store, on the thread, not with this one.
+        for kind in INTEROP_KINDS:
+            with self.subTest(kind=kind):
+                target, items, new, plain, shared = fixture(kind)
+                other, other_items, _, _, other_shared = fixture(kind)
+                self.addCleanup(INTEROP_M.free_handle, shared)
+                self.addCleanup(INTEROP_M.free_handle, other_shared)
+                hold_finalised(other, kind, 0, new)
+                seen = []
+
+                def store():
+                    other[0] = 6
+                    seen.append("stored")
+
+                def in_thread():
+                    worker = threading.Thread(target=store, name="worker")
+                    worker.start()
+                    worker.join()
+                Finalised.effect = lambda: seen.append(threading.current_thread().name)
+                proxy = decimal_proxy(in_thread)
+                try:
+                    target[0:2] = [7, proxy]
+                finally:
+                    Finalised.effect = None
+                self.assertEqual(seen, ["worker", "stored"])
+                self.assertEqual(["proxy" if item is proxy else item for item in target], [7, "proxy", 2, 3])
                 self.assertEqual(other_items(), [6, 1, 2, 3])
 
     def test_slice_stores_whose_replaced_item_changes_the_list_as_a_python_list(self):
