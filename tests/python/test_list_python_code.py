@@ -7,11 +7,13 @@ of an item that a store or a removal lets go. On the three interop list
 wrappers and a generic list: no position goes past a list's end, a list
 that changed during the operation gives ValueError (the result made so far
 released), and an item that the operation lets go is released once the
-whole operation is done, as a Python list releases its old items. And a
-slice store whose item fails to convert stores the items ahead of it, an
-interrupt going on over any other error. The stand-in aborts on a managed call that names a position outside
-the list, so the cases that aborted run in child interpreters, many to a
-child: an abort fails its case and the rest go on in a new child."""
+whole operation is done, as a Python list releases its old items (also
+when memory runs out, of an operation inside another, or on another
+thread). And a slice store whose item fails to convert stores the items
+ahead of it, an interrupt going on over any other error. The stand-in
+aborts on a managed call that names a position outside the list, so the
+cases that aborted run in child interpreters, many to a child: an abort
+fails its case and the rest go on in a new child."""
 import builtins
 import collections
 import decimal
