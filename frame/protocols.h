@@ -59,6 +59,8 @@
 
 #include "../runtime/convert.h"
 #include "../runtime/descriptors.h"
+#include "../runtime/errors.h"
+#include "../runtime/releases.h"
 #include "../runtime/replaced.h"
 #include "../runtime/sequence.h"
 #include "../runtime/small_int.h"
@@ -127,24 +129,29 @@ __attribute__((cold, noinline)) inline bool modified() {
     return false;
 }
 
-// The error of a step that failed (taken with PyErr_Fetch; the references
-// are taken over) and the pending error of other work that failed after
-// it: the one that goes on. A pending interrupt does, carrying the step's
-// error at the end of its chain of contexts; else the pending error when
-// that work comes first in the operation's order (`pending_first`) and the
-// step's error is no interrupt; else the step's.
-__attribute__((cold, noinline)) inline void settle(PyObject* type, PyObject* value, PyObject* traceback,
-                                                   bool pending_first) {
-    if (interrupt_pending()) {
-        PyShlErr_AppendToPendingContexts(type, value, traceback);
-    } else if (pending_first && (type == nullptr || PyErr_GivenExceptionMatches(type, PyExc_Exception))) {
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-    } else {
-        PyErr_Clear();
-        PyErr_Restore(type, value, traceback);
-    }
+// Which error goes on when a slice store fails twice: the one statement of
+// its order. The store converts its items (fetching each first where the
+// source has no items of its own), asks the length again, stores the items
+// and asks the length once more. The first failure (an item's conversion or
+// fetch) ends the conversions; its error is held (FetchedError) while the
+// steps still owed run: the conversions ahead of a failing fetch, the
+// length, the stores of the items ahead of it. When one of those fails too,
+// one error goes on:
+//   1. an interrupt, over everything: a later one carrying the held error
+//      at the end of its chain of contexts, else the held one;
+//   2. else the step that comes first in the order of a Python list's
+//      store, where each item is stored before the next is converted: a
+//      store (or the length after the stores) before a later item's
+//      conversion or fetch, the conversions ahead of a failing fetch before
+//      that fetch. A length asked again before the first store that changed
+//      or failed stores nothing, and the held error stays.
+// `pending_first`: the pending error's step comes first (2). The pending
+// error stays or the held one replaces it; the other is dropped.
+__attribute__((cold, noinline)) inline void settle(FetchedError& held, bool pending_first) {
+    if (interrupt_pending())
+        PyShlErr_AppendToPendingContexts(held);
+    else if (held.interrupt() || (!pending_first && !held.empty()))
+        held.restore();
 }
 
 // A positional managed call answered "out of range" (status 2): IndexError
@@ -382,6 +389,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* sq_item(PyObject* self, Py_ssize_t index) { return item_at(self, index); }
 
     static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
+        DeferredReleases releases(1);
+        if (!releases.ready()) return -1;
         if (item == nullptr && Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
@@ -521,6 +530,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         Selection slice;
         if (!slice_key(self, key, &slice)) return -1;
+        DeferredReleases releases(slice.count);  // the items replaced or removed
+        if (!releases.ready()) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
         UsedHandles used;  // the values converted ahead of the stores (store_items)
         return assign_slice(self, item, slice);
@@ -585,13 +596,13 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // converter's imports run a replaced __import__; an allocation may
     // start a collection, whose callbacks and finalisers run), and each
     // through the range-tested store, since the managed side itself may
-    // run Python code as it reads a value or lets the one it replaces go
-    // (whose finaliser may remove an item ahead of the positions still to
-    // store, which then name other items): the length is asked again after
-    // the last store. A list that changed gives ValueError, the positions
-    // stored before keeping their new values. An array's positions cannot
-    // go stale: its stores are the unchecked ones. False with the error
-    // pending.
+    // run Python code as it reads a value (which may remove an item ahead
+    // of the positions still to store, which then name other items; the
+    // values it lets go wait for the operation's end, DeferredReleases):
+    // the length is asked again after the last store. A list that changed
+    // gives ValueError, the positions stored before keeping their new
+    // values. An array's positions cannot go stale: its stores are the
+    // unchecked ones. False with the error pending.
     static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
         return same_length(self, slice.length) && stores(self, values, count, slice);
     }
@@ -613,43 +624,37 @@ struct ListProtocol : CollectionProtocol<Ops> {
 
     // Item `failed` did not convert or could not be fetched (its error
     // pending): the items ahead of it are stored as store_values stores
-    // them, then its error is raised as it was. When the list's length
-    // changed before the first store, or asking it failed, nothing is
-    // stored and the item's error stays; a store that fails, or a length
-    // that the stores changed, comes before the item in the store's order:
-    // that error is raised instead. Whichever comes first, an interrupt
-    // goes on (settle): one of the length's or the stores' carrying the
-    // item's error at the end of its chain of contexts.
+    // them, then its error is raised as it was, unless a step of those
+    // stores fails too (protocol::settle says which goes on).
     __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
                                                            const Selection& slice) {
         if (failed == 0) return -1;
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
+        FetchedError held;
         const bool same = same_length(self, slice.length);
         if (same && stores(self, values, failed, slice))
-            PyErr_Restore(type, value, traceback);
+            held.restore();
         else
-            protocol::settle(type, value, traceback, same);
+            protocol::settle(held, same);
         return -1;
     }
 
     // The source's fetch of the item after the items of `fetched` (a list
     // of its own) failed, its error pending: those are converted and stored
     // as store_items does, then the fetch's error is raised, as an item's
-    // that does not convert would be (store_ahead). A failure ahead of it
-    // (an item that does not convert, no room for the values) comes first.
+    // that does not convert would be (store_ahead), unless a step ahead of
+    // it fails too (an item that does not convert, no room for the values:
+    // protocol::settle).
     __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice) {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
+        FetchedError fetch;
         const Py_ssize_t n = PyList_GET_SIZE(fetched);
         Values values;
         Py_ssize_t k = 0;
         if (values.reserve(n))
             while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k])) ++k;
         if (k == n)
-            PyErr_Restore(type, value, traceback);
+            fetch.restore();
         else
-            protocol::settle(type, value, traceback, true);
+            protocol::settle(fetch, true);
         return store_ahead(self, values, k, slice);
     }
 
@@ -737,6 +742,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* insert(PyObject* self, PyObject* args) {
+        DeferredReleases releases;
         Py_ssize_t index;
         Value value;
         int32_t at;
@@ -761,6 +767,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* extend(PyObject* self, PyObject* other) {
+        DeferredReleases releases;
         const ClrHandle handle = clr_handle(self);
         VariantArg record;
         if (managed_source(other, &record)) {
@@ -826,6 +833,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* remove(PyObject* self, PyObject* item) {
+        DeferredReleases releases(1);
+        if (!releases.ready()) return nullptr;
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
         const int32_t removed = Ops::host().Remove(clr_handle(self), &value);
@@ -836,6 +845,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* pop(PyObject* self, PyObject* args) {
+        DeferredReleases releases(1);
+        if (!releases.ready()) return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
         Py_ssize_t index = 0;
@@ -857,6 +868,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* clear(PyObject* self, PyObject*) {
+        DeferredReleases releases;
         Ops::host().Clear(clr_handle(self));
         return none_unless_error();
     }

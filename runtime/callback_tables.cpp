@@ -1,11 +1,13 @@
 // The callback tables handed to the managed side. Positions and counts are
 // the interface (cbtab in abi/services.h); the odd-sized tables and the two
 // outer ones end with a null pointer, the others do not.
+#include <cstring>
 #include <iterator>
 
 #include "callbacks.h"
 #include "convert.h"
 #include "registry.h"
+#include "releases.h"
 
 namespace {
 
@@ -100,9 +102,76 @@ static_assert(std::size(m_all_py_wrapper_callbacks) == cbtab::kStaticCount + 1, 
 
 PyObject* fn_get_py_none() { Py_RETURN_NONE; }
 void fn_xinc_ref(PyObject* object) { Py_XINCREF(object); }
-void fn_xdec_ref(PyObject* object) { Py_XDECREF(object); }
+void fn_xdec_ref(PyObject* object) { DeferredReleases::release(object); }
 
 void* m_py_obj_api_callbacks[cbtab::kObjApiCount + 1] = {entry(fn_get_py_none), entry(fn_xinc_ref), entry(fn_xdec_ref),
                                                          nullptr};
 
 void*** get_all_py_wrapper_callbacks() { return m_all_py_wrapper_callbacks; }
+
+// ------------------------------------------------------- deferred releases
+namespace {
+
+// The outermost scope under way on this thread, or null.
+thread_local DeferredReleases* t_outermost = nullptr;
+// The outermost scopes under way on every thread: while there are none
+// (nearly always), a release reads nothing of its thread's.
+int32_t g_outermost_count = 0;
+
+}  // namespace
+
+DeferredReleases::DeferredReleases(Py_ssize_t expected) noexcept : outer_(t_outermost) {
+    DeferredReleases* scope = outer_ != nullptr ? outer_ : this;
+    if (outer_ == nullptr) {
+        t_outermost = this;
+        ++g_outermost_count;
+    }
+    const size_t wanted = expected > 0 ? size_t(expected) : 0;
+    if (wanted > scope->capacity_ - scope->count_ && !scope->room(scope->count_ + wanted)) {
+        ready_ = false;
+        PyErr_NoMemory();
+    }
+}
+
+DeferredReleases::~DeferredReleases() {
+    if (outer_ != nullptr) return;
+    // A release may run Python code, whose list operations are outermost
+    // scopes of their own; a pending error is kept as it was.
+    t_outermost = nullptr;
+    --g_outermost_count;
+    if (count_ != 0) {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        for (size_t k = 0; k < count_; ++k) Py_DECREF(items_[k]);
+        PyErr_Restore(type, value, traceback);
+    }
+    if (items_ != local_) PyMem_Free(items_);
+}
+
+bool DeferredReleases::room(size_t count) noexcept {
+    if (count > size_t(PY_SSIZE_T_MAX) / sizeof(PyObject*)) return false;
+    const size_t bytes = count * sizeof(PyObject*);
+    void* grown = items_ == local_ ? PyMem_Malloc(bytes) : PyMem_Realloc(items_, bytes);
+    if (grown == nullptr) return false;
+    if (items_ == local_) std::memcpy(grown, local_, count_ * sizeof(PyObject*));
+    items_ = static_cast<PyObject**>(grown);
+    capacity_ = count;
+    return true;
+}
+
+void DeferredReleases::keep(PyObject* object) noexcept {
+    if (count_ == capacity_ && !room(capacity_ * 2)) {
+        Py_DECREF(object);  // no room: at once (releases.h)
+        return;
+    }
+    items_[count_++] = object;
+}
+
+void DeferredReleases::release(PyObject* object) noexcept {
+    if (object == nullptr) return;
+    DeferredReleases* scope = g_outermost_count != 0 && Py_REFCNT(object) == 1 ? t_outermost : nullptr;
+    if (scope == nullptr)
+        Py_DECREF(object);
+    else
+        scope->keep(object);
+}

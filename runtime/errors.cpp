@@ -166,17 +166,46 @@ bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier) {
     return true;
 }
 
-void PyShlErr_AppendToPendingContexts(PyObject* type, PyObject* value, PyObject* traceback) {
-    PyErr_NormalizeException(&type, &value, &traceback);
-    if (value != nullptr && traceback != nullptr) PyException_SetTraceback(value, traceback);
-    PyObject *now_type, *now_value, *now_traceback;
-    PyErr_Fetch(&now_type, &now_value, &now_traceback);
-    PyErr_NormalizeException(&now_type, &now_value, &now_traceback);
-    if (now_value != nullptr && value != nullptr && PyShlErr_AppendContext(now_value, value)) value = nullptr;
-    PyErr_Restore(now_type, now_value, now_traceback);
+PyObject* FetchedError::exception() noexcept {
+    if (!normalised_ && type_ != nullptr) {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyErr_NormalizeException(&type_, &value_, &traceback_);
+        if (value_ != nullptr && traceback_ != nullptr) PyException_SetTraceback(value_, traceback_);
+        PyErr_Restore(type, value, traceback);
+        normalised_ = true;
+    }
+    return value_;
+}
+
+void FetchedError::restore() noexcept {
+    PyErr_Clear();
+    PyErr_Restore(type_, value_, traceback_);
+    type_ = value_ = traceback_ = nullptr;
+    normalised_ = false;
+}
+
+void FetchedError::drop() noexcept {
+    PyObject* type = type_;
+    PyObject* value = value_;
+    PyObject* traceback = traceback_;
+    type_ = value_ = traceback_ = nullptr;
+    normalised_ = false;
     Py_XDECREF(type);
     Py_XDECREF(value);
     Py_XDECREF(traceback);
+}
+
+void PyShlErr_AppendToPendingContexts(FetchedError& earlier) {
+    FetchedError now;  // taken out before either is normalised
+    PyObject* later = now.exception();
+    PyObject* before = earlier.exception();
+    if (later != nullptr && before != nullptr) {
+        Py_INCREF(before);
+        if (!PyShlErr_AppendContext(later, before)) Py_DECREF(before);
+    }
+    now.restore();
+    earlier.drop();
 }
 
 void PyShlErr_UnableToImportModule(const char* module_name) {

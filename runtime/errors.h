@@ -28,9 +28,45 @@ bool PyShlErr_InContexts(PyObject* start, PyObject* sought);
 // to `earlier` is taken over); false, nothing changed, when `earlier` is in
 // that chain already or `value` in its.
 bool PyShlErr_AppendContext(PyObject* value, PyObject* earlier);
-// The pending error keeps an error fetched before it (its references taken
-// over) at the end of its chain of contexts, both normalised.
-void PyShlErr_AppendToPendingContexts(PyObject* type, PyObject* value, PyObject* traceback);
+
+// An error taken out of the interpreter (PyErr_Fetch), whose references it
+// owns until it is raised again (restore) or dropped. It is made an
+// instance only where one is needed (exception()), once, and never while
+// another error is pending: normalising calls the exception's type, and the
+// interpreter's call check would turn a pending error, an interrupt
+// included, into SystemError.
+class FetchedError {
+public:
+    // The pending error, taken out (none: an empty one).
+    FetchedError() noexcept { PyErr_Fetch(&type_, &value_, &traceback_); }
+    ~FetchedError() { drop(); }
+    FetchedError(const FetchedError&) = delete;
+    FetchedError& operator=(const FetchedError&) = delete;
+
+    bool empty() const { return type_ == nullptr; }
+    // An interrupt: a BaseException that is not an Exception. Its type
+    // tells, unnormalised as it may be.
+    bool interrupt() const { return type_ != nullptr && !PyErr_GivenExceptionMatches(type_, PyExc_Exception); }
+    // The exception, borrowed (null for none): normalised on the first call,
+    // its traceback set on it, with any error pending at that moment taken
+    // out meanwhile and put back after.
+    PyObject* exception() noexcept;
+    // Raises it again in place of any pending error; it is empty after.
+    void restore() noexcept;
+    // Lets it go (a release may run Python code: it is empty first).
+    void drop() noexcept;
+
+private:
+    PyObject* type_;
+    PyObject* value_;
+    PyObject* traceback_;
+    bool normalised_ = false;
+};
+
+// The pending error keeps an error fetched before it at the end of its
+// chain of contexts, both normalised; `earlier` is empty after. The pending
+// error is taken out before either is normalised.
+void PyShlErr_AppendToPendingContexts(FetchedError& earlier);
 
 // Called only from a catch block: by the guard that keeps a C++ exception
 // out of CPython (guarded, below), and by the one catch block that must let

@@ -6,16 +6,21 @@ weak proxy whose type test asks its referent's __class__, and the finaliser
 of an item that a store or a removal lets go. On the three interop list
 wrappers and a generic list: no position goes past a list's end, a list
 that changed during the operation gives ValueError (the result made so far
-released), and the stand-in lets an item go only once its own change is
-done. And a slice store whose item fails to convert stores the items ahead
-of it. The stand-in aborts on a managed call that names a position outside
-the list, so the cases that aborted run in child interpreters, many to a
-child: an abort fails its case and the rest go on in a new child."""
+released), and an item that the operation lets go is released once the
+whole operation is done, as a Python list releases its old items (also
+when memory runs out, of an operation inside another, or on another
+thread). And a slice store whose item fails to convert stores the items
+ahead of it, an interrupt going on over any other error. The stand-in
+aborts on a managed call that names a position outside the list, so the
+cases that aborted run in child interpreters, many to a child: an abort
+fails its case and the rest go on in a new child."""
 import builtins
 import collections
 import decimal
 import gc
+import threading
 import unittest
+import weakref
 
 import support
 from support import BalancedCase, asking_class, control, decimal_proxy
@@ -49,15 +54,15 @@ class Finalised(decimal.Decimal):
             effect()
 
 
-def hold_finalised(target, kind, position, new):
-    """Puts a Finalised value at `position` of the list, kept by the managed
-    side alone: the item itself of an interop list, the criteria of a
-    generic list's element (a new one there)."""
+def hold_finalised(target, kind, position, new, finalised=Finalised):
+    """Puts a Finalised value (or one of another class) at `position` of the
+    list, kept by the managed side alone: the item itself of an interop
+    list, the criteria of a generic list's element (a new one there)."""
     if kind in INTEROP_KINDS:
-        target[position] = Finalised(position)
+        target[position] = finalised(position)
     else:
         element = new(position)
-        element.criteria = [Finalised(position)]
+        element.criteria = [finalised(position)]
         target[position] = element
 
 
@@ -129,7 +134,8 @@ READS = {"[0:2]": lambda target, other: target[0:2], "[::-1]": lambda target, ot
 # Python code that empties the list during a slice store of two new items,
 # and the kinds whose stores run it: the any-value converter's import and a
 # proxy's type test (whose conversion the generic element converters never
-# run), the finaliser of the item the first store replaces.
+# run), the finaliser of the item the first store replaces (which runs once
+# the store is done, as with a Python list).
 STORE_TRIGGERS = {"a replaced __import__": INTEROP_KINDS, "a weak proxy item": INTEROP_KINDS,
                   "a replaced item's finaliser": KINDS}
 COLLECTIONS = ("callbacks", "finaliser")
@@ -195,6 +201,11 @@ def child(table, numbers):
         elif table == "drops":
             case = DROP_CASES[index]
             result = run_on_fixture(case[0], lambda *fixed: run_drop_case(case, *fixed))
+        elif table == "releases":
+            case = RELEASE_CASES[index]
+            result = run_on_fixture(case[0], lambda *fixed: run_release_case(case, *fixed))
+        elif table == "memory":
+            result = run_memory_case(MEMORY_CASES[index])
         elif table == "concatenations":
             kind = CONCAT_KINDS[index]
             result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
@@ -236,7 +247,10 @@ class PythonCodeInOperationTests(unittest.TestCase):
         outcomes = support.cases_in_children("test_list_python_code", ("stores",), len(STORE_CASES))
         for index, case in enumerate(STORE_CASES):
             with self.subTest(case=case):
-                self.assertEqual(outcomes[index], ["error", "ValueError", MODIFIED, []])
+                if case[1] == "a replaced item's finaliser":
+                    self.assertEqual(outcomes[index], ["ok", None, []])
+                else:
+                    self.assertEqual(outcomes[index], ["error", "ValueError", MODIFIED, []])
 
     def test_a_collection_that_empties_the_list_anywhere_in_an_operation(self):
         outcomes = support.cases_in_children("test_list_python_code", ("collections",), len(COLLECTION_CASES))
@@ -371,11 +385,8 @@ DROP_CASES = [(kind, operation, effect) for kind in KINDS for operation in sorte
 
 
 def dropped_expected(case):
-    """The outcome and the items left: the operation's change done first,
-    then the finaliser's; a slice store goes on after its first store, as
-    the stand-in lets the replaced item go once that store is done, and
-    fails when the list's length changed by its end (the second store may
-    have gone to another item)."""
+    """The outcome and the items left: the operation's whole change done
+    first, then the finaliser's."""
     _, operation, effect = case
     model = list(range(SIZE))
 
@@ -388,14 +399,8 @@ def dropped_expected(case):
             model.append(9)
         elif model:
             model.pop(0)
-    if operation == "x[1:3] = [7, 8]":
-        model[1] = 7
-        finalise()
-        if len(model) <= 2:  # the second store's position is gone
-            return ["error", "ValueError", MODIFIED, model]
-        model[2] = 8
-        return ["ok", None, model] if len(model) == SIZE else ["error", "ValueError", MODIFIED, model]
-    {"x[1] = 7": lambda: model.__setitem__(1, 7), "del x[1]": lambda: model.__delitem__(1),
+    {"x[1] = 7": lambda: model.__setitem__(1, 7), "x[1:3] = [7, 8]": lambda: model.__setitem__(slice(1, 3), [7, 8]),
+     "del x[1]": lambda: model.__delitem__(1),
      "del x[1:3]": lambda: model.__delitem__(slice(1, 3)), "x.clear()": lambda: model.clear(),
      "x.remove(x[1])": lambda: model.remove(1), "x.pop(1)": lambda: model.pop(1)}[operation]()
     finalise()
@@ -417,6 +422,169 @@ class ItemsLetGoTests(unittest.TestCase):
         for index, case in enumerate(DROP_CASES):
             with self.subTest(case=case):
                 self.assertEqual(outcomes[index], dropped_expected(case))
+
+    def test_no_item_let_go_is_lost_when_memory_runs_out(self):
+        # Room for the releases is reserved before the first managed call
+        # (a slice's count; none for clear()); one beyond it that finds no
+        # memory is released at once. Whatever allocation fails, the
+        # operation ends whole or with MemoryError, and no item outlives
+        # the list.
+        outcomes = support.cases_in_children("test_list_python_code", ("memory",), len(MEMORY_CASES))
+        for index, case in enumerate(MEMORY_CASES):
+            with self.subTest(case=case):
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                for point, (ended, alive) in enumerate(outcomes[index]):
+                    self.assertIn(ended, (["ok", None], ["error", "MemoryError"]), point)
+                    self.assertEqual(alive, 0, point)
+                self.assertGreater(len(outcomes[index]), 1)  # some allocation failed
+                self.assertEqual(outcomes[index][-1][0], ["ok", None])
+
+    def test_an_operation_inside_another_releases_with_the_outer_one(self):
+        # The second item's conversion (a weak proxy's type test) stores
+        # into another list, whose replaced item's finaliser changes this
+        # one: it runs once the outer store is done.
+        for kind in INTEROP_KINDS:
+            with self.subTest(kind=kind):
+                target, items, new, plain, shared = fixture(kind)
+                other, other_items, _, _, other_shared = fixture(kind)
+                self.addCleanup(INTEROP_M.free_handle, shared)
+                self.addCleanup(INTEROP_M.free_handle, other_shared)
+                hold_finalised(other, kind, 0, new)
+                Finalised.effect = lambda: keep_length(target, new)
+                proxy = decimal_proxy(lambda: other.__setitem__(0, 6))
+                try:
+                    target[0:2] = [7, proxy]
+                finally:
+                    Finalised.effect = None
+                self.assertEqual(["proxy" if item is proxy else item for item in target], ["proxy", 2, 3, 9])
+                self.assertEqual(other_items(), [6, 1, 2, 3])
+
+    def test_an_operation_on_another_thread_releases_at_its_own_end(self):
+        # The second item's conversion waits for a thread that stores into
+        # another list: that store's replaced item goes at the end of the
+        # thread's own store, on the thread, not with this one.
+        for kind in INTEROP_KINDS:
+            with self.subTest(kind=kind):
+                target, items, new, plain, shared = fixture(kind)
+                other, other_items, _, _, other_shared = fixture(kind)
+                self.addCleanup(INTEROP_M.free_handle, shared)
+                self.addCleanup(INTEROP_M.free_handle, other_shared)
+                hold_finalised(other, kind, 0, new)
+                seen = []
+
+                def store():
+                    other[0] = 6
+                    seen.append("stored")
+
+                def in_thread():
+                    worker = threading.Thread(target=store, name="worker")
+                    worker.start()
+                    worker.join()
+                Finalised.effect = lambda: seen.append(threading.current_thread().name)
+                proxy = decimal_proxy(in_thread)
+                try:
+                    target[0:2] = [7, proxy]
+                finally:
+                    Finalised.effect = None
+                self.assertEqual(seen, ["worker", "stored"])
+                self.assertEqual(["proxy" if item is proxy else item for item in target], [7, "proxy", 2, 3])
+                self.assertEqual(other_items(), [6, 1, 2, 3])
+
+    def test_slice_stores_whose_replaced_item_changes_the_list_as_a_python_list(self):
+        # A finaliser that keeps the length used to let the later stores
+        # overwrite other items; one that appends after the last store gave
+        # a false "modified".
+        outcomes = support.cases_in_children("test_list_python_code", ("releases",), len(RELEASE_CASES))
+        for index, case in enumerate(RELEASE_CASES):
+            with self.subTest(case=case):
+                self.assertEqual(outcomes[index], python_list_outcome(case[1]))
+
+
+def keep_length(target, new):
+    target.pop(0)
+    target.append(new(9))
+
+
+def append_one(target, new):
+    target.append(new(9))
+
+
+# Slice stores of [7, 8] on a list of 0 to 3: the position of the item whose
+# finaliser runs, the key and the finaliser's change.
+RELEASES = {"x[1:3], item 1 keeps the length": (1, slice(1, 3), keep_length),
+            "x[::2], item 0 keeps the length": (0, slice(None, None, 2), keep_length),
+            "x[::-2], item 3 keeps the length": (3, slice(None, None, -2), keep_length),
+            "x[0:2], item 1 appends after the last store": (1, slice(0, 2), append_one),
+            "x[::-2], item 1 appends after the last store": (1, slice(None, None, -2), append_one)}
+RELEASE_CASES = [(kind, name) for kind in KINDS for name in sorted(RELEASES)]
+
+
+def run_release_case(case, target, new, plain):
+    kind, name = case
+    position, key, effect = RELEASES[name]
+    hold_finalised(target, kind, position, new)
+    Finalised.effect = lambda: effect(target, new)
+    result = outcome(lambda: target.__setitem__(key, [new(7), new(8)]), plain)
+    Finalised.effect = None
+    return result
+
+
+class Kept(decimal.Decimal):
+    """A value the any-value converter keeps as the object."""
+
+
+# Operations that let go of more items than a scope holds without memory
+# of its own: each allocation of the operation in turn fails.
+MEMORY_SIZE = 20
+MEMORY_OPERATIONS = {"x[:] = [...]": lambda target, values: target.__setitem__(slice(None), values),
+                     "del x[:]": lambda target, values: target.__delitem__(slice(None)),
+                     "x.clear()": lambda target, values: target.clear()}
+MEMORY_CASES = [(kind, operation) for kind in KINDS for operation in sorted(MEMORY_OPERATIONS)]
+
+
+def run_memory_case(case):
+    """For each allocation point of the operation (and one past them): how
+    it ended, and how many items are still alive once the list is gone."""
+    import _testcapi
+    import _zaviz_probe as probe
+    kind, operation = case
+
+    def attempt(point):
+        target, items, new, plain, shared = fixture(kind, MEMORY_SIZE)
+        made = []
+        for position in range(MEMORY_SIZE):
+            hold_finalised(target, kind, position, new, lambda value: made.append(Kept(value)) or made[-1])
+        alive = [weakref.ref(value) for value in made]
+        del made[:]
+        values = [new(100 + k) for k in range(MEMORY_SIZE)]
+        act = lambda: MEMORY_OPERATIONS[operation](target, values)  # noqa: E731
+        if point is None:
+            return probe.core_allocations(act)[1]
+        failure = None
+        _testcapi.set_nomemory(point, point + 1)
+        try:
+            act()
+        except Exception as error:
+            failure = error
+        finally:
+            _testcapi.remove_mem_hooks()
+        ended = ["ok", None] if failure is None else ["error", type(failure).__name__]
+        del target, values, failure
+        INTEROP_M.free_handle(shared)
+        gc.collect()
+        return [ended, sum(ref() is not None for ref in alive)]
+    return [attempt(point) for point in range(attempt(None) + 1)]
+
+
+def python_list_outcome(name):
+    """What a Python list gives for the same code, and the items it left."""
+    position, key, effect = RELEASES[name]
+    target = list(range(SIZE))
+    target[position] = Finalised(position)
+    Finalised.effect = lambda: effect(target, int)
+    result = outcome(lambda: target.__setitem__(key, [7, 8]), lambda value: value)
+    Finalised.effect = None
+    return result + [target]
 
 
 # --------------------------------------------- a store with a failing item
@@ -535,6 +703,52 @@ class FailingItemTests(BalancedCase):
                                           for value in values], values.index("fetch"), fetch)
                     self.assertFailsAs(lambda: target.__setitem__(key, given), fetch if raised == "fetch" else error)
                     self.assertEqual(items(), [new(n) if kind == "a generic array" else n for n in left])
+
+    def test_an_interrupt_ahead_of_a_failing_fetch_carries_its_error(self):
+        # The fetch's error taken out first, then both made instances: an
+        # error that the interpreter's C code raised (not yet an instance)
+        # used to meet the pending interrupt in the call that made it one,
+        # and the store ended in SystemError.
+        def c_code():
+            int("x")
+
+        def python_code():
+            raise Own("fetch")
+        fetches = {"C code": (c_code, ValueError, "invalid literal for int() with base 10: 'x'"),
+                   "Python code": (python_code, Own, "fetch")}
+        # (the items: "stop" interrupts its conversion, "fetch" fails; the
+        # list left)
+        layouts = [(("stop", 11, "fetch"), [0, 1, 2, 3]), ((10, "stop", "fetch"), [10, 1, 2, 3]),
+                   ((10, 11, "stop", "fetch"), [10, 11, 2, 3])]
+        for kind, target, items, new, bad, error in self.subjects():
+            if kind not in INTEROP_KINDS + ("array",):
+                continue  # a generic element's conversion asks no __class__
+            for where, (raising, fetch_type, fetch_text) in sorted(fetches.items()):
+                for values, left in layouts:
+                    with self.subTest(kind=kind, fetch=where, values=values):
+                        target[:] = [new(n) for n in range(SIZE)]
+                        interrupt = KeyboardInterrupt("item")
+
+                        def interrupting(interrupt=interrupt):
+                            raise interrupt
+                        given = [asking_class(object, interrupting) if value == "stop" else new(value)
+                                 for value in values[:-1]]
+
+                        class Source(self.Fetched):
+                            def __getitem__(self, index, raising=raising):
+                                if index == len(given):
+                                    raising()
+                                return given[index]
+                        source = Source(given + [None], len(given), None)
+                        with self.assertRaises(KeyboardInterrupt) as caught:
+                            target[0:len(values)] = source
+                        self.assertIs(caught.exception, interrupt)
+                        chain, link = [], interrupt.__context__
+                        while link is not None:
+                            chain.append((type(link), str(link)))
+                            link = link.__context__
+                        self.assertIn((fetch_type, fetch_text), chain)
+                        self.assertEqual(items(), left)
 
     def test_a_list_changed_by_the_failing_fetch_gets_nothing(self):
         fetch = Own("emptied")
