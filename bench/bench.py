@@ -58,9 +58,11 @@ PLATFORM_SHARES = {
     "method": "`call_000_MoveTo`",
     "first_overload": "`call_000_Replace`",
     "last_overload": "`call_008_Replace`",
+    "keywords": "`call_000_Get`, and `FreeInstance` of the cell the previous call made",
     "construct": "`ctor_000_Workbook`, and `FreeInstance` of the workbook the previous call made",
     "item": "`SqLength`, `SqGetItem`, and `FreeInstance` of the worksheet the previous call made",
     "iterate": "`GetEnumerator`, `MoveNext` per item, `FreeInstance` per worksheet and of the enumerator",
+    "set_value": "`set_Value`, whose str the managed side reads through the module's callbacks",
     "put_value": "`call_001_PutValue` per cell",
     "get_value": "`get_Value` per cell, whose int the module's any-value callback builds",
     "get_type": "`get_Type` per cell",
@@ -82,6 +84,15 @@ FLOOR_FORMS = [
     ("METH_FASTCALL", "a method of several positional arguments takes them in the vector form without the "
      "keywords' names (from 3.7; on 3.6 its functions take the names, which the floor refuses): the rows pass "
      "none"),
+    ("METH_FASTCALL | METH_KEYWORDS", "a method called with keywords takes the arguments in the vector form "
+     "with the tuple of the keywords' names, and reads each name (the interned names compared first, then by "
+     "text)"),
+    ("METH_FASTCALL, the keywords' names", "on 3.6 a method of the vector form takes the tuple of the keywords' "
+     "names alike, and reads each name the same way"),
+    ("setter, the any-value tests", "the setter of an any-value property makes the module's tests of the value "
+     "in its order (None, bool, int, float, decimal.DecimalTuple, decimal.Decimal, uuid.UUID, then the datetime "
+     "types through the datetime capsule, str): each module the one the interpreter's module table holds, done "
+     "initialising, nothing kept between calls"),
     ("tp_vectorcall", "from 3.9 the type's own call, which the interpreter makes in place of the type call and "
      "so of the creation slot and the initialiser"),
     ("tp_new", "before 3.9 the interpreter calls a type only through the type call: the creation slot does it "

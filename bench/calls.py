@@ -45,9 +45,11 @@ OPERATIONS = [
     ("method", "method, one argument", "o.move_to(x)", "sheet", 0),
     ("first_overload", "overload 1 of 9", "o.replace(x, x)", "book", "book.txt"),
     ("last_overload", "overload 9 of 9", "o.replace(x, x, y)", "book", "book.txt"),
+    ("keywords", "Daror.get(row=5, column=0), keywords", "o.get(row=x, column=0)", "daror", 5),
     ("construct", "constructor", "o()", "Workbook", None),
     ("item", "item access", "o[x]", "list", 500),
     ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
+    ("set_value", 'Cell.value = "abc"', "o.value = x", "cell", "abc"),
     ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
     ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
     ("get_type", "Cell.type (enumeration), 10,000 cells", "for c in o: c.type", "cells", None),
@@ -116,6 +118,8 @@ def subjects(stand_in):
         ways[way] = {name: getattr(module, classes[name])(value) for name, value in made.items()}
         ways[way]["Workbook"] = module.Workbook
         ways[way]["cells"] = [module.Cell(cell) for cell in cells]
+    for way in ways:
+        ways[way]["cell"] = ways[way]["cells"][0]
     return ways
 
 
@@ -156,6 +160,9 @@ def check_the_ways_agree(ways):
         o["cells"][-1].put_value(5)
         assert o["cells"][-1].value == 5 and len(list(o["daror"])) == CELLS
         assert o["cells"][-1].type is zaviz.CellValueType.IS_NUMERIC
+        o["cells"][-1].value = "abc"
+        assert o["cells"][-1].value == "abc" and o["daror"].get(row=CELLS - 1, column=0).value == "abc"
+        o["cells"][-1].put_value(5)
         o["settings"].calc_mode = zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
         assert o["settings"].calc_mode is zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
 

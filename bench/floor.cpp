@@ -1,10 +1,13 @@
 // _bench_floor: the floor of the benchmarks. A minimal hand-written
 // extension over the same entry points as vornal.zaviz that does only what
-// must be done: parse the arguments (positional only), call the entry
-// point, check for the managed side's error, build the result. Each row
-// takes the leanest form such an extension takes on each interpreter: a
-// method of one argument METH_O, one of several positional arguments
-// METH_FASTCALL alone, the constructor the type's own call (tp_vectorcall)
+// must be done: parse the arguments (positional only, but for the keyword
+// row's method, which reads its keywords by name; an any-value setter
+// makes the module's tests of the value, through the same module look-up),
+// call the entry point, check for the managed side's error, build the
+// result. Each row takes the leanest form such an extension takes on each
+// interpreter: a method of one argument METH_O, one of several positional
+// arguments METH_FASTCALL alone, one called with keywords METH_FASTCALL
+// with the keywords' names, the constructor the type's own call (tp_vectorcall)
 // from 3.9 and its creation slot (tp_new) before, an enumeration result
 // the member its table of members by value holds; a result handed out
 // with a status of success is wrapped without a look for an error, as
@@ -24,12 +27,14 @@
 #include <alloca.h>
 #include <valgrind/callgrind.h>
 
+#include "entries.h"
+
+#include <datetime.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-
-#include "entries.h"
 
 namespace {
 
@@ -396,8 +401,9 @@ PyObject* cell_value(PyObject* self, void*) {
 
 PyObject* cell_type(PyObject* self, void*) { return enum_member(CellTypes, E.get_type(handle(self))); }
 
+int set_cell_value(PyObject* self, PyObject* value, void*);
 PyMethodDef cell_methods[] = {{"put_value", put_value, METH_O, nullptr}, {nullptr, nullptr, 0, nullptr}};
-PyGetSetDef cell_getset[] = {{const_cast<char*>("value"), cell_value, nullptr, nullptr, nullptr},
+PyGetSetDef cell_getset[] = {{const_cast<char*>("value"), cell_value, set_cell_value, nullptr, nullptr},
                              {const_cast<char*>("type"), cell_type, nullptr, nullptr, nullptr},
                              {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
@@ -417,14 +423,166 @@ PyObject* cells_next(PyObject* self) {
     return nullptr;  // exhausted, or the error
 }
 
+// Cell.value = x: the any-value record made by the tests vornal.zaviz
+// makes, in its order, the modules found as it finds them: the one the
+// interpreter's module table holds when it is done initialising (its
+// __spec__._initializing not true), else imported; nothing kept of a
+// module between calls.
+PyObject* SpecName;          // "__spec__"
+PyObject* InitializingName;  // "_initializing"
+PyObject* DecimalName;       // "decimal"
+PyObject* UuidName;          // "uuid"
+PyObject* DateTimeName;      // "datetime"
+PyObject* DecimalTupleType;  // "DecimalTuple"
+PyObject* DecimalType;       // "Decimal"
+PyObject* UuidType;          // "UUID"
+
+PyObject* module_of(PyObject* key) {
+#if PY_VERSION_HEX >= 0x03070000
+    PyObject* module = PyImport_GetModule(key);
+#else
+    PyObject* module = PyDict_GetItemWithError(PyImport_GetModuleDict(), key);
+    Py_XINCREF(module);
+#endif
+    if (module == nullptr && PyErr_Occurred()) return nullptr;
+    if (module != nullptr && module != Py_None) {
+        int busy = 0;
+        PyObject* spec = PyObject_GetAttr(module, SpecName);
+        PyObject* value = spec != nullptr ? PyObject_GetAttr(spec, InitializingName) : nullptr;
+        Py_XDECREF(spec);
+        if (value != nullptr) {
+            busy = PyObject_IsTrue(value);
+            Py_DECREF(value);
+        }
+        if (busy < 0 || value == nullptr) {
+            PyErr_Clear();
+            busy = 0;
+        }
+        if (busy == 0) return module;
+    }
+    Py_XDECREF(module);
+    return PyImport_Import(key);
+}
+
+// isinstance(value, <module>.<type>): 1, 0, or -1 with the error pending.
+int is_instance(PyObject* value, PyObject* module_name, PyObject* type_name) {
+    PyObject* module = module_of(module_name);
+    if (module == nullptr) return -1;
+    PyObject* type = PyObject_GetAttr(module, type_name);
+    Py_DECREF(module);
+    if (type == nullptr) return -1;
+    const int result = PyObject_IsInstance(value, type);
+    Py_DECREF(type);
+    return result;
+}
+
+// The any-value record's kind, -1 with the error pending.
+int variant_kind(PyObject* value) {
+    if (value == Py_None) return kVariantNone;
+    if (PyBool_Check(value)) return kVariantBool;
+    if (PyLong_CheckExact(value)) return kVariantInt;
+    if (PyFloat_Check(value)) return kVariantFloat;
+    const struct {
+        PyObject* const* module;
+        PyObject* const* type;
+        int kind;
+    } tests[] = {{&DecimalName, &DecimalTupleType, kVariantDecimalTuple},
+                 {&DecimalName, &DecimalType, kVariantDecimal},
+                 {&UuidName, &UuidType, kVariantUuid}};
+    for (const auto& test : tests) {
+        const int found = is_instance(value, *test.module, *test.type);
+        if (found != 0) return found < 0 ? -1 : test.kind;
+    }
+    PyObject* datetime = module_of(DateTimeName);
+    if (datetime == nullptr) return -1;
+    PyObject* capsule = PyObject_GetAttrString(datetime, "datetime_CAPI");
+    Py_DECREF(datetime);
+    if (capsule == nullptr) return -1;
+    PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(
+        PyCapsule_IsValid(capsule, PyDateTime_CAPSULE_NAME) ? PyCapsule_GetPointer(capsule, PyDateTime_CAPSULE_NAME)
+                                                            : nullptr);
+    Py_DECREF(capsule);
+    if (PyDateTimeAPI == nullptr) {
+        PyErr_SetString(PyExc_AttributeError, "the datetime capsule is not valid");
+        return -1;
+    }
+    if (PyDelta_Check(value)) return kVariantTimeDelta;
+    if (PyDateTime_Check(value)) return kVariantDateTime;
+    if (PyDate_Check(value)) return kVariantDate;
+    if (PyTime_Check(value)) return kVariantTime;
+    if (PyUnicode_Check(value)) return kVariantStr;
+    if (PyList_CheckExact(value)) return kVariantList;
+    if (PyTuple_CheckExact(value)) return kVariantTuple;
+    PyErr_SetString(PyExc_TypeError, "unknown variant type");
+    return -1;
+}
+
+int set_cell_value(PyObject* self, PyObject* value, void*) {
+    if (value == nullptr) {
+        PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
+        return -1;
+    }
+    VariantArg record;
+    record.kind = variant_kind(value);
+    if (record.kind < 0) return -1;
+    record.object = value;
+    E.set_value(handle(self), &record);
+    return PyErr_Occurred() ? -1 : 0;
+}
+
+// Daror.get(row, column) or get(cell_name), positionally or by keyword:
+// the keywords read by their names (the interned names first, then by
+// text), a name that no parameter has refused.
+PyObject* RowName;       // "row"
+PyObject* ColumnName;    // "column"
+PyObject* CellNameName;  // "cell_name"
+
+PyObject* no_get_overload() {
+    PyErr_SetString(PyExc_TypeError, "get(): no overload takes these arguments");
+    return nullptr;
+}
+
+PyObject* cells_get(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names) {
+    const Py_ssize_t keywords = names != nullptr ? PyTuple_GET_SIZE(names) : 0;
+    PyObject* given[3] = {nullptr, nullptr, nullptr};  // row, column, cell_name
+    if (count + keywords > 2) return no_get_overload();
+    for (Py_ssize_t i = 0; i < count; ++i) given[i] = args[i];
+    if (count == 1 && keywords == 0 && PyUnicode_Check(args[0])) std::swap(given[0], given[2]);
+    for (Py_ssize_t k = 0; k < keywords; ++k) {
+        PyObject* name = PyTuple_GET_ITEM(names, k);
+        int at = name == RowName ? 0 : name == ColumnName ? 1 : name == CellNameName ? 2 : -1;
+        for (int i = 0; at < 0 && i < 3; ++i)
+            if (PyUnicode_Compare(name, (i == 0 ? RowName : i == 1 ? ColumnName : CellNameName)) == 0) at = i;
+        if (at < 0 || given[at] != nullptr) return no_get_overload();
+        given[at] = args[count + k];
+    }
+    if (given[2] != nullptr) {
+        PyStringArg text;
+        if (given[0] != nullptr || given[1] != nullptr || !bench::string_arg(given[2], &text)) return no_get_overload();
+        return wrap(&CellType, E.get_named_cell(handle(self), &text));
+    }
+    int32_t row, column;
+    if (given[0] == nullptr || given[1] == nullptr || !bench::int32_arg(given[0], &row) ||
+        !bench::int32_arg(given[1], &column))
+        return nullptr;
+    return wrap(&CellType, E.get_cell(handle(self), row, column));
+}
+
+#if PY_VERSION_HEX >= 0x03070000
+constexpr int kKeywordsCall = METH_FASTCALL | METH_KEYWORDS;
+#else
+constexpr int kKeywordsCall = METH_FASTCALL;  // its functions take the keywords' names
+#endif
+PyMethodDef cells_methods[] = {{"get", as_method(cells_get), kKeywordsCall, nullptr}, {nullptr, nullptr, 0, nullptr}};
+
 // ------------------------------------------------------ the managed share
 enum class Operation {
-    GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Construct, Item,
-    Iterate, PutValue, GetValue, GetType, IterateCells, Nothing, Count
+    GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Keywords, Construct,
+    Item, Iterate, SetValue, PutValue, GetValue, GetType, IterateCells, Nothing, Count
 };
 const char* const kOperations[] = {"get_int", "get_str", "get_object", "get_enum", "set_str", "set_enum", "method",
-                                   "first_overload", "last_overload", "construct", "item", "iterate", "put_value",
-                                   "get_value", "get_type", "iterate_cells", "nothing"};
+                                   "first_overload", "last_overload", "keywords", "construct", "item", "iterate",
+                                   "set_value", "put_value", "get_value", "get_type", "iterate_cells", "nothing"};
 
 bool is_ref(PyObject* object) {
     for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType,
@@ -440,8 +598,10 @@ void release(ClrHandle result) {
 // One run of an operation's entry points, its results released; the cell
 // operations run over every cell of `cells`.
 void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, int32_t index, ClrHandle options,
-              PyObject* cells) {
+              PyObject* cells, const VariantArg& value) {
     switch (operation) {
+        case Operation::Keywords: release(E.get_cell(subject, index, 0)); break;
+        case Operation::SetValue: E.set_value(subject, &value); break;
         case Operation::PutValue:
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) E.put_int(handle(PyList_GET_ITEM(cells, i)), index);
             break;
@@ -513,6 +673,13 @@ PyObject* managed(PyObject*, PyObject* args) {
     const ClrHandle self = is_ref(subject) ? handle(subject) : nullptr;
     const ClrHandle options = is_ref(replace_options) ? handle(replace_options) : nullptr;
     PyObject* cells = PyList_Check(subject) ? subject : nullptr;
+    VariantArg value;  // a str argument's record, as Cell.value's setter gives it
+    value.kind = kVariantStr;
+    value.object = argument;
+    if (which == int(Operation::SetValue) && (text.length < 0 || Py_TYPE(subject) != &CellType)) {
+        PyErr_SetString(PyExc_TypeError, "set_value takes a cell and a str");
+        return nullptr;
+    }
     if (which == int(Operation::PutValue) || which == int(Operation::GetValue) || which == int(Operation::GetType)) {
         bool all_cells = cells != nullptr;
         for (Py_ssize_t i = 0; all_cells && i < PyList_GET_SIZE(cells); ++i)
@@ -523,7 +690,7 @@ PyObject* managed(PyObject*, PyObject* args) {
         }
     }
     for (Py_ssize_t i = 0; i < n; ++i) {
-        run_once(Operation(which), self, text, index, options, cells);
+        run_once(Operation(which), self, text, index, options, cells, value);
         if (PyErr_Occurred()) return nullptr;
     }
     Py_RETURN_NONE;
@@ -557,7 +724,10 @@ PyObject* cg_dump(PyObject*, PyObject* label) {
 // The form each row's floor takes (bench/calls.py's operations), for the
 // report; the methods' as their table rows give them.
 const char* method_form(const PyMethodDef& row) {
-    return row.ml_flags == METH_O ? "METH_O" : row.ml_flags == METH_FASTCALL ? "METH_FASTCALL" : "?";
+    return row.ml_flags == METH_O                             ? "METH_O"
+           : row.ml_flags == METH_FASTCALL                        ? "METH_FASTCALL"
+           : row.ml_flags == (METH_FASTCALL | METH_KEYWORDS)      ? "METH_FASTCALL | METH_KEYWORDS"
+                                                                  : "?";
 }
 
 PyObject* forms() {
@@ -570,8 +740,10 @@ PyObject* forms() {
         {"get_int", "getter"}, {"get_str", "getter"}, {"get_object", "getter"},
         {"get_enum", "getter, the member from the table"}, {"set_str", "setter"}, {"set_enum", "setter"},
         {"method", method_form(sheet_methods[0])}, {"first_overload", method_form(workbook_methods[0])},
-        {"last_overload", method_form(workbook_methods[0])}, {"construct", construct},
-        {"item", "mp_subscript"}, {"iterate", "tp_iter, tp_iternext"}, {"put_value", method_form(cell_methods[0])},
+        {"last_overload", method_form(workbook_methods[0])},
+        {"keywords", PY_VERSION_HEX >= 0x03070000 ? method_form(cells_methods[0]) : "METH_FASTCALL, the keywords' names"},
+        {"construct", construct}, {"item", "mp_subscript"}, {"iterate", "tp_iter, tp_iternext"},
+        {"set_value", "setter, the any-value tests"}, {"put_value", method_form(cell_methods[0])},
         {"get_value", "getter"}, {"get_type", "getter, the member from the table"},
         {"iterate_cells", "tp_iter, tp_iternext"}};
     PyObject* forms = PyDict_New();
@@ -603,6 +775,15 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
     if (zaviz == nullptr) return nullptr;
     Py_DECREF(zaviz);
     if (!bench::bind(E) || !bench::find_enumerations(Enums)) return nullptr;
+    const struct {
+        PyObject** name;
+        const char* text;
+    } names[] = {{&SpecName, "__spec__"}, {&InitializingName, "_initializing"}, {&DecimalName, "decimal"},
+                 {&UuidName, "uuid"}, {&DateTimeName, "datetime"}, {&DecimalTupleType, "DecimalTuple"},
+                 {&DecimalType, "Decimal"}, {&UuidType, "UUID"}, {&RowName, "row"}, {&ColumnName, "column"},
+                 {&CellNameName, "cell_name"}};
+    for (const auto& name : names)
+        if ((*name.name = PyUnicode_InternFromString(name.text)) == nullptr) return nullptr;
     SettingsType.tp_getset = settings_getset;
     CalcModes.cls = reinterpret_cast<PyTypeObject*>(Enums.calc_mode);
     CellTypes.cls = reinterpret_cast<PyTypeObject*>(Enums.cell_type);
@@ -620,6 +801,7 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
     CellType.tp_methods = cell_methods;
     CellType.tp_getset = cell_getset;
     CellsType.tp_iter = cells_iter;
+    CellsType.tp_methods = cells_methods;
     CellsIteratorType.tp_iter = PyObject_SelfIter;
     CellsIteratorType.tp_iternext = cells_next;
     PyObject* module = PyModule_Create(&module_definition);

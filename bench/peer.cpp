@@ -112,6 +112,49 @@ struct PlainValue {
     VariantArg record;
 };
 
+// The any-value record of Cell.value's setter, made by the module's tests
+// in its order, each standard type found as a pybind11 user finds it
+// (py::module_::import, then the attribute).
+VariantArg any_value(const py::object& value) {
+    VariantArg record;
+    record.object = value.ptr();
+    if (value.is_none()) {
+        record.kind = kVariantNone;
+    } else if (py::isinstance<py::bool_>(value)) {
+        record.kind = kVariantBool;
+    } else if (PyLong_CheckExact(value.ptr())) {
+        record.kind = kVariantInt;
+    } else if (py::isinstance<py::float_>(value)) {
+        record.kind = kVariantFloat;
+    } else {
+        const py::module_ decimal = py::module_::import("decimal");
+        const py::module_ datetime = py::module_::import("datetime");
+        if (py::isinstance(value, decimal.attr("DecimalTuple")))
+            record.kind = kVariantDecimalTuple;
+        else if (py::isinstance(value, decimal.attr("Decimal")))
+            record.kind = kVariantDecimal;
+        else if (py::isinstance(value, py::module_::import("uuid").attr("UUID")))
+            record.kind = kVariantUuid;
+        else if (py::isinstance(value, datetime.attr("timedelta")))
+            record.kind = kVariantTimeDelta;
+        else if (py::isinstance(value, datetime.attr("datetime")))
+            record.kind = kVariantDateTime;
+        else if (py::isinstance(value, datetime.attr("date")))
+            record.kind = kVariantDate;
+        else if (py::isinstance(value, datetime.attr("time")))
+            record.kind = kVariantTime;
+        else if (py::isinstance<py::str>(value))
+            record.kind = kVariantStr;
+        else if (PyList_CheckExact(value.ptr()))
+            record.kind = kVariantList;
+        else if (PyTuple_CheckExact(value.ptr()))
+            record.kind = kVariantTuple;
+        else
+            throw py::type_error("unknown variant type");
+    }
+    return record;
+}
+
 }  // namespace
 
 namespace pybind11 {
@@ -268,21 +311,40 @@ PYBIND11_MODULE(_bench_peer, m) {
                  check();
              })
         .def_property_readonly("type", [](Cell& self) { return enum_result(Enums.cell_type, E.get_type(self.handle)); })
-        .def_property_readonly("value", [](Cell& self) -> py::object {
-            PyObject* value = E.get_value(self.handle);
-            if (PyErr_Occurred()) {
-                Py_XDECREF(value);
-                throw py::error_already_set();
-            }
-            return value != nullptr ? py::reinterpret_steal<py::object>(value) : py::none();
-        });
+        .def_property(
+            "value",
+            [](Cell& self) -> py::object {
+                PyObject* value = E.get_value(self.handle);
+                if (PyErr_Occurred()) {
+                    Py_XDECREF(value);
+                    throw py::error_already_set();
+                }
+                return value != nullptr ? py::reinterpret_steal<py::object>(value) : py::none();
+            },
+            [](Cell& self, const py::object& value) {
+                const VariantArg record = any_value(value);
+                E.set_value(self.handle, &record);
+                check();
+            });
 
-    py::class_<Daror>(m, "Daror").def(py::init<py::object>()).def("__iter__", [](Daror& self) {
-        PyObjectOutArg out{nullptr, 0};
-        if (E.cells_enumerator(self.handle, &out) < 0 && !PyErr_Occurred())
-            PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
-        return result<CellIterator>(out.handle);
-    });
+    py::class_<Daror>(m, "Daror")
+        .def(py::init<py::object>())
+        .def(
+            "get", [](Daror& self, int32_t row, int32_t column) { return result<Cell>(E.get_cell(self.handle, row, column)); },
+            py::arg("row"), py::arg("column"))
+        .def(
+            "get",
+            [](Daror& self, const py::str& cell_name) {
+                const PyStringArg name = text(cell_name);
+                return result<Cell>(E.get_named_cell(self.handle, &name));
+            },
+            py::arg("cell_name"))
+        .def("__iter__", [](Daror& self) {
+            PyObjectOutArg out{nullptr, 0};
+            if (E.cells_enumerator(self.handle, &out) < 0 && !PyErr_Occurred())
+                PyErr_SetString(PyExc_SystemError, "GetEnumerator failed");
+            return result<CellIterator>(out.handle);
+        });
 
     py::class_<CellIterator>(m, "CellIterator")
         .def("__iter__", [](py::object self) { return self; })

@@ -5,10 +5,12 @@
 //
 // A method call meets, in order: class_call (the plainest call, one
 // overload called with its positional arguments, and a group's call of
-// the type its kept choice was made for, straight to the shape),
-// route_call (a group called with positional arguments alone to
-// group_positional, any other call to resolve), then resolve_single or
-// resolve_group, each ending in the overload's ShapeOps::apply; the
+// the types, or of the keywords and types, its kept choice was made for,
+// straight to the shape), route_call (a group called with positional
+// arguments alone to group_positional, an instance group called with
+// keywords to resolve_group, which may keep its choice, any other call to
+// resolve), then resolve_single or resolve_group, each ending in the
+// overload's ShapeOps::apply; the
 // interpreter's parse (ShapeOps::parse) only makes the messages of what no
 // overload takes.
 #include "abi/interop_adapters.h"
@@ -421,6 +423,54 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
     return nullptr;
 }
 
+// Keeps overload `chosen` (argv: the call's arguments bound to its
+// parameters) as an instance group's choice for a call with keywords, the
+// first overload to fit the call, when the call's keyword names and its
+// arguments' exact types alone made that choice: 1 to kKeptArguments
+// arguments, the names a tuple of exact str, each argument of a type that
+// never changes (no heap type) that the chosen overload's fit tests take on
+// its type, and every earlier overload either unable to take the
+// arguments by their number and names (bind) or refusing one of them on
+// its type. Whatever a value decides beyond that its converter decides on
+// every call, the kept road's too, and a refusal there resumes after the
+// overload as here (call_kept_keywords).
+__attribute__((noinline)) void keep_keyword_choice(const MemberInfo& m, const Args& a, PyObject* const* argv,
+                                                   int32_t chosen) {
+    const Py_ssize_t count = a.positional + a.keywords;
+    if (a.names == nullptr || a.keywords == 0 || count > kKeptArguments || !PyTuple_CheckExact(a.names)) return;
+    for (Py_ssize_t k = 0; k < a.keywords; ++k)
+        if (!PyUnicode_CheckExact(PyTuple_GET_ITEM(a.names, k))) return;
+    const Overload& o = m.overloads[chosen];
+    for (int32_t p = 0; p < o.count; ++p)
+        if ((Py_TYPE(argv[p])->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 || by_type(o.params[p], argv[p]) != ByType::Fits)
+            return;
+    for (int32_t i = 0; i < chosen; ++i) {
+        PyObject* earlier[kMaxParameters];
+        if (bind(m.overloads[i], a, earlier) && !refused_by_type(m.overloads[i], earlier)) return;
+    }
+    // Where each parameter's argument lies among the call's, placed as
+    // bind places it: positional ones in order, each keyword at the first
+    // free parameter after them of its name.
+    KeptKeywords kept;
+    for (int32_t p = 0; p < o.count; ++p) kept.from[p] = p < a.positional ? int8_t(p) : int8_t(-1);
+    for (Py_ssize_t k = 0; k < a.keywords; ++k)
+        for (int32_t p = int32_t(a.positional); p < o.count; ++p)
+            if (kept.from[p] < 0 && PyUnicode_CompareWithASCIIString(PyTuple_GET_ITEM(a.names, k), o.keywords[p]) == 0) {
+                kept.from[p] = int8_t(a.positional + k);
+                break;
+            }
+    for (int32_t p = 0; p < o.count; ++p)
+        if (kept.from[p] < 0 || a.items[kept.from[p]] != argv[p]) return;
+    kept.names = Py_NewRef(a.names);
+    kept.positional = int32_t(a.positional);
+    kept.count = int32_t(count);
+    for (int32_t k = 0; k < kept.count; ++k) kept.types[k] = Py_TYPE(a.items[k]);
+    kept.index = chosen;
+    PyObject* replaced = m.keyworded.names;
+    m.keyworded = kept;
+    Py_XDECREF(replaced);  // a tuple of exact str: no Python code runs
+}
+
 // The overloads of a group in order: the first whose arguments all fit is
 // final. An overload is passed over when the arguments cannot be its (by
 // their number, or its keywords) or one fails its parameter's fit test,
@@ -428,11 +478,13 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
 // kept. When none fits, TypeError with the list of every overload's
 // message.
 //
-// `from` and `kept` resume a resolution begun elsewhere (group_positional):
-// the overloads before `from` were passed over, the last of them with the
-// error `kept` (owned) when it is not null.
+// `from` and `kept` resume a resolution begun elsewhere (group_positional,
+// a keyword call's kept choice): the overloads before `from` were passed
+// over, the last of them with the error `kept` (owned) when it is not null.
+// `keep`: the first overload to fit may be kept as the group's choice for
+// the call's keywords (keep_keyword_choice).
 __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject* self, const Args& a,
-                                                  int32_t from = 0, PyObject* kept = nullptr) {
+                                                  int32_t from = 0, PyObject* kept = nullptr, bool keep = false) {
     if (from == 0 && m.is_static && m.cls->raise_step()) return nullptr;
     PyObject* errors[kMaxOverloads];
     for (int32_t k = 0; k < from; ++k) errors[k] = nullptr;
@@ -452,6 +504,10 @@ __attribute__((noinline)) PyObject* resolve_group(const MemberInfo& m, PyObject*
             argv = bound;
         }
         if (!fits(o, argv)) continue;
+        if (keep) {
+            keep_keyword_choice(m, a, argv, i);
+            keep = false;
+        }
         PyObject* result = nullptr;
         if (try_overload(m, o, self, argv, &result, &errors[i]) == Tried::Refused) {
             owns_error = owns_error || errors[i] != nullptr;
@@ -531,23 +587,64 @@ __attribute__((always_inline)) inline PyObject* group_positional(const MemberInf
     return resume_group(m, self, Args::of_vector(argv, count, nullptr), n, false);
 }
 
-// Every call but the plainest: a group's with positional arguments alone
-// to the group's own loop, any other to its resolution.
+// Every call but the quick ones: an instance group's with positional
+// arguments alone to the group's own loop, with keywords to its resolution
+// keeping its choice, any other to its resolution.
 __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* args, Py_ssize_t count,
                                                PyObject* names, const MemberInfo& member) {
-    if (names == nullptr && !member.is_static && member.count > 1)
-        return group_positional(member, self, args, count);
+    if (!member.is_static && member.count > 1) {
+        if (names == nullptr) return group_positional(member, self, args, count);
+        // An instance group's call with keywords may keep its choice.
+        return resolve_group(member, self, Args::of_vector(args, count, names), 0, nullptr, true);
+    }
     return resolve(member, self, Args::of_vector(args, count, names));
+}
+
+// Whether a call with keywords has the positional count, the keyword names
+// (the kept tuple itself, or one holding the same str objects) and the
+// exact argument types that the group's keyword choice was kept for.
+__attribute__((always_inline)) inline bool kept_for(const KeptKeywords& kept, PyObject* const* args,
+                                                    Py_ssize_t count, PyObject* names) {
+    if (kept.names == nullptr || count != kept.positional) return false;
+    if (names != kept.names) {
+        const Py_ssize_t n = PyTuple_GET_SIZE(names);
+        if (n != PyTuple_GET_SIZE(kept.names)) return false;
+        for (Py_ssize_t k = 0; k < n; ++k)
+            if (PyTuple_GET_ITEM(names, k) != PyTuple_GET_ITEM(kept.names, k)) return false;
+    }
+    for (int32_t k = 0; k < kept.count; ++k)
+        if (Py_TYPE(args[k]) != kept.types[k]) return false;
+    return true;
+}
+
+// A call with keywords of the kept choice's names and types: its overload's
+// shape with the arguments placed as the choice placed them; a converter's
+// refusal there goes on in resolve_group after that overload, with the
+// call's own arguments and keywords, as the whole resolution goes on.
+__attribute__((noinline)) PyObject* call_kept_keywords(PyObject* self, PyObject* const* args, Py_ssize_t count,
+                                                       PyObject* names, const MemberInfo& m) {
+    // Copied: Python code that a conversion runs may keep another choice.
+    const KeptKeywords kept = m.keyworded;
+    const Overload& o = m.overloads[kept.index];
+    PyObject* bound[kKeptArguments];
+    for (int32_t p = 0; p < o.count; ++p) bound[p] = args[kept.from[p]];
+    bool refused = false;
+    PyObject* result = o.shape->apply(*m.cls, o, self, bound, Refusal::report(&refused));
+    if (!refused) return result;
+    return resume_group(m, self, Args::of_vector(args, count, names), kept.index + 1, true);
 }
 
 }  // namespace
 
 // The quick calls straight to their overload's shape: the plainest (a
-// single instance overload given its positional arguments alone), and a
+// single instance overload given its positional arguments alone), a
 // group's with positional arguments of the number and the exact types its
 // kept choice was made for (only an instance group keeps one), that
 // overload as group_positional would have chosen it, a refusal there
-// resuming after it. Every other call to route_call.
+// resuming after it, and a group's with keywords of the names, positional
+// count and exact types its keyword choice was kept for, that overload as
+// resolve_group would have chosen it (call_kept_keywords). Every other
+// call to route_call.
 PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* names,
                      const MemberInfo& member) {
     if (names == nullptr) {
@@ -565,6 +662,8 @@ PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, Py
                 (count == 2 || Py_TYPE(args[2]) == kept.types[2]))
                 return kept.chosen->shape->apply(*member.cls, *kept.chosen, self, args, Refusal::resume(member));
         }
+    } else if (kept_for(member.keyworded, args, count, names)) {
+        return call_kept_keywords(self, args, count, names, member);
     }
     return route_call(self, args, count, names, member);
 }

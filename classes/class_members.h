@@ -144,6 +144,23 @@ struct KeptChoice {
     const Overload* chosen = nullptr;
 };
 
+// A group's choice for a call with keywords: `positional` positional
+// arguments, then the keywords `names` (the call's own tuple of names, held:
+// the next call's tuple is that one or holds the same str objects), all
+// `count` of them (1 to kKeptArguments) of exactly the types `types` in the
+// call's order, kept from the last such call whose choice the names and
+// those types alone made. `from[i]` is the place in the call's arguments
+// of the chosen overload's parameter i; `index` is the overload's place in
+// the group (classes/class_members.cpp, keep_keyword_choice()).
+struct KeptKeywords {
+    PyObject* names = nullptr;  // owned tuple of exact str; null: none kept
+    int32_t positional = 0;
+    int32_t count = 0;
+    PyTypeObject* types[kKeptArguments] = {};
+    int8_t from[kKeptArguments] = {};
+    int32_t index = 0;
+};
+
 // A constructor set, method or method group: its overloads in try order.
 struct MemberInfo {
     const ClassRuntime* cls;
@@ -157,6 +174,8 @@ struct MemberInfo {
     mutable PyTypeObject* chose_for = nullptr;
     mutable const Overload* chosen = nullptr;
     mutable KeptChoice kept;
+    // An instance group's choice kept for a call with keywords.
+    mutable KeptKeywords keyworded;
 };
 
 struct PropertyInfo {

@@ -3,6 +3,7 @@
 #include <structmember.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "bridge.h"
 #include "errors.h"
@@ -170,12 +171,101 @@ const char* module_name(PyObject* module) {
     return name != nullptr ? name : "?";
 }
 
+// The interned str of a module's name, as the module table's key: made on
+// the name's first use and kept for the process (the few names the runtime
+// looks up, each found again by its text, which the key holds); a new str
+// beyond them. New reference; null with the error pending.
+PyObject* module_key(const char* name) {
+    static struct {
+        const char* name;  // the key's own UTF-8 text
+        PyObject* key;
+    } keys[8] = {};
+    for (auto& entry : keys) {
+        if (entry.name == nullptr) {
+            PyObject* key = PyUnicode_InternFromString(name);
+            const char* text = key != nullptr ? PyUnicode_AsUTF8(key) : nullptr;
+            if (text == nullptr) {
+                Py_XDECREF(key);
+                return nullptr;
+            }
+            entry.key = key;
+            entry.name = text;
+            return Py_NewRef(key);
+        }
+        if (entry.name == name || std::strcmp(entry.name, name) == 0) return Py_NewRef(entry.key);
+    }
+    return PyUnicode_FromString(name);
+}
+
+// An interned name kept in `slot`, made on first need; null with the error
+// pending when it cannot be made (tried again next time).
+PyObject* interned(PyObject*& slot, const char* text) {
+    if (slot == nullptr) slot = PyUnicode_InternFromString(text);
+    return slot;
+}
+
+// Whether a module found in the module table is still being initialised,
+// as the interpreter's import tells it: its __spec__'s `_initializing` is
+// true. A failure to read either (or to take the value as true) counts as
+// done, as there; but an interrupt that Python code run by a read raised is
+// passed on: -1 with it pending (or with the error of making a name).
+int being_initialised(PyObject* module) {
+    static PyObject* spec_name = nullptr;
+    static PyObject* initializing_name = nullptr;
+    if (interned(spec_name, "__spec__") == nullptr || interned(initializing_name, "_initializing") == nullptr)
+        return -1;
+    int busy = 0;
+    PyObject* spec = PyObject_GetAttr(module, spec_name);
+    PyObject* value = spec != nullptr ? PyObject_GetAttr(spec, initializing_name) : nullptr;
+    Py_XDECREF(spec);
+    if (value != nullptr) {
+        busy = PyObject_IsTrue(value);
+        Py_DECREF(value);
+    }
+    if (busy < 0 || value == nullptr) {
+        if (interrupt_pending()) return -1;
+        PyErr_Clear();
+        busy = 0;
+    }
+    return busy;
+}
+
+// The module, a new reference: the one the interpreter's module table
+// holds under its name when there is one and it is done initialising (no
+// import, so no call of builtins.__import__); else imported with
+// PyImport_ImportModule (absent, None there, or still being initialised:
+// the import waits for the thread that initialises it). Nothing is kept:
+// a module replaced in or removed from sys.modules is seen at the next
+// call. Null with the error pending.
+PyObject* imported_module(const char* name) {
+    PyObject* key = module_key(name);
+    if (key == nullptr) return nullptr;
+#if PY_VERSION_HEX >= 0x03070000
+    PyObject* module = PyImport_GetModule(key);
+#else
+    PyObject* module = PyDict_GetItemWithError(PyImport_GetModuleDict(), key);
+    Py_XINCREF(module);
+#endif
+    Py_DECREF(key);
+    if (module == nullptr && PyErr_Occurred()) return nullptr;
+    if (module != nullptr && module != Py_None) {
+        const int busy = being_initialised(module);
+        if (busy == 0) return module;
+        if (busy < 0) {
+            Py_DECREF(module);
+            return nullptr;
+        }
+    }
+    Py_XDECREF(module);
+    return PyImport_ImportModule(name);
+}
+
 }  // namespace
 
 PyTypeObject PyShVersionAttr_Type = make_version_type();
 
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name) {
-    PyObject* module = PyImport_ImportModule(module_name);
+    PyObject* module = imported_module(module_name);
     if (module == nullptr) {
         if (!interrupt_pending()) PyShlErr_UnableToImportModule(module_name);
         return nullptr;
@@ -187,7 +277,7 @@ ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject
 }
 
 void* PyShImport_ImportCapsule(const char* module_name, const char* attribute, const char* capsule_name) {
-    PyObject* module = PyImport_ImportModule(module_name);
+    PyObject* module = imported_module(module_name);
     if (module == nullptr) {
         if (!interrupt_pending())
             PyErr_Format(PyExc_ImportError, "PyCapsule_Import could not import module \"%s\"", module_name);

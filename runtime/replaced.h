@@ -3,11 +3,11 @@
 //
 // A converter copies a wrapper's handle into its record or slot, and the
 // managed call reads it there later. Python code may run in between (a
-// later argument's or item's conversion asks a computed __class__ or runs
-// a replaced __import__, an index's __index__ runs, a store lets a
-// replaced item go and its finaliser runs), and that code may run the
-// wrapper's initialiser again, which gives the wrapper a new managed
-// object and gives up the old handle. While such a call is under way
+// later argument's or item's conversion asks a computed __class__ or reads
+// a type of a module replaced in sys.modules, an index's __index__ runs, a
+// store lets a replaced item go and its finaliser runs), and that code may
+// run the wrapper's initialiser again, which gives the wrapper a new
+// managed object and gives up the old handle. While such a call is under way
 // (a UsedHandles lives on its stack), the handle given up is kept and
 // released only when the outermost such call is done: every value the
 // call converted names a live handle, the object the conversion found,

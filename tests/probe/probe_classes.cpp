@@ -184,7 +184,31 @@ PyObject* has_own_call(PyObject*, PyObject* type) {
 #endif
 }
 
+// vector_call(callable, values, names): the callable called in the vector
+// form, the values (a tuple) its positional arguments followed by its
+// keywords' values, named by `names` (a tuple, taken as it is: a name given
+// twice included, which the interpreter's own calls refuse first).
+PyObject* vector_call(PyObject*, PyObject* args) {
+    PyObject *callable, *values, *names;
+    if (!PyArg_ParseTuple(args, "OO!O!", &callable, &PyTuple_Type, &values, &PyTuple_Type, &names)) return nullptr;
+    const Py_ssize_t positional = PyTuple_GET_SIZE(values) - PyTuple_GET_SIZE(names);
+    if (positional < 0) {
+        PyErr_SetString(PyExc_ValueError, "vector_call() needs a value for each name");
+        return nullptr;
+    }
+    PyObject* const keywords = PyTuple_GET_SIZE(names) != 0 ? names : nullptr;
+    PyObject** stack = &PyTuple_GET_ITEM(values, 0);
+#if PY_VERSION_HEX >= 0x03090000
+    return PyObject_Vectorcall(callable, stack, positional, keywords);
+#elif PY_VERSION_HEX >= 0x03080000
+    return _PyObject_Vectorcall(callable, stack, positional, keywords);
+#else
+    return _PyObject_FastCallKeywords(callable, stack, positional, keywords);
+#endif
+}
+
 PyMethodDef methods[] = {{"silently_refusing", silently_refusing, METH_NOARGS, nullptr},
+                         {"vector_call", vector_call, METH_VARARGS, nullptr},
                          {"ending_refusal", ending_refusal, METH_NOARGS, nullptr},
                          {"set_refusing", set_refusing, METH_VARARGS, nullptr},
                          {"parse_refusing", parse_refusing, METH_VARARGS, nullptr},

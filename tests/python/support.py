@@ -13,6 +13,7 @@ import os
 import subprocess
 import sys
 import textwrap
+import types
 import unittest
 import weakref
 
@@ -181,6 +182,37 @@ def asking_class(base, action, *arguments):
             action()
             return base
     return Asking(*arguments)
+
+
+class ModuleReads(object):
+    """While armed (armed(action)), sys.modules[name] holds a module whose
+    attributes are the real module's, read through it: its reads of a type
+    (a name without a leading underscore: what the any-value converter's
+    type tests read of decimal) are counted in `reads`, and the read after
+    `skipped` of them puts the real module back and runs `effect` (its
+    error is the read's), so that a conversion runs Python code there."""
+
+    def __init__(self, name, effect=None, skipped=0):
+        self.name, self.effect, self.skipped, self.reads = name, effect, skipped, 0
+
+    def armed(self, action):
+        real = sys.modules[self.name]
+        counted = self
+
+        class Replaced(types.ModuleType):
+            def __getattribute__(self, attribute):
+                if not attribute.startswith("_"):
+                    counted.reads += 1
+                    if counted.effect is not None and counted.reads > counted.skipped:
+                        sys.modules[counted.name] = real
+                        effect, counted.effect = counted.effect, None
+                        effect()
+                return getattr(real, attribute)
+        sys.modules[self.name] = Replaced(self.name)
+        try:
+            return action()
+        finally:
+            sys.modules[self.name] = real
 
 
 class _DecimalReferent(object):

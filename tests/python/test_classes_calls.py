@@ -358,6 +358,115 @@ class KeptChoiceTests(ClassTestCase):
         del options, designer
 
 
+class Name(str):
+    """A keyword's name of its own type: a call naming its keywords so is
+    never one a group keeps a choice for, and goes through the whole
+    resolution each time."""
+
+
+class KeywordChoiceTests(ClassTestCase):
+    """A group keeps the choice that a call's keyword names and the exact
+    types of its arguments made, and a later call of the same names and
+    types goes straight to it, with the outcome of the whole resolution:
+    the same overload, the same refusals after it (a value it refuses goes
+    on to the later overloads) and the same messages when none takes the
+    call (a misspelt keyword, one given twice or also positionally, too
+    many arguments)."""
+
+    def outcome(self, call):
+        """The result (or the TypeError's text) and the calls made."""
+        CONTROL.clear_logs()
+        try:
+            result = call()
+        except Exception as error:
+            return [type(error).__name__, error.args[0] if len(error.args) == 1 else str(error), self.calls()]
+        return ["ok", result if isinstance(result, int) else type(result).__name__, self.calls()]
+
+    def by_keywords(self, method, args, keywords, names_of=str):
+        """method(*args, **keywords) in the vector form, the names made by
+        names_of; `keywords` a list of (name, value) pairs, a name given twice
+        kept twice."""
+        names = tuple(names_of(name) for name, _ in keywords)
+        return probe.vector_call(method, tuple(args) + tuple(value for _, value in keywords), names)
+
+    def check_table(self, method, overloads, cases):
+        """Each case, run forward then backward (so that every call follows
+        others that kept their choices), three times in a row: the outcome of
+        a call of str names (kept where it may be) equals the whole
+        resolution's (names of their own type) and the case's expected
+        entry, or its refusal: the list of every overload's message, one of
+        them holding the text given (None: the whole resolution's outcome,
+        for a name given twice, which only the vector form passes on)."""
+        outcomes = {}
+        for index in list(range(len(cases))) + list(range(len(cases)))[::-1]:
+            args, keywords, expected = cases[index]
+            with self.subTest(call="%r %r" % (args, keywords)):  # no object kept by the subtest
+                full = self.outcome(lambda: self.by_keywords(method, args, keywords, Name))
+                for _ in range(3):
+                    self.assertEqual(self.outcome(lambda: self.by_keywords(method, args, keywords)), full)
+                self.assertEqual(outcomes.setdefault(index, full), full)
+                if expected is None:
+                    continue
+                if expected.startswith("TypeError"):
+                    self.assertEqual(full[0], "TypeError")
+                    self.assertIsInstance(full[1], list)
+                    self.assertEqual(len(full[1]), overloads)
+                    self.assertTrue(any(expected[len("TypeError "):] in text for text in full[1]), full[1])
+                    self.assertEqual(full[2], [])
+                else:
+                    self.assertEqual((full[0], full[2]), ("ok", [expected]))
+
+    def test_each_overload_of_replace_by_its_keywords(self):
+        options = z.ReplaceOptions()
+        cases = [
+            (("a",), [("new_value", "b")], "Workbook.call_000_Replace('a', 'b')"),
+            ((), [("place_holder", "a"), ("new_value", "b")], "Workbook.call_000_Replace('a', 'b')"),
+            ((), [("new_value", "b"), ("place_holder", "a")], "Workbook.call_000_Replace('a', 'b')"),
+            ((), [("place_holder", "a"), ("new_value", 1)], "Workbook.call_001_Replace('a', 1)"),
+            (("a",), [("new_value", 2 ** 40)], "TypeError Int32"),
+            (("a",), [("new_value", 1.5)], "Workbook.call_002_Replace('a', 1.5)"),
+            (("a",), [("new_values", ["1", "x"]), ("is_vertical", True)],
+             "Workbook.call_003_Replace('a', <py 2>, True)"),
+            (("a", ("1", "2")), [("is_vertical", False)], "Workbook.call_003_Replace('a', <py 3>, False)"),
+            ((), [("bool_value", True), ("new_value", None)], "Workbook.call_006_Replace(True, None)"),
+            ((), [("new_value", "x"), ("int_value", 7)], "Workbook.call_007_Replace(7, 'x')"),
+            (("a", "b"), [("options", None)], "Workbook.call_008_Replace('a', 'b', None)"),
+            (("a", "b"), [("options", options)],
+             "Workbook.call_008_Replace('a', 'b', <Vornal.Daror.ReplaceOptions>)"),
+            ((), [("place_holder", "a"), ("new_value", "b"), ("options", options)],
+             "Workbook.call_008_Replace('a', 'b', <Vornal.Daror.ReplaceOptions>)"),
+            (("a",), [("new_valu", "b")], "TypeError 'new_value'"),
+            (("a",), [("new_value", "b"), ("new_value", "c")], None),
+            (("a",), [("place_holder", "b")], "TypeError "),
+            (("a", "b", options), [("options", options)], "TypeError "),
+            (("a", "b"), [("new_value", "c")], "TypeError "),
+            ((), [("new_value", True), ("place_holder", "a")], "TypeError "),
+        ]
+        self.check_table(self.workbook.replace, 9, cases)
+        del options
+
+    def test_each_overload_of_get_by_its_keywords(self):
+        cells = self.sheet.zaviz
+        cases = [
+            ((), [("row", 5), ("column", 0)], "Daror.call_000_Get(5, 0)"),
+            ((), [("column", 0), ("row", 5)], "Daror.call_000_Get(5, 0)"),
+            ((5,), [("column", 1)], "Daror.call_000_Get(5, 1)"),
+            ((), [("cell_name", "B2")], "Daror.call_001_Get('B2')"),
+            ((), [("row", 2 ** 40), ("column", 0)], "TypeError Int32"),
+            ((), [("row", True), ("column", 0)], "TypeError "),
+            ((), [("row", 5), ("colum", 0)], "TypeError 'column'"),
+            ((), [("row", 5), ("row", 0)], None),
+            ((5,), [("row", 0)], "TypeError "),
+            ((), [("row", 5), ("column", 0), ("cell_name", "A1")], "TypeError "),
+            ((), [("cell_name", 5)], "TypeError "),
+        ]
+        self.check_table(cells.get, 2, cases)
+        # The interpreter's own call of the method names keywords as str.
+        self.assertEqual(self.outcome(lambda: cells.get(row=3, column=2))[:2], ["ok", "Cell"])
+        self.assertEqual(self.outcome(lambda: cells.get(row=3, column=2)),
+                         self.outcome(lambda: cells.get(**{Name("row"): 3, Name("column"): 2})))
+
+
 class ValueTests(ClassTestCase):
     def test_property_round_trips(self):
         sheet, settings = self.sheet, self.settings

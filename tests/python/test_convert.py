@@ -7,8 +7,12 @@ import decimal
 import enum
 import gc
 import pathlib
+import builtins
+import ctypes
 import sys
+import textwrap
 import tracemalloc
+import types
 import unittest
 import uuid
 from collections import namedtuple
@@ -16,7 +20,7 @@ from decimal import Decimal
 
 import _zaviz_probe as probe
 
-from support import References, control, new_wrapper
+from support import References, control, new_wrapper, run_python
 
 convert = probe.convert
 build = probe.build
@@ -290,6 +294,162 @@ class VariantTests(unittest.TestCase):
                 else:
                     made, handle = wrapper(type_name)
                 self.assertEqual(convert("variant", made), (kind, handle))
+
+
+OTHER_CAPSULE = b"other.capsule"  # the name of a capsule that is not datetime's
+
+
+class VariantModuleTests(unittest.TestCase):
+    """The any-value converter's modules (decimal, uuid and the datetime
+    capsule's datetime) are the ones the interpreter's module table holds at
+    each call, when they are done initialising: nothing is kept of them, and
+    nothing is imported for one already there."""
+
+    def replaced(self, name, module):
+        """sys.modules[name] is `module` until the test ends (None: removed)."""
+        real = sys.modules[name]
+        if module is None:
+            del sys.modules[name]
+        else:
+            sys.modules[name] = module
+        self.addCleanup(sys.modules.__setitem__, name, real)
+        return real
+
+    def test_a_module_replaced_in_the_module_table_is_seen_at_the_next_call(self):
+        class Imitation(object):
+            pass
+        value = uuid.uuid4()
+        self.assertEqual(convert("variant", value), (14, value))
+        imitation = types.ModuleType("uuid")
+        imitation.UUID = Imitation
+        real = self.replaced("uuid", imitation)
+        made = Imitation()
+        self.assertEqual(convert("variant", made), (14, made))
+        with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
+            convert("variant", value)
+        sys.modules["uuid"] = real
+        self.assertEqual(convert("variant", value), (14, value))
+        with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
+            convert("variant", made)
+
+    def test_the_datetime_capsule_is_read_from_the_module_found_and_its_name_checked(self):
+        # Another module's capsule, or no capsule, is refused as the
+        # interpreter's capsule import refuses it; a module without the
+        # attribute gives the attribute's error.
+        not_valid = 'PyCapsule_Import "datetime.datetime_CAPI" is not valid'
+        new = ctypes.pythonapi.PyCapsule_New
+        new.restype, new.argtypes = ctypes.py_object, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
+        cases = [(new(id(OTHER_CAPSULE), OTHER_CAPSULE, None), AttributeError, not_valid),
+                 (5, AttributeError, not_valid),
+                 (None, AttributeError, "datetime_CAPI")]
+        real = self.replaced("datetime", types.ModuleType("datetime"))
+        for capsule, error, text in cases:
+            imitation = types.ModuleType("datetime")
+            if capsule is not None:
+                imitation.datetime_CAPI = capsule
+            sys.modules["datetime"] = imitation
+            with self.subTest(capsule=type(capsule).__name__):
+                with self.assertRaises(error) as caught:
+                    convert("variant", "s")
+                self.assertIn(text, str(caught.exception))
+        imitation = types.ModuleType("datetime")
+        imitation.datetime_CAPI = real.datetime_CAPI
+        sys.modules["datetime"] = imitation
+        self.assertEqual(convert("variant", "s"), (3, "s"))
+
+    def test_a_removed_module_is_imported_again(self):
+        real = self.replaced("uuid", None)
+        self.assertEqual(convert("variant", "s"), (3, "s"))
+        again = sys.modules["uuid"]
+        self.assertIsNot(again, real)
+        made = again.UUID(int=5)
+        self.assertEqual(convert("variant", made), (14, made))
+        # The first module's UUID is not the one found now.
+        with self.assertRaisesRegex(TypeError, "^unknown variant type$"):
+            convert("variant", real.UUID(int=5))
+
+    def test_only_a_module_absent_or_being_initialised_is_imported(self):
+        # A module the table holds is taken from it without an import, so
+        # without builtins.__import__; one whose spec says it is being
+        # initialised, None there, or one absent goes through the import.
+        def spec(initializing):
+            made = types.SimpleNamespace()
+            if initializing is not None:
+                made._initializing = initializing
+            return made
+
+        def module_with(spec):
+            made = types.ModuleType("uuid")
+            made.UUID = uuid.UUID
+            if spec is not None:
+                made.__spec__ = spec
+            return made
+        cases = [("the module itself", uuid, []), ("no spec", module_with(None), []),
+                 ("a spec without the mark", module_with(spec(None)), []),
+                 ("a spec done", module_with(spec(False)), []),
+                 ("a spec initialising", module_with(spec(True)), ["uuid"])]
+        imported = builtins.__import__
+        seen = []
+
+        def recording(name, *arguments, **keywords):
+            seen.append(name)
+            return imported(name, *arguments, **keywords)
+        self.replaced("uuid", uuid)
+        self.addCleanup(setattr, builtins, "__import__", imported)
+        for name, module, expected in cases:
+            with self.subTest(name):
+                sys.modules["uuid"] = module
+                del seen[:]
+                builtins.__import__ = recording
+                try:
+                    self.assertEqual(convert("variant", "s"), (3, "s"))
+                finally:
+                    builtins.__import__ = imported
+                self.assertEqual(seen, expected)
+        sys.modules["uuid"] = None  # the import's own refusal
+        with self.assertRaises(ImportError) as caught:
+            convert("variant", "s")
+        self.assertEqual(str(caught.exception), "Unable to import the specified module uuid. The module not found or "
+                                                "errors occurred while initializing it.")
+        self.assertIsInstance(caught.exception.__cause__, ImportError)
+
+    def test_a_module_being_initialised_by_another_thread_is_not_taken_half_made(self):
+        # A thread imports uuid and is held inside its initialisation,
+        # before the module has its UUID; a conversion then waits for the
+        # import to finish and finds the whole module.
+        status, out, err = run_python(textwrap.dedent("""
+            import importlib.abc, importlib.util, sys, threading
+            import uuid
+            import _zaviz_probe as probe
+            real = sys.modules.pop("uuid")
+            started, release = threading.Event(), threading.Event()
+
+            class Loader(importlib.abc.Loader):
+                def create_module(self, spec):
+                    return None
+
+                def exec_module(self, module):
+                    started.set()
+                    release.wait(30)
+                    module.UUID = real.UUID
+
+            class Finder(importlib.abc.MetaPathFinder):
+                def find_spec(self, name, path, target=None):
+                    return importlib.util.spec_from_loader(name, Loader()) if name == "uuid" else None
+            sys.meta_path.insert(0, Finder())
+            importer = threading.Thread(target=__import__, args=("uuid",))
+            importer.start()
+            started.wait(30)
+            half = sys.modules["uuid"]
+            print(hasattr(half, "UUID"), half.__spec__._initializing)
+            threading.Timer(0.2, release.set).start()
+            value = real.UUID(int=5)
+            kind = probe.convert("variant", value)[0]
+            print(kind, release.is_set(), sys.modules["uuid"] is half)
+            importer.join()
+        """))
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.split(), ["False", "True", "14", "True", "True"])
 
 
 class HandleTests(unittest.TestCase):

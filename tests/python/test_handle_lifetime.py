@@ -2,13 +2,13 @@
 that uses it is done, though Python code that runs after the conversion
 runs the wrapper's initialiser again (which gives the wrapper a new managed
 object): a later argument's or item's conversion (a computed __class__, a
-replaced builtins.__import__), the __index__ of index()'s start, the
+module replaced in sys.modules whose type the any-value converter reads),
+the __index__ of index()'s start, the
 finaliser of an item that a store replaces. The call gets the managed
 object the conversion found; the wrapper holds its new one; the handle it
 gave up is released once the call is done. The stand-in aborted on the
 released handle ("stale handle ... (already freed)"), so every case runs in
 a child interpreter."""
-import builtins
 import decimal
 import gc
 import unittest
@@ -16,7 +16,7 @@ import unittest
 import vornal.zaviz as z
 
 import support
-from support import asking_class
+from support import ModuleReads, asking_class
 
 from test_generic_lists import CELL_WATCH, M as GENERIC
 from test_interop_basic import M as INTEROP_M
@@ -36,9 +36,9 @@ WRAPPERS = {"Workbook": (z.Workbook, "file_name", "book.x", "Vornal.Daror.Workbo
             "CellArea": (z.CellArea, "start_row", 7, "Vornal.Daror.CellArea kind 2"),
             "CellWatch": (z.CellWatch, "row", 3, None)}  # a generic list's element
 GIVEN = ("CellArea", "FormulaParseOptions", "Workbook")
-IMPORT_FAILED = ("Unable to import the specified module decimal. The module not found or errors occurred while "
-                 "initializing it.")
-TRIGGERS = ("a computed __class__", "a replaced __import__")
+IMPORT_FAILED = ("Unable to import the specified type DecimalTuple from the module decimal. The type not found or "
+                 "errors occurred while initializing it.")
+TRIGGERS = ("a computed __class__", "a replaced module")
 # The roads whose Python code is a trigger's; the others run their own
 # (an __index__, a finaliser).
 TRIGGERED = ("a later argument", "a later item that fails", "a later item that converts")
@@ -66,49 +66,27 @@ def works(wrapper, kind):
     return marked(wrapper, kind)
 
 
-def imports_per_conversion():
-    """How many imports the any-value converter makes for a wrapper (once
-    the modules it asks for are imported)."""
-    imported, made = builtins.__import__, []
-
-    def counting(*arguments, **keywords):
-        made.append(arguments[0])
-        return imported(*arguments, **keywords)
+def reads_per_conversion():
+    """How many types of decimal the any-value converter reads for a
+    wrapper."""
     target, items, new, plain, shared = fixture("list")
-    target.count(z.CellArea())
-    builtins.__import__ = counting
+    reads = ModuleReads("decimal")
     try:
-        target.count(z.CellArea())
+        reads.armed(lambda: target.count(z.CellArea()))
     finally:
-        builtins.__import__ = imported
         del target
         INTEROP_M.free_handle(shared)
-    return len(made)
+    return reads.reads
 
 
 def trigger_object(trigger, effect, skipped, text="x"):
     """A str whose conversion through the any-value converter runs `effect`:
-    its computed __class__, or the first import after `skipped` ones
-    (those of the wrapper converted ahead of it); and how to arm it."""
+    its computed __class__, or the first read of a type of decimal after
+    `skipped` ones (those of the wrapper converted ahead of it) from a
+    module replaced in sys.modules; and how to arm it."""
     if trigger == "a computed __class__":
         return asking_class(str, effect, text), lambda action: action()
-    imported = builtins.__import__
-    seen = []
-
-    def replaced(*arguments, **keywords):
-        seen.append(arguments[0])
-        if len(seen) > skipped:
-            builtins.__import__ = imported
-            effect()
-        return imported(*arguments, **keywords)
-
-    def armed(action):
-        builtins.__import__ = replaced
-        try:
-            return action()
-        finally:
-            builtins.__import__ = imported
-    return text, armed
+    return text, ModuleReads("decimal", effect, skipped).armed
 
 
 def outcome(action):
@@ -227,7 +205,7 @@ def new_list(kind):
 def child(numbers):
     """Runs cases in this interpreter (report_case): the outcome, the live
     handles it added once all it made is gone, and the stand-in's faults."""
-    skipped = imports_per_conversion()
+    skipped = reads_per_conversion()
     for index in numbers:
         gc.collect()
         live = support.control().live_handles()
@@ -247,7 +225,7 @@ def expected(case):
         result = ["ok", None, [True], True, True, 1]
     else:
         call = ["ok", 0 if road == "index()'s start" else None]
-        if road == "a later item that fails":  # the import's failure as the module raises it
+        if road == "a later item that fails":  # the type's read failing as the module reports it
             call = ["Own", "bad"] if trigger == "a computed __class__" else ["ImportError", IMPORT_FAILED]
         result = call + [kind, True, True, True, True, 1]
     return [result, 0, 0]

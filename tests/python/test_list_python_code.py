@@ -1,7 +1,7 @@
 """List operations during which Python code runs that changes the list
 without the operation's own key, source or items saying so: a collection
 that falls inside it (its gc.callbacks, the finaliser of cyclic garbage), a
-replaced builtins.__import__ that the any-value converter's imports run, a
+module replaced in sys.modules whose type the any-value converter reads, a
 weak proxy whose type test asks its referent's __class__, and the finaliser
 of an item that a store or a removal lets go. On the three interop list
 wrappers and a generic list: no position goes past a list's end, a list
@@ -14,7 +14,6 @@ ahead of it, an interrupt going on over any other error. The stand-in
 aborts on a managed call that names a position outside the list, so the
 cases that aborted run in child interpreters, many to a child: an abort
 fails its case and the rest go on in a new child."""
-import builtins
 import collections
 import decimal
 import gc
@@ -23,7 +22,7 @@ import unittest
 import weakref
 
 import support
-from support import BalancedCase, asking_class, control, decimal_proxy
+from support import BalancedCase, ModuleReads, asking_class, control, decimal_proxy
 
 from test_interop_basic import M as INTEROP_M
 from test_list_changing_keys import Pair, fixture
@@ -109,22 +108,6 @@ def with_collection(flavour, effect, action, threshold):
             gc.callbacks.remove(callback)
 
 
-def with_import(effect, action):
-    """Runs action with builtins.__import__ replaced by one that runs
-    `effect` on its first call, then imports."""
-    imported = builtins.__import__
-
-    def replaced(*arguments, **keywords):
-        builtins.__import__ = imported
-        effect()
-        return imported(*arguments, **keywords)
-    builtins.__import__ = replaced
-    try:
-        return action()
-    finally:
-        builtins.__import__ = imported
-
-
 STORES = {"[0:2] = ...": slice(0, 2), "[::2] = ...": slice(None, None, 2)}
 # Reads, given the list and an operand made before (the list of 9 of its
 # kind's items).
@@ -132,11 +115,12 @@ READS = {"[0:2]": lambda target, other: target[0:2], "[::-1]": lambda target, ot
          "copy()": lambda target, other: target.copy(), "* 2": lambda target, other: target * 2,
          "+ [x]": lambda target, other: target + other, "+ deque([x])": lambda target, other: target + other}
 # Python code that empties the list during a slice store of two new items,
-# and the kinds whose stores run it: the any-value converter's import and a
+# and the kinds whose stores run it: the any-value converter's read of a type
+# of decimal (from a module replaced in sys.modules) and a
 # proxy's type test (whose conversion the generic element converters never
 # run), the finaliser of the item the first store replaces (which runs once
 # the store is done, as with a Python list).
-STORE_TRIGGERS = {"a replaced __import__": INTEROP_KINDS, "a weak proxy item": INTEROP_KINDS,
+STORE_TRIGGERS = {"a replaced module": INTEROP_KINDS, "a weak proxy item": INTEROP_KINDS,
                   "a replaced item's finaliser": KINDS}
 COLLECTIONS = ("callbacks", "finaliser")
 THRESHOLDS = range(1, 13)
@@ -150,8 +134,9 @@ COLLECTION_CASES = [(kind, flavour, operation) for kind in KINDS for flavour in 
 def run_store_case(case, target, new, plain):
     kind, trigger, key = case
     items = [new(10), new(11)]
-    if trigger == "a replaced __import__":  # str items: the any-value converter imports for each
-        return with_import(target.clear, lambda: outcome(lambda: target.__setitem__(STORES[key], ["p", "q"]), plain))
+    if trigger == "a replaced module":  # str items: the any-value converter reads decimal's types for each
+        return ModuleReads("decimal", target.clear).armed(
+            lambda: outcome(lambda: target.__setitem__(STORES[key], ["p", "q"]), plain))
     if trigger == "a weak proxy item":
         items[0] = decimal_proxy(target.clear)
     else:
