@@ -1,8 +1,18 @@
 #include "marks.h"
 
 #include "identifiers.h"
+#include "wrapper.h"
 
 namespace {
+
+// Whether the type's instances have the wrapper's layout (a handle after
+// the object header, owned): only the module's own wrapper types, known by
+// their deallocation functions. Any other type's mark is not believed: a
+// Python class may carry it in its body, and the word after its object
+// header is then a slot, its dictionary or its weak-reference list.
+bool has_wrapper_layout(PyTypeObject* type) {
+    return type->tp_dealloc == wrapClrObject_tp_dealloc || type->tp_dealloc == wrapClrStruct_tp_dealloc;
+}
 
 // The mark's value in the type's own dictionary, borrowed; null when absent.
 // Raises nothing and leaves an error pending before untouched.
@@ -31,11 +41,14 @@ ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type) {
 }
 
 ZAVIZ_EXTERN_C bool fn_is_refobj_has_host_markattr(PyObject* object) {
-    return own_mark(Py_TYPE(object), PyWrpIdMarkattr_VornalClrHost) == Py_None;
+    PyTypeObject* type = Py_TYPE(object);
+    return has_wrapper_layout(type) && own_mark(type, PyWrpIdMarkattr_VornalClrHost) == Py_None;
 }
 
 ZAVIZ_EXTERN_C bool fn_is_instance_has_host_markattr(PyObject* object, int32_t* is_struct) {
-    PyObject* value = own_mark(Py_TYPE(object), PyWrpIdMarkattr_VornalClrHost);
+    PyTypeObject* type = Py_TYPE(object);
+    if (!has_wrapper_layout(type)) return false;
+    PyObject* value = own_mark(type, PyWrpIdMarkattr_VornalClrHost);
     if (value != Py_None && value != Py_Ellipsis) return false;
     *is_struct = value == Py_Ellipsis ? 1 : 0;
     return true;

@@ -282,14 +282,23 @@ class VariantTests(unittest.TestCase):
                 self.assertEqual(str(caught.exception), "unknown variant type")
 
     def test_wrappers_give_their_handles(self):
-        for type_name, kind in (("Plain", 1), ("Struct", 2), ("Imitation", 1)):
+        for type_name, kind in (("Plain", 1), ("Struct", 2)):
             with self.subTest(type_name):
-                if type_name == "Imitation":
-                    handle = 0x4321
-                    made = new_wrapper(wrapper_types["Imitation"], None, handle)
-                else:
-                    made, handle = wrapper(type_name)
+                made, handle = wrapper(type_name)
                 self.assertEqual(convert("variant", made), (kind, handle))
+
+    def test_a_marked_type_of_another_layout_is_no_wrapper(self):
+        # A type of the wrapper's layout and host mark whose deallocation is
+        # not the module's: its handle word is not read.
+        made = new_wrapper(wrapper_types["Imitation"], None, 0x4321)
+        for name, refused in (("variant", "unknown variant type"), ("gen_handle", None), ("refobj_handle", None)):
+            with self.subTest(name):
+                if refused is None:
+                    self.assertIsNone(convert(name, made))
+                else:
+                    with self.assertRaises(TypeError) as caught:
+                        convert(name, made)
+                    self.assertEqual(str(caught.exception), refused)
 
 
 class HandleTests(unittest.TestCase):
