@@ -6,12 +6,18 @@
 namespace {
 
 // Whether the type's instances have the wrapper's layout (a handle after
-// the object header, owned): only the module's own wrapper types, known by
-// their deallocation functions. Any other type's mark is not believed: a
-// Python class may carry it in its body, and the word after its object
-// header is then a slot, its dictionary or its weak-reference list.
+// the object header): a type that an extension made (never a Python class,
+// whose type is a heap type; nor can Python code mark such a type) of at
+// least the wrapper's size, of fixed size and outside the collector, as
+// every wrapper type of this module is, and as those of another copy of
+// this runtime in the process are (the test probe's; a sibling built
+// alike), which have deallocation functions of their own. On any other
+// type the mark is not believed: a Python class may carry it in its body,
+// and the word after its object header is then a slot, its dictionary or
+// its weak-reference list.
 bool has_wrapper_layout(PyTypeObject* type) {
-    return type->tp_dealloc == wrapClrObject_tp_dealloc || type->tp_dealloc == wrapClrStruct_tp_dealloc;
+    return (type->tp_flags & (Py_TPFLAGS_HEAPTYPE | Py_TPFLAGS_HAVE_GC)) == 0 &&
+           type->tp_basicsize >= static_cast<Py_ssize_t>(sizeof(PyClrObject)) && type->tp_itemsize == 0;
 }
 
 // The mark's value in the type's own dictionary, borrowed; null when absent.

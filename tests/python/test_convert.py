@@ -275,30 +275,27 @@ class VariantTests(unittest.TestCase):
 
     def test_objects_of_no_kind(self):
         Pair = namedtuple("Pair", "a b")
-        for value in (MyList(), MyInt(1), Pair(1, 2), {}, object(), wrapper("Plain", with_handle=False)[0]):
+
+        class Marked(object):  # the wrappers' mark on a Python class
+            __slots__ = ("held",)
+            _vornal_clr_host = None
+        marked = Marked()
+        marked.held = object()
+        for value in (MyList(), MyInt(1), Pair(1, 2), {}, object(), wrapper("Plain", with_handle=False)[0], marked):
             with self.subTest(value=type(value).__name__):
                 with self.assertRaises(TypeError) as caught:
                     convert("variant", value)
                 self.assertEqual(str(caught.exception), "unknown variant type")
 
     def test_wrappers_give_their_handles(self):
-        for type_name, kind in (("Plain", 1), ("Struct", 2)):
+        for type_name, kind in (("Plain", 1), ("Struct", 2), ("Imitation", 1)):
             with self.subTest(type_name):
-                made, handle = wrapper(type_name)
-                self.assertEqual(convert("variant", made), (kind, handle))
-
-    def test_a_marked_type_of_another_layout_is_no_wrapper(self):
-        # A type of the wrapper's layout and host mark whose deallocation is
-        # not the module's: its handle word is not read.
-        made = new_wrapper(wrapper_types["Imitation"], None, 0x4321)
-        for name, refused in (("variant", "unknown variant type"), ("gen_handle", None), ("refobj_handle", None)):
-            with self.subTest(name):
-                if refused is None:
-                    self.assertIsNone(convert(name, made))
+                if type_name == "Imitation":
+                    handle = 0x4321
+                    made = new_wrapper(wrapper_types["Imitation"], None, handle)
                 else:
-                    with self.assertRaises(TypeError) as caught:
-                        convert(name, made)
-                    self.assertEqual(str(caught.exception), refused)
+                    made, handle = wrapper(type_name)
+                self.assertEqual(convert("variant", made), (kind, handle))
 
 
 class HandleTests(unittest.TestCase):

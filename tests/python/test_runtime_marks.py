@@ -13,11 +13,12 @@ CONTROL = control()
 
 class MarkTests(unittest.TestCase):
     def test_host_marks_count_only_on_the_wrapper_types(self):
-        # The module's own wrapper types (known by their deallocation) are
-        # wrappers by their mark; on any other type the mark is not read:
-        # a Python class carrying it (through the setter or in its body),
-        # a class derived from one, a type of the wrapper's layout with a
-        # deallocation of its own (the probe's Imitation).
+        # The mark counts on a type of the wrapper's layout: the wrapper
+        # types, and a type of that layout with a deallocation of its own
+        # (the probe's Imitation, as another copy of the runtime makes
+        # them). On any other type it is not read: a Python class carrying
+        # it (through the setter or in its body, with slots), a class
+        # derived from one, the type object itself.
         T = types.SimpleNamespace(**probe.core_wrapper_types())
 
         class Reference(object):
@@ -50,7 +51,7 @@ class MarkTests(unittest.TestCase):
             (Derived(), (False, False, -7)),
             (InBody(), (False, False, -7)),
             (slotted, (False, False, -7)),
-            (T.Imitation(), (False, False, -7)),
+            (T.Imitation(), (True, True, 0)),
             (object(), (False, False, -7)),
             (T.Plain, (False, False, -7)),
         ]
