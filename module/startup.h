@@ -217,9 +217,9 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
 }
 
 // The whole sequence: a new reference to the root module, or null with
-// ImportError pending (an interrupt goes on as itself, from every step). The root, once
-// made, is in `root`, the caller's to release if the sequence throws; a
-// step that fails releases it. `intern_identifiers` is
+// ImportError pending (an interrupt goes on as itself, from every step).
+// The root, once made, is in `root`, the caller's to release if the
+// sequence throws; a step that fails releases it. `intern_identifiers` is
 // fn_intern_identifiers (the probe passes one that fails); `root_made`,
 // when given, is called with the root once it is whole (the probe's faults).
 inline PyObject* zaviz_startup(int (*intern_identifiers)(), PyObject*& root, void (*root_made)(PyObject*)) {
