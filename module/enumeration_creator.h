@@ -10,6 +10,7 @@
 #pragma once
 
 #include "module/enumeration.h"
+#include "runtime/bridge.h"
 #include "runtime/descriptors.h"
 #include "runtime/errors.h"
 #include "runtime/identifiers.h"
@@ -48,14 +49,15 @@ inline PyObject* call_functional_form(const EnumTable& table, PyObject* base) {
 
 // The enum module's metaclass (EnumMeta; 3.11 also calls it EnumType),
 // looked up on first need and kept for the life of the process; null, with
-// nothing pending, when it cannot be had.
+// nothing pending, when it cannot be had, or with the interrupt that the
+// look-up raised.
 inline PyObject* enum_metaclass() {
     static PyObject* metaclass = nullptr;
     if (metaclass == nullptr) {
         PyObject* found = PyShImport_ImportType("enum", PyWrpIdTypeName_EnumMeta);
         if (found == nullptr || !PyType_Check(found)) {
             Py_XDECREF(found);
-            PyErr_Clear();
+            if (!interrupt_pending()) PyErr_Clear();
             return nullptr;
         }
         metaclass = found;
@@ -86,6 +88,11 @@ inline bool fill_namespace(const EnumTable& table, PyObject* classdict) {
     // directly; any other takes them through its own __setitem__.
     const bool direct = values != nullptr && PyDict_Check(classdict) && PyList_CheckExact(values) &&
                         (PyList_CheckExact(names) || PyDict_CheckExact(names));
+    if (interrupt_pending()) {
+        Py_XDECREF(values);
+        Py_XDECREF(names);
+        return false;
+    }
     PyErr_Clear();
     bool filled = true;
     for (int32_t i = 0; i < table.member_count && filled; ++i) {
@@ -143,6 +150,10 @@ inline PyObject* call_enumeration_base(const EnumTable& table) {
     PyObject* base = PyShImport_ImportType("enum", table.flag ? PyWrpIdTypeName_IntFlag : PyWrpIdTypeName_IntEnum);
     if (base == nullptr) return nullptr;
     PyObject* metaclass = enum_metaclass();
+    if (metaclass == nullptr && PyErr_Occurred()) {
+        Py_DECREF(base);
+        return nullptr;
+    }
     PyObject* result = metaclass != nullptr && reinterpret_cast<PyObject*>(Py_TYPE(base)) == metaclass
                            ? create_through_metaclass(table, base)
                            : call_functional_form(table, base);

@@ -17,8 +17,11 @@
 //   -1011  a C++ exception that no step turned into a Python error, at the
 //          entry point's last guard (zaviz_import)
 //
-// An interrupt raised while the collector is paused (through 3.9, Python
-// code can run there) ends the import as itself, before any step.
+// An interrupt (runtime/bridge.h) ends the import as itself, with no code
+// chained onto it, wherever the sequence runs Python code: while the
+// collector is paused (through 3.9), in the siblings' imports and their
+// version look-ups, in the enum module as the enumerations are made. A
+// later attempt runs the whole sequence again, as after any failure.
 //
 // A failed attempt leaves what its earlier steps did (capsule pointers, a
 // started runtime, readied and registered types); a later attempt runs every
@@ -214,9 +217,9 @@ inline int wrpPyl_ciap_9D393A14_zaviz() {
 }
 
 // The whole sequence: a new reference to the root module, or null with
-// ImportError pending (an interrupt goes on as itself). The root, once
-// made, is in `root`, the caller's to release if the sequence throws; a
-// step that fails releases it. `intern_identifiers` is
+// ImportError pending (an interrupt goes on as itself, from every step).
+// The root, once made, is in `root`, the caller's to release if the
+// sequence throws; a step that fails releases it. `intern_identifiers` is
 // fn_intern_identifiers (the probe passes one that fails); `root_made`,
 // when given, is called with the root once it is whole (the probe's faults).
 inline PyObject* zaviz_startup(int (*intern_identifiers)(), PyObject*& root, void (*root_made)(PyObject*)) {

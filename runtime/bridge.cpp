@@ -9,13 +9,38 @@
 
 namespace {
 
+// Whether the thread runs in the interpreter's overflow margin: through
+// 3.9 a RecursionError raised by the interpreter's check leaves the thread
+// a margin of 50 more calls until its depth falls back well below the
+// limit, and a call beyond the margin ends the process ("Cannot recover
+// from stack overflow"). The error of a callback that recursed to the
+// limit is formatted there. From 3.10 the margin lasts only while the
+// RecursionError is made.
+bool in_overflow_margin() {
+#if PY_VERSION_HEX < 0x030A0000
+    return PyThreadState_Get()->overflowed != 0;
+#else
+    return false;
+#endif
+}
+
+// The traceback module, new reference; null with the import's error
+// pending, or with none. In the overflow margin the module is taken only
+// as it was imported already: a first import runs nested imports, each
+// several frames deep, that would leave the margin.
+PyObject* traceback_module() {
+    if (!in_overflow_margin()) return PyImport_ImportModule("traceback");
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    return PyDict_Check(modules) ? Py_XNewRef(PyDict_GetItemString(modules, "traceback")) : nullptr;
+}
+
 // The text the traceback module gives for the error, or null with the
 // error of the failure pending (or with none, when the formatter is missing
-// or not callable).
+// or not callable, or the module is not at hand in the overflow margin).
 PyObject* format_with_traceback_module(PyObject* type, PyObject* value, PyObject* traceback) {
-    PyObject* module = PyImport_ImportModule("traceback");
+    PyObject* module = traceback_module();
     if (module == nullptr) {
-        if (!PyErr_Occurred()) PyShlErr_UnableToImportModule("traceback");
+        if (!PyErr_Occurred() && !in_overflow_margin()) PyShlErr_UnableToImportModule("traceback");
         return nullptr;
     }
     PyObject* format = PyObject_GetAttr(

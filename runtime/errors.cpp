@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+#include "bridge.h"
+
 namespace {
 
 // An exception's context, borrowed: the exception keeps it alive.
@@ -117,7 +119,11 @@ void chain_or_format_v(PyObject* type, const char* format, va_list args) {
         PyErr_FormatV(type, format, args);
 }
 
+// The start-up's and the imports' errors, chained onto the pending error;
+// an interrupt pending stays as it is, unchained: it ends the import (or
+// what else it reached) as itself.
 void raise_import_error(const char* format, ...) {
+    if (interrupt_pending()) return;
     va_list args;
     va_start(args, format);
     chain_or_format_v(PyExc_ImportError, format, args);

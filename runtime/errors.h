@@ -98,6 +98,9 @@ R guarded(R failure, F&& body) {
     return guarded(failure, static_cast<F&&>(body), [] {});
 }
 
+// The import and start-up errors: ImportError with its text, chained onto
+// the pending error; an interrupt pending (runtime/bridge.h) is left as it
+// is, with nothing chained onto it.
 void PyShlErr_UnableToImportModule(const char* module_name);
 void PyShlErr_UnableToImportType(PyObject* attribute_name, const char* module_name);
 void PyShlErr_DependencyImportError(const char* module_name);

@@ -59,12 +59,14 @@ struct SiblingVersion {
     }
 };
 
-// Reads the sibling's version attribute; false with ImportError pending.
+// Reads the sibling's version attribute; false with ImportError pending, or
+// with the interrupt that reading it raised, as itself.
 // `shown` is the attribute's name as the messages spell it.
 bool read_sibling_version(PyObject* module, PyObject* attribute, const char* shown, const char* sibling,
                           SiblingVersion& version) {
     PyObject* object = PyObject_GetAttr(module, attribute);
     if (object == nullptr) {
+        if (interrupt_pending()) return false;  // as itself
         PyErr_Clear();
         PyErr_Format(PyExc_ImportError,
                      "Unable to import module dependencies. Cannot import the %s module. The %s module found does "
@@ -74,7 +76,7 @@ bool read_sibling_version(PyObject* module, PyObject* attribute, const char* sho
     }
     const bool read = version.read(object);
     Py_DECREF(object);
-    if (!read)
+    if (!read && !interrupt_pending())
         PyShlErr_ChainFormat(PyExc_ImportError,
                              "Unable to import module dependencies. Cannot import the %s module. The '%s' attribute "
                              "of the %s module found is not a readable version.",

@@ -38,8 +38,9 @@ void* PyShImport_ImportCapsule(const char* module_name, const char* attribute, c
 
 // The sibling module (new reference) when its _BACKWARD_COMPATIBILITY_THRESHOLD
 // <= referenced <= its VERSION, compared over (major, minor, patch, sub), the
-// sibling's versions read as attributes; null with ImportError pending.
-// `referenced` points to four ints.
+// sibling's versions read as attributes; null with ImportError pending, or
+// with the interrupt that the import or a version's look-up raised, as
+// itself. `referenced` points to four ints.
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, const char* sibling,
                                                     const int32_t* referenced);
 

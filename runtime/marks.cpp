@@ -1,8 +1,24 @@
 #include "marks.h"
 
 #include "identifiers.h"
+#include "wrapper.h"
 
 namespace {
+
+// Whether the type's instances have the wrapper's layout (a handle after
+// the object header): a type that an extension made (never a Python class,
+// whose type is a heap type; nor can Python code mark such a type) of at
+// least the wrapper's size, of fixed size and outside the collector, as
+// every wrapper type of this module is, and as those of another copy of
+// this runtime in the process are (the test probe's; a sibling built
+// alike), which have deallocation functions of their own. On any other
+// type the mark is not believed: a Python class may carry it in its body,
+// and the word after its object header is then a slot, its dictionary or
+// its weak-reference list.
+bool has_wrapper_layout(PyTypeObject* type) {
+    return (type->tp_flags & (Py_TPFLAGS_HEAPTYPE | Py_TPFLAGS_HAVE_GC)) == 0 &&
+           type->tp_basicsize >= static_cast<Py_ssize_t>(sizeof(PyClrObject)) && type->tp_itemsize == 0;
+}
 
 // The mark's value in the type's own dictionary, borrowed; null when absent.
 // Raises nothing and leaves an error pending before untouched.
@@ -31,11 +47,14 @@ ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type) {
 }
 
 ZAVIZ_EXTERN_C bool fn_is_refobj_has_host_markattr(PyObject* object) {
-    return own_mark(Py_TYPE(object), PyWrpIdMarkattr_VornalClrHost) == Py_None;
+    PyTypeObject* type = Py_TYPE(object);
+    return has_wrapper_layout(type) && own_mark(type, PyWrpIdMarkattr_VornalClrHost) == Py_None;
 }
 
 ZAVIZ_EXTERN_C bool fn_is_instance_has_host_markattr(PyObject* object, int32_t* is_struct) {
-    PyObject* value = own_mark(Py_TYPE(object), PyWrpIdMarkattr_VornalClrHost);
+    PyTypeObject* type = Py_TYPE(object);
+    if (!has_wrapper_layout(type)) return false;
+    PyObject* value = own_mark(type, PyWrpIdMarkattr_VornalClrHost);
     if (value != Py_None && value != Py_Ellipsis) return false;
     *is_struct = value == Py_Ellipsis ? 1 : 0;
     return true;

@@ -11,10 +11,16 @@
 // 1 on success, 0 with the Python error pending.
 ZAVIZ_EXTERN_C bool fn_set_obj_type_host_markattr(PyTypeObject* type);
 ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type);
+// The host mark counts only on a type whose instances have the wrapper's
+// layout (runtime/wrapper.h): a type made by an extension (no heap type),
+// of at least the wrapper's size, of fixed size, outside the collector, as
+// the module's wrapper types and those of another copy of this runtime
+// are. On any other type, a Python class that carries the mark in its body
+// among them, it is not read, and the object is no wrapper.
 // 1 when the exact type of the object carries the host mark None. Never raises.
 ZAVIZ_EXTERN_C bool fn_is_refobj_has_host_markattr(PyObject* object);
-// Mark None: 1 and *is_struct 0; Ellipsis: 1 and *is_struct 1; otherwise 0
-// with *is_struct untouched. Never raises.
+// Mark None: 1 and *is_struct 0; Ellipsis: 1 and *is_struct 1; otherwise
+// (or not a wrapper's layout) 0 with *is_struct untouched. Never raises.
 ZAVIZ_EXTERN_C bool fn_is_instance_has_host_markattr(PyObject* object, int32_t* is_struct);
 
 // "_vornal_clr_castable_obj" = value (the dictionary takes its own reference).

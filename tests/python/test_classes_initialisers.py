@@ -193,6 +193,53 @@ class RecursionCheckTests(unittest.TestCase):
                 self.assertEqual(outcomes[index], ["RuntimeError", True, True, True])
 
 
+# A recursion at a low limit in a thread, caught and made again, in a fresh
+# interpreter that has imported neither the traceback module nor what it
+# imports (the suite's own unittest has; so would json or functools here):
+# the bridge formats each read's error in the interpreter's overflow
+# margin, where a first import of the module nests too deep for the margin
+# (through 3.9 the process then ended). Each attempt's error, as
+# run_recursion_case gives it; the type call without a frame of its own.
+LOW_LIMIT_CASE = """
+import io, sys, threading
+import vornal.zaviz as z
+LIMIT, ROAD = %r, %r
+ROADS = {"own call": z.Workbook, "type call": type.__call__.__get__(z.Workbook)}
+class Recursing(io.RawIOBase):
+    def readable(self):
+        return True
+    def readinto(self, block):
+        ROADS[ROAD](Recursing())
+        return 0
+results = []
+def run():
+    sys.setrecursionlimit(LIMIT)
+    for attempt in range(3):
+        try:
+            ROADS[ROAD](Recursing())
+            results.append(None)
+        except Exception as error:
+            text = str(error)
+            results.append([type(error).__name__, text.startswith("Proxy error(System.IO.IOException): "),
+                            "maximum recursion depth exceeded" in text])
+threading.stack_size(%d)
+thread = threading.Thread(target=run)
+thread.start()
+thread.join()
+print(results)
+"""
+
+
+class LowLimitRecursionTests(unittest.TestCase):
+    def test_a_recursion_caught_and_made_again_at_a_low_limit(self):
+        for road in sorted(ROADS):
+            for limit in (50, 60):
+                with self.subTest(road=road, limit=limit):
+                    status, out, err = support.run_python(LOW_LIMIT_CASE % (limit, road, RECURSION_STACK))
+                    self.assertEqual(status, 0, err[-2000:])
+                    self.assertEqual(out.splitlines()[-1:], [repr([["RuntimeError", True, True]] * 3)])
+
+
 def at_depth(levels, call):
     """call() below `levels` more Python frames."""
     return at_depth(levels - 1, call) if levels else call()

@@ -279,7 +279,13 @@ class VariantTests(unittest.TestCase):
 
     def test_objects_of_no_kind(self):
         Pair = namedtuple("Pair", "a b")
-        for value in (MyList(), MyInt(1), Pair(1, 2), {}, object(), wrapper("Plain", with_handle=False)[0]):
+
+        class Marked(object):  # the wrappers' mark on a Python class
+            __slots__ = ("held",)
+            _vornal_clr_host = None
+        marked = Marked()
+        marked.held = object()
+        for value in (MyList(), MyInt(1), Pair(1, 2), {}, object(), wrapper("Plain", with_handle=False)[0], marked):
             with self.subTest(value=type(value).__name__):
                 with self.assertRaises(TypeError) as caught:
                     convert("variant", value)

@@ -1,14 +1,26 @@
-"""The type-dictionary marks (runtime/marks.cpp): the host marks, the
-castable mark and the interface marks."""
+"""The type-dictionary marks (runtime/marks.cpp): the host marks (read
+only on the module's own wrapper types), the castable mark and the
+interface marks."""
+import types
 import unittest
 
 import _zaviz_probe as probe
+from support import control
 
 probe.start()
+CONTROL = control()
 
 
 class MarkTests(unittest.TestCase):
-    def test_host_marks_are_read_from_the_own_dictionary_only(self):
+    def test_host_marks_count_only_on_the_wrapper_types(self):
+        # The mark counts on a type of the wrapper's layout: the wrapper
+        # types, and a type of that layout with a deallocation of its own
+        # (the probe's Imitation, as another copy of the runtime makes
+        # them). On any other type it is not read: a Python class carrying
+        # it (through the setter or in its body, with slots), a class
+        # derived from one, the type object itself.
+        T = types.SimpleNamespace(**probe.core_wrapper_types())
+
         class Reference(object):
             pass
 
@@ -18,20 +30,34 @@ class MarkTests(unittest.TestCase):
         class Derived(Reference):
             pass
 
+        class InBody(object):
+            _vornal_clr_host = None
+
+        class Slotted(object):
+            __slots__ = ("held",)
+            _vornal_clr_host = None
+
         probe.core_set_host_mark(Reference, False)
         probe.core_set_host_mark(Value, True)
+        slotted = Slotted()
+        slotted.held = object()
+        plain = probe.core_convert_result("clsobj", 0, CONTROL.sample_object(b"Standin.Mark", 0, 0, 0), 0, T.Plain)
+        value = probe.core_convert_result("clsobj", 0, CONTROL.sample_object(b"Standin.Mark", 1, 0, 0), 0, T.Struct)
         cases = [
-            (Reference(), (True, True, 0)),
-            (Value(), (True, False, 1)),
+            (plain, (True, True, 0)),
+            (value, (True, False, 1)),
+            (Reference(), (False, False, -7)),
+            (Value(), (False, False, -7)),
             (Derived(), (False, False, -7)),
+            (InBody(), (False, False, -7)),
+            (slotted, (False, False, -7)),
+            (T.Imitation(), (True, True, 0)),
             (object(), (False, False, -7)),
-            (Reference, (False, False, -7)),
+            (T.Plain, (False, False, -7)),
         ]
         for subject, expected in cases:
-            with self.subTest(subject=subject):
+            with self.subTest(subject=type(subject).__name__):
                 self.assertEqual(probe.core_host_mark_of(subject), expected)
-        Reference._vornal_clr_host = 1
-        self.assertEqual(probe.core_host_mark_of(Reference()), (False, False, -7))
 
     def test_a_mark_is_visible_to_attribute_lookup_at_once(self):
         class Marked(object):

@@ -188,6 +188,111 @@ class CollectorPauseTests(StartupTestCase):
                 self.assertEqual(results[2:], [[], [True, True]])
 
 
+# Where the start-up runs Python code, each road arming `error` (raised as
+# error('stop')) before an attempt and disarming it after: (setup, cleanup).
+def in_enum_module():
+    # The first call into the enum module, as the first enumeration is made.
+    return ("import enum\n"
+            "def tracer(frame, event, arg):\n"
+            "    if event == 'call' and frame.f_code.co_filename == enum.__file__:\n"
+            "        sys.settrace(None)\n"
+            "        raise error('stop')\n"
+            "sys.settrace(tracer)\n", "sys.settrace(None)\n")
+
+
+def in_import(sibling):
+    # A finder asked first for every module.
+    return ("class Refusing(object):\n"
+            "    def find_spec(self, name, path=None, target=None):\n"
+            "        if name == %r:\n"
+            "            raise error('stop')\n"
+            "sys.meta_path.insert(0, Refusing())\n" % sibling, "del sys.meta_path[0]\n")
+
+
+def in_version(sibling, attribute="VERSION"):
+    # The sibling's version attribute looked up (the module's class gives
+    # it a property).
+    return ("import types, %s as sibling\n"
+            "class Asking(types.ModuleType):\n"
+            "    @property\n"
+            "    def %s(self):\n"
+            "        raise error('stop')\n"
+            "sibling.__class__ = Asking\n" % (sibling, attribute), "sibling.__class__ = types.ModuleType\n")
+
+
+def in_version_part(sibling):
+    # A part of the sibling's VERSION read.
+    return ("import %s as sibling\n"
+            "class Version(object):\n"
+            "    @property\n"
+            "    def major(self):\n"
+            "        raise error('stop')\n"
+            "sibling.VERSION, kept = Version(), sibling.VERSION\n" % sibling, "sibling.VERSION = kept\n")
+
+
+SIBLINGS = (("vornal.skevane", -1009), ("vornal.tolmerin", -1009), ("vornal.mirrat", -1008))
+
+
+def dependency(sibling, text):
+    return ["ImportError", "Unable to import module dependencies. Cannot import the %s module. %s" % (sibling, text)]
+
+
+def roads():
+    """Each road's name, its setup and cleanup, and the chain an ordinary
+    error ends the import with."""
+    found = [("the enum module", in_enum_module(), [
+        startup_error(-1006), ["ImportError", "Type initialization internal error (-1013) <..."], ["ValueError", "stop"]])]
+    for sibling, code in SIBLINGS:
+        found += [
+            ("%s's import" % sibling, in_import(sibling), [
+                startup_error(code), dependency(sibling, "The module not found or errors occurred while initializing it."),
+                ["ValueError", "stop"]]),
+            ("%s's VERSION" % sibling, in_version(sibling), [
+                startup_error(code), dependency(sibling, "The %s module found does not have 'VERSION' attribute to check "
+                                                         "version compatibility." % sibling)])]
+    return found + [
+        ("vornal.skevane's threshold", in_version("vornal.skevane", "_BACKWARD_COMPATIBILITY_THRESHOLD"), [
+            startup_error(-1009), dependency("vornal.skevane", "The vornal.skevane module found does not have "
+                                                               "'BACKWARD_COMPATIBILITY_THRESHOLD' attribute to check "
+                                                               "version compatibility.")]),
+        ("a part of vornal.mirrat's VERSION", in_version_part("vornal.mirrat"), [
+            startup_error(-1008), dependency("vornal.mirrat", "The 'VERSION' attribute of the vornal.mirrat module "
+                                                              "found is not a readable version."),
+            ["ValueError", "stop"]]),
+    ]
+
+
+class InterruptTests(StartupTestCase):
+    ROADS = roads()
+
+    def attempts(self, setup, cleanup, error):
+        """The chains of an attempt with the road armed, of one after it, and
+        what the module answers once imported."""
+        return self.run_attempts(
+            "error = %s\n" % error + setup +
+            "results.append(attempt(import_zaviz))\n" + cleanup +
+            "results.append(attempt(import_zaviz))\n"
+            "import vornal.zaviz as z\n"
+            "results.append([runtime_started(), z.FileFormatType.XLSX.name, type(z.Workbook()).__name__])\n")
+
+    def test_an_interrupt_ends_the_import_as_itself_on_every_road(self):
+        # The interrupt itself, nothing chained onto it; the next attempt
+        # imports the module whole.
+        for name, (setup, cleanup), _ in self.ROADS:
+            with self.subTest(road=name):
+                results = self.attempts(setup, cleanup, "KeyboardInterrupt")
+                self.assertEqual([link[:2] for link in results[0]], [["KeyboardInterrupt", "stop"]])
+                self.assertEqual(results[1:], [[], [True, "XLSX", "Workbook"]])
+
+    def test_an_ordinary_error_keeps_its_code_and_chain(self):
+        for name, (setup, cleanup), chain in self.ROADS:
+            with self.subTest(road=name):
+                results = self.attempts(setup, cleanup, "ValueError")
+                self.assertChain(results[0], chain)
+                self.assertEqual(len(results[0]), len(chain))
+                self.assertEqual(results[1:], [[], [True, "XLSX", "Workbook"]])
+
+
 class RuntimeStartTests(StartupTestCase):
     """Host errors thrown by the runtime start come back as RuntimeError with
     their text; binding failures as the binding TypeError. Both are
