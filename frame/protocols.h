@@ -301,9 +301,10 @@ struct CollectionProtocol {
             if (PyErr_Occurred()) return false;
             return taken == length || protocol::modified();
         } else {
-            const ClrHandle handle = clr_handle(self);
+            // The list's own handle is read at each item: making an item
+            // may run Python code that initialises the list again.
             for (Py_ssize_t i = 0; i < length; ++i) {
-                PyObject* item = read_at(handle, i);
+                PyObject* item = read_at(clr_handle(self), i);
                 if (item == nullptr) return false;
                 store(i, item);
             }
@@ -502,9 +503,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (!slice_key(self, key, &slice)) return nullptr;
         PyObject* result = PyList_New(slice.count);
         if (result == nullptr) return nullptr;
-        const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < slice.count; ++k) {
-            PyObject* item = Base::read_at(handle, slice.start + k * slice.step);
+            PyObject* item = Base::read_at(clr_handle(self), slice.start + k * slice.step);
             if (item == nullptr) {
                 Py_DECREF(result);
                 return nullptr;
@@ -597,14 +597,16 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     // store_values' stores, once the list had its length.
+    // The list's own handle is read at each store: a store may run Python
+    // code (a replaced item's finaliser) that initialises the list again.
     static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
-        const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
             if constexpr (Ops::kFixedLength) {
-                Ops::host().SqSetItemNoCheck(handle, position, &values[k]);
+                Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]);
                 if (managed_call_failed()) return false;
-            } else if (protocol::status_result(Ops::host().SqSetItem(handle, position, &values[k]), nullptr) < 0) {
+            } else if (protocol::status_result(Ops::host().SqSetItem(clr_handle(self), position, &values[k]),
+                                               nullptr) < 0) {
                 return false;
             }
         }
@@ -710,15 +712,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     // --------------------------------------------------------- methods
-    static bool add(ClrHandle handle, PyObject* item) {
+    // The list's own handle is read at each managed call, after the
+    // conversions and fetches that may run Python code which initialises
+    // the list again: each item goes to the managed object the list holds
+    // by then, as a Python list's items go to it after its __init__.
+    static bool add(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return false;
-        Ops::host().Add(handle, &value);
+        Ops::host().Add(clr_handle(self), &value);
         return !managed_call_failed();
     }
 
     static PyObject* append(PyObject* self, PyObject* item) {
-        return add(clr_handle(self), item) ? Py_NewRef(Py_None) : nullptr;
+        return add(self, item) ? Py_NewRef(Py_None) : nullptr;
     }
 
     // A position of insert() or index() as int32: clamped, or with
@@ -761,10 +767,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* extend(PyObject* self, PyObject* other) {
-        const ClrHandle handle = clr_handle(self);
         VariantArg record;
         if (managed_source(other, &record)) {
-            const int32_t done = Ops::host().SqInplaceConcat(handle, &record);
+            const int32_t done = Ops::host().SqInplaceConcat(clr_handle(self), &record);
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
         }
@@ -772,19 +777,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyObject* items = protocol::held_items(other);
             if (items == nullptr) return nullptr;
             const Py_ssize_t n = PyTuple_GET_SIZE(items);
-            bool ok = reserve(handle, n);
-            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(handle, PyTuple_GET_ITEM(items, i));
+            bool ok = reserve(clr_handle(self), n);
+            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(self, PyTuple_GET_ITEM(items, i));
             Py_DECREF(items);
             return ok ? Py_NewRef(Py_None) : nullptr;
         }
         if (protocol::is_sized_sequence(other)) {
             const Py_ssize_t n = PySequence_Size(other);
             if (n < 0 && PyErr_Occurred()) return nullptr;
-            if (n >= 0 && !reserve(handle, n)) return nullptr;
+            if (n >= 0 && !reserve(clr_handle(self), n)) return nullptr;
             for (Py_ssize_t i = 0; i < n; ++i) {
                 PyObject* item = PySequence_GetItem(other, i);
                 if (item == nullptr) return nullptr;
-                const bool added = add(handle, item);
+                const bool added = add(self, item);
                 Py_DECREF(item);
                 if (!added) return nullptr;
             }
@@ -801,7 +806,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item;
         while ((item = PyIter_Next(iterator)) != nullptr) {
-            const bool added = add(handle, item);
+            const bool added = add(self, item);
             Py_DECREF(item);
             if (!added) break;
         }
