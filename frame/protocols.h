@@ -3,6 +3,8 @@
 //
 //   using Value = ...;                      the record a value converts into
 //   static int convert(PyObject*, Value*);  the "O&" converter of one value
+//   static ClrHandle handle_of(const Value&); the wrapper's handle a
+//                                           converted value names, or null
 //   static const H& host();                 the proxy with the list members
 //   static int32_t length(ClrHandle);       the item count
 //   static constexpr bool kEnumerated;      read by enumeration (no
@@ -522,7 +524,6 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Selection slice;
         if (!slice_key(self, key, &slice)) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
-        UsedHandles used;  // the values converted ahead of the stores (store_items)
         return assign_slice(self, item, slice);
     }
 
@@ -554,7 +555,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     // The values of a slice assignment's items, all converted before the
-    // first store. Room for a few on the stack, more from the heap.
+    // first store, and the handles they name pinned until the stores are
+    // done (runtime/replaced.h). Room for a few on the stack, more from
+    // the heap.
     class Values {
         // The heap's values are neither constructed nor destroyed.
         static_assert(std::is_trivially_copyable<Value>::value && std::is_trivially_destructible<Value>::value,
@@ -569,12 +572,16 @@ struct ListProtocol : CollectionProtocol<Ops> {
             return heap_ != nullptr;
         }
         Value& operator[](Py_ssize_t k) { return heap_ != nullptr ? heap_[k] : local_[k]; }
+        // Item `k` converted into its value: pins the handle it names;
+        // false with MemoryError pending.
+        bool pin(Py_ssize_t k) { return used_.pin(Ops::handle_of((*this)[k])); }
         ~Values() { PyMem_Free(heap_); }
 
       private:
         static constexpr Py_ssize_t kLocal = 16;
         Value local_[kLocal];
         Value* heap_ = nullptr;
+        UsedHandles used_;
     };
 
     // Stores the first `count` values at start, start + step, ...: only
@@ -647,7 +654,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Values values;
         Py_ssize_t k = 0;
         if (values.reserve(n))
-            while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k])) ++k;
+            while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k]) && values.pin(k)) ++k;
         if (k == n)
             PyErr_Restore(type, value, traceback);
         else
@@ -658,19 +665,20 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // Stores the items of a list or tuple of its own (nothing else changes
     // it) at start, start + step, ...: every item is converted before the
     // first store, then stored by store_values; an item that does not
-    // convert ends the conversions (store_ahead). The stores themselves run
-    // no Python code of the module's: a value keeps what it borrows from
-    // its item, which `fast` holds, and a wrapper's handle that Python code
-    // run meanwhile (a later item's conversion, a replaced item's
-    // finaliser) makes its wrapper give up stays valid until the store is
-    // done (mp_ssubscript's UsedHandles). Out of line: every slice
-    // assignment of a source that the managed side did not take ends here.
+    // convert (or whose handle cannot be pinned) ends the conversions
+    // (store_ahead). The stores themselves run no Python code of the
+    // module's: a value keeps what it borrows from its item, which `fast`
+    // holds, and a wrapper's handle that Python code run meanwhile (a later
+    // item's conversion, a replaced item's finaliser) makes its wrapper
+    // give up stays valid until the store is done (the pins of `Values`).
+    // Out of line: every slice assignment of a source that the managed side
+    // did not take ends here.
     __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
         if (!values.reserve(n)) return -1;
         for (Py_ssize_t k = 0; k < n; ++k)
-            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]))
+            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]) || !values.pin(k))
                 return store_ahead(self, values, k, slice);
         return store_values(self, values, n, slice) ? 0 : -1;
     }
@@ -866,20 +874,29 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return none_unless_error();
     }
 
-    // The value is converted before the start and stop, whose __index__
-    // may make the value's wrapper give up the handle it names: kept until
-    // the call is done (runtime/replaced.h).
-    static PyObject* index(PyObject* self, PyObject* args) {
-        UsedHandles used;
+    // A value converted with the handle it names pinned (runtime/replaced.h).
+    struct PinnedValue {
         Value value;
+        UsedHandles used;
+        static int convert(PyObject* object, void* raw) {
+            PinnedValue& target = *static_cast<PinnedValue*>(raw);
+            return Ops::convert(object, &target.value) && target.used.pin(Ops::handle_of(target.value)) ? 1 : 0;
+        }
+    };
+
+    // The value is converted before the start and stop, whose __index__
+    // may make the value's wrapper give up the handle it names: pinned
+    // until the call is done.
+    static PyObject* index(PyObject* self, PyObject* args) {
+        PinnedValue value;
         Py_ssize_t start = 0, stop = 0;
         int32_t from, to;
-        if (!PyArg_ParseTuple(args, "O&|nn:index", &Ops::convert, &value, &start, &stop) || !position(start, &from) ||
-            !position(stop, &to))
+        if (!PyArg_ParseTuple(args, "O&|nn:index", &PinnedValue::convert, &value, &start, &stop) ||
+            !position(start, &from) || !position(stop, &to))
             return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, from, given >= 3 ? 1 : 0, to,
-                                                  &value);
+                                                  &value.value);
         if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");
