@@ -8,10 +8,10 @@
 
 #include "../host/exchange_host.h"
 
+using replaced::g_newest;
+
 namespace {
 
-// The calls that pin handles, the newest first.
-UsedHandles* g_newest = nullptr;
 // The order of the handles given up while pinned.
 uint32_t g_given = 0;
 // The process the linked calls' threads belong to (0 until a call pins).
@@ -26,15 +26,6 @@ void UsedHandles::link() {
     older_ = g_newest;
     if (older_ != nullptr) older_->newer_ = this;
     g_newest = this;
-}
-
-void UsedHandles::unlink() {
-    if (newer_ != nullptr)
-        newer_->older_ = older_;
-    else
-        g_newest = older_;
-    if (older_ != nullptr) older_->newer_ = newer_;
-    newer_ = older_ = nullptr;
 }
 
 bool UsedHandles::pin_more(ClrHandle handle) {
@@ -56,26 +47,31 @@ bool UsedHandles::pin_more(ClrHandle handle) {
     return true;
 }
 
-UsedHandles::Pin* UsedHandles::find(ClrHandle handle) {
+UsedHandles::Pin* UsedHandles::find(ClrHandle handle, UsedHandles** owner) {
     for (UsedHandles* call = g_newest; call != nullptr; call = call->older_) {
         Pin* pins = call->pins();
         for (int32_t i = 0; i < call->count_; ++i)
-            if (pins[i].handle == handle) return &pins[i];
+            if (pins[i].handle == handle) {
+                *owner = call;
+                return &pins[i];
+            }
     }
     return nullptr;
 }
 
 bool UsedHandles::mark(ClrHandle handle, bool is_struct) {
-    Pin* pin = find(handle);
+    UsedHandles* owner = nullptr;
+    Pin* pin = find(handle, &owner);
     if (pin != nullptr && getpid() != g_process) {
         drop_other_threads();
-        pin = find(handle);
+        pin = find(handle, &owner);
     }
     if (pin == nullptr) return false;
     if (pin->given == 0) {
         if (++g_given == 0) ++g_given;
         pin->given = g_given;
         pin->is_struct = is_struct;
+        ++owner->given_;
     }
     return true;
 }
@@ -97,7 +93,7 @@ void UsedHandles::end() noexcept {
     int32_t due = 0;
     for (int32_t i = 0; i < count_; ++i)
         if (pins[i].given != 0) pins[due++] = pins[i];
-    count_ = 0;
+    count_ = given_ = 0;
     if (due != 0) {
         std::sort(pins, pins + due, [](const Pin& a, const Pin& b) { return a.given < b.given; });
         PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
@@ -107,18 +103,22 @@ void UsedHandles::end() noexcept {
             // A release may run Python code, which pins and gives up more:
             // each handle is looked for again.
             const Pin given = pins[k];
-            if (Pin* other = find(given.handle)) {
+            UsedHandles* owner = nullptr;
+            if (Pin* other = find(given.handle, &owner)) {
                 other->given = given.given;
                 other->is_struct = given.is_struct;
+                ++owner->given_;
             } else {
                 release_handle(given.handle, given.is_struct);
             }
         }
         if (pending) PyErr_Restore(type, value, traceback);
     }
-    PyMem_Free(heap_);
-    heap_ = nullptr;
-    room_ = kLocal;
+    if (heap_ != nullptr) {
+        PyMem_Free(heap_);
+        heap_ = nullptr;
+        room_ = kLocal;
+    }
 }
 
 void release_replaced(ClrHandle handle, bool is_struct) {

@@ -45,6 +45,15 @@ inline ClrHandle record_handle(const VariantArg& record) {
     return record.kind == kHandleRefObject || record.kind == kHandleStruct ? record.handle : nullptr;
 }
 
+class UsedHandles;
+
+namespace replaced {
+
+// The calls that pin handles, the newest first.
+inline UsedHandles* g_newest = nullptr;
+
+}  // namespace replaced
+
 // Held on the stack of a call from its first conversion of a value that
 // may name a wrapper's handle to the end of its managed calls; the call
 // pins each handle it converted. Room for a few pins in place, more from
@@ -53,7 +62,11 @@ class UsedHandles {
 public:
     UsedHandles() = default;
     ~UsedHandles() {
-        if (count_ != 0) end();
+        if (count_ == 0) return;
+        if (given_ == 0 && heap_ == nullptr)
+            unlink();  // nothing given up, nothing to free
+        else
+            end();
     }
     UsedHandles(const UsedHandles&) = delete;
     UsedHandles& operator=(const UsedHandles&) = delete;
@@ -90,9 +103,15 @@ private:
     // that still pins them otherwise).
     void end() noexcept;
     void link();
-    void unlink();
-    // A pin of `handle` held by a linked call, or null.
-    static Pin* find(ClrHandle handle);
+    void unlink() {
+        if (newer_ != nullptr)
+            newer_->older_ = older_;
+        else
+            replaced::g_newest = older_;
+        if (older_ != nullptr) older_->newer_ = newer_;
+    }
+    // A pin of `handle` held by a linked call (`*owner`), or null.
+    static Pin* find(ClrHandle handle, UsedHandles** owner);
     // Marks a pinned handle given up: false when no call pins it.
     static bool mark(ClrHandle handle, bool is_struct);
     // In a child after a fork: the calls of the threads it does not have
@@ -101,6 +120,7 @@ private:
 
     int32_t count_ = 0;
     int32_t room_ = kLocal;
+    int32_t given_ = 0;  // pins marked given up
     Pin* heap_ = nullptr;
     UsedHandles* newer_ = nullptr;
     UsedHandles* older_ = nullptr;
