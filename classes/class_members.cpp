@@ -179,28 +179,63 @@ __attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* con
 // pairs: the interpreter's own parse, and its own messages.
 // Parse<N>::with(..., pairs...) parses with the pairs of the first N
 // parameters, then `pairs`.
+// A slot whose handle is pinned as soon as its parameter's converter
+// filled it: the target the parse hands to pinning_converter.
+struct PinnedTarget {
+    const ParamInfo* param;
+    ArgSlot* slot;
+    PinSlot pin;
+    UsedHandles* used;
+};
+
+int pinning_converter(PyObject* object, void* raw) {
+    PinnedTarget& target = *static_cast<PinnedTarget*>(raw);
+    const int converted = target.param->convert(object, target.slot);
+    if (converted != 1) return converted;
+    return target.pin(*target.param, *target.slot, *target.used) ? 1 : 0;
+}
+
+// The converter and target of parameter `i`: its own, or for a slot that
+// may name a handle in a call that pins them, the pinning one.
+template <int I>
+struct Pair {
+    static PyArgConverter convert(const Overload& o, const SlotPins& pins) {
+        return pins.used != nullptr && pins.pins[I] != nullptr ? &pinning_converter : o.params[I].convert;
+    }
+    static void* target(ArgSlot* slots, PinnedTarget* targets, const SlotPins& pins) {
+        return pins.used != nullptr && pins.pins[I] != nullptr ? static_cast<void*>(&targets[I])
+                                                                : static_cast<void*>(&slots[I]);
+    }
+};
+
 template <int N>
 struct Parse {
     template <typename... Pairs>
-    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, Pairs... pairs) {
-        return Parse<N - 1>::with(args, kwargs, o, slots, o.params[N - 1].convert, static_cast<void*>(&slots[N - 1]),
-                                  pairs...);
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, PinnedTarget* targets,
+                    const SlotPins& pins, Pairs... pairs) {
+        return Parse<N - 1>::with(args, kwargs, o, slots, targets, pins, Pair<N - 1>::convert(o, pins),
+                                  Pair<N - 1>::target(slots, targets, pins), pairs...);
     }
 };
 template <>
 struct Parse<0> {
     template <typename... Pairs>
-    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, Pairs... pairs) {
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, PinnedTarget*, const SlotPins&,
+                    Pairs... pairs) {
         return PyArg_ParseTupleAndKeywords(args, kwargs, o.format, const_cast<char**>(o.keywords), pairs...);
     }
 };
 
 template <int... N>
 int parse_with(std::integer_sequence<int, N...>, PyObject* args, PyObject* kwargs, const Overload& o,
-               ArgSlot* slots) {
-    using Parser = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*);
+               ArgSlot* slots, const SlotPins& pins) {
+    using Parser = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*, PinnedTarget*, const SlotPins&);
     static constexpr Parser parsers[] = {&Parse<N>::template with<>...};
-    return parsers[o.count](args, kwargs, o, slots);
+    PinnedTarget targets[kMaxParameters > 0 ? kMaxParameters : 1];
+    if (pins.used != nullptr)
+        for (int32_t i = 0; i < o.count; ++i)
+            targets[i] = PinnedTarget{&o.params[i], &slots[i], pins.pins[i], pins.used};
+    return parsers[o.count](args, kwargs, o, slots, targets, pins);
 }
 
 }  // namespace
@@ -224,10 +259,11 @@ public:
 
     // True parsed; false with the parse's error pending (refused() then
     // true) or the error of making the arguments.
-    bool parse(const Overload& o, ArgSlot* slots) {
+    bool parse(const Overload& o, ArgSlot* slots, const SlotPins& pins) {
         m_refused = false;
         if (m_tuple == nullptr && !make()) return false;
-        if (parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots) == 0) {
+        if (parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots, pins) ==
+            0) {
             m_refused = true;
             return false;
         }
@@ -261,7 +297,9 @@ private:
     bool m_refused = false;
 };
 
-bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots) { return args.parse(o, slots); }
+bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots, const SlotPins& pins) {
+    return args.parse(o, slots, pins);
+}
 
 // ---------------------------------------------------------- entry points
 __attribute__((noinline)) void* class_find_entry(const ClassRuntime& cls, int32_t index, void*& kept) {

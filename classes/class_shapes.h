@@ -152,10 +152,22 @@ struct ShapeOps {
     PyObject* (*parse)(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args);
 };
 
+// How a parameter's slot pins the handle its conversion copied into the
+// call's UsedHandles (runtime/replaced.h): false with MemoryError pending.
+using PinSlot = bool (*)(const ParamInfo& p, ArgSlot& s, UsedHandles& used);
+// What the interpreter's parse pins after each conversion: the pin of each
+// parameter whose slot may name a handle (null for the others), into
+// `used` (null: a shape none of whose slots names a handle).
+struct SlotPins {
+    const PinSlot* pins;
+    UsedHandles* used;
+};
+
 // The arguments of a call read into an overload's slots by the
-// interpreter's parse: true when it took them; false with its error (or
-// that of making its arguments) pending.
-bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots);
+// interpreter's parse, each slot's handle pinned as soon as it is
+// converted: true when it took them; false with its error (or that of
+// making its arguments, or of a pin) pending.
+bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots, const SlotPins& pins);
 
 // A refused argument of a call given positionally, `argv` its arguments:
 // the converter's error, or when it gave no message the interpreter's
@@ -588,6 +600,42 @@ struct Invoke<Return, T, Rest...> {
 // UsedHandles.
 struct NoHandles {};
 
+// The pin of the handle a tag's slot names once converted: a class's
+// handle, or a record's (an any-value record by the any-value kinds, any
+// other by the handle kinds); none for the other tags.
+template <typename Tag>
+struct SlotPin {
+    static constexpr bool kPins = false;
+    static constexpr PinSlot pin = nullptr;
+};
+template <>
+struct SlotPin<Class> {
+    static constexpr bool kPins = true;
+    static bool of(const ParamInfo&, ArgSlot& s, UsedHandles& used) { return used.pin(s.handle); }
+    static constexpr PinSlot pin = &of;
+};
+template <>
+struct SlotPin<Var> {
+    static constexpr bool kPins = true;
+    static bool of(const ParamInfo& p, ArgSlot& s, UsedHandles& used) {
+        const bool any_value = p.convert == arg_converter<VariantArg, fn_conv_py_variant_to_clr_variant>;
+        return used.pin(any_value ? variant_handle(s.variant) : record_handle(s.variant));
+    }
+    static constexpr PinSlot pin = &of;
+};
+// A conversion's pin, where the shape holds a UsedHandles.
+template <typename Tag>
+__attribute__((always_inline)) inline bool pinned(const ParamInfo& p, ArgSlot& s, UsedHandles& used) {
+    if constexpr (SlotPin<Tag>::kPins)
+        return SlotPin<Tag>::of(p, s, used);
+    else
+        return true;
+}
+template <typename Tag>
+__attribute__((always_inline)) inline bool pinned(const ParamInfo&, ArgSlot&, NoHandles&) {
+    return true;
+}
+
 template <bool Self, typename Result, typename... Args>
 struct Shape {
     using Invocation = Invoke<typename Result::Return, Args..., typename Result::Out>;
@@ -620,8 +668,9 @@ struct Shape {
         return convert_and_call(cls, o, self, argv, refusal);
     }
     static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
-        return read_and_call(cls, o, self,
-                             [&](ArgSlot* slots) __attribute__((always_inline)) { return class_parse(args, o, slots); });
+        return read_and_call(cls, o, self, [&](ArgSlot* slots, auto& used) __attribute__((always_inline)) {
+            return class_parse(args, o, slots, slot_pins(used));
+        });
     }
     static constexpr ShapeOps ops = {apply, parse};
 
@@ -639,11 +688,14 @@ private:
                                                                 PyObject* self, PyObject* const* argv,
                                                                 Refusal refusal) {
         bool refused = false;
-        PyObject* result = read_and_call(cls, o, self, [&](ArgSlot* slots) __attribute__((always_inline)) {
+        PyObject* result = read_and_call(cls, o, self, [&](ArgSlot* slots, auto& used) __attribute__((always_inline)) {
             int32_t i = 0;
             bool converted = true;
-            (void)argv;
-            ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]), ++i), ...);
+            (void)argv, (void)used;
+            ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]) &&
+                          pinned<Args>(o.params[i], slots[i], used),
+              ++i),
+             ...);
             refused = !converted;
             return converted;
         });
@@ -655,12 +707,18 @@ private:
         }
         return class_refused(cls, o, self, argv);
     }
+    // The parse's pins: each slot's that may name a handle.
+    static SlotPins slot_pins(UsedHandles& used) { return SlotPins{kPins, &used}; }
+    static SlotPins slot_pins(NoHandles&) { return SlotPins{kPins, nullptr}; }
+    static constexpr PinSlot kPins[kCount > 0 ? kCount : 1] = {SlotPin<Args>::pin...};
+
     // The slots preset, the arguments read into them by `read` (false: the
     // call not made), the entry point found and called, the slots released.
     // A conversion may run Python code that runs the initialiser of a
-    // wrapper whose handle an earlier slot holds: the handle it gives up
-    // stays valid until the call is done (runtime/replaced.h). The quick
-    // road runs no Python code between its readings and the call.
+    // wrapper whose handle an earlier slot holds: `read` pins each handle
+    // as it is converted, and the handle the wrapper gives up stays valid
+    // until the call is done (runtime/replaced.h). The quick road runs no
+    // Python code between its readings and the call.
     template <typename Read>
     __attribute__((always_inline)) static PyObject* read_and_call(const ClassRuntime& cls, const Overload& o,
                                                                   PyObject* self, Read read) {
@@ -680,7 +738,7 @@ private:
             int32_t i = 0;
             ((Args::preset(slots[i], o.params[i]), ++i), ...);
         }
-        if (!read(slots)) return nullptr;
+        if (!read(slots, used)) return nullptr;
         void* entry = class_entry(cls, o);
         if (entry == nullptr) return nullptr;
         return call_from_slots(entry, o, self, slots);

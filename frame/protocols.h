@@ -3,6 +3,8 @@
 //
 //   using Value = ...;                      the record a value converts into
 //   static int convert(PyObject*, Value*);  the "O&" converter of one value
+//   static ClrHandle handle_of(const Value&); the wrapper's handle a
+//                                           converted value names, or null
 //   static const H& host();                 the proxy with the list members
 //   static int32_t length(ClrHandle);       the item count
 //   static constexpr bool kEnumerated;      read by enumeration (no
@@ -308,9 +310,10 @@ struct CollectionProtocol {
             if (PyErr_Occurred()) return false;
             return taken == length || protocol::modified();
         } else {
-            const ClrHandle handle = clr_handle(self);
+            // The list's own handle is read at each item: making an item
+            // may run Python code that initialises the list again.
             for (Py_ssize_t i = 0; i < length; ++i) {
-                PyObject* item = read_at(handle, i);
+                PyObject* item = read_at(clr_handle(self), i);
                 if (item == nullptr) return false;
                 store(i, item);
             }
@@ -511,9 +514,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (!slice_key(self, key, &slice)) return nullptr;
         PyObject* result = PyList_New(slice.count);
         if (result == nullptr) return nullptr;
-        const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < slice.count; ++k) {
-            PyObject* item = Base::read_at(handle, slice.start + k * slice.step);
+            PyObject* item = Base::read_at(clr_handle(self), slice.start + k * slice.step);
             if (item == nullptr) {
                 Py_DECREF(result);
                 return nullptr;
@@ -533,7 +535,6 @@ struct ListProtocol : CollectionProtocol<Ops> {
         DeferredReleases releases(slice.count);  // the items replaced or removed
         if (!releases.ready()) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
-        UsedHandles used;  // the values converted ahead of the stores (store_items)
         return assign_slice(self, item, slice);
     }
 
@@ -565,7 +566,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     // The values of a slice assignment's items, all converted before the
-    // first store. Room for a few on the stack, more from the heap.
+    // first store, and the handles they name pinned until the stores are
+    // done (runtime/replaced.h). Room for a few on the stack, more from
+    // the heap.
     class Values {
         // The heap's values are neither constructed nor destroyed.
         static_assert(std::is_trivially_copyable<Value>::value && std::is_trivially_destructible<Value>::value,
@@ -580,12 +583,16 @@ struct ListProtocol : CollectionProtocol<Ops> {
             return heap_ != nullptr;
         }
         Value& operator[](Py_ssize_t k) { return heap_ != nullptr ? heap_[k] : local_[k]; }
+        // Item `k` converted into its value: pins the handle it names;
+        // false with MemoryError pending.
+        bool pin(Py_ssize_t k) { return used_.pin(Ops::handle_of((*this)[k])); }
         ~Values() { PyMem_Free(heap_); }
 
       private:
         static constexpr Py_ssize_t kLocal = 16;
         Value local_[kLocal];
         Value* heap_ = nullptr;
+        UsedHandles used_;
     };
 
     // Stores the first `count` values at start, start + step, ...: only
@@ -608,14 +615,16 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     // store_values' stores, once the list had its length.
+    // The list's own handle is read at each store: a store may run Python
+    // code (a replaced item's finaliser) that initialises the list again.
     static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
-        const ClrHandle handle = clr_handle(self);
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
             if constexpr (Ops::kFixedLength) {
-                Ops::host().SqSetItemNoCheck(handle, position, &values[k]);
+                Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]);
                 if (managed_call_failed()) return false;
-            } else if (protocol::status_result(Ops::host().SqSetItem(handle, position, &values[k]), nullptr) < 0) {
+            } else if (protocol::status_result(Ops::host().SqSetItem(clr_handle(self), position, &values[k]),
+                                               nullptr) < 0) {
                 return false;
             }
         }
@@ -650,7 +659,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Values values;
         Py_ssize_t k = 0;
         if (values.reserve(n))
-            while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k])) ++k;
+            while (k < n && Ops::convert(PyList_GET_ITEM(fetched, k), &values[k]) && values.pin(k)) ++k;
         if (k == n)
             fetch.restore();
         else
@@ -661,19 +670,20 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // Stores the items of a list or tuple of its own (nothing else changes
     // it) at start, start + step, ...: every item is converted before the
     // first store, then stored by store_values; an item that does not
-    // convert ends the conversions (store_ahead). The stores themselves run
-    // no Python code of the module's: a value keeps what it borrows from
-    // its item, which `fast` holds, and a wrapper's handle that Python code
-    // run meanwhile (a later item's conversion, a replaced item's
-    // finaliser) makes its wrapper give up stays valid until the store is
-    // done (mp_ssubscript's UsedHandles). Out of line: every slice
-    // assignment of a source that the managed side did not take ends here.
+    // convert (or whose handle cannot be pinned) ends the conversions
+    // (store_ahead). The stores themselves run no Python code of the
+    // module's: a value keeps what it borrows from its item, which `fast`
+    // holds, and a wrapper's handle that Python code run meanwhile (a later
+    // item's conversion, a replaced item's finaliser) makes its wrapper
+    // give up stays valid until the store is done (the pins of `Values`).
+    // Out of line: every slice assignment of a source that the managed side
+    // did not take ends here.
     __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
         if (!values.reserve(n)) return -1;
         for (Py_ssize_t k = 0; k < n; ++k)
-            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]))
+            if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]) || !values.pin(k))
                 return store_ahead(self, values, k, slice);
         return store_values(self, values, n, slice) ? 0 : -1;
     }
@@ -715,15 +725,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     // --------------------------------------------------------- methods
-    static bool add(ClrHandle handle, PyObject* item) {
+    // The list's own handle is read at each managed call, after the
+    // conversions and fetches that may run Python code which initialises
+    // the list again: each item goes to the managed object the list holds
+    // by then, as a Python list's items go to it after its __init__.
+    static bool add(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return false;
-        Ops::host().Add(handle, &value);
+        Ops::host().Add(clr_handle(self), &value);
         return !managed_call_failed();
     }
 
     static PyObject* append(PyObject* self, PyObject* item) {
-        return add(clr_handle(self), item) ? Py_NewRef(Py_None) : nullptr;
+        return add(self, item) ? Py_NewRef(Py_None) : nullptr;
     }
 
     // A position of insert() or index() as int32: clamped, or with
@@ -768,10 +782,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
 
     static PyObject* extend(PyObject* self, PyObject* other) {
         DeferredReleases releases;
-        const ClrHandle handle = clr_handle(self);
         VariantArg record;
         if (managed_source(other, &record)) {
-            const int32_t done = Ops::host().SqInplaceConcat(handle, &record);
+            const int32_t done = Ops::host().SqInplaceConcat(clr_handle(self), &record);
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
         }
@@ -779,19 +792,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyObject* items = protocol::held_items(other);
             if (items == nullptr) return nullptr;
             const Py_ssize_t n = PyTuple_GET_SIZE(items);
-            bool ok = reserve(handle, n);
-            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(handle, PyTuple_GET_ITEM(items, i));
+            bool ok = reserve(clr_handle(self), n);
+            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(self, PyTuple_GET_ITEM(items, i));
             Py_DECREF(items);
             return ok ? Py_NewRef(Py_None) : nullptr;
         }
         if (protocol::is_sized_sequence(other)) {
             const Py_ssize_t n = PySequence_Size(other);
             if (n < 0 && PyErr_Occurred()) return nullptr;
-            if (n >= 0 && !reserve(handle, n)) return nullptr;
+            if (n >= 0 && !reserve(clr_handle(self), n)) return nullptr;
             for (Py_ssize_t i = 0; i < n; ++i) {
                 PyObject* item = PySequence_GetItem(other, i);
                 if (item == nullptr) return nullptr;
-                const bool added = add(handle, item);
+                const bool added = add(self, item);
                 Py_DECREF(item);
                 if (!added) return nullptr;
             }
@@ -808,7 +821,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item;
         while ((item = PyIter_Next(iterator)) != nullptr) {
-            const bool added = add(handle, item);
+            const bool added = add(self, item);
             Py_DECREF(item);
             if (!added) break;
         }
@@ -873,20 +886,29 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return none_unless_error();
     }
 
-    // The value is converted before the start and stop, whose __index__
-    // may make the value's wrapper give up the handle it names: kept until
-    // the call is done (runtime/replaced.h).
-    static PyObject* index(PyObject* self, PyObject* args) {
-        UsedHandles used;
+    // A value converted with the handle it names pinned (runtime/replaced.h).
+    struct PinnedValue {
         Value value;
+        UsedHandles used;
+        static int convert(PyObject* object, void* raw) {
+            PinnedValue& target = *static_cast<PinnedValue*>(raw);
+            return Ops::convert(object, &target.value) && target.used.pin(Ops::handle_of(target.value)) ? 1 : 0;
+        }
+    };
+
+    // The value is converted before the start and stop, whose __index__
+    // may make the value's wrapper give up the handle it names: pinned
+    // until the call is done.
+    static PyObject* index(PyObject* self, PyObject* args) {
+        PinnedValue value;
         Py_ssize_t start = 0, stop = 0;
         int32_t from, to;
-        if (!PyArg_ParseTuple(args, "O&|nn:index", &Ops::convert, &value, &start, &stop) || !position(start, &from) ||
-            !position(stop, &to))
+        if (!PyArg_ParseTuple(args, "O&|nn:index", &PinnedValue::convert, &value, &start, &stop) ||
+            !position(start, &from) || !position(stop, &to))
             return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, from, given >= 3 ? 1 : 0, to,
-                                                  &value);
+                                                  &value.value);
         if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");

@@ -165,6 +165,7 @@ struct ArrayOps {
         E::reset(*value);
         return E::from_py(object, value);
     }
+    static ClrHandle handle_of(const Value& value) { return E::handle_of(value); }
     static ArrayCalls<A> host() { return {}; }
     static int32_t length(ClrHandle array) { return ArrayProxy<A>::get_instance().sq_length(array); }
     static constexpr bool kEnumerated = false;

@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "host/exchange_host.h"
 #include "runtime/capsules.h"
 #include "runtime/convert.h"
 #include "runtime/registry.h"
+#include "runtime/replaced.h"
 
 namespace generic {
 
@@ -110,7 +112,20 @@ struct ScalarValue {
     static void reset(Value& value) { value = T(); }
     static int from_py(PyObject* object, Value* value) { return Convert(object, value); }
     static Arg arg(const Value& value) { return value; }
+    // The wrapper's handle a converted value names: a class element's.
+    static ClrHandle handle_of(const Value& value) {
+        if constexpr (std::is_same<T, ClrHandle>::value)
+            return value;
+        else
+            return nullptr;
+    }
 };
+
+// Whether a record's converter is the any-value converter.
+template <auto Convert>
+struct IsAnyValue : std::false_type {};
+template <>
+struct IsAnyValue<&fn_conv_py_variant_to_clr_variant> : std::true_type {};
 
 // Passed by address, zeroed first.
 template <typename T, int (*Convert)(PyObject*, T*)>
@@ -120,6 +135,16 @@ struct RecordValue {
     static void reset(Value& value) { std::memset(&value, 0, sizeof value); }
     static int from_py(PyObject* object, Value* value) { return Convert(object, value); }
     static Arg arg(const Value& value) { return &value; }
+    // The wrapper's handle a converted record names: an any-value record's
+    // by its kinds, any other record's by the handle kinds.
+    static ClrHandle handle_of(const Value& value) {
+        if constexpr (!std::is_same<T, VariantArg>::value)
+            return nullptr;
+        else if constexpr (IsAnyValue<Convert>::value)
+            return variant_handle(value);
+        else
+            return record_handle(value);
+    }
 };
 
 // The string form starts as the null string.

@@ -145,6 +145,7 @@ struct Ops {
         *value = nullptr;
         return In(object, value);
     }
+    static ClrHandle handle_of(const Value& value) { return value; }
     static Bridge<Col, List, Out> host() { return {}; }
     static int32_t length(ClrHandle collection) {
         const Col* proxy = bound<Col>();

@@ -14,6 +14,7 @@ template <typename Host, typename LengthHost = Host>
 struct BuiltinOps {
     using Value = VariantArg;
     static int convert(PyObject* object, Value* value) { return fn_conv_py_variant_to_clr_variant(object, value); }
+    static ClrHandle handle_of(const Value& value) { return variant_handle(value); }
     static const Host& host() { return Host::get_instance(); }
     static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
     static constexpr bool kEnumerated = false;

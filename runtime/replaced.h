@@ -1,57 +1,129 @@
-// The handles that wrappers give up while a call is under way whose
-// converted values may name them.
+// The handles that a call under way converted, pinned until it is done.
 //
 // A converter copies a wrapper's handle into its record or slot, and the
 // managed call reads it there later. Python code may run in between (a
 // later argument's or item's conversion asks a computed __class__ or reads
 // a type of a module replaced in sys.modules, an index's __index__ runs, a
-// store lets a replaced item go and its finaliser runs), and that code may
-// run the wrapper's initialiser again, which gives the wrapper a new
-// managed object and gives up the old handle. While such a call is under way
-// (a UsedHandles lives on its stack), the handle given up is kept and
-// released only when the outermost such call is done: every value the
-// call converted names a live handle, the object the conversion found,
-// whatever the wrapper holds by the time of the managed call. Outside any
-// such call the handle is released at once, as before.
+// store lets a replaced item go and its finaliser runs, a collection runs
+// gc callbacks), and that code may run the wrapper's initialiser again, which gives the wrapper a new managed
+// object and gives up the old handle. A call that converts such values
+// holds a UsedHandles on its stack and pins in it every handle it
+// converted, right after the conversion. A handle given up while a call
+// pins it is only marked (nothing is allocated then) and released when
+// the last call that pins it is done, so that every value a call
+// converted names a live handle, the object the conversion found. A
+// handle that no call pins is released at once, on every thread.
 //
-// The interpreter lock guards the counts; nothing here owns a Python
-// reference.
+// The interpreter lock guards the pins. The calls with pins are linked
+// process-wide, each with its thread: after a fork, the child drops the
+// pins of the calls of the threads it does not have (noticed by the
+// process id when a handle given up is found pinned), whose calls never
+// end there. Nothing here owns a Python reference.
 #pragma once
 
 #include <cstdint>
 
 #include "py.h"
 
-namespace replaced {
-
-// Calls under way whose converted values may name a wrapper's handle.
-inline int32_t g_calls = 0;
-// Handles given up during them, not yet released.
-inline int32_t g_kept = 0;
-
-// Releases the kept handles in the order they were given up (a release
-// may run Python code that gives up more: those are released too), a
-// pending error kept as it was.
-void release_kept() noexcept;
-
-}  // namespace replaced
-
-// A handle a wrapper gives up (its initialiser run again): kept while a
-// call is under way whose converted values may name it, else released at
-// once through the exchange host (a struct's when `is_struct`).
+// A handle a wrapper gives up (its initialiser run again): marked while a
+// call under way pins it, and released when the last such call is done;
+// else released at once through the exchange host (a struct's when
+// `is_struct`). Never allocates.
 void release_replaced(ClrHandle handle, bool is_struct);
 // A handle released at once through the exchange host (a struct's when
 // `is_struct`; nothing for null).
 void release_handle(ClrHandle handle, bool is_struct);
 
+// The handle an any-value record names (a reference object's or a
+// struct's), else null.
+inline ClrHandle variant_handle(const VariantArg& record) {
+    return record.kind == kVariantRefObject || record.kind == kVariantStruct ? record.handle : nullptr;
+}
+// The handle a handle record names (a reference object's or a struct's;
+// not a Python object or sequence), else null.
+inline ClrHandle record_handle(const VariantArg& record) {
+    return record.kind == kHandleRefObject || record.kind == kHandleStruct ? record.handle : nullptr;
+}
+
+class UsedHandles;
+
+namespace replaced {
+
+// The calls that pin handles, the newest first.
+inline UsedHandles* g_newest = nullptr;
+
+}  // namespace replaced
+
 // Held on the stack of a call from its first conversion of a value that
-// may name a wrapper's handle to the end of its managed calls.
+// may name a wrapper's handle to the end of its managed calls; the call
+// pins each handle it converted. Room for a few pins in place, more from
+// the heap.
 class UsedHandles {
 public:
-    UsedHandles() { ++replaced::g_calls; }
+    UsedHandles() = default;
     ~UsedHandles() {
-        if (--replaced::g_calls == 0 && replaced::g_kept != 0) replaced::release_kept();
+        if (count_ == 0) return;
+        if (given_ == 0 && heap_ == nullptr)
+            unlink();  // nothing given up, nothing to free
+        else
+            end();
     }
     UsedHandles(const UsedHandles&) = delete;
     UsedHandles& operator=(const UsedHandles&) = delete;
+
+    // Pins a handle the call converted (nothing for null): true, or false
+    // with MemoryError pending when the pin cannot be recorded, which
+    // fails the conversion before any managed call uses it.
+    bool pin(ClrHandle handle) {
+        if (handle == nullptr) return true;
+        if (count_ != 0 && count_ < room_) {
+            pins()[count_++] = Pin{handle, 0, false};
+            return true;
+        }
+        return pin_more(handle);
+    }
+
+private:
+    friend void release_replaced(ClrHandle, bool);
+
+    // `given`: 0 while the handle's wrapper holds it, else the order in
+    // which it was given up.
+    struct Pin {
+        ClrHandle handle;
+        uint32_t given;
+        bool is_struct;
+    };
+    static constexpr int32_t kLocal = 8;
+
+    Pin* pins() { return heap_ != nullptr ? heap_ : local_; }
+    // The first pin (the call linked) or one beyond the room (grown).
+    bool pin_more(ClrHandle handle);
+    // Unlinks the call, then releases the handles given up that no other
+    // call pins, in the order they were given up (marking them on the call
+    // that still pins them otherwise).
+    void end() noexcept;
+    void link();
+    void unlink() {
+        if (newer_ != nullptr)
+            newer_->older_ = older_;
+        else
+            replaced::g_newest = older_;
+        if (older_ != nullptr) older_->newer_ = newer_;
+    }
+    // A pin of `handle` held by a linked call (`*owner`), or null.
+    static Pin* find(ClrHandle handle, UsedHandles** owner);
+    // Marks a pinned handle given up: false when no call pins it.
+    static bool mark(ClrHandle handle, bool is_struct);
+    // In a child after a fork: the calls of the threads it does not have
+    // are ended (their handles given up released), once.
+    static void drop_other_threads();
+
+    int32_t count_ = 0;
+    int32_t room_ = kLocal;
+    int32_t given_ = 0;  // pins marked given up
+    Pin* heap_ = nullptr;
+    UsedHandles* newer_ = nullptr;
+    UsedHandles* older_ = nullptr;
+    unsigned long thread_ = 0;
+    Pin local_[kLocal];
 };
