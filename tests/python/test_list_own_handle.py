@@ -4,12 +4,12 @@ meanwhile (a generator's next item, a sequence class's __getitem__, the
 gc callbacks of a collection that the copy of an exact list's items sets
 off, a computed __class__ that a conversion asks) may run the list's own
 initialiser, which gives the list a new managed object and gives up the
-old one; so may the finaliser of an item that a slice store replaces.
-Each managed call reads the list's handle as the list holds it then: the
-items after the initialiser go to the new object, as a Python list's
-items go to it after its __init__ (which empties it), a store whose
-position the new object lacks finds the list modified, and the old object
-is released at once. The stand-in aborted on the released handle
+old one; so may the finaliser of an item that a slice store replaces,
+which runs once the store is done, as a Python list's old items go after
+the whole assignment. Each managed call reads the list's handle as the
+list holds it then: the items after the initialiser go to the new object,
+as a Python list's items go to it after its __init__ (which empties it),
+and the old object is released at once. The stand-in aborted on the released handle
 ("stale handle ... (already freed)"), so every case runs in a child
 interpreter."""
 import decimal
@@ -35,7 +35,6 @@ ROADS = ("extend from a generator", "extend from a sequence class", "extend from
 # values holds a Python object that a store replaces.
 ANY_VALUE_ROADS = ("append, a computed __class__", "a slice store, a replaced item's finaliser")
 CASES = [(road, kind) for road in ROADS for kind in LISTS if road not in ANY_VALUE_ROADS or LISTS[kind] is None]
-MODIFIED = ["ValueError", "the collection was modified during the operation"]
 
 
 def items_of(kind):
@@ -81,7 +80,7 @@ def change(road, target, first, second, reinitialise):
             def __del__(self):
                 reinitialise()
         target.extend([Dropped(1), first])
-        target[0:2] = [second, second]  # the second store names the new, empty object
+        target[0:2] = [second, second]  # the finaliser runs once both stores are done
         return None
     # nothing allocated between the armed collector and the copy of the items
     extend, items = target.extend, [first, second]
@@ -166,7 +165,7 @@ def expected(case):
     held = [first, second] if road.startswith("extend from an exact list") else [second]
     agrees = None if road in ANY_VALUE_ROADS or road.startswith("extend from an exact list") else True
     if road == "a slice store, a replaced item's finaliser":
-        result, held = MODIFIED, []
+        held = []  # stored whole, then emptied by the finaliser, as a Python list
     return [[result, held, 1, agrees], 0, 0]
 
 
