@@ -424,17 +424,24 @@ class ItemsLetGoTests(unittest.TestCase):
                 self.assertGreater(len(outcomes[index]), 1)  # some allocation failed
                 self.assertEqual(outcomes[index][-1][0], ["ok", None])
 
+    def two_lists(self, kind):
+        """Two lists of 0 to 3 of a kind, the first item of the second one
+        finalised (hold_finalised): the first, its maker of items, the
+        second and the items it holds."""
+        target, _, new, _, shared = fixture(kind)
+        other, other_items, _, _, other_shared = fixture(kind)
+        self.addCleanup(INTEROP_M.free_handle, shared)
+        self.addCleanup(INTEROP_M.free_handle, other_shared)
+        hold_finalised(other, kind, 0, new)
+        return target, new, other, other_items
+
     def test_an_operation_inside_another_releases_with_the_outer_one(self):
         # The second item's conversion (a weak proxy's type test) stores
         # into another list, whose replaced item's finaliser changes this
         # one: it runs once the outer store is done.
         for kind in INTEROP_KINDS:
             with self.subTest(kind=kind):
-                target, items, new, plain, shared = fixture(kind)
-                other, other_items, _, _, other_shared = fixture(kind)
-                self.addCleanup(INTEROP_M.free_handle, shared)
-                self.addCleanup(INTEROP_M.free_handle, other_shared)
-                hold_finalised(other, kind, 0, new)
+                target, new, other, other_items = self.two_lists(kind)
                 Finalised.effect = lambda: keep_length(target, new)
                 proxy = decimal_proxy(lambda: other.__setitem__(0, 6))
                 try:
@@ -450,11 +457,7 @@ class ItemsLetGoTests(unittest.TestCase):
         # thread's own store, on the thread, not with this one.
         for kind in INTEROP_KINDS:
             with self.subTest(kind=kind):
-                target, items, new, plain, shared = fixture(kind)
-                other, other_items, _, _, other_shared = fixture(kind)
-                self.addCleanup(INTEROP_M.free_handle, shared)
-                self.addCleanup(INTEROP_M.free_handle, other_shared)
-                hold_finalised(other, kind, 0, new)
+                target, new, other, other_items = self.two_lists(kind)
                 seen = []
 
                 def store():
