@@ -84,7 +84,7 @@ FLOOR_FORMS = [
     ("METH_FASTCALL", "a method of several positional arguments takes them in the vector form without the "
      "keywords' names (from 3.7; on 3.6 its functions take the names, which the floor refuses): the rows pass "
      "none"),
-    ("METH_FASTCALL | METH_KEYWORDS", "a method called with keywords takes the arguments in the vector form "
+    ("METH_FASTCALL and METH_KEYWORDS", "a method called with keywords takes the arguments in the vector form "
      "with the tuple of the keywords' names, and reads each name (the interned names compared first, then by "
      "text)"),
     ("METH_FASTCALL, the keywords' names", "on 3.6 a method of the vector form takes the tuple of the keywords' "

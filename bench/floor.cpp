@@ -726,7 +726,7 @@ PyObject* cg_dump(PyObject*, PyObject* label) {
 const char* method_form(const PyMethodDef& row) {
     return row.ml_flags == METH_O                             ? "METH_O"
            : row.ml_flags == METH_FASTCALL                        ? "METH_FASTCALL"
-           : row.ml_flags == (METH_FASTCALL | METH_KEYWORDS)      ? "METH_FASTCALL | METH_KEYWORDS"
+           : row.ml_flags == (METH_FASTCALL | METH_KEYWORDS)      ? "METH_FASTCALL and METH_KEYWORDS"
                                                                   : "?";
 }
 
