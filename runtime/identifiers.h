@@ -55,6 +55,8 @@
     X(PyWrpIdType_Doc, "__doc__")                                               \
     X(PyWrpIdType_Hash, "__hash__")                                             \
     X(PyWrpIdType_Prepare, "__prepare__")                                       \
+    X(PyWrpIdModule_Spec, "__spec__")                                           \
+    X(PyWrpIdModule_Initializing, "_initializing")                              \
     X(PyWrpIdEnumDict_MemberNames, "_member_names")                             \
     X(PyWrpIdEnumDict_LastValues, "_last_values")                               \
     X(PyWrpIdEnum_Value2MemberMap, "_value2member_map_")                        \

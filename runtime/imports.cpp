@@ -199,26 +199,15 @@ PyObject* module_key(const char* name) {
     return PyUnicode_FromString(name);
 }
 
-// An interned name kept in `slot`, made on first need; null with the error
-// pending when it cannot be made (tried again next time).
-PyObject* interned(PyObject*& slot, const char* text) {
-    if (slot == nullptr) slot = PyUnicode_InternFromString(text);
-    return slot;
-}
-
 // Whether a module found in the module table is still being initialised,
 // as the interpreter's import tells it: its __spec__'s `_initializing` is
 // true. A failure to read either (or to take the value as true) counts as
 // done, as there; but an interrupt that Python code run by a read raised is
-// passed on: -1 with it pending (or with the error of making a name).
+// passed on: -1 with it pending.
 int being_initialised(PyObject* module) {
-    static PyObject* spec_name = nullptr;
-    static PyObject* initializing_name = nullptr;
-    if (interned(spec_name, "__spec__") == nullptr || interned(initializing_name, "_initializing") == nullptr)
-        return -1;
     int busy = 0;
-    PyObject* spec = PyObject_GetAttr(module, spec_name);
-    PyObject* value = spec != nullptr ? PyObject_GetAttr(spec, initializing_name) : nullptr;
+    PyObject* spec = PyObject_GetAttr(module, PyWrpIdModule_Spec);
+    PyObject* value = spec != nullptr ? PyObject_GetAttr(spec, PyWrpIdModule_Initializing) : nullptr;
     Py_XDECREF(spec);
     if (value != nullptr) {
         busy = PyObject_IsTrue(value);
