@@ -619,7 +619,7 @@ struct SlotPin<Var> {
     static constexpr bool kPins = true;
     static bool of(const ParamInfo& p, ArgSlot& s, UsedHandles& used) {
         const bool any_value = p.convert == arg_converter<VariantArg, fn_conv_py_variant_to_clr_variant>;
-        return used.pin(any_value ? variant_handle(s.variant) : record_handle(s.variant));
+        return used.pin(named_handle(s.variant, any_value));
     }
     static constexpr PinSlot pin = &of;
 };

@@ -140,10 +140,8 @@ struct RecordValue {
     static ClrHandle handle_of(const Value& value) {
         if constexpr (!std::is_same<T, VariantArg>::value)
             return nullptr;
-        else if constexpr (IsAnyValue<Convert>::value)
-            return variant_handle(value);
         else
-            return record_handle(value);
+            return named_handle(value, IsAnyValue<Convert>::value);
     }
 };
 

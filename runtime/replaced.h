@@ -39,9 +39,11 @@ void release_handle(ClrHandle handle, bool is_struct);
 inline ClrHandle variant_handle(const VariantArg& record) {
     return record.kind == kVariantRefObject || record.kind == kVariantStruct ? record.handle : nullptr;
 }
-// The handle a handle record names (a reference object's or a struct's;
-// not a Python object or sequence), else null.
-inline ClrHandle record_handle(const VariantArg& record) {
+// The handle a converted record names, else null: by the any-value kinds
+// for an any-value record (`any_value`), else by the handle kinds (a
+// reference object's or a struct's; not a Python object or sequence).
+inline ClrHandle named_handle(const VariantArg& record, bool any_value) {
+    if (any_value) return variant_handle(record);
     return record.kind == kHandleRefObject || record.kind == kHandleStruct ? record.handle : nullptr;
 }
 
