@@ -18,6 +18,21 @@ pyenv_interpreters() {  # one "<tag> <path>" line for each interpreter, oldest f
     awk '$1 == 3 && $2 >= 6 && $2 <= 11 { path = $0; sub(/^[0-9]+ [0-9]+ [0-9]+ /, "", path); found[$2] = path }
          END { for (minor = 6; minor <= 11; minor++) if (minor in found) print "py3" minor " " found[minor] }'
 }
+# A tag (py39) of the versions a build is for, printed; else a line saying
+# that WHAT (what was named) is no such interpreter, on standard error, and
+# false.
+known_tag() {  # known_tag TAG WHAT
+  case $1 in
+    py36 | py37 | py38 | py39 | py310 | py311) echo "$1" ;;
+    *) echo "$tool: '$2' is no CPython 3.6 to 3.11" >&2; return 1 ;;
+  esac
+}
+# The tag of the interpreter at PATH, as known_tag gives it.
+interpreter_tag() {  # interpreter_tag PATH
+  local tag
+  tag=$("$1" -c 'import sys; print("py%d%d" % sys.version_info[:2])' 2>/dev/null) || tag=
+  known_tag "$tag" "$1"
+}
 listed() {  # listed "<tag> <path>" LINES...: "py39: PATH, py311: PATH", or "none"
   [ -n "$1" ] || { echo none; return; }
   awk 'NR > 1 { printf ", " } { tag = $1; sub(/^[^ ]+ /, ""); printf "%s: %s", tag, $0 } END { print "" }' <<<"$1"
