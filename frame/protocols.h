@@ -600,8 +600,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // against, asked once every value is converted (a conversion may run
     // Python code: a type test asks an object its __class__, which may be
     // computed or, for a weak proxy, its referent's; the any-value
-    // converter's imports run a replaced __import__; an allocation may
-    // start a collection, whose callbacks and finalisers run), and each
+    // converter reads the types of whatever modules sys.modules holds, and
+    // imports one absent; an allocation may start a collection, whose
+    // callbacks and finalisers run), and each
     // through the range-tested store, since the managed side itself may
     // run Python code as it reads a value (which may remove an item ahead
     // of the positions still to store, which then name other items; the

@@ -18,8 +18,9 @@ ZAVIZ_EXTERN_C void on_clr_exception(PyObject* type_name, PyObject* message);
 // only when it is imported already: its first import is never run there.
 // 0: *text_owner holds a new reference to the str that *text views; the
 // caller copies the text and releases the str. -1: no error was pending, or
-// no text could be made; nothing written. No Python error is pending afterwards in any case. An
-// interrupt is held for the call as well (below).
+// no text could be made; nothing written. No Python error is pending
+// afterwards in any case. An interrupt is held for the call as well
+// (below).
 ZAVIZ_EXTERN_C int fn_catch_and_clear_py_error(PyObject** text_owner, PyStringArg* text);
 
 // ------------------------------------------------------------- interrupts
