@@ -1,7 +1,8 @@
 """A Python object whose class carries the wrappers' host mark
 (`_vornal_clr_host` in its body: None for a class, Ellipsis for a struct)
-is no wrapper: the mark counts only on the module's own wrapper types, so
-the word after such an object's header (a slot, its dictionary, its
+is no wrapper: the mark counts only on a type of the wrapper's layout,
+which an extension makes and a Python class never is, so the word after
+such an object's header (a slot, its dictionary, its
 weak-reference list) never reaches the managed side as a handle. Each road
 that converts a wrapper treats it as any other Python object: `==` finds no
 match, the any-value converter raises "unknown variant type", a class or

@@ -1,5 +1,5 @@
 """The type-dictionary marks (runtime/marks.cpp): the host marks (read
-only on the module's own wrapper types), the castable mark and the
+only on a type of the wrapper's layout), the castable mark and the
 interface marks."""
 import types
 import unittest
