@@ -194,6 +194,33 @@ class StoreOrderTests(CellCase):
         self.cells.get(6, 6)
         self.assertEqual(bounds(), (6, 6, 6, 6, 6, 6))
 
+    def test_an_import_past_the_sheet_stores_nothing(self):
+        # A block that would reach outside the sheet (a column past 16383
+        # would reach the next row's first cells) is refused whole; one that
+        # ends on the last row or column, or has no cell, is stored.
+        refusal = (r"^Proxy error\(System\.ArgumentOutOfRangeException\): The row or column index is out of the "
+                   r"worksheet's range\.$")
+        self.cells.get("A2").value = "kept"
+        refused = [lambda: self.cells.import_object_array([1, 2], 0, 16383, False),
+                   lambda: self.cells.import_object_array([1, 2], 1048575, 0, True),
+                   lambda: self.cells.import_object_array([1], -1, 0, True),
+                   lambda: self.cells.import_object_array([1], 0, -1, False),
+                   lambda: self.cells.import_array_list([1, 2, 3], 1048574, 5, True),
+                   lambda: self.cells.import_csv(io.BytesIO(b"a\nb\n"), ",", False, 1048575, 0),
+                   lambda: self.cells.import_csv(io.BytesIO(b"a\nb,c,d\n"), ",", False, 0, 16382)]
+        for index, store in enumerate(refused):
+            with self.subTest(index=index):
+                with self.assertRaisesRegex(RuntimeError, refusal):
+                    store()
+                self.assertEqual([(cell.name, cell.value) for cell in self.cells], [("A2", "kept")])
+        self.cells.import_object_array([1, 2], 0, 16382, False)
+        self.cells.import_object_array([3, 4], 1048574, 16383, True)
+        self.cells.import_csv(io.BytesIO(b"x,y\n"), ",", False, 1048575, 0)
+        self.cells.import_object_array([], -5, 16384, False)
+        self.assertEqual([(cell.row, cell.column, cell.value) for cell in self.cells],
+                         [(0, 16382, 1), (0, 16383, 2), (1, 0, "kept"), (1048574, 16383, 3), (1048575, 0, "x"),
+                          (1048575, 1, "y"), (1048575, 16383, 4)])
+
     def test_a_cell_is_made_once(self):
         first = self.cells.get(1, 2)
         first.put_value(9)
@@ -225,6 +252,22 @@ class SavedCellTests(CellCase):
         self.assertEqual([type(value) for _, value in kept], [type(values[place]) for place, _ in kept])
         del cells, opened
 
+    def test_a_big_sheet_up_to_its_last_row_and_column_is_kept(self):
+        # Its corners, with formulas, and a block of 30,000 cells.
+        corners = [(0, 0), (0, 16383), (1048575, 0), (1048575, 16383)]
+        for row, column in corners:
+            self.cells.get(row, column).set_formula("=A%d" % (row + 1), column)
+        for row in range(1, 301):
+            for column in range(100):
+                self.cells.get(row, column).value = row * column
+        read = lambda cells: [(cell.row, cell.column, cell.value, cell.formula) for cell in cells]
+        before = read(self.cells)
+        self.assertEqual(len(before), 30004)
+        for source, opened in self.opened_again():
+            with self.subTest(source=source):
+                cells = opened.worksheets[0].zaviz
+                self.assertEqual(read(cells), before)
+            del cells, opened
 
     # One cell of every value kind a cell holds, the texts the file must
     # escape among them.
@@ -430,11 +473,27 @@ class FormulaTests(CellCase):
         del sheet
 
     def test_a_file_without_formulas_reads_as_before(self):
-        # The lines of a cell (None: the file is unreadable), and what the
-        # cell reads: its formula, is_formula, its value.
+        # The lines of a cell, and what the cell reads: its formula,
+        # is_formula, its value; or, for a file that is unreadable, its line
+        # that is (None: its last).
         cases = [("cell 0:0 i:5\n", (None, False, 5)), ("cell 0:0 s:=A1\n", (None, False, "=A1")),
                  ("cell 0:0 i:5\nformula 0:0 s:=B1\n", ("=B1", True, 5)), ("formula 0:0 s:=B1\n", ("=B1", True, None)),
-                 ("formula 0:0 i:5\n", None), ("formula 0:0 s:\n", None), ("formula 0 s:=B1\n", None)]
+                 ("cell 0:0 i:5\nsheet\nsheet Name s:Sheet2\ncell 0:0 i:6\n", (None, False, 5)),
+                 ("formula 0:0 i:5\n", None), ("formula 0:0 s:\n", None), ("formula 0 s:=B1\n", None),
+                 # A formula that does not follow its cell's line; a second line for one place.
+                 ("formula 0:0 s:=B1\ncell 0:0 i:5\n", None), ("cell 0:0 i:5\ncell 0:1 i:6\nformula 0:0 s:=B1\n", None),
+                 ("cell 0:0 i:5\ncell 0:0 i:6\n", None), ("formula 0:0 s:=B1\nformula 0:0 s:=C1\n", None),
+                 ("cell 0:0 i:5\nformula 0:0 s:=B1\nformula 0:0 s:=C1\n", None),
+                 ("cell 0:0 i:5\nformula 0:0 s:=B1\ncell 0:0 i:6\n", None),
+                 # Places outside the sheet: a column past 16383 (which would
+                 # share its key with the next row's cells), a row past the
+                 # last, one that overflows the key, one past 2**63, negative
+                 # indexes, and places the writer never spells.
+                 ("cell 0:16384 i:1\n", None), ("cell 0:16384 i:1\ncell 1:0 i:2\nformula 1:0 s:=F\n", "cell 0:16384 i:1"),
+                 ("formula 0:16384 s:=F\n", None), ("cell 1048576:0 i:1\n", None),
+                 ("cell 9223372036854775807:0 i:1\n", None), ("cell 18446744073709551616:0 i:1\n", None),
+                 ("cell -1:0 i:1\n", None), ("formula 0:-1 s:=F\n", None), ("cell +0:0 i:1\n", None),
+                 ("cell 0:0x i:1\n", None), ("cell :0 i:1\n", None), ("cell 0: i:1\n", None)]
         folder = tempfile.mkdtemp()
         path = os.path.join(folder, "old.txt")
         try:
@@ -442,10 +501,11 @@ class FormulaTests(CellCase):
                 with self.subTest(lines=lines):
                     with open(path, "w") as file:
                         file.write("zaviz stand-in workbook 1\nsheet\nsheet Name s:Sheet1\n" + lines)
-                    if expected is None:
+                    if expected is None or isinstance(expected, str):
+                        last = expected or lines.splitlines()[-1]
                         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
                                                     r"Unreadable line in the workbook \(%d bytes\): %s$"
-                                                    % (len(lines) - 1, re.escape(lines[:-1]))):
+                                                    % (len(last), re.escape(last))):
                             z.Workbook(path)
                         continue
                     opened = z.Workbook(path)

@@ -1,15 +1,18 @@
 """The commands of tools/ answer --help and refuse what they do not take,
 without building anything.
 
-Each command runs from a copy of tools/ in a folder of its own (its root,
-as the commands find it), with stand-ins first on the PATH for the
+Each command runs from a copy of tools/ (and of the script that tells an
+interpreter's site-packages, which tools/install runs) in a folder of its
+own (its root, as the commands find it), with stand-ins first on the PATH for the
 programs a build or an install would run, which note every call: --help
 prints the usage on standard output and exits 0; an unknown option, a
 missing value, a value given after '=' (or to an option that takes none),
-a value that a build would read only at its end or an argument the command
-does not take prints one line saying which, then the same usage, on
-standard error and exits 2; an interpreter the build is not for, or a
-command that is no program, one line alone; and none of them calls one of
+a value that a build would read only at its end, a path it could not
+write or make, a ZAVIZ_JOBS that is no number above 0 or an argument the
+command does not take prints one line saying which, then the same usage,
+on standard error and exits 2; an interpreter the build is not for (or a
+version tools/bench does not take), or a command that is no program, one
+line alone; and none of them calls one of
 those programs, writes a file or makes a folder.
 """
 import os
@@ -46,8 +49,6 @@ REFUSED = [
     ("bench", ["--rounds", "abc"], "--rounds takes a number above 0, not 'abc'"),
     ("bench", ["--python", "3.11", "--rounds", "0"], "--rounds takes a number above 0, not '0'"),
     ("bench", ["--rounds", "-5"], "--rounds takes a number above 0, not '-5'"),
-    ("bench", ["--python", "3.12"], "--python takes a version 3.6 to 3.11, not '3.12'"),
-    ("bench", ["--python", "py311"], "--python takes a version 3.6 to 3.11, not 'py311'"),
     ("bench", ["--out", "."], "--out names a folder, not a file: ."),
     ("build", ["--what", "the module"], "--what needs --log (it is what the --log line says is built)"),
     # Paths that cannot be written (run from the folder that holds root/).
@@ -58,6 +59,25 @@ REFUSED = [
     ("build", ["--log", "logs/build.log"], "--log names a file whose folder does not exist: logs/build.log"),
     ("build", ["--build", "out", "--log", "out/more/build.log"],
      "--log names a file whose folder does not exist: out/more/build.log"),
+    # A log that is a folder: one that exists, a name ending in "/", the build folder.
+    ("build", ["--log", "."], "--log names a folder, not a file: ."),
+    ("build", ["--log", "logs/"], "--log names a folder, not a file: logs/"),
+    ("build", ["--build", "out", "--log", "out"], "--log names a folder, not a file: out"),
+    # Folders that are files or cannot be made (below a file).
+    ("build", ["--build", "root/tools/bench"], "--build names a file, not a folder: root/tools/bench"),
+    ("build", ["--build", "root/tools/bench/build", "--log", "root/tools/bench/build/build.log"],
+     "--build names a folder that cannot be made: root/tools/bench/build"),
+    ("bench", ["--build", "root/tools/bench"], "--build names a file, not a folder: root/tools/bench"),
+    ("bench", ["--build", "root/tools/bench/more/build"],
+     "--build names a folder that cannot be made: root/tools/bench/more/build"),
+    ("install", ["--python", sys.executable, "--build", "root/tools/bench"],
+     "--build names a file, not a folder: root/tools/bench"),
+    ("install", ["--python", sys.executable, "--build", "root/tools/bench/build"],
+     "--build names a folder that cannot be made: root/tools/bench/build"),
+    ("install", ["--python", sys.executable, "--prefix", "root/tools/bench"],
+     "--prefix names a file, not a folder: root/tools/bench"),
+    ("install", ["--python", sys.executable, "--prefix", "root/tools/bench/prefix"],
+     "--prefix names a folder that cannot be made: root/tools/bench/prefix"),
     # After '=': an option the command does not take, a flag.
     ("test", ["--jobs=2"], "unknown option --jobs"),
     ("prereqs", ["--module-only=yes"], "--module-only takes no value"),
@@ -69,6 +89,20 @@ REFUSED = [
     (name, ["--python=3.11"], "--python=3.11: an option's value is the next argument (--python 3.11), never after '='")
     for name in TOOLS if name not in ("prereqs", "test")] + [
     (name, ["--python=3.11"], "unknown option --python") for name in ("prereqs", "test")]
+
+
+# The site-packages script, beside tools/ in the copy.
+COPIED = ["tools", os.path.join("cmake", "interpreter_site.py")]
+
+
+def copy_root(root):
+    for path in COPIED:
+        source, copy = os.path.join(ROOT, path), os.path.join(root, path)
+        if os.path.isdir(source):
+            shutil.copytree(source, copy)
+        else:
+            os.makedirs(os.path.dirname(copy), exist_ok=True)
+            shutil.copy2(source, copy)
 
 
 def files_under(folder):
@@ -87,7 +121,7 @@ class ToolsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="zaviz-tools-")
         cls.root = os.path.join(cls.folder, "root")
-        shutil.copytree(os.path.join(ROOT, "tools"), os.path.join(cls.root, "tools"))
+        copy_root(cls.root)
         cls.tree = files_under(cls.root)
         cls.calls = os.path.join(cls.folder, "calls.log")
         programs = os.path.join(cls.folder, "programs")
@@ -119,7 +153,7 @@ class ToolsTest(unittest.TestCase):
             os.remove(self.calls)
         if changed:  # the next run starts from the copy as it was
             shutil.rmtree(self.root)
-            shutil.copytree(os.path.join(ROOT, "tools"), os.path.join(self.root, "tools"))
+            copy_root(self.root)
         command = " ".join(["tools/" + name] + arguments)
         self.assertEqual(made, [], "%s made files or folders beside its root" % command)
         self.assertEqual(changed, [], "%s wrote under its root" % command)
@@ -178,6 +212,9 @@ class ToolsTest(unittest.TestCase):
             ("build", ["--python", "2.7"], fake, "'2.7' is no CPython 3.6 to 3.11"),
             ("build", ["--python", sys.executable, "--python", "/nonexistent/python"], fake,
              "'/nonexistent/python' is no CPython 3.6 to 3.11"),
+            # tools/bench takes versions alone, and only those.
+            ("bench", ["--python", "3.12"], fake, "--python takes a version 3.6 to 3.11, not '3.12'"),
+            ("bench", ["--python", "py311"], fake, "--python takes a version 3.6 to 3.11, not 'py311'"),
         ]
         for name, arguments, root, line in cases:
             with self.subTest(" ".join([name] + arguments)):
@@ -251,6 +288,38 @@ class ToolsTest(unittest.TestCase):
                 os.remove(self.calls)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertTrue(called.startswith("cmake -S %s -B %s" % (self.root, build)), called)
+
+    def test_a_number_of_jobs_below_one_or_no_number_is_refused_before_building(self):
+        usages = {name: self.usage_of(name) for name in BUILDING}
+        for name in BUILDING:
+            arguments = ["--python", sys.executable] if name == "install" else []
+            for jobs in ("abc", "0", "-1", "2x"):
+                with self.subTest(name=name, jobs=jobs):
+                    result = self.run_tool(name, arguments, dict(self.env, ZAVIZ_JOBS=jobs))
+                    self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                     (2, "", "tools/%s: ZAVIZ_JOBS takes a number above 0, not '%s'\n%s"
+                                      % (name, jobs, usages[name])))
+
+    def test_a_path_that_cannot_be_written_is_refused_before_building(self):
+        # A log that is a link to a place below a file; a prefix whose lib
+        # is a file, where the interpreter's site-packages would go.
+        fixture = tempfile.mkdtemp(prefix="paths-", dir=self.folder)
+        link = os.path.join(fixture, "build.log")
+        os.symlink(os.path.join(self.root, "tools", "bench", "build.log"), link)
+        prefix = os.path.join(fixture, "prefix")
+        os.mkdir(prefix)
+        open(os.path.join(prefix, "lib"), "w").close()
+        site = subprocess.check_output([sys.executable, os.path.join(ROOT, "cmake", "interpreter_site.py")],
+                                       universal_newlines=True).strip().split(";")[1]
+        cases = [("build", ["--log", link], "--log names a file that cannot be written: %s" % link),
+                 ("install", ["--python", sys.executable, "--prefix", prefix],
+                  "--prefix names a folder that cannot be written: %s (in %s)"
+                  % (prefix, os.path.join(prefix, site, "vornal")))]
+        for name, arguments, line in cases:
+            with self.subTest(" ".join([name] + arguments)):
+                result = self.run_tool(name, arguments)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, "", "tools/%s: %s\n%s" % (name, line, self.usage_of(name))))
 
     def test_wrong_arguments_print_one_line_and_the_usage(self):
         usages = {name: self.usage_of(name) for name in TOOLS}

@@ -6,7 +6,9 @@
 # next argument (`--python 3.11`) and refuses the form `--python=3.11`; the
 # options a command takes are those its usage lists, each on a line of its
 # own indented by two spaces, with its value's name after one space where
-# it takes one (`  --build DIR    the build folder`).
+# it takes one (`  --build DIR    the build folder`). The checks of
+# values below (a number, ZAVIZ_JOBS, a file or a folder to write) refuse
+# the same way, before anything is configured, built or made.
 tool=tools/${0##*/}
 usage() {
   awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$0"
@@ -38,5 +40,43 @@ unknown() {  # unknown ARGUMENT: an option or an argument the command does not t
 needs_value() {  # needs_value OPTION [NEXT...]: OPTION must be followed by a value
   if [ $# -lt 2 ] || [ "${2#--}" != "$2" ]; then
     refuse "$1 needs a value"
+  fi
+}
+above_zero() {  # above_zero VALUE: whether VALUE is a number above 0
+  [[ $1 =~ ^[1-9][0-9]*$ ]]
+}
+# The parallel jobs of a command that builds, in `jobs`: ZAVIZ_JOBS, else
+# one per core; any other value than a number above 0 is refused.
+build_jobs() {
+  jobs=${ZAVIZ_JOBS:-$(nproc)}
+  above_zero "$jobs" || refuse "ZAVIZ_JOBS takes a number above 0, not '$jobs'"
+}
+# Whether PATH can be written, without writing anything: an existing file
+# one can write, an existing folder one can make files and folders in, or
+# a path that does not exist whose nearest folder above it that exists is
+# such a folder (the folders missing on the way can be made).
+can_write() {  # can_write PATH
+  local above=$1
+  while [ ! -e "$above" ] && [ ! -L "$above" ]; do above=$(dirname "$above"); done
+  if [ "$above" = "$1" ] && [ ! -d "$1" ]; then
+    [ -w "$1" ]
+    return
+  fi
+  [ -d "$above" ] && [ -w "$above" ] && [ -x "$above" ]
+}
+# The value of OPTION that names a file the command writes: a folder (or a
+# path ending in "/") and a file that cannot be written are refused.
+file_checked() {  # file_checked OPTION PATH
+  [ ! -d "$2" ] && [ "${2%/}" = "$2" ] || refuse "$1 names a folder, not a file: $2"
+  can_write "$2" || refuse "$1 names a file that cannot be written: $2"
+}
+# The value of OPTION that names a folder the command makes or writes in,
+# INSIDE (default: that folder itself) where it writes: a file, and a
+# folder where INSIDE cannot be made or written, are refused.
+folder_checked() {  # folder_checked OPTION PATH [INSIDE]
+  [ ! -e "$2" ] || [ -d "$2" ] || refuse "$1 names a file, not a folder: $2"
+  if ! can_write "${3:-$2}"; then
+    [ -e "$2" ] && refuse "$1 names a folder that cannot be written: $2${3:+ (in $3)}"
+    refuse "$1 names a folder that cannot be made: $2"
   fi
 }

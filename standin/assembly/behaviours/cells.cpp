@@ -74,14 +74,14 @@ bool parse_name(const std::u16string& text, int64_t* row, int64_t* column) {
     const size_t first = i;
     for (; i < text.size() && ((text[i] >= u'A' && text[i] <= u'Z') || (text[i] >= u'a' && text[i] <= u'z')); ++i) {
         letters = letters * 26 + ((text[i] | 0x20) - u'a' + 1);
-        if (letters > 16384) return false;
+        if (letters > kSheetColumns) return false;
     }
     if (i == first) return false;
     if (i < text.size() && text[i] == u'$') ++i;
     const size_t digits_at = i;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         digits = digits * 10 + (text[i] - u'0');
-        if (digits > 1048576) return false;
+        if (digits > kSheetRows) return false;
     }
     if (i == digits_at || i != text.size() || digits == 0) return false;
     *row = digits - 1;
@@ -97,7 +97,7 @@ bool name_argument(const Arg& arg, int64_t* row, int64_t* column) {
 }
 
 bool index_arguments(int64_t row, int64_t column) {
-    if (row >= 0 && row < 1048576 && column >= 0 && column < 16384) return true;
+    if (in_sheet(row, column)) return true;
     raise_managed("System.ArgumentOutOfRangeException", "The row or column index is out of the worksheet's range.");
     return false;
 }
@@ -175,7 +175,7 @@ public:
     }
 
 private:
-    static int64_t key(int64_t row, int64_t column) { return row * 16384 + column; }
+    static int64_t key(int64_t row, int64_t column) { return row * kSheetColumns + column; }
     static int64_t key_of(const Value& item) {
         const auto& cell = static_cast<const CellObject&>(*item.object);
         return key(cell.row, cell.column);
@@ -415,6 +415,14 @@ void add_color_filter(Call& call, bool fill) {
 }
 
 // ------------------------------------------------------------- imports
+// Whether a block of `rows` rows of `columns` cells from (row, column) on
+// lies inside the sheet (an empty one always does); else false with the
+// indexes' exception raised.
+bool block_in_sheet(int64_t row, int64_t column, size_t rows, size_t columns) {
+    if (rows == 0 || columns == 0) return true;
+    return index_arguments(row, column) && index_arguments(row + int64_t(rows - 1), column + int64_t(columns - 1));
+}
+
 // Stores values from (row, column) on, down a column or along a row.
 void put_values(const std::shared_ptr<CellStore>& store, const std::vector<Arg>& values, int64_t row, int64_t column,
                 bool vertical) {
@@ -431,7 +439,8 @@ std::vector<Arg> values_given(const Arg& given) {
 }
 
 // Every item as the managed side holds it (managed_value) before any is
-// stored, so that a refused item leaves the cells as they were.
+// stored, so that a refused item, or a place outside the sheet, leaves the
+// cells as they were.
 void import_array(Call& call) {
     auto store = store_of(call);
     if (!store) return;
@@ -441,13 +450,17 @@ void import_array(Call& call) {
             call.failed = true;
             return;
         }
-    put_values(store, values, call.args.at(1).integer, call.args.at(2).integer, call.args.at(3).integer != 0);
+    const int64_t row = call.args.at(1).integer, column = call.args.at(2).integer;
+    const bool vertical = call.args.at(3).integer != 0;
+    if (block_in_sheet(row, column, vertical ? values.size() : 1, vertical ? 1 : values.size()))
+        put_values(store, values, row, column, vertical);
 }
 
 // One object per row: only the count of rows is the stand-in's to give.
 void import_custom_objects(Call& call) { call.result = Arg::of_int(int64_t(items_given(call.args.at(0)).size())); }
 
-// CSV text from a stream: one row per line, split at the splitter.
+// CSV text from a stream: one row per line, split at the splitter; rows
+// that would go past the sheet's last row or column store nothing.
 void import_csv_stream(Call& call) {
     auto store = store_of(call);
     const Arg& stream = call.args.at(0);
@@ -472,7 +485,8 @@ void import_csv_stream(Call& call) {
     const Arg& splitter = call.args.at(1);
     const std::string split = splitter.kind == Arg::Str && !splitter.text.empty() ? utf8(splitter.text) : ",";
     const bool numbers = call.args.at(2).integer != 0;
-    int64_t row = call.args.at(3).integer;
+    std::vector<std::vector<Arg>> rows;
+    size_t widest = 0;
     size_t start = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
@@ -487,9 +501,13 @@ void import_csv_stream(Call& call) {
             if (next == std::string::npos) break;
             at = next + split.size();
         }
-        put_values(store, fields, row++, call.args.at(4).integer, false);
+        widest = std::max(widest, fields.size());
+        rows.push_back(std::move(fields));
         start = end + 1;
     }
+    const int64_t row = call.args.at(3).integer, column = call.args.at(4).integer;
+    if (!block_in_sheet(row, column, rows.size(), widest)) return;
+    for (size_t i = 0; i < rows.size(); ++i) put_values(store, rows[i], row + int64_t(i), column, false);
 }
 
 // ---------------------------------------------------------- DazuzOdadar
@@ -744,10 +762,21 @@ std::vector<CellValue> sheet_cells(const std::shared_ptr<Object>& sheet) {
     return cells;
 }
 
-Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column) {
+namespace {
+// The sheet's cell at the place, when its store has one.
+std::shared_ptr<Object> found_cell(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column) {
     Arg* stored = sheet ? bag_find(sheet, "Daror") : nullptr;
     auto store = stored != nullptr ? std::dynamic_pointer_cast<CellStore>(stored->object) : nullptr;
-    auto cell = store ? store->find(row, column) : nullptr;
+    return store ? store->find(row, column) : nullptr;
+}
+}  // namespace
+
+bool sheet_has_cell(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column) {
+    return found_cell(sheet, row, column) != nullptr;
+}
+
+Arg sheet_cell_value(const std::shared_ptr<Object>& sheet, int64_t row, int64_t column) {
+    auto cell = found_cell(sheet, row, column);
     return cell ? cell_value(cell) : Arg();
 }
 

@@ -15,7 +15,10 @@
 //                                       only its "formula" line)
 //
 // A file without "formula" lines, as every file saved before formulas were
-// kept, holds cells without formulas.
+// kept, holds cells without formulas. A place is inside the sheet (rows 0
+// to 1048575, columns 0 to 16383), as every cell is, and has one line, or
+// its "cell" line followed at once by its "formula" line: a file that
+// places a cell otherwise, as no save writes it, is refused as unreadable.
 //
 // A value is its kind's letter and its text: b: bool (0, 1), i: integer,
 // f: float ("%.17g", inf included; a NaN as "nan:" and the 16 hex digits of
@@ -549,6 +552,29 @@ std::string unreadable(const std::string& line) {
     return text + line.substr(0, cut) + "...";
 }
 
+// An index of the digits of `text` alone, below `limit`; false for any
+// other text.
+bool parse_index(const std::string& text, int64_t limit, int64_t& index) {
+    index = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        index = index * 10 + (digit - '0');
+        if (index >= limit) return false;
+    }
+    return !text.empty();
+}
+
+// The row and column of a place "<row>:<column>" inside the sheet; false
+// for any other text.
+bool parse_place(const std::string& text, int64_t& row, int64_t& column) {
+    const size_t colon = text.find(':');
+    return colon != std::string::npos && parse_index(text.substr(0, colon), kSheetRows, row) &&
+           parse_index(text.substr(colon + 1), kSheetColumns, column);
+}
+
+// The file as the writer writes it: each place of a sheet inside the sheet
+// and on one "cell" line, one "formula" line or a "cell" line followed by
+// its "formula" line; any other line is unreadable.
 bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
     std::istringstream in(text);
     std::string line;
@@ -559,7 +585,10 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
     workbook = new_workbook(false);
     Elements sheets = sheets_of(workbook);
     std::shared_ptr<Object> settings;
+    int64_t cell_row = -1, cell_column = -1;  // the place of the line before, when it was a "cell" line
     while (std::getline(in, line)) {
+        const int64_t after_row = cell_row, after_column = cell_column;
+        cell_row = cell_column = -1;
         if (line == "sheet") {
             sheets.append(new_instance(kSheet));
             continue;
@@ -571,6 +600,9 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
             return false;
         }
         const std::string scope = line.substr(0, first), key = line.substr(first + 1, second - first - 1);
+        int64_t row = -1, column = -1;
+        const bool placed = (scope == "cell" || scope == "formula") && sheets.count() > 0 && parse_place(key, row, column);
+        const auto sheet = placed ? sheets.at(sheets.count() - 1) : nullptr;
         if (scope == "workbook") {
             bag_store(workbook, key, value);
         } else if (scope == "settings") {
@@ -581,15 +613,13 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
             bag_store(settings, key, value);
         } else if (scope == "sheet" && sheets.count() > 0) {
             bag_store(sheets.at(sheets.count() - 1), key, value);
-        } else if (scope == "cell" && sheets.count() > 0 && key.find(':') != std::string::npos) {
-            const int64_t row = std::strtoll(key.c_str(), nullptr, 10);
-            const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
-            put_sheet_cells(sheets.at(sheets.count() - 1), {{row, column, value, Arg()}});
-        } else if (scope == "formula" && sheets.count() > 0 && key.find(':') != std::string::npos &&
-                   value.kind == Arg::Str && !value.text.empty()) {
-            const int64_t row = std::strtoll(key.c_str(), nullptr, 10);
-            const int64_t column = std::strtoll(key.c_str() + key.find(':') + 1, nullptr, 10);
-            put_sheet_formula(sheets.at(sheets.count() - 1), row, column, value);
+        } else if (placed && scope == "cell" && !sheet_has_cell(sheet, row, column)) {
+            put_sheet_cells(sheet, {{row, column, value, Arg()}});
+            cell_row = row;
+            cell_column = column;
+        } else if (placed && scope == "formula" && value.kind == Arg::Str && !value.text.empty() &&
+                   ((row == after_row && column == after_column) || !sheet_has_cell(sheet, row, column))) {
+            put_sheet_formula(sheet, row, column, value);
         } else {
             raise_managed("Vornal.Daror.ZavizException", unreadable(line));
             return false;
