@@ -2,7 +2,8 @@
 converted until it is done, and a handle that a wrapper gives up is kept
 only while a call pins it; any other is released at once, whatever other
 calls are under way on other threads, and in the child of a fork whose
-parent had calls under way. Giving up a pinned handle allocates nothing;
+parent had calls under way, which keeps the pins of its own calls only
+and releases what the other threads' calls alone kept. Giving up a pinned handle allocates nothing;
 a pin that cannot be recorded fails its conversion with MemoryError
 before the managed call. Each case runs in a child interpreter (the
 stand-in aborted on a released handle that a call then used)."""
