@@ -101,6 +101,10 @@ FLOOR_FORMS = [
     ("tp_iter, tp_iternext", "the iteration slots of the list and of its iterator"),
 ]
 CELLS = 10000  # the cells of the cell operations (calls.py)
+# How much faster than the plain slice store's the re-initialising store's
+# own instructions per wrapper may grow from the fewest wrappers to the
+# most (calls.py's STORE_WRAPPERS).
+STORE_GROWTH_GOAL = 1.1
 # The constructor row from 3.9, and the one difference users can see of the
 # road it takes.
 CONSTRUCTOR_ROAD = (
@@ -325,10 +329,13 @@ def call_counts(interpreter, folder):
     count = max(int(label.split()[2]) for label in regions if label.startswith("empty loop"))
     passes = {way: (outside("empty", way, count, way) - outside("empty", way, 0, way)) / count
               for way in ("loop", "managed")}
-    per_call = {}
+    per_call, stores = {}, {}
     for label in regions:
         key, way, n = label.split()
         if key == "empty" or n == "0":
+            continue
+        if key.startswith("store_"):  # per wrapper, the empty store taken off
+            stores[key] = (outside(key, way, int(n), way) - outside(key, way, 0, way)) / int(n)
             continue
         for name, share_of in [(way, way)] + ([(FLOOR_SHARE, "floor")] if way == "zaviz" else []):
             cost = (outside(key, way, int(n), share_of) - outside(key, way, 0, share_of)) / int(n)
@@ -337,12 +344,12 @@ def call_counts(interpreter, folder):
             n = int(n)
             for name, part in (("platform", 1), ("callbacks", 2)):
                 per_call[key][name] = (regions[label][part] - regions["%s floor 0" % key][part]) / n
-    return per_call
+    return per_call, stores
 
 
 def instruction_counts(interpreter, folder, enumerations):
     """The calls' instructions (call_counts()) and the import's."""
-    per_call = call_counts(interpreter, folder)
+    per_call, stores = call_counts(interpreter, folder)
     imported = dumps(callgrind(interpreter, folder, "import", IMPORT_REGION))["import"]
     creators = dumps(callgrind(interpreter, folder, "creators", CREATORS_RUN,
                                ["--toggle-collect=" + CREATORS]))["total"]
@@ -358,7 +365,7 @@ def instruction_counts(interpreter, folder, enumerations):
     functional = dumps(callgrind(interpreter, folder, "functional",
                                  options=(), script=[os.path.join(HERE, "enumerations.py"), enumerations,
                                                      "--instructions"]))["functional"]
-    return {"calls": per_call, "import": imported, "creators": creators, "side_by_side": side_by_side,
+    return {"calls": per_call, "stores": stores, "import": imported, "creators": creators, "side_by_side": side_by_side,
             "functional": functional, "platform": platform_count, "own": own, "steps": steps}
 
 
@@ -526,6 +533,7 @@ def section(wall, counts):
               "per cell, `Cell.type` costs %s, %.2f × `Cell.value`'s %s." % (
                   format(enum_own, ",.0f"), enum_own / int_own, format(int_own, ",.0f"), format(type_own, ",.0f"),
                   type_own / value_own, format(value_own, ",.0f"))]
+    lines += ["", stores_line(counts["stores"])]
     imported = wall["import"]
     alone = imported["alone"]
     count = wall["enumerations"]
@@ -566,6 +574,26 @@ def section(wall, counts):
                   imported["runs"]),
               ""]
     return lines
+
+
+def stores_line(stores):
+    """The sentence of the slice stores' own instructions per wrapper."""
+    def per(kind, wrappers):
+        return stores["store_%s_%d" % (kind, wrappers)]
+
+    counts = sorted({int(key.rsplit("_", 1)[1]) for key in stores})
+    first, last = counts[0], counts[-1]
+    growth = {kind: per(kind, last) / per(kind, first) for kind in ("plain", "reinit")}
+    relative = growth["reinit"] / growth["plain"]
+    return ("Slice stores into an any-value list of n FormulaParseOptions, each followed by a str (`x[0:2n] = "
+            "[w, s, ...]`), own instructions per wrapper, plain / each str's conversion re-initialising the "
+            "wrapper ahead of it (which gives up the handle the store pinned): %s. From %s to %s wrappers the "
+            "re-initialising store's grow × %.2f, the plain store's × %.2f: %s." % (
+                "; ".join("%s wrappers %s / %s" % (format(n, ","), format(per("plain", n), ",.0f"),
+                                                    format(per("reinit", n), ",.0f")) for n in counts),
+                format(first, ","), format(last, ","), growth["reinit"], growth["plain"],
+                ("%.2f × the plain store's growth, within the goal of %.1f" if relative <= STORE_GROWTH_GOAL else
+                 "**%.2f × the plain store's growth, above the goal of %.1f**") % (relative, STORE_GROWTH_GOAL)))
 
 
 def own_steps(counts):

@@ -12,7 +12,12 @@ the managed side's own share).
 an empty loop's pass taken off, and the medians of the rounds' ratios.
 --instructions runs each loop between the floor's cg_zero() and
 cg_dump("<operation> <way> <n>"), each in a process forked from the same
-prepared one; bench/bench.py runs it under callgrind and reads the dumps.
+prepared one, and zaviz's slice stores into an any-value list of n
+wrappers, each followed by a str, for each n of STORE_WRAPPERS: plain
+("store_plain_<n> zaviz <n>") and each str's conversion re-initialising
+the wrapper ahead of it ("store_reinit_<n> zaviz <n>"), each also as an
+empty store (<n> 0); bench/bench.py runs it under callgrind and reads the
+dumps.
 Run inside the stand-in environment with the bench folder on the path
 (bench/bench.py does both)."""
 import argparse
@@ -31,6 +36,7 @@ import _bench_peer as peer
 
 # The module tree's walk, shared with the suites.
 sys.path.append(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "python"))
+from support import control, reflection_object  # noqa: E402
 from support_tree import enumerations  # noqa: E402
 
 # key, label, statement (o: the subject, x: the argument, y: the options),
@@ -61,6 +67,9 @@ OPERATIONS_KEYS = [key for key, _, _, _, _ in OPERATIONS]
 WAYS = ("managed", "floor", "zaviz", "pybind11")
 LIST_LENGTH = 1000
 CELLS = 10000
+# The wrappers of the slice stores (instructions only).
+STORE_WRAPPERS = (10000, 100000)
+STORE_KINDS = ("plain", "reinit")
 
 
 class StandIn(object):
@@ -149,6 +158,38 @@ def runners(ways):
         table[key]["managed"] = managed(key, ways["floor"][subject], argument, ways["floor"]["options"])
     table["empty"] = {"loop": python("pass", None, None, None), "managed": managed("nothing", None, None, None)}
     return table
+
+
+class Reinitialising(str):
+    """A str whose __class__, which the any-value converter's type tests
+    ask, first re-initialises its wrapper."""
+
+    @property
+    def __class__(self):
+        self.wrapper.__init__()
+        return str
+
+
+def slice_store(wrappers, reinitialising):
+    """A function of n (0 or `wrappers`) storing 2n items into a managed
+    any-value list of 2 * wrappers items: n FormulaParseOptions, each
+    followed by a str, whose conversion re-initialises the wrapper ahead of
+    it when `reinitialising` (the store keeps the handle it converted, and
+    the wrapper gives it up while pinned)."""
+    handle = control().new_list(b"arraylist", 2 * wrappers)
+    target = zaviz._quelda._interop._IListWrapper._cast_to(
+        zaviz._quelda._interop._ArrListWrapper._reinterpret_obj(reflection_object(handle))).value
+    values = []
+    for _ in range(wrappers):
+        wrapper, text = zaviz.FormulaParseOptions(), Reinitialising("x") if reinitialising else "x"
+        if reinitialising:
+            text.wrapper = wrapper
+        values += [wrapper, text]
+    target[0:2] = values[:2]  # warm
+
+    def run(n):
+        target[0:2 * n] = values if n else ()
+    return run
 
 
 def check_the_ways_agree(ways):
@@ -252,6 +293,13 @@ def instructions(table, stand_in, count):
         for way in WAYS:
             for n in (0, 3 if key in LONG else count):
                 region(key, way, n)
+    for wrappers in STORE_WRAPPERS:
+        for kind in STORE_KINDS:
+            key = "store_%s_%d" % (kind, wrappers)
+            table[key] = {"zaviz": slice_store(wrappers, kind == "reinit")}
+            for n in (0, wrappers):
+                region(key, "zaviz", n)
+            del table[key]
 
 
 def main():

@@ -15,10 +15,20 @@
 // handle that no call pins is released at once, on every thread.
 //
 // The interpreter lock guards the pins. The calls with pins are linked
-// process-wide, each with its thread: after a fork, the child drops the
-// pins of the calls of the threads it does not have (noticed by the
-// process id when a handle given up is found pinned), whose calls never
-// end there. Nothing here owns a Python reference.
+// process-wide, each with its thread, and every handle a call pinned is
+// found through one process-wide index of the pinned handles (how many
+// pins each has, and whether it was given up), so that giving up a handle
+// costs the same however many pins there are. A call's pins go into the
+// index only once a handle is given up while a call pins it (until then a
+// pin is only written into the call), and the index always has the room
+// for every pin the linked calls have room for, reserved as a call links
+// or grows: giving up a handle never allocates. A fork's child has only
+// the forking thread: at the fork (a pthread_atfork handler, before the
+// child can start a thread) the calls of the other threads, which never
+// end there, are unlinked without touching their stacks again, and the
+// handles that only they pinned and that were given up are released at
+// the next call's end or the next handle given up. Nothing here owns a
+// Python reference.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +63,12 @@ namespace replaced {
 
 // The calls that pin handles, the newest first.
 inline UsedHandles* g_newest = nullptr;
+// The room the index keeps: the linked calls' rooms, and the handles
+// waiting for release after a fork.
+inline int64_t g_reserved = 0;
+// What a fork's child has to release of the calls it lacks (the handles
+// they gave up, the memory of their pins).
+inline bool g_left_by_fork = false;
 
 }  // namespace replaced
 
@@ -65,8 +81,8 @@ public:
     UsedHandles() = default;
     ~UsedHandles() {
         if (count_ == 0) return;
-        if (given_ == 0 && heap_ == nullptr)
-            unlink();  // nothing given up, nothing to free
+        if (counted_ == 0 && heap_ == nullptr && !replaced::g_left_by_fork)
+            unlink();  // no pin in the index, nothing to free
         else
             end();
     }
@@ -85,44 +101,47 @@ public:
         return pin_more(handle);
     }
 
-private:
-    friend void release_replaced(ClrHandle, bool);
+    // Marks a handle given up while a call pins it: false when none does.
+    static bool mark(ClrHandle handle, bool is_struct);
+    // At a fork, in the child: the calls of the threads it lacks unlinked.
+    static void keep_forking_thread() noexcept;
+    // What a fork's child has to release of the calls it lacked, released.
+    static void release_left_by_fork() noexcept;
 
-    // `given`: 0 while the handle's wrapper holds it, else the order in
-    // which it was given up.
+    // A pin: its handle, and once it falls due, the order in which it was
+    // given up and whether it is a struct's.
     struct Pin {
         ClrHandle handle;
         uint32_t given;
         bool is_struct;
     };
+
+private:
     static constexpr int32_t kLocal = 8;
 
     Pin* pins() { return heap_ != nullptr ? heap_ : local_; }
     // The first pin (the call linked) or one beyond the room (grown).
     bool pin_more(ClrHandle handle);
     // Unlinks the call, then releases the handles given up that no other
-    // call pins, in the order they were given up (marking them on the call
-    // that still pins them otherwise).
+    // call pins, in the order they were given up.
     void end() noexcept;
-    void link();
+    bool link();
     void unlink() {
         if (newer_ != nullptr)
             newer_->older_ = older_;
         else
             replaced::g_newest = older_;
         if (older_ != nullptr) older_->newer_ = newer_;
+        replaced::g_reserved -= room_;
     }
-    // A pin of `handle` held by a linked call (`*owner`), or null.
-    static Pin* find(ClrHandle handle, UsedHandles** owner);
-    // Marks a pinned handle given up: false when no call pins it.
-    static bool mark(ClrHandle handle, bool is_struct);
-    // In a child after a fork: the calls of the threads it does not have
-    // are ended (their handles given up released), once.
-    static void drop_other_threads();
+    // The pins not yet in the index put there.
+    void count_rest() noexcept;
+    // Every linked call's pins in the index.
+    static void count_all() noexcept;
 
     int32_t count_ = 0;
     int32_t room_ = kLocal;
-    int32_t given_ = 0;  // pins marked given up
+    int32_t counted_ = 0;  // the first pins, in the index
     Pin* heap_ = nullptr;
     UsedHandles* newer_ = nullptr;
     UsedHandles* older_ = nullptr;

@@ -2,7 +2,8 @@
 converted until it is done, and a handle that a wrapper gives up is kept
 only while a call pins it; any other is released at once, whatever other
 calls are under way on other threads, and in the child of a fork whose
-parent had calls under way. Giving up a pinned handle allocates nothing;
+parent had calls under way, which keeps the pins of its own calls only
+and releases what the other threads' calls alone kept. Giving up a pinned handle allocates nothing;
 a pin that cannot be recorded fails its conversion with MemoryError
 before the managed call. Each case runs in a child interpreter (the
 stand-in aborted on a released handle that a call then used)."""
@@ -10,7 +11,9 @@ import gc
 import io
 import json
 import os
+import signal
 import threading
+import time
 import unittest
 
 import vornal.zaviz as z
@@ -39,7 +42,16 @@ WAITING = ("another wrapper re-initialised 1,000 times", "the waiting call's own
 ROOMS = ("given up with the room full", "pinned with the room full")
 FAILING = range(12)
 ROOM_CASES = [(road, room, failing) for road in ROOMS for room in (8, 16) for failing in FAILING]
-TABLES = {"waiting": WAITING, "room": ROOM_CASES}
+# A fork while another thread's call pins its options, and what the child
+# then does with pins of its own on threads it starts.
+AT_FORK = ("a call in flight on another thread", "a call in flight on another thread, its options given up",
+           "only a pinned call made earlier")
+IN_CHILD = ("a child thread's waiting call, its options re-initialised by the child's main thread",
+            "child threads started and joined around pinned calls")
+FORK_CASES = [(at, then) for at in AT_FORK for then in IN_CHILD]
+# How long a fork's child may take before it counts as hung.
+FORK_SECONDS = 20
+TABLES = {"waiting": WAITING, "room": ROOM_CASES, "fork": FORK_CASES}
 
 
 def live():
@@ -120,7 +132,9 @@ def stored_after_reinitialised():
 
 
 def in_a_fork(action):
-    """action() run in a child forked from this process: its JSON result."""
+    """action() run in a child forked from this process: its JSON result
+    and wait status, or [None, "hung"] for a child killed after
+    FORK_SECONDS."""
     reading, writing = os.pipe()
     pid = os.fork()
     if pid == 0:
@@ -132,9 +146,18 @@ def in_a_fork(action):
         os.write(writing, text.encode())
         os._exit(0)
     os.close(writing)
+    deadline = time.monotonic() + FORK_SECONDS
+    ended, status = os.waitpid(pid, os.WNOHANG)
+    while ended == 0:
+        if time.monotonic() > deadline:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            os.close(reading)
+            return [None, "hung"]
+        time.sleep(0.02)
+        ended, status = os.waitpid(pid, os.WNOHANG)
     with os.fdopen(reading, "rb") as pipe:
         text = pipe.read().decode()
-    _, status = os.waitpid(pid, 0)
     return [json.loads(text) if text else None, status]
 
 
@@ -206,7 +229,56 @@ def run_room(road, room, failing):
     return result
 
 
+def load(book, options):
+    z.Workbook(io.BytesIO(book), options)
+
+
+def threads_around_pinned_calls():
+    """Rounds of threads that wait and threads that make a pinned call,
+    started and joined around pinned calls of this thread."""
+    book = saved_book()
+    for _ in range(3):
+        done = threading.Event()
+        waiters = [threading.Thread(target=done.wait, args=(5,)) for _ in range(2)]
+        workers = [threading.Thread(target=load, args=(book, z.LoadOptions())) for _ in range(2)]
+        for thread in waiters + workers:
+            thread.start()
+        for thread in workers:
+            thread.join()
+        for _ in range(5):
+            load(book, z.LoadOptions())
+        done.set()
+        for thread in waiters:
+            thread.join()
+    return "ok"
+
+
+def in_the_child(then):
+    """What a fork's child does, with the live handles it adds and the
+    stand-in's faults."""
+    before, faults = live(), support.control().fault_count()
+    result = while_waiting(reinitialised) if then == IN_CHILD[0] else threads_around_pinned_calls()
+    return [result, live() - before, support.control().fault_count() - faults]
+
+
+def run_fork(at, then):
+    """A fork made as `at` says, the child doing `then`: the child's outcome,
+    and for a call in flight at the fork, whether it made its workbook and
+    still hangs."""
+    def forked(options=None):
+        if at == AT_FORK[1]:
+            options.__init__()
+        return in_a_fork(lambda: in_the_child(then))
+    if at == AT_FORK[2]:
+        load(saved_book(), z.LoadOptions())
+        return [forked(), None]
+    result, made, hangs = while_waiting(forked)
+    return [result, [made, hangs]]
+
+
 def run_case(table, case):
+    if table == "fork":
+        return run_fork(*case)
     return run_waiting(case) if table == "waiting" else run_room(*case)
 
 
@@ -232,6 +304,28 @@ def expected_waiting(road):
               "a fork: the waiting call's own options re-initialised in the child": [["ok", [0, 0]], 0],
               "a fork: a call of the child that re-initialises what it converted": [["ok", [True, True, False]], 0]}
     return [[waited[road], True, False], 0, 0]
+
+
+def expected_fork(at, then):
+    """The child ends well, its handles balanced: its own calls keep what
+    they pinned (the waiting call's options given up, 1), whatever the
+    other threads' calls pinned at the fork; what those had given up and
+    only they pinned is released in the child too (one handle fewer), at
+    the first handle given up or pinned call done there, so inside a
+    re-initialisation that adds one. The call in flight makes its
+    workbook."""
+    given_up = at == AT_FORK[1]
+    own = [0 if given_up else 1, True, False] if then == IN_CHILD[0] else "ok"
+    child = [["ok", [own, -1 if given_up else 0, 0]], 0]
+    return [[child, None if at == AT_FORK[2] else [True, False]], 0, 0]
+
+
+class ForkTests(unittest.TestCase):
+    def test_a_forks_child_keeps_only_its_own_calls_pins(self):
+        outcomes = support.cases_in_children("test_handle_pins", ("fork",), len(FORK_CASES))
+        for index, (at, then) in enumerate(FORK_CASES):
+            with self.subTest(at=at, then=then):
+                self.assertEqual(outcomes[index], expected_fork(at, then))
 
 
 class WaitingCallTests(unittest.TestCase):
