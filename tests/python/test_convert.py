@@ -472,6 +472,22 @@ class VariantModuleTests(unittest.TestCase):
                     builtins.__import__ = imported
                 self.assertEqual((seen[:1], "uuid" in sys.modules), (expected, bool(expected)))
 
+    def test_a_str_stored_in_a_fresh_process_imports_neither_decimal_nor_uuid(self):
+        setup = """
+            import sys
+            cell = z.Workbook().worksheets[0].zaviz.get(0, 0)
+            before = [name in sys.modules for name in ("decimal", "uuid")]
+
+            class Text(str):
+                pass
+        """
+        after = "\nreport([before, [name in sys.modules for name in ('decimal', 'uuid')]])\n"
+        outcomes = fresh_each({"str": "cell.value = 'abc'" + after, "a str subclass": "cell.value = Text('abc')" + after},
+                              setup=setup)
+        for name, imported in (("str", [False, False]), ("a str subclass", [True, True])):
+            with self.subTest(name):
+                self.assertEqual(outcomes[name](), [[False, False], imported])
+
     def test_a_module_being_initialised_by_another_thread_is_not_taken_half_made(self):
         # A thread imports uuid and is held inside its initialisation,
         # before the module has its UUID; a conversion then waits for the
