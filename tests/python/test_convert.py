@@ -482,8 +482,8 @@ class VariantModuleTests(unittest.TestCase):
                 pass
         """
         after = "\nreport([before, [name in sys.modules for name in ('decimal', 'uuid')]])\n"
-        outcomes = fresh_each({"str": "cell.value = 'abc'" + after, "a str subclass": "cell.value = Text('abc')" + after},
-                              setup=setup)
+        outcomes = fresh_each({"str": "cell.value = 'abc'" + after,
+                               "a str subclass": "cell.value = Text('abc')" + after}, setup=setup)
         for name, imported in (("str", [False, False]), ("a str subclass", [True, True])):
             with self.subTest(name):
                 self.assertEqual(outcomes[name](), [[False, False], imported])
