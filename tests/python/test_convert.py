@@ -323,6 +323,21 @@ class VariantModuleTests(unittest.TestCase):
         self.addCleanup(sys.modules.__setitem__, name, real)
         return real
 
+    def imports_in(self, value):
+        """The value's conversion and the names builtins.__import__ was
+        called with during it, in order."""
+        imported = builtins.__import__
+        seen = []
+
+        def recording(name, *arguments, **keywords):
+            seen.append(name)
+            return imported(name, *arguments, **keywords)
+        builtins.__import__ = recording
+        try:
+            return convert("variant", value), seen
+        finally:
+            builtins.__import__ = imported
+
     def test_a_module_replaced_in_the_module_table_is_seen_at_the_next_call(self):
         class Imitation(object):
             pass
@@ -396,24 +411,11 @@ class VariantModuleTests(unittest.TestCase):
                  ("a spec without the mark", module_with(spec(None)), []),
                  ("a spec done", module_with(spec(False)), []),
                  ("a spec initialising", module_with(spec(True)), ["uuid"])]
-        imported = builtins.__import__
-        seen = []
-
-        def recording(name, *arguments, **keywords):
-            seen.append(name)
-            return imported(name, *arguments, **keywords)
         self.replaced("uuid", uuid)
-        self.addCleanup(setattr, builtins, "__import__", imported)
         for name, module, expected in cases:
             with self.subTest(name):
                 sys.modules["uuid"] = module
-                del seen[:]
-                builtins.__import__ = recording
-                try:
-                    self.assertEqual(convert("variant", TAKES_THE_TESTS), (3, TAKES_THE_TESTS))
-                finally:
-                    builtins.__import__ = imported
-                self.assertEqual(seen, expected)
+                self.assertEqual(self.imports_in(TAKES_THE_TESTS), ((3, TAKES_THE_TESTS), expected))
         sys.modules["uuid"] = None  # the import's own refusal
         with self.assertRaises(ImportError) as caught:
             convert("variant", TAKES_THE_TESTS)
@@ -452,24 +454,12 @@ class VariantModuleTests(unittest.TestCase):
         # With uuid gone from the module table, an exact str, bytes,
         # bytearray, list or tuple imports nothing; a str subclass imports
         # uuid again for its test.
-        imported = builtins.__import__
-        seen = []
-
-        def recording(name, *arguments, **keywords):
-            seen.append(name)
-            return imported(name, *arguments, **keywords)
         self.replaced("uuid", None)
-        self.addCleanup(setattr, builtins, "__import__", imported)
         for value, expected in (("s", []), (b"b", []), (bytearray(b"b"), []), ([], []), ((), []),
                                 (MyStr("x"), ["uuid"])):
             with self.subTest(value=value):
                 sys.modules.pop("uuid", None)
-                del seen[:]
-                builtins.__import__ = recording
-                try:
-                    convert("variant", value)
-                finally:
-                    builtins.__import__ = imported
+                seen = self.imports_in(value)[1]
                 self.assertEqual((seen[:1], "uuid" in sys.modules), (expected, bool(expected)))
 
     def test_a_str_stored_in_a_fresh_process_imports_neither_decimal_nor_uuid(self):
