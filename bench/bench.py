@@ -63,6 +63,7 @@ PLATFORM_SHARES = {
     "item": "`SqLength`, `SqGetItem`, and `FreeInstance` of the worksheet the previous call made",
     "iterate": "`GetEnumerator`, `MoveNext` per item, `FreeInstance` per worksheet and of the enumerator",
     "set_value": "`set_Value`, whose str the managed side reads through the module's callbacks",
+    "set_wrapper": "`set_Value`, which takes the wrapper's managed object by its handle",
     "put_value": "`call_001_PutValue` per cell",
     "get_value": "`get_Value` per cell, whose int the module's any-value callback builds",
     "get_type": "`get_Type` per cell",
@@ -90,9 +91,11 @@ FLOOR_FORMS = [
     ("METH_FASTCALL, the keywords' names", "on 3.6 a method of the vector form takes the tuple of the keywords' "
      "names alike, and reads each name the same way"),
     ("setter, the any-value tests", "the setter of an any-value property makes the module's tests of the value "
-     "in its order (None, bool, int, float, decimal.DecimalTuple, decimal.Decimal, uuid.UUID, then the datetime "
-     "types through the datetime capsule, str): each module the one the interpreter's module table holds, done "
-     "initialising, nothing kept between calls"),
+     "in its order (None, bool, int, float, the exact str, bytes, bytearray, list and tuple, then "
+     "decimal.DecimalTuple, decimal.Decimal, uuid.UUID, the datetime types through the datetime capsule, a str "
+     "or bytes-like subclass, and last a wrapper, told by its type): each module the one the interpreter's module "
+     "table, read as a dict, holds, done initialising, nothing kept between calls; the capsule's attribute an "
+     "interned name"),
     ("tp_vectorcall", "from 3.9 the type's own call, which the interpreter makes in place of the type call and "
      "so of the creation slot and the initialiser"),
     ("tp_new", "before 3.9 the interpreter calls a type only through the type call: the creation slot does it "

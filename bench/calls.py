@@ -40,7 +40,11 @@ from support import control, reflection_object  # noqa: E402
 from support_tree import enumerations  # noqa: E402
 
 # key, label, statement (o: the subject, x: the argument, y: the options),
-# subject, argument.
+# subject, argument (an Own: the way's own object of that subject).
+class Own(str):
+    """An argument that is each way's own object of the subject it names."""
+
+
 OPERATIONS = [
     ("get_int", "property get, int", "o.count_of_styles_in_pool", "book", None),
     ("get_str", "property get, str", "o.file_name", "book", None),
@@ -56,6 +60,7 @@ OPERATIONS = [
     ("item", "item access", "o[x]", "list", 500),
     ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
     ("set_value", 'Cell.value = "abc"', "o.value = x", "cell", "abc"),
+    ("set_wrapper", "Cell.value = a_wrapper", "o.value = x", "held_cell", Own("options")),
     ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
     ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
     ("get_type", "Cell.type (enumeration), 10,000 cells", "for c in o: c.type", "cells", None),
@@ -117,11 +122,13 @@ def subjects(stand_in):
         "options": stand_in.wrapped_object("Vornal.Daror.ReplaceOptions"),
         "daror": daror,
     }
+    made["held_book"] = zaviz.Workbook()  # the wrapper row's cell, outside `cells`, and its workbook
+    made["held_cell"] = made["held_book"].worksheets[0].zaviz.get(0, 0)
     cells = [daror.get(row, 0) for row in range(CELLS)]
     assert len(made["list"]) == LIST_LENGTH and type(made["options"]) is zaviz.ReplaceOptions
     assert daror.count == CELLS
     classes = {"book": "Workbook", "sheet": "Worksheet", "settings": "WorkbookSettings", "list": "WorksheetCollection", "options": "ReplaceOptions",
-               "daror": "Daror"}
+               "daror": "Daror", "held_book": "Workbook", "held_cell": "Cell"}
     ways = {"zaviz": dict(made, Workbook=zaviz.Workbook, cells=cells)}
     for way, module in (("floor", floor), ("pybind11", peer)):
         ways[way] = {name: getattr(module, classes[name])(value) for name, value in made.items()}
@@ -151,11 +158,15 @@ def runners(ways):
     def managed(key, o, x, y):
         return lambda n: floor.managed(key, n, o, x, y)
 
+    def given(argument, way):
+        return ways[way][argument] if isinstance(argument, Own) else argument
+
     table = {}
     for key, _, statement, subject, argument in OPERATIONS:
-        table[key] = {way: python(statement, ways[way][subject], argument, ways[way]["options"])
+        table[key] = {way: python(statement, ways[way][subject], given(argument, way), ways[way]["options"])
                       for way in ("floor", "zaviz", "pybind11")}
-        table[key]["managed"] = managed(key, ways["floor"][subject], argument, ways["floor"]["options"])
+        table[key]["managed"] = managed(key, ways["floor"][subject], given(argument, "floor"),
+                                        ways["floor"]["options"])
     table["empty"] = {"loop": python("pass", None, None, None), "managed": managed("nothing", None, None, None)}
     return table
 
@@ -204,6 +215,8 @@ def check_the_ways_agree(ways):
         o["cells"][-1].value = "abc"
         assert o["cells"][-1].value == "abc" and o["daror"].get(row=CELLS - 1, column=0).value == "abc"
         o["cells"][-1].put_value(5)
+        o["held_cell"].value = o["options"]
+        assert type(o["held_cell"].value) is zaviz.ReplaceOptions
         o["settings"].calc_mode = zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
         assert o["settings"].calc_mode is zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
 

@@ -425,26 +425,23 @@ PyObject* cells_next(PyObject* self) {
 
 // Cell.value = x: the any-value record made by the tests vornal.zaviz
 // makes, in its order, the modules found as it finds them: the one the
-// interpreter's module table holds when it is done initialising (its
-// __spec__._initializing not true), else imported; nothing kept of a
-// module between calls.
+// interpreter's module table (read as a dict) holds when it is done
+// initialising (its __spec__._initializing not true), else imported;
+// nothing kept of a module between calls.
 PyObject* SpecName;          // "__spec__"
 PyObject* InitializingName;  // "_initializing"
 PyObject* DecimalName;       // "decimal"
 PyObject* UuidName;          // "uuid"
 PyObject* DateTimeName;      // "datetime"
+PyObject* CapsuleName;       // "datetime_CAPI"
 PyObject* DecimalTupleType;  // "DecimalTuple"
 PyObject* DecimalType;       // "Decimal"
 PyObject* UuidType;          // "UUID"
 
 PyObject* module_of(PyObject* key) {
-#if PY_VERSION_HEX >= 0x03070000
-    PyObject* module = PyImport_GetModule(key);
-#else
     PyObject* module = PyDict_GetItemWithError(PyImport_GetModuleDict(), key);
-    Py_XINCREF(module);
-#endif
     if (module == nullptr && PyErr_Occurred()) return nullptr;
+    Py_XINCREF(module);
     if (module != nullptr && module != Py_None) {
         int busy = 0;
         PyObject* spec = PyObject_GetAttr(module, SpecName);
@@ -476,12 +473,40 @@ int is_instance(PyObject* value, PyObject* module_name, PyObject* type_name) {
     return result;
 }
 
-// The any-value record's kind, -1 with the error pending.
-int variant_kind(PyObject* value) {
-    if (value == Py_None) return kVariantNone;
-    if (PyBool_Check(value)) return kVariantBool;
-    if (PyLong_CheckExact(value)) return kVariantInt;
-    if (PyFloat_Check(value)) return kVariantFloat;
+// The datetime interface from the capsule of the datetime module found,
+// kept only when found; false with the error pending.
+bool datetime_api() {
+    PyObject* datetime = module_of(DateTimeName);
+    if (datetime == nullptr) return false;
+    PyObject* capsule = PyObject_GetAttr(datetime, CapsuleName);
+    Py_DECREF(datetime);
+    if (capsule == nullptr) return false;
+    void* api =
+        PyCapsule_IsValid(capsule, PyDateTime_CAPSULE_NAME) ? PyCapsule_GetPointer(capsule, PyDateTime_CAPSULE_NAME) : nullptr;
+    Py_DECREF(capsule);
+    if (api == nullptr) {
+        PyErr_SetString(PyExc_AttributeError, "the datetime capsule is not valid");
+        return false;
+    }
+    PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(api);
+    return true;
+}
+
+// The any-value record of a value (its kind, and a wrapper's handle):
+// false with the error pending. The exact str, bytes, bytearray, list and
+// tuple know their kind before the imported tests; a wrapper is one of
+// this module's objects, told by its type's deallocator.
+bool variant_record(PyObject* value, VariantArg* record) {
+    PyTypeObject* type = Py_TYPE(value);
+    record->object = value;
+    if (value == Py_None) return record->kind = kVariantNone, true;
+    if (PyBool_Check(value)) return record->kind = kVariantBool, true;
+    if (PyLong_CheckExact(value)) return record->kind = kVariantInt, true;
+    if (PyFloat_Check(value)) return record->kind = kVariantFloat, true;
+    if (type == &PyUnicode_Type) return record->kind = kVariantStr, true;
+    if (type == &PyBytes_Type || type == &PyByteArray_Type) return record->kind = kVariantBytes, true;
+    if (type == &PyList_Type) return record->kind = kVariantList, true;
+    if (type == &PyTuple_Type) return record->kind = kVariantTuple, true;
     const struct {
         PyObject* const* module;
         PyObject* const* type;
@@ -491,30 +516,25 @@ int variant_kind(PyObject* value) {
                  {&UuidName, &UuidType, kVariantUuid}};
     for (const auto& test : tests) {
         const int found = is_instance(value, *test.module, *test.type);
-        if (found != 0) return found < 0 ? -1 : test.kind;
+        if (found < 0) return false;
+        if (found > 0) return record->kind = test.kind, true;
     }
-    PyObject* datetime = module_of(DateTimeName);
-    if (datetime == nullptr) return -1;
-    PyObject* capsule = PyObject_GetAttrString(datetime, "datetime_CAPI");
-    Py_DECREF(datetime);
-    if (capsule == nullptr) return -1;
-    PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(
-        PyCapsule_IsValid(capsule, PyDateTime_CAPSULE_NAME) ? PyCapsule_GetPointer(capsule, PyDateTime_CAPSULE_NAME)
-                                                            : nullptr);
-    Py_DECREF(capsule);
-    if (PyDateTimeAPI == nullptr) {
-        PyErr_SetString(PyExc_AttributeError, "the datetime capsule is not valid");
-        return -1;
+    if (!datetime_api()) return false;
+    if (PyDelta_Check(value)) return record->kind = kVariantTimeDelta, true;
+    if (PyDateTime_Check(value)) return record->kind = kVariantDateTime, true;
+    if (PyDate_Check(value)) return record->kind = kVariantDate, true;
+    if (PyTime_Check(value)) return record->kind = kVariantTime, true;
+    if (PyUnicode_Check(value)) return record->kind = kVariantStr, true;
+    const bool bytes_type = PyBytes_Check(value) || PyByteArray_Check(value) || PyMemoryView_Check(value);
+    if (bytes_type && type->tp_as_buffer != nullptr && type->tp_as_buffer->bf_getbuffer != nullptr)
+        return record->kind = kVariantBytes, true;
+    if (type->tp_dealloc == dealloc && handle(value) != nullptr) {
+        record->kind = kVariantRefObject;
+        record->handle = handle(value);
+        return true;
     }
-    if (PyDelta_Check(value)) return kVariantTimeDelta;
-    if (PyDateTime_Check(value)) return kVariantDateTime;
-    if (PyDate_Check(value)) return kVariantDate;
-    if (PyTime_Check(value)) return kVariantTime;
-    if (PyUnicode_Check(value)) return kVariantStr;
-    if (PyList_CheckExact(value)) return kVariantList;
-    if (PyTuple_CheckExact(value)) return kVariantTuple;
     PyErr_SetString(PyExc_TypeError, "unknown variant type");
-    return -1;
+    return false;
 }
 
 int set_cell_value(PyObject* self, PyObject* value, void*) {
@@ -523,9 +543,7 @@ int set_cell_value(PyObject* self, PyObject* value, void*) {
         return -1;
     }
     VariantArg record;
-    record.kind = variant_kind(value);
-    if (record.kind < 0) return -1;
-    record.object = value;
+    if (!variant_record(value, &record)) return -1;
     E.set_value(handle(self), &record);
     return PyErr_Occurred() ? -1 : 0;
 }
@@ -578,11 +596,12 @@ PyMethodDef cells_methods[] = {{"get", as_method(cells_get), kKeywordsCall, null
 // ------------------------------------------------------ the managed share
 enum class Operation {
     GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Keywords, Construct,
-    Item, Iterate, SetValue, PutValue, GetValue, GetType, IterateCells, Nothing, Count
+    Item, Iterate, SetValue, SetWrapper, PutValue, GetValue, GetType, IterateCells, Nothing, Count
 };
 const char* const kOperations[] = {"get_int", "get_str", "get_object", "get_enum", "set_str", "set_enum", "method",
                                    "first_overload", "last_overload", "keywords", "construct", "item", "iterate",
-                                   "set_value", "put_value", "get_value", "get_type", "iterate_cells", "nothing"};
+                                   "set_value", "set_wrapper", "put_value", "get_value", "get_type",
+                                   "iterate_cells", "nothing"};
 
 bool is_ref(PyObject* object) {
     for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType,
@@ -601,7 +620,8 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
               PyObject* cells, const VariantArg& value) {
     switch (operation) {
         case Operation::Keywords: release(E.get_cell(subject, index, 0)); break;
-        case Operation::SetValue: E.set_value(subject, &value); break;
+        case Operation::SetValue:
+        case Operation::SetWrapper: E.set_value(subject, &value); break;
         case Operation::PutValue:
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) E.put_int(handle(PyList_GET_ITEM(cells, i)), index);
             break;
@@ -651,8 +671,9 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
 
 // managed(operation, n, subject=None, argument=None, options=None): the
 // subject is one of this module's objects (the workbook, a worksheet, the
-// list, the cell store) or a list of its cells, the argument a str or an
-// index (a cell's value), the options a ReplaceOptions.
+// list, the cell store) or a list of its cells, the argument a str, an
+// index (a cell's value) or one of this module's objects (a cell's value
+// by its handle), the options a ReplaceOptions.
 PyObject* managed(PyObject*, PyObject* args) {
     const char* name;
     Py_ssize_t n;
@@ -673,12 +694,20 @@ PyObject* managed(PyObject*, PyObject* args) {
     const ClrHandle self = is_ref(subject) ? handle(subject) : nullptr;
     const ClrHandle options = is_ref(replace_options) ? handle(replace_options) : nullptr;
     PyObject* cells = PyList_Check(subject) ? subject : nullptr;
-    VariantArg value;  // a str argument's record, as Cell.value's setter gives it
+    VariantArg value;  // the argument's record, as Cell.value's setter gives it
     value.kind = kVariantStr;
     value.object = argument;
     if (which == int(Operation::SetValue) && (text.length < 0 || Py_TYPE(subject) != &CellType)) {
         PyErr_SetString(PyExc_TypeError, "set_value takes a cell and a str");
         return nullptr;
+    }
+    if (which == int(Operation::SetWrapper)) {
+        if (!is_ref(argument) || Py_TYPE(subject) != &CellType) {
+            PyErr_SetString(PyExc_TypeError, "set_wrapper takes a cell and an object of this module");
+            return nullptr;
+        }
+        value.kind = kVariantRefObject;
+        value.handle = handle(argument);
     }
     if (which == int(Operation::PutValue) || which == int(Operation::GetValue) || which == int(Operation::GetType)) {
         bool all_cells = cells != nullptr;
@@ -743,7 +772,8 @@ PyObject* forms() {
         {"last_overload", method_form(workbook_methods[0])},
         {"keywords", PY_VERSION_HEX >= 0x03070000 ? method_form(cells_methods[0]) : "METH_FASTCALL, the keywords' names"},
         {"construct", construct}, {"item", "mp_subscript"}, {"iterate", "tp_iter, tp_iternext"},
-        {"set_value", "setter, the any-value tests"}, {"put_value", method_form(cell_methods[0])},
+        {"set_value", "setter, the any-value tests"}, {"set_wrapper", "setter, the any-value tests"},
+        {"put_value", method_form(cell_methods[0])},
         {"get_value", "getter"}, {"get_type", "getter, the member from the table"},
         {"iterate_cells", "tp_iter, tp_iternext"}};
     PyObject* forms = PyDict_New();
@@ -779,7 +809,8 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit__bench_floor(
         PyObject** name;
         const char* text;
     } names[] = {{&SpecName, "__spec__"}, {&InitializingName, "_initializing"}, {&DecimalName, "decimal"},
-                 {&UuidName, "uuid"}, {&DateTimeName, "datetime"}, {&DecimalTupleType, "DecimalTuple"},
+                 {&UuidName, "uuid"}, {&DateTimeName, "datetime"},
+                 {&CapsuleName, "datetime_CAPI"}, {&DecimalTupleType, "DecimalTuple"},
                  {&DecimalType, "Decimal"}, {&UuidType, "UUID"}, {&RowName, "row"}, {&ColumnName, "column"},
                  {&CellNameName, "cell_name"}};
     for (const auto& name : names)

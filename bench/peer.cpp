@@ -7,6 +7,7 @@
 // error_already_set.
 #include <pybind11/pybind11.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "entries.h"
@@ -112,6 +113,16 @@ struct PlainValue {
     VariantArg record;
 };
 
+// The handle of one of this module's objects, tried class by class as a
+// pybind11 user tries them; null for any other value.
+template <typename... Classes>
+ClrHandle wrapped_handle(const py::object& value) {
+    ClrHandle found = nullptr;
+    (void)std::initializer_list<bool>{
+        (found == nullptr && py::isinstance<Classes>(value) && (found = value.cast<Classes&>().handle) != nullptr)...};
+    return found;
+}
+
 // The any-value record of Cell.value's setter, made by the module's tests
 // in its order, each standard type found as a pybind11 user finds it
 // (py::module_::import, then the attribute).
@@ -149,6 +160,10 @@ VariantArg any_value(const py::object& value) {
             record.kind = kVariantList;
         else if (PyTuple_CheckExact(value.ptr()))
             record.kind = kVariantTuple;
+        else if ((record.handle = wrapped_handle<Workbook, WorkbookSettings, ReplaceOptions, Worksheet,
+                                                 WorksheetCollection, WorksheetIterator, Cell, Daror,
+                                                 CellIterator>(value)) != nullptr)
+            record.kind = kVariantRefObject;
         else
             throw py::type_error("unknown variant type");
     }

@@ -24,11 +24,15 @@ constexpr int64_t kMaxSpanMicroseconds = 477580;
 // The interpreter's datetime C API, imported again by every conversion
 // that needs it (this file's PyDateTimeAPI is the module's one pointer),
 // as PyDateTime_IMPORT imports it; an interrupt raised in the import of
-// datetime passes as itself.
+// datetime passes as itself. The pointer is replaced only by a look-up
+// that found the capsule: a conversion runs Python code (a time zone's
+// utcoffset) in which another conversion's look-up may fail, and reads
+// the interface it found through to its end.
 bool import_datetime_api() {
-    PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(
-        PyShImport_ImportCapsule("datetime", "datetime_CAPI", PyDateTime_CAPSULE_NAME));
-    return PyDateTimeAPI != nullptr;
+    void* api = PyShImport_ImportCapsule("datetime", PyWrpIdDateTime_Capi, PyDateTime_CAPSULE_NAME);
+    if (api == nullptr) return false;
+    PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(api);
+    return true;
 }
 
 void raise_datetime_overflow() {

@@ -51,6 +51,20 @@ bool is_bytes_like(PyObject* object) {
     return bytes_type && type->tp_as_buffer != nullptr && type->tp_as_buffer->bf_getbuffer != nullptr;
 }
 
+// The kind of an exact str, bytes, bytearray, list or tuple, 0 for any
+// other value. No type of the decimal, uuid or datetime modules holds an
+// exact instance of these, so their kind needs none of the imported tests
+// (nor their imports); a subclass's instance, whose `__class__` may say
+// anything, takes the tests.
+int32_t exact_builtin_kind(PyObject* object) {
+    PyTypeObject* type = Py_TYPE(object);
+    if (type == &PyUnicode_Type) return kVariantStr;
+    if (type == &PyBytes_Type || type == &PyByteArray_Type) return kVariantBytes;
+    if (type == &PyList_Type) return kVariantList;
+    if (type == &PyTuple_Type) return kVariantTuple;
+    return 0;
+}
+
 // Steps of the any-value test that need an import: kind, 0 for none, -1
 // with the error pending.
 int imported_kind(PyObject* object) {
@@ -92,6 +106,10 @@ ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantAr
     }
     if (PyFloat_Check(object)) {
         target->kind = kVariantFloat;
+        return 1;
+    }
+    if (const int32_t exact = exact_builtin_kind(object)) {
+        target->kind = exact;
         return 1;
     }
     const int kind = imported_kind(object);

@@ -40,6 +40,7 @@
     X(PyWrpIdDateTime_Tzinfo, "tzinfo")                                         \
     X(PyWrpIdDateTime_UtcOffset, "utcoffset")                                   \
     X(PyWrpIdDateTime_Utc, "utc")                                               \
+    X(PyWrpIdDateTime_Capi, "datetime_CAPI")                                    \
     X(PyWrpIdList_Extend, "extend")                                             \
     X(PyWrpIdList_Pop, "pop")                                                   \
     X(PyWrpIdList_Clear, "clear")                                               \

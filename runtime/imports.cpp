@@ -175,13 +175,19 @@ const char* module_name(PyObject* module) {
 
 // The interned str of a module's name, as the module table's key: made on
 // the name's first use and kept for the process (the few names the runtime
-// looks up, each found again by its text, which the key holds); a new str
-// beyond them. New reference; null with the error pending.
+// looks up, each found again by the caller's pointer, else by its text,
+// which the key holds); a new str beyond them. New reference; null with the
+// error pending.
 PyObject* module_key(const char* name) {
     static struct {
-        const char* name;  // the key's own UTF-8 text
+        const char* caller;  // the pointer the key was first asked by
+        const char* name;    // the key's own UTF-8 text
         PyObject* key;
     } keys[8] = {};
+    for (const auto& entry : keys) {
+        if (entry.caller == name) return Py_NewRef(entry.key);
+        if (entry.caller == nullptr) break;
+    }
     for (auto& entry : keys) {
         if (entry.name == nullptr) {
             PyObject* key = PyUnicode_InternFromString(name);
@@ -192,9 +198,10 @@ PyObject* module_key(const char* name) {
             }
             entry.key = key;
             entry.name = text;
+            entry.caller = name;
             return Py_NewRef(key);
         }
-        if (entry.name == name || std::strcmp(entry.name, name) == 0) return Py_NewRef(entry.key);
+        if (std::strcmp(entry.name, name) == 0) return Py_NewRef(entry.key);
     }
     return PyUnicode_FromString(name);
 }
@@ -227,16 +234,15 @@ int being_initialised(PyObject* module) {
 // PyImport_ImportModule (absent, None there, or still being initialised:
 // the import waits for the thread that initialises it). Nothing is kept:
 // a module replaced in or removed from sys.modules is seen at the next
-// call. Null with the error pending.
+// call. The table is read as the dict the interpreter made it (on every
+// version; from 3.9 PyImport_GetModule would read the module's
+// __spec__._initializing as well, which being_initialised reads anyway).
+// Null with the error pending.
 PyObject* imported_module(const char* name) {
     PyObject* key = module_key(name);
     if (key == nullptr) return nullptr;
-#if PY_VERSION_HEX >= 0x03070000
-    PyObject* module = PyImport_GetModule(key);
-#else
     PyObject* module = PyDict_GetItemWithError(PyImport_GetModuleDict(), key);
-    Py_XINCREF(module);
-#endif
+    Py_XINCREF(module);  // the tests below run Python code, which may drop it from the table
     Py_DECREF(key);
     if (module == nullptr && PyErr_Occurred()) return nullptr;
     if (module != nullptr && module != Py_None) {
@@ -267,14 +273,14 @@ ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject
     return attribute;
 }
 
-void* PyShImport_ImportCapsule(const char* module_name, const char* attribute, const char* capsule_name) {
+void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, const char* capsule_name) {
     PyObject* module = imported_module(module_name);
     if (module == nullptr) {
         if (!interrupt_pending())
             PyErr_Format(PyExc_ImportError, "PyCapsule_Import could not import module \"%s\"", module_name);
         return nullptr;
     }
-    PyObject* capsule = PyObject_GetAttrString(module, attribute);
+    PyObject* capsule = PyObject_GetAttr(module, attribute);
     Py_DECREF(module);
     if (capsule == nullptr) return nullptr;
     // The module keeps the capsule, and what it points to, alive.

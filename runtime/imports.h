@@ -23,18 +23,20 @@ extern PyTypeObject PyShVersionAttr_Type;
 // The module's attribute, new reference; null with ImportError pending, or
 // with the interrupt (a BaseException that is not an Exception) that the
 // import or the attribute's look-up raised, as itself. The module is the
-// one the interpreter's module table holds when it is there and done
-// initialising (its __spec__._initializing not true), and is imported
-// (PyImport_ImportModule) only otherwise; nothing is kept between calls.
+// one the interpreter's module table (read as the dict it is) holds when it
+// is there and done initialising (its __spec__._initializing not true), and
+// is imported (PyImport_ImportModule) only otherwise; nothing is kept
+// between calls. `module_name` is text that stays at its address for the
+// process (a literal): its pointer finds the module's key again.
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name);
 
 // The pointer of the capsule `capsule_name` that is the module's attribute
-// `attribute`, the module found as PyShImport_ImportType finds it, the
-// capsule's name checked and the errors and texts those of the
-// interpreter's capsule import, but for an interrupt raised by the module's
-// import, which passes as itself where the interpreter's import would
-// replace it with its ImportError. Null with the error pending.
-void* PyShImport_ImportCapsule(const char* module_name, const char* attribute, const char* capsule_name);
+// `attribute` (an interned name), the module found as PyShImport_ImportType
+// finds it, the capsule's name checked and the errors and texts those of
+// the interpreter's capsule import, but for an interrupt raised by the
+// module's import, which passes as itself where the interpreter's import
+// would replace it with its ImportError. Null with the error pending.
+void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, const char* capsule_name);
 
 // The sibling module (new reference) when its _BACKWARD_COMPATIBILITY_THRESHOLD
 // <= referenced <= its VERSION, compared over (major, minor, patch, sub), the

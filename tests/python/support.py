@@ -170,6 +170,11 @@ def calls(skipped=HOST, questions=True):
             if not line.startswith(skipped) and (questions or ".btp_IsAssignable(" not in line)]
 
 
+class TestedStr(str):
+    """A str whose kind the any-value converter's imported tests tell (an
+    exact str knows its kind without them, so reads no module's types)."""
+
+
 def asking_class(base, action, *arguments):
     """An instance of a subclass of `base` (made of `arguments`) whose
     __class__ first calls `action` (which may raise), then answers `base`:

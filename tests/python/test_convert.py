@@ -20,7 +20,7 @@ from decimal import Decimal
 
 import _zaviz_probe as probe
 
-from support import References, control, new_wrapper, run_python
+from support import References, control, fresh_each, new_wrapper, run_python
 
 convert = probe.convert
 build = probe.build
@@ -303,6 +303,8 @@ class VariantTests(unittest.TestCase):
 
 
 OTHER_CAPSULE = b"other.capsule"  # the name of a capsule that is not datetime's
+# A str whose kind the imported tests tell (an exact str needs none).
+TAKES_THE_TESTS = MyStr("s")
 
 
 class VariantModuleTests(unittest.TestCase):
@@ -320,6 +322,21 @@ class VariantModuleTests(unittest.TestCase):
             sys.modules[name] = module
         self.addCleanup(sys.modules.__setitem__, name, real)
         return real
+
+    def imports_in(self, value):
+        """The value's conversion and the names builtins.__import__ was
+        called with during it, in order."""
+        imported = builtins.__import__
+        seen = []
+
+        def recording(name, *arguments, **keywords):
+            seen.append(name)
+            return imported(name, *arguments, **keywords)
+        builtins.__import__ = recording
+        try:
+            return convert("variant", value), seen
+        finally:
+            builtins.__import__ = imported
 
     def test_a_module_replaced_in_the_module_table_is_seen_at_the_next_call(self):
         class Imitation(object):
@@ -356,16 +373,16 @@ class VariantModuleTests(unittest.TestCase):
             sys.modules["datetime"] = imitation
             with self.subTest(capsule=type(capsule).__name__):
                 with self.assertRaises(error) as caught:
-                    convert("variant", "s")
+                    convert("variant", TAKES_THE_TESTS)
                 self.assertIn(text, str(caught.exception))
         imitation = types.ModuleType("datetime")
         imitation.datetime_CAPI = real.datetime_CAPI
         sys.modules["datetime"] = imitation
-        self.assertEqual(convert("variant", "s"), (3, "s"))
+        self.assertEqual(convert("variant", TAKES_THE_TESTS), (3, TAKES_THE_TESTS))
 
     def test_a_removed_module_is_imported_again(self):
         real = self.replaced("uuid", None)
-        self.assertEqual(convert("variant", "s"), (3, "s"))
+        self.assertEqual(convert("variant", TAKES_THE_TESTS), (3, TAKES_THE_TESTS))
         again = sys.modules["uuid"]
         self.assertIsNot(again, real)
         made = again.UUID(int=5)
@@ -394,30 +411,72 @@ class VariantModuleTests(unittest.TestCase):
                  ("a spec without the mark", module_with(spec(None)), []),
                  ("a spec done", module_with(spec(False)), []),
                  ("a spec initialising", module_with(spec(True)), ["uuid"])]
-        imported = builtins.__import__
-        seen = []
-
-        def recording(name, *arguments, **keywords):
-            seen.append(name)
-            return imported(name, *arguments, **keywords)
         self.replaced("uuid", uuid)
-        self.addCleanup(setattr, builtins, "__import__", imported)
         for name, module, expected in cases:
             with self.subTest(name):
                 sys.modules["uuid"] = module
-                del seen[:]
-                builtins.__import__ = recording
-                try:
-                    self.assertEqual(convert("variant", "s"), (3, "s"))
-                finally:
-                    builtins.__import__ = imported
-                self.assertEqual(seen, expected)
+                self.assertEqual(self.imports_in(TAKES_THE_TESTS), ((3, TAKES_THE_TESTS), expected))
         sys.modules["uuid"] = None  # the import's own refusal
         with self.assertRaises(ImportError) as caught:
-            convert("variant", "s")
+            convert("variant", TAKES_THE_TESTS)
         self.assertEqual(str(caught.exception), "Unable to import the specified module uuid. The module not found or "
                                                 "errors occurred while initializing it.")
         self.assertIsInstance(caught.exception.__cause__, ImportError)
+
+    def test_an_exact_builtin_knows_its_kind_without_the_imported_tests(self):
+        # A uuid module whose UUID claims every value: the values that come
+        # before the imported tests and the exact str, bytes, bytearray,
+        # list and tuple keep their kinds; a subclass's instance, a
+        # memoryview and every other value take the tests in their order.
+        class ClaimsAll(type):
+            def __instancecheck__(cls, value):
+                return True
+        imitation = types.ModuleType("uuid")
+        imitation.UUID = ClaimsAll("UUID", (object,), {})
+        Pair = namedtuple("Pair", "a b")
+        own = [(None, 0), (True, 5), (1, 6), (1.0, 7), ("s", 3), (b"b", 4), (bytearray(b"b"), 4), ([1], 15),
+               ((1,), 16)]
+        tested = [MyStr("x"), MyBytes(b"x"), MyList(), Pair(1, 2), memoryview(b"x"), {}]
+        self.replaced("uuid", imitation)
+        for value, kind in own + [(value, 14) for value in tested]:
+            with self.subTest(value=value):
+                self.assertEqual(convert("variant", value), (kind, value))
+
+    def test_a_str_subclass_with_a_computed_class_takes_the_tests(self):
+        class Posing(str):
+            @property
+            def __class__(self):
+                return uuid.UUID
+        posing = Posing("x")
+        self.assertEqual(convert("variant", posing), (14, posing))
+
+    def test_an_exact_builtin_imports_no_module(self):
+        # With uuid gone from the module table, an exact str, bytes,
+        # bytearray, list or tuple imports nothing; a str subclass imports
+        # uuid again for its test.
+        self.replaced("uuid", None)
+        for value, expected in (("s", []), (b"b", []), (bytearray(b"b"), []), ([], []), ((), []),
+                                (MyStr("x"), ["uuid"])):
+            with self.subTest(value=value):
+                sys.modules.pop("uuid", None)
+                seen = self.imports_in(value)[1]
+                self.assertEqual((seen[:1], "uuid" in sys.modules), (expected, bool(expected)))
+
+    def test_a_str_stored_in_a_fresh_process_imports_neither_decimal_nor_uuid(self):
+        setup = """
+            import sys
+            cell = z.Workbook().worksheets[0].zaviz.get(0, 0)
+            before = [name in sys.modules for name in ("decimal", "uuid")]
+
+            class Text(str):
+                pass
+        """
+        after = "\nreport([before, [name in sys.modules for name in ('decimal', 'uuid')]])\n"
+        outcomes = fresh_each({"str": "cell.value = 'abc'" + after,
+                               "a str subclass": "cell.value = Text('abc')" + after}, setup=setup)
+        for name, imported in (("str", [False, False]), ("a str subclass", [True, True])):
+            with self.subTest(name):
+                self.assertEqual(outcomes[name](), [[False, False], imported])
 
     def test_a_module_being_initialised_by_another_thread_is_not_taken_half_made(self):
         # A thread imports uuid and is held inside its initialisation,
@@ -456,6 +515,59 @@ class VariantModuleTests(unittest.TestCase):
         """))
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(out.split(), ["False", "True", "14", "True", "True"])
+
+
+class DateTimeInterfaceTests(unittest.TestCase):
+    """An aware datetime's conversion calls its zone's utcoffset, whose
+    Python code may convert another datetime while the datetime module's
+    capsule cannot be found: the inner conversion fails with the look-up's
+    error and the outer one goes on with the interface it found."""
+
+    # FAILURE names how sys.modules["datetime"] fails the capsule's look-up,
+    # STORE how a value is stored in a cell.
+    SETUP = """
+        import datetime, sys, types
+        cells = z.Workbook().worksheets[0].zaviz
+        inner, outer = cells.get(0, 0), cells.get(1, 0)
+
+        class NoRoom(types.ModuleType):
+            @property
+            def datetime_CAPI(self):
+                raise MemoryError("no room")
+        fail = {"fake module": lambda: types.ModuleType("datetime"), "MemoryError": lambda: NoRoom("datetime")}[FAILURE]
+        store = {"put_value": lambda cell, value: cell.put_value(value),
+                 "value =": lambda cell, value: setattr(cell, "value", value)}[STORE]
+        seen = []
+
+        class Zone(datetime.tzinfo):
+            def utcoffset(self, dt):
+                real = sys.modules["datetime"]
+                sys.modules["datetime"] = fail()
+                try:
+                    seen.append(outcome(lambda: store(inner, datetime.datetime(2020, 1, 1))))
+                finally:
+                    sys.modules["datetime"] = real
+                return datetime.timedelta(hours=1)
+        store(outer, datetime.datetime(2020, 1, 1, 12, tzinfo=Zone()))
+        report([seen, repr(outer.value), repr(inner.value)])
+    """
+
+    def test_a_failed_inner_look_up_leaves_the_outer_conversion_its_interface(self):
+        # The inner put_value refuses every overload, the look-up's text
+        # among the refusals; value = raises the look-up's own error.
+        failures = {"fake module": ("AttributeError", "module 'datetime' has no attribute 'datetime_CAPI'"),
+                    "MemoryError": ("MemoryError", "no room")}
+        cases = [(failure, store) for failure in failures for store in ("put_value", "value =")]
+        outcomes = fresh_each(dict((case, "FAILURE, STORE = %r, %r\n" % case + textwrap.dedent(self.SETUP))
+                                   for case in cases))
+        for failure, store in cases:
+            with self.subTest(failure=failure, store=store):
+                (inner,), outer_value, inner_value = outcomes[failure, store]()
+                error, text = failures[failure]
+                self.assertEqual(inner[0], "TypeError" if store == "put_value" else error)
+                self.assertIn(repr(text) if store == "put_value" else text, inner[1])
+                self.assertEqual((outer_value, inner_value),
+                                 ("datetime.datetime(2020, 1, 1, 11, 0, tzinfo=datetime.timezone.utc)", "None"))
 
 
 class HandleTests(unittest.TestCase):

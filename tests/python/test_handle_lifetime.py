@@ -16,7 +16,7 @@ import unittest
 import vornal.zaviz as z
 
 import support
-from support import ModuleReads, asking_class
+from support import ModuleReads, TestedStr, asking_class
 
 from test_generic_lists import CELL_WATCH, M as GENERIC
 from test_interop_basic import M as INTEROP_M
@@ -86,7 +86,7 @@ def trigger_object(trigger, effect, skipped, text="x"):
     module replaced in sys.modules; and how to arm it."""
     if trigger == "a computed __class__":
         return asking_class(str, effect, text), lambda action: action()
-    return text, ModuleReads("decimal", effect, skipped).armed
+    return TestedStr(text), ModuleReads("decimal", effect, skipped).armed
 
 
 def outcome(action):

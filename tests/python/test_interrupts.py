@@ -497,13 +497,22 @@ class ImportInterruptTests(unittest.TestCase):
     ImportError. Each case in a fresh interpreter, where nothing imported
     those modules yet."""
 
-    # (the road, the module whose import is interrupted)
-    ROADS = [("z.FileFormatUtil.detect_file_format(path)", "vornal.dranvel"), ("cell.put_value([1])", "decimal"),
-             ("cell.value = 's'", "decimal"), ("cell.value = 's'", "uuid"), ("cell.value = 's'", "datetime"),
-             ("managed.append('s')", "decimal")]
+    # (the road, the module whose import is interrupted); the any-value
+    # roads take subclasses' instances, which take the imported tests (an
+    # exact str or list knows its kind without them)
+    ROADS = [("z.FileFormatUtil.detect_file_format(path)", "vornal.dranvel"),
+             ("cell.put_value(Items([1]))", "decimal"), ("cell.value = Text('s')", "decimal"),
+             ("cell.value = Text('s')", "uuid"), ("cell.value = Text('s')", "datetime"),
+             ("managed.append(Text('s'))", "decimal")]
     SETUP = """
         import os, signal, sys, tempfile
         from test_interop_basic import INTEROP, M, wrap
+
+        class Text(str):
+            pass
+
+        class Items(list):
+            pass
         book = z.Workbook()
         cell = book.worksheets.get(0).zaviz.get("A1")
         managed = wrap(M.new_list(b"arraylist", 2), INTEROP._ArrListWrapper)
@@ -544,7 +553,7 @@ class ImportInterruptTests(unittest.TestCase):
 
     def test_an_interrupt_in_an_import_reaches_the_caller(self):
         cases = [(road, target, how) for road, target in self.ROADS for how in ("trace", "signal")]
-        cases.append(("cell.value = 's'", "decimal", "plain"))
+        cases.append(("cell.value = Text('s')", "decimal", "plain"))
         outcomes = fresh_each(dict((case, "TARGET, HOW = %r, %r\n" % case[1:] + textwrap.dedent(self.SETUP) +
                                     textwrap.dedent(self.CALL).replace("ROAD", case[0])) for case in cases))
         for (road, target, how), result in sorted(outcomes.items()):

@@ -22,7 +22,7 @@ import unittest
 import weakref
 
 import support
-from support import BalancedCase, ModuleReads, asking_class, control, decimal_proxy
+from support import BalancedCase, ModuleReads, TestedStr, asking_class, control, decimal_proxy
 
 from test_interop_basic import M as INTEROP_M
 from test_list_changing_keys import Pair, fixture
@@ -136,7 +136,7 @@ def run_store_case(case, target, new, plain):
     items = [new(10), new(11)]
     if trigger == "a replaced module":  # str items: the any-value converter reads decimal's types for each
         return ModuleReads("decimal", target.clear).armed(
-            lambda: outcome(lambda: target.__setitem__(STORES[key], ["p", "q"]), plain))
+            lambda: outcome(lambda: target.__setitem__(STORES[key], [TestedStr("p"), TestedStr("q")]), plain))
     if trigger == "a weak proxy item":
         items[0] = decimal_proxy(target.clear)
     else:
