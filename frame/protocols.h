@@ -406,9 +406,12 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         const ClrHandle handle = clr_handle(self);
         if constexpr (!Ops::kFixedLength) {
-            if (item == nullptr) return protocol::status_result(Ops::host().RemoveAt(handle, int32_t(index)));
+            if (item == nullptr)
+                return protocol::status_result(
+                    releases.held([&] { return Ops::host().RemoveAt(handle, int32_t(index)); }));
         }
-        return protocol::status_result(Ops::host().SqSetItem(handle, int32_t(index), &value));
+        return protocol::status_result(
+            releases.held([&] { return Ops::host().SqSetItem(handle, int32_t(index), &value); }));
     }
 
     // A slice selected against the length asked after its parts were
@@ -532,17 +535,24 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         Selection slice;
         if (!slice_key(self, key, &slice)) return -1;
-        DeferredReleases releases(slice.count);  // the items replaced or removed
+        // Room for the items replaced or removed, let go in a Python list's
+        // order: a step-1 store's last to first (the managed side stores
+        // first to last), an extended deletion's lowest first (the managed
+        // side removes from the highest).
+        const bool reversed = (item == nullptr) == (slice.step != 1);
+        DeferredReleases releases(slice.count,
+                                  reversed ? DeferredReleases::Order::kLastFirst : DeferredReleases::Order::kAsLetGo);
         if (!releases.ready()) return -1;
-        if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count);
-        return assign_slice(self, item, slice);
+        if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count, releases);
+        return assign_slice(self, item, slice, releases);
     }
 
     // A step beyond int32 selects at most one item, where it does not
     // matter: it is handed over clamped.
     static int32_t step32(Py_ssize_t step) { return protocol::clamp32(step); }
 
-    static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count) {
+    static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count,
+                            DeferredReleases& releases) {
         if constexpr (Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
@@ -553,7 +563,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
             }
             if (Ops::kRunFromLowest && step == -1) start -= count - 1;
             if (start < 0) start = 0;
-            Ops::host().MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step));
+            releases.held(
+                [&] { Ops::host().MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step)); });
             return managed_call_failed() ? -1 : 0;
         }
     }
@@ -611,20 +622,24 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // gives ValueError, the positions stored before keeping their new
     // values. An array's positions cannot go stale: its stores are the
     // unchecked ones. False with the error pending.
-    static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
-        return same_length(self, slice.length) && stores(self, values, count, slice);
+    static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice,
+                             DeferredReleases& releases) {
+        return same_length(self, slice.length) && stores(self, values, count, slice, releases);
     }
 
     // store_values' stores, once the list had its length.
     // The list's own handle is read at each store: a store may run Python
     // code (a replaced item's finaliser) that initialises the list again.
-    static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice) {
+    static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice,
+                       DeferredReleases& releases) {
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
             if constexpr (Ops::kFixedLength) {
-                Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]);
+                releases.held([&] { Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]); });
                 if (managed_call_failed()) return false;
-            } else if (protocol::status_result(Ops::host().SqSetItem(clr_handle(self), position, &values[k]),
+            } else if (protocol::status_result(releases.held([&] {
+                           return Ops::host().SqSetItem(clr_handle(self), position, &values[k]);
+                       }),
                                                nullptr) < 0) {
                 return false;
             }
@@ -637,11 +652,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // them, then its error is raised as it was, unless a step of those
     // stores fails too (protocol::settle says which goes on).
     __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
-                                                           const Selection& slice) {
+                                                           const Selection& slice, DeferredReleases& releases) {
         if (failed == 0) return -1;
         FetchedError held;
         const bool same = same_length(self, slice.length);
-        if (same && stores(self, values, failed, slice))
+        if (same && stores(self, values, failed, slice, releases))
             held.restore();
         else
             protocol::settle(held, same);
@@ -654,7 +669,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // that does not convert would be (store_ahead), unless a step ahead of
     // it fails too (an item that does not convert, no room for the values:
     // protocol::settle).
-    __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice) {
+    __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice,
+                                                             DeferredReleases& releases) {
         FetchedError fetch;
         const Py_ssize_t n = PyList_GET_SIZE(fetched);
         Values values;
@@ -665,7 +681,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             fetch.restore();
         else
             protocol::settle(fetch, true);
-        return store_ahead(self, values, k, slice);
+        return store_ahead(self, values, k, slice, releases);
     }
 
     // Stores the items of a list or tuple of its own (nothing else changes
@@ -679,22 +695,24 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // give up stays valid until the store is done (the pins of `Values`).
     // Out of line: every slice assignment of a source that the managed side
     // did not take ends here.
-    __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice) {
+    __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice,
+                                                     DeferredReleases& releases) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
         if (!values.reserve(n)) return -1;
         for (Py_ssize_t k = 0; k < n; ++k)
             if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]) || !values.pin(k))
-                return store_ahead(self, values, k, slice);
-        return store_values(self, values, n, slice) ? 0 : -1;
+                return store_ahead(self, values, k, slice, releases);
+        return store_values(self, values, n, slice, releases) ? 0 : -1;
     }
 
-    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice) {
+    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice, DeferredReleases& releases) {
         const Py_ssize_t count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* items = protocol::held_items(source);
             if (items == nullptr) return -1;
-            const int result = size_mismatch(PyTuple_GET_SIZE(items), count) ? -1 : store_items(self, items, slice);
+            const int result =
+                size_mismatch(PyTuple_GET_SIZE(items), count) ? -1 : store_items(self, items, slice, releases);
             Py_DECREF(items);
             return result;
         }
@@ -710,8 +728,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
         VariantArg record;
         if (managed_source(source, &record)) {
             if (!same_length(self, slice.length)) return -1;
-            const int32_t done = Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start),
-                                                        int32_t(count), step32(slice.step));
+            const int32_t done = releases.held([&] {
+                return Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start), int32_t(count),
+                                              step32(slice.step));
+            });
             if (managed_call_failed()) return -1;
             if (done == 1) return 0;
         }
@@ -720,7 +740,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         bool whole = false;
         PyObject* snapshot = PyShlSequence_Snapshot(source, size, &whole);
         if (snapshot == nullptr) return -1;
-        const int result = whole ? store_items(self, snapshot, slice) : store_fetched(self, snapshot, slice);
+        const int result =
+            whole ? store_items(self, snapshot, slice, releases) : store_fetched(self, snapshot, slice, releases);
         Py_DECREF(snapshot);
         return result;
     }
@@ -730,15 +751,21 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // conversions and fetches that may run Python code which initialises
     // the list again: each item goes to the managed object the list holds
     // by then, as a Python list's items go to it after its __init__.
-    static bool add(PyObject* self, PyObject* item) {
+    // An item converted, then added: by extend with the releases of its
+    // scope held, by append (which replaces nothing) without one.
+    static bool add(PyObject* self, PyObject* item, DeferredReleases* releases) {
         Value value;
         if (!Ops::convert(item, &value)) return false;
-        Ops::host().Add(clr_handle(self), &value);
+        const auto call = [&] { Ops::host().Add(clr_handle(self), &value); };
+        if (releases != nullptr)
+            releases->held(call);
+        else
+            call();
         return !managed_call_failed();
     }
 
     static PyObject* append(PyObject* self, PyObject* item) {
-        return add(self, item) ? Py_NewRef(Py_None) : nullptr;
+        return add(self, item, nullptr) ? Py_NewRef(Py_None) : nullptr;
     }
 
     // A position of insert() or index() as int32: clamped, or with
@@ -763,18 +790,18 @@ struct ListProtocol : CollectionProtocol<Ops> {
         int32_t at;
         if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value) || !position(index, &at))
             return nullptr;
-        Ops::host().Insert(clr_handle(self), at, &value);
+        releases.held([&] { Ops::host().Insert(clr_handle(self), at, &value); });
         return none_unless_error();
     }
 
     // Reserves room for `count` more items where the managed side wants it.
-    static bool reserve(ClrHandle handle, Py_ssize_t count) {
+    static bool reserve(ClrHandle handle, Py_ssize_t count, DeferredReleases& releases) {
         if constexpr (Ops::kReserves) {
             if (count > INT32_MAX) {
                 raise_clr_range_error(PyExc_OverflowError, "value", true, "Int32");
                 return false;
             }
-            Ops::host().EnsureCapacity(handle, int32_t(count));
+            releases.held([&] { Ops::host().EnsureCapacity(handle, int32_t(count)); });
             return !managed_call_failed();
         } else {
             return true;
@@ -785,7 +812,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         DeferredReleases releases;
         VariantArg record;
         if (managed_source(other, &record)) {
-            const int32_t done = Ops::host().SqInplaceConcat(clr_handle(self), &record);
+            const int32_t done = releases.held([&] { return Ops::host().SqInplaceConcat(clr_handle(self), &record); });
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
         }
@@ -793,19 +820,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyObject* items = protocol::held_items(other);
             if (items == nullptr) return nullptr;
             const Py_ssize_t n = PyTuple_GET_SIZE(items);
-            bool ok = reserve(clr_handle(self), n);
-            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(self, PyTuple_GET_ITEM(items, i));
+            bool ok = reserve(clr_handle(self), n, releases);
+            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(self, PyTuple_GET_ITEM(items, i), &releases);
             Py_DECREF(items);
             return ok ? Py_NewRef(Py_None) : nullptr;
         }
         if (protocol::is_sized_sequence(other)) {
             const Py_ssize_t n = PySequence_Size(other);
             if (n < 0 && PyErr_Occurred()) return nullptr;
-            if (n >= 0 && !reserve(clr_handle(self), n)) return nullptr;
+            if (n >= 0 && !reserve(clr_handle(self), n, releases)) return nullptr;
             for (Py_ssize_t i = 0; i < n; ++i) {
                 PyObject* item = PySequence_GetItem(other, i);
                 if (item == nullptr) return nullptr;
-                const bool added = add(self, item);
+                const bool added = add(self, item, &releases);
                 Py_DECREF(item);
                 if (!added) return nullptr;
             }
@@ -822,7 +849,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item;
         while ((item = PyIter_Next(iterator)) != nullptr) {
-            const bool added = add(self, item);
+            const bool added = add(self, item, &releases);
             Py_DECREF(item);
             if (!added) break;
         }
@@ -851,7 +878,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (!releases.ready()) return nullptr;
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
-        const int32_t removed = Ops::host().Remove(clr_handle(self), &value);
+        const int32_t removed = releases.held([&] { return Ops::host().Remove(clr_handle(self), &value); });
         if (managed_call_failed()) return nullptr;
         if (removed != 0) Py_RETURN_NONE;
         PyErr_SetString(PyExc_ValueError, "list.remove(x): x not in list");
@@ -873,7 +900,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (Ops::element_refused()) return nullptr;
         const int32_t flag = Ops::kPopFlagCounts ? int32_t(given) : has_index ? 1 : 0;
         PyObject* item = nullptr;
-        const int32_t status = Ops::host().Pop(clr_handle(self), flag, int32_t(index), &item);
+        const int32_t status =
+            releases.held([&] { return Ops::host().Pop(clr_handle(self), flag, int32_t(index), &item); });
         if (status == 1 && !managed_call_failed()) {
             PyErr_SetString(PyExc_IndexError, "pop from empty list");
             return nullptr;
@@ -882,8 +910,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* clear(PyObject* self, PyObject*) {
-        DeferredReleases releases;
-        Ops::host().Clear(clr_handle(self));
+        // The managed side clears first to last, a Python list last to first.
+        DeferredReleases releases(DeferredReleases::Order::kLastFirst);
+        releases.held([&] { Ops::host().Clear(clr_handle(self)); });
         return none_unless_error();
     }
 

@@ -3,6 +3,7 @@
 // outer ones end with a null pointer, the others do not.
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "callbacks.h"
 #include "convert.h"
@@ -11,75 +12,78 @@
 
 namespace {
 
-template <typename Function>
-void* entry(Function* function) {
-    return reinterpret_cast<void*>(function);
-}
-
+// Every entry of these tables may run Python code (an allocation may start
+// a collection too): each runs inside a PythonCode (releases.h), which lets
+// the releases on its thread go at once while it runs. The object API's
+// entries below run none of their own.
 void* m_py_read_callbacks[] = {
-    entry(fn_read_py_string),        entry(fn_read_py_bool),      entry(fn_read_py_vers_long),
-    entry(fn_read_py_double),        entry(fn_read_py_decimal),   entry(fn_read_py_decimal_tuple),
-    entry(fn_read_py_vers_datetime), entry(fn_read_py_vers_date), entry(fn_read_py_vers_time),
-    entry(fn_read_py_datetimedelta), entry(fn_read_py_guid),      nullptr,
+    python_entry<fn_read_py_string>(),        python_entry<fn_read_py_bool>(),
+    python_entry<fn_read_py_vers_long>(),     python_entry<fn_read_py_double>(),
+    python_entry<fn_read_py_decimal>(),       python_entry<fn_read_py_decimal_tuple>(),
+    python_entry<fn_read_py_vers_datetime>(), python_entry<fn_read_py_vers_date>(),
+    python_entry<fn_read_py_vers_time>(),     python_entry<fn_read_py_datetimedelta>(),
+    python_entry<fn_read_py_guid>(),          nullptr,
 };
 
 void* m_py_write_callbacks[] = {
-    entry(fn_write_py_tpo),           entry(fn_write_py_bool),
-    entry(fn_write_py_long),          entry(fn_write_py_ulong),
-    entry(fn_write_py_longlong),      entry(fn_write_py_ulonglong),
-    entry(fn_write_py_double),        entry(fn_write_py_decimal),
-    entry(fn_write_py_date_time),     entry(fn_write_py_date_time_offset),
-    entry(fn_write_py_datetimedelta), entry(fn_write_py_timezone),
-    entry(fn_write_py_guid),          entry(fn_write_py_char),
+    python_entry<fn_write_py_tpo>(),           python_entry<fn_write_py_bool>(),
+    python_entry<fn_write_py_long>(),          python_entry<fn_write_py_ulong>(),
+    python_entry<fn_write_py_longlong>(),      python_entry<fn_write_py_ulonglong>(),
+    python_entry<fn_write_py_double>(),        python_entry<fn_write_py_decimal>(),
+    python_entry<fn_write_py_date_time>(),     python_entry<fn_write_py_date_time_offset>(),
+    python_entry<fn_write_py_datetimedelta>(), python_entry<fn_write_py_timezone>(),
+    python_entry<fn_write_py_guid>(),          python_entry<fn_write_py_char>(),
 };
 
 void* m_py_buffer_callbacks[] = {
-    entry(fn_get_sizeof_py_byffer),
-    entry(fn_create_py_byffer),
-    entry(fn_read_py_buffer_view),
-    entry(fn_release_py_buffer),
+    python_entry<fn_get_sizeof_py_byffer>(),
+    python_entry<fn_create_py_byffer>(),
+    python_entry<fn_read_py_buffer_view>(),
+    python_entry<fn_release_py_buffer>(),
 };
 
-void* m_py_tpo_api_callbacks[] = {entry(fn_try_write_py_tpo)};
+void* m_py_tpo_api_callbacks[] = {python_entry<fn_try_write_py_tpo>()};
 
-void* m_py_iter_callbacks[] = {entry(fn_clbk_iter_next)};
+void* m_py_iter_callbacks[] = {python_entry<fn_clbk_iter_next>()};
 
 void* m_py_ucol_callbacks[] = {
-    entry(fn_clbk_ucol_list_length),       entry(fn_clbk_ucol_list_longlength),
-    entry(fn_clbk_ucol_remove_at),         entry(fn_clbk_ucol_clear),
-    entry(fn_clbk_ucol_sequence_length),   entry(fn_clbk_ucol_sequence_longlength),
-    entry(fn_clbk_ucol_get_enumerator),    entry(fn_clbk_ucol_object_length),
-    entry(fn_clbk_ucol_create_fast_list),  entry(fn_clbk_ucol_create_fast_longlist),
-    entry(fn_clbk_ucol_get_unicode_bytes), nullptr,
+    python_entry<fn_clbk_ucol_list_length>(),       python_entry<fn_clbk_ucol_list_longlength>(),
+    python_entry<fn_clbk_ucol_remove_at>(),         python_entry<fn_clbk_ucol_clear>(),
+    python_entry<fn_clbk_ucol_sequence_length>(),   python_entry<fn_clbk_ucol_sequence_longlength>(),
+    python_entry<fn_clbk_ucol_get_enumerator>(),    python_entry<fn_clbk_ucol_object_length>(),
+    python_entry<fn_clbk_ucol_create_fast_list>(),  python_entry<fn_clbk_ucol_create_fast_longlist>(),
+    python_entry<fn_clbk_ucol_get_unicode_bytes>(), nullptr,
 };
 
 void* m_py_olist_callbacks[] = {
-    entry(fn_clbk_olist_get_item),
-    entry(fn_clbk_olist_set_item),
-    entry(fn_clbk_olist_add),
-    entry(fn_clbk_olist_insert),
-    entry(fn_clbk_olist_remove),
-    entry(fn_clbk_olist_contains),
-    entry(fn_clbk_olist_index_of),
-    entry(fn_clbk_olist_set_fast_item),
-    entry(fn_clbk_olist_write_clr_ilist),
-    entry(fn_clbk_olist_write_clr_arrlist),
-    entry(fn_clbk_olist_write_clr_array),
+    python_entry<fn_clbk_olist_get_item>(),
+    python_entry<fn_clbk_olist_set_item>(),
+    python_entry<fn_clbk_olist_add>(),
+    python_entry<fn_clbk_olist_insert>(),
+    python_entry<fn_clbk_olist_remove>(),
+    python_entry<fn_clbk_olist_contains>(),
+    python_entry<fn_clbk_olist_index_of>(),
+    python_entry<fn_clbk_olist_set_fast_item>(),
+    python_entry<fn_clbk_olist_write_clr_ilist>(),
+    python_entry<fn_clbk_olist_write_clr_arrlist>(),
+    python_entry<fn_clbk_olist_write_clr_array>(),
     nullptr,
 };
 
 void* m_py_oseq_callbacks[] = {
-    entry(fn_clbk_oseq_get_item),
-    entry(fn_clbk_oseq_contains),
-    entry(fn_clbk_oseq_index_of),
+    python_entry<fn_clbk_oseq_get_item>(),
+    python_entry<fn_clbk_oseq_contains>(),
+    python_entry<fn_clbk_oseq_index_of>(),
     nullptr,
 };
 
 void* m_py_rawio_callbacks[] = {
-    entry(fn_clbk_rawio_write),    entry(fn_clbk_rawio_write_byte), entry(fn_clbk_rawio_read),
-    entry(fn_clbk_rawio_readbyte), entry(fn_clbk_rawio_seek),       entry(fn_clbk_rawio_flush),
-    entry(fn_clbk_rawio_close),    entry(fn_clbk_rawio_readable),   entry(fn_clbk_rawio_writable),
-    entry(fn_clbk_rawio_seekable), entry(fn_clbk_rawio_tell),       entry(fn_clbk_rawio_length),
+    python_entry<fn_clbk_rawio_write>(),    python_entry<fn_clbk_rawio_write_byte>(),
+    python_entry<fn_clbk_rawio_read>(),     python_entry<fn_clbk_rawio_readbyte>(),
+    python_entry<fn_clbk_rawio_seek>(),     python_entry<fn_clbk_rawio_flush>(),
+    python_entry<fn_clbk_rawio_close>(),    python_entry<fn_clbk_rawio_readable>(),
+    python_entry<fn_clbk_rawio_writable>(), python_entry<fn_clbk_rawio_seekable>(),
+    python_entry<fn_clbk_rawio_tell>(),     python_entry<fn_clbk_rawio_length>(),
 };
 
 void** m_all_py_wrapper_callbacks[] = {
@@ -104,6 +108,15 @@ PyObject* fn_get_py_none() { Py_RETURN_NONE; }
 void fn_xinc_ref(PyObject* object) { Py_XINCREF(object); }
 void fn_xdec_ref(PyObject* object) { DeferredReleases::release(object); }
 
+namespace {
+
+template <typename Function>
+void* entry(Function* function) {
+    return reinterpret_cast<void*>(function);
+}
+
+}  // namespace
+
 void* m_py_obj_api_callbacks[cbtab::kObjApiCount + 1] = {entry(fn_get_py_none), entry(fn_xinc_ref), entry(fn_xdec_ref),
                                                          nullptr};
 
@@ -112,33 +125,39 @@ void*** get_all_py_wrapper_callbacks() { return m_all_py_wrapper_callbacks; }
 // ------------------------------------------------------- deferred releases
 namespace {
 
-// The outermost scope under way on this thread, or null.
-thread_local DeferredReleases* t_outermost = nullptr;
-// The outermost scopes under way on every thread: while there are none
-// (nearly always), a release reads nothing of its thread's.
-int32_t g_outermost_count = 0;
+// The scope whose managed call is under way on this thread (its releases
+// held), or null.
+thread_local DeferredReleases* t_holding = nullptr;
 
 }  // namespace
 
-DeferredReleases::DeferredReleases(Py_ssize_t expected) noexcept : outer_(t_outermost) {
-    DeferredReleases* scope = outer_ != nullptr ? outer_ : this;
-    if (outer_ == nullptr) {
-        t_outermost = this;
-        ++g_outermost_count;
-    }
+int32_t DeferredReleases::open_ = 0;
+
+DeferredReleases::DeferredReleases(Py_ssize_t expected, Order order) noexcept
+    : holder_(t_holding != nullptr ? t_holding : this), order_(order), first_(holder_ == this ? 0 : holder_->count_) {
+    if (holder_ == this) ++open_;
+    // The holder's room covers what it keeps and every reservation made
+    // there, this one's included.
+    DeferredReleases& holder = *holder_;
     const size_t wanted = expected > 0 ? size_t(expected) : 0;
-    if (wanted > scope->capacity_ - scope->count_ && !scope->room(scope->count_ + wanted)) {
+    const size_t needed = holder.count_ + holder.reserved_ + wanted;
+    if (needed > holder.capacity_ && !holder.room(needed)) {
         ready_ = false;
         PyErr_NoMemory();
+        return;
     }
+    holder.reserved_ += wanted;
 }
 
 DeferredReleases::~DeferredReleases() {
-    if (outer_ != nullptr) return;
-    // A release may run Python code, whose list operations are outermost
-    // scopes of their own; a pending error is kept as it was.
-    t_outermost = nullptr;
-    --g_outermost_count;
+    DeferredReleases& holder = *holder_;
+    if (order_ == Order::kLastFirst)
+        for (size_t low = first_, high = holder.count_; low + 1 < high; ++low, --high)
+            std::swap(holder.items_[low], holder.items_[high - 1]);
+    if (holder_ != this) return;
+    // A release may run Python code, whose list operations are scopes of
+    // their own; a pending error is kept as it was.
+    --open_;
     if (count_ != 0) {
         PyObject *type, *value, *traceback;
         PyErr_Fetch(&type, &value, &traceback);
@@ -147,6 +166,17 @@ DeferredReleases::~DeferredReleases() {
     }
     if (items_ != local_) PyMem_Free(items_);
 }
+
+DeferredReleases::Holding::Holding(DeferredReleases* holder) noexcept : previous_(t_holding) { t_holding = holder; }
+DeferredReleases::Holding::~Holding() { t_holding = previous_; }
+
+DeferredReleases* DeferredReleases::disarm() noexcept {
+    DeferredReleases* holder = t_holding;
+    t_holding = nullptr;
+    return holder;
+}
+
+void DeferredReleases::rearm(DeferredReleases* holder) noexcept { t_holding = holder; }
 
 bool DeferredReleases::room(size_t count) noexcept {
     if (count > size_t(PY_SSIZE_T_MAX) / sizeof(PyObject*)) return false;
@@ -169,7 +199,7 @@ void DeferredReleases::keep(PyObject* object) noexcept {
 
 void DeferredReleases::release(PyObject* object) noexcept {
     if (object == nullptr) return;
-    DeferredReleases* scope = g_outermost_count != 0 && Py_REFCNT(object) == 1 ? t_outermost : nullptr;
+    DeferredReleases* scope = open_ != 0 && Py_REFCNT(object) == 1 ? t_holding : nullptr;
     if (scope == nullptr)
         Py_DECREF(object);
     else

@@ -6,15 +6,7 @@
 #include "bridge.h"
 #include "callbacks.h"
 #include "convert.h"
-
-namespace {
-
-template <typename F>
-void* callback(F* function) {
-    return reinterpret_cast<void*>(function);
-}
-
-}  // namespace
+#include "releases.h"
 
 int32_t initialize_clr_host(const char* text1, const char* assembly, bool debug, const char* package_word,
                             const char* text2) {
@@ -26,16 +18,17 @@ int32_t initialize_clr_host(const char* text1, const char* assembly, bool debug,
         return -1;
     }
     // The order is part of the interface with the managed side; the results
-    // are not examined.
-    exchange.set_exception_callback(callback(&on_clr_exception));
-    exchange.set_catch_and_clear_error_callback(callback(&fn_catch_and_clear_py_error));
-    exchange.set_u16_bytes_builder_callback(callback(&fn_create_u16_buffer));
-    exchange.set_py_str_builder_callback(callback(&fn_conv_clr_string_to_py_string));
-    exchange.set_py_unraisable_str_builder(callback(&fn_conv_clr_string_to_py_unraisable));
+    // are not examined. Each single callback may run Python code
+    // (python_entry, releases.h).
+    exchange.set_exception_callback(python_entry<on_clr_exception>());
+    exchange.set_catch_and_clear_error_callback(python_entry<fn_catch_and_clear_py_error>());
+    exchange.set_u16_bytes_builder_callback(python_entry<fn_create_u16_buffer>());
+    exchange.set_py_str_builder_callback(python_entry<fn_conv_clr_string_to_py_string>());
+    exchange.set_py_unraisable_str_builder(python_entry<fn_conv_clr_string_to_py_unraisable>());
     exchange.set_py_obj_api_callbacks(m_py_obj_api_callbacks);
     exchange.set_py_static_callbacks(get_all_py_wrapper_callbacks());
     exchange.set_py_generic_callbacks(get_all_pygn_generic_callbacks());
-    exchange.set_py_bytes_builder_callback(callback(&fn_conv_clr_bytes_to_py_bytes));
+    exchange.set_py_bytes_builder_callback(python_entry<fn_conv_clr_bytes_to_py_bytes>());
     exchange.init_services();
 
     const ObjectHost& object = ObjectHost::get_instance();

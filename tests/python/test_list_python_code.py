@@ -7,9 +7,10 @@ of an item that a store or a removal lets go. On the three interop list
 wrappers and a generic list: no position goes past a list's end, a list
 that changed during the operation gives ValueError (the result made so far
 released), and an item that the operation lets go is released once the
-whole operation is done, as a Python list releases its old items (also
-when memory runs out, of an operation inside another, or on another
-thread). And a slice store whose item fails to convert stores the items
+whole operation is done, as a Python list releases its old items and in
+its order (also when memory runs out, or on another thread), where Python
+code run inside the operation (a conversion, a generator's step, an
+__index__) releases as it would outside it. And a slice store whose item fails to convert stores the items
 ahead of it, an interrupt going on over any other error. The stand-in
 aborts on a managed call that names a position outside the list, so the
 cases that aborted run in child interpreters, many to a child: an abort
@@ -18,6 +19,7 @@ import collections
 import decimal
 import gc
 import threading
+import tracemalloc
 import unittest
 import weakref
 
@@ -189,6 +191,9 @@ def child(table, numbers):
         elif table == "releases":
             case = RELEASE_CASES[index]
             result = run_on_fixture(case[0], lambda *fixed: run_release_case(case, *fixed))
+        elif table == "nested":
+            case = NESTED_CASES[index]
+            result = run_on_fixture(case[0], lambda *fixed: run_nested_case(case, *fixed))
         elif table == "memory":
             result = run_memory_case(MEMORY_CASES[index])
         elif table == "concatenations":
@@ -418,9 +423,12 @@ class ItemsLetGoTests(unittest.TestCase):
         for index, case in enumerate(MEMORY_CASES):
             with self.subTest(case=case):
                 self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
-                for point, (ended, alive) in enumerate(outcomes[index]):
+                for point, result in enumerate(outcomes[index]):
+                    ended, alive = result[:2]
                     self.assertIn(ended, (["ok", None], ["error", "MemoryError"]), point)
                     self.assertEqual(alive, 0, point)
+                    if case[1] == NESTED_STORE and ended == ["ok", None]:  # stored where a Python list stores
+                        self.assertEqual(result[2], [7, "proxy", 3, 9], point)
                 self.assertGreater(len(outcomes[index]), 1)  # some allocation failed
                 self.assertEqual(outcomes[index][-1][0], ["ok", None])
 
@@ -435,10 +443,12 @@ class ItemsLetGoTests(unittest.TestCase):
         hold_finalised(other, kind, 0, new)
         return target, new, other, other_items
 
-    def test_an_operation_inside_another_releases_with_the_outer_one(self):
+    def test_an_operation_in_a_conversion_releases_at_its_own_end(self):
         # The second item's conversion (a weak proxy's type test) stores
         # into another list, whose replaced item's finaliser changes this
-        # one: it runs once the outer store is done.
+        # one: it runs at the end of that store, before this one's stores,
+        # as the same code does with a Python list (whose store converts
+        # nothing). It used to wait for the outer store ("proxy", 2, 3, 9).
         for kind in INTEROP_KINDS:
             with self.subTest(kind=kind):
                 target, new, other, other_items = self.two_lists(kind)
@@ -448,7 +458,7 @@ class ItemsLetGoTests(unittest.TestCase):
                     target[0:2] = [7, proxy]
                 finally:
                     Finalised.effect = None
-                self.assertEqual(["proxy" if item is proxy else item for item in target], ["proxy", 2, 3, 9])
+                self.assertEqual(["proxy" if item is proxy else item for item in target], [7, "proxy", 3, 9])
                 self.assertEqual(other_items(), [6, 1, 2, 3])
 
     def test_an_operation_on_another_thread_releases_at_its_own_end(self):
@@ -517,6 +527,137 @@ def run_release_case(case, target, new, plain):
     return result
 
 
+class Releasing(object):
+    """An index whose __index__ first stores 7 at position 1 of the list
+    (an operation of its own, letting the finalised item there go), then
+    answers `value`."""
+
+    def __init__(self, value, target, new):
+        self.value, self.target, self.new = value, target, new
+
+    def __index__(self):
+        self.target[1] = self.new(7)
+        return self.value
+
+
+# Operations on a list of 0 to 3 whose index lets item 1 go (Releasing):
+# its finaliser's change (Effects) is done before the operation goes on.
+NESTED = {"x.pop(I(0))": lambda x, key, new: x.pop(key), "x.pop(I(2))": lambda x, key, new: x.pop(key),
+          "x.insert(I(0), 5)": lambda x, key, new: x.insert(key, new(5)),
+          "x.insert(I(3), 5)": lambda x, key, new: x.insert(key, new(5)),
+          "x[I(0)] = 5": lambda x, key, new: x.__setitem__(key, new(5)),
+          "del x[I(2)]": lambda x, key, new: x.__delitem__(key)}
+NESTED_CASES = [(kind, operation, effect) for kind in KINDS for operation in sorted(NESTED) for effect in EFFECTS]
+
+
+def nested_index(operation):
+    return int(operation.split("I(")[1].split(")")[0])
+
+
+def run_nested_case(case, target, new, plain):
+    kind, operation, effect = case
+    hold_finalised(target, kind, 1, new)
+    Finalised.effect = getattr(Effects(target, new), effect)
+    key = Releasing(nested_index(operation), target, new)
+    result = outcome(lambda: NESTED[operation](target, key, new), plain)
+    Finalised.effect = None
+    return result
+
+
+def nested_expected(case):
+    """The same code on a Python list: the outcome and the items left."""
+    _, operation, effect = case
+    model = list(range(SIZE))
+    model[1] = Finalised(1)
+    Finalised.effect = getattr(Effects(model, int), effect)
+    key = Releasing(nested_index(operation), model, int)
+    result = outcome(lambda: NESTED[operation](model, key, int), lambda value: value)
+    Finalised.effect = None
+    if result[1:] == ["IndexError", "list assignment index out of range"]:
+        result[2] = "list index out of range"  # the wrappers' text for a store's or deletion's position
+    return result + [model]
+
+
+class Ordered(decimal.Decimal):
+    """A value whose finaliser adds it to `gone`."""
+
+    gone = []
+
+    def __del__(self):
+        Ordered.gone.append(int(self))
+
+
+ORDER_SIZE = 6
+# Operations on a list of 0 to 5, each item finalised (Ordered).
+ORDERS = {"x[1] = v": lambda x, new: x.__setitem__(1, new(9)),
+          "x[1:4] = [...]": lambda x, new: x.__setitem__(slice(1, 4), [new(9)] * 3),
+          "x[::2] = [...]": lambda x, new: x.__setitem__(slice(None, None, 2), [new(9)] * 3),
+          "x[::-2] = [...]": lambda x, new: x.__setitem__(slice(None, None, -2), [new(9)] * 3),
+          "x[4:1:-1] = [...]": lambda x, new: x.__setitem__(slice(4, 1, -1), [new(9)] * 3),
+          "x[:] = [...]": lambda x, new: x.__setitem__(slice(None), [new(9)] * ORDER_SIZE),
+          "del x[1]": lambda x, new: x.__delitem__(1),
+          "del x[1:4]": lambda x, new: x.__delitem__(slice(1, 4)),
+          "del x[::2]": lambda x, new: x.__delitem__(slice(None, None, 2)),
+          "del x[::-2]": lambda x, new: x.__delitem__(slice(None, None, -2)),
+          "del x[::-1]": lambda x, new: x.__delitem__(slice(None, None, -1)),
+          "del x[4:1:-1]": lambda x, new: x.__delitem__(slice(4, 1, -1)),
+          "x.clear()": lambda x, new: x.clear(),
+          "x.pop(2)": lambda x, new: x.pop(2) and None,
+          "x.remove(x[2])": lambda x, new: x.remove(x[2])}
+
+
+class PythonCodeReleasesTests(unittest.TestCase):
+    def test_a_generator_step_releases_what_it_lets_go_at_once(self):
+        # Each step replaces a cell's Decimal: the old one goes at the step,
+        # not with the operation's end (11 MB held at 100,000 steps).
+        import vornal.zaviz as z
+        cell = z.Workbook().worksheets.get(0).zaviz.get(0, 0)
+
+        def steps(count):
+            for k in range(count):
+                cell.value = decimal.Decimal(k)
+                yield 7
+        for name, run in (("extend", lambda target: target.extend(steps(100000))),
+                          ("+=", lambda target: target.__iadd__(steps(100000)))):
+            with self.subTest(operation=name):
+                target, _, _, _, shared = fixture("list", 0)
+                self.addCleanup(INTEROP_M.free_handle, shared)
+                tracemalloc.start()
+                try:
+                    run(target)
+                    peak = tracemalloc.get_traced_memory()[1]
+                finally:
+                    tracemalloc.stop()
+                self.assertLess(peak, 128 * 1024)
+                self.assertEqual(len(target), 100000)
+
+    def test_an_operation_in_an_index_lets_go_before_the_operation_goes_on(self):
+        # The index's store is an operation of its own: its finaliser runs
+        # at its end, as with a Python list, not with the outer operation's.
+        outcomes = support.cases_in_children("test_list_python_code", ("nested",), len(NESTED_CASES))
+        for index, case in enumerate(NESTED_CASES):
+            with self.subTest(case=case):
+                self.assertEqual(outcomes[index], nested_expected(case))
+
+    def test_items_let_go_in_a_python_lists_order(self):
+        for kind in KINDS:
+            for name in sorted(ORDERS):
+                with self.subTest(kind=kind, operation=name):
+                    target, _, new, _, shared = fixture(kind, ORDER_SIZE)
+                    for position in range(ORDER_SIZE):
+                        hold_finalised(target, kind, position, new, Ordered)
+                    del Ordered.gone[:]
+                    ORDERS[name](target, new)
+                    seen = list(Ordered.gone)
+                    del target
+                    INTEROP_M.free_handle(shared)
+                    model = [Ordered(k) for k in range(ORDER_SIZE)]
+                    del Ordered.gone[:]
+                    ORDERS[name](model, int)
+                    self.assertEqual(seen, Ordered.gone)
+                    del model
+
+
 class Kept(decimal.Decimal):
     """A value the any-value converter keeps as the object."""
 
@@ -527,7 +668,12 @@ MEMORY_SIZE = 20
 MEMORY_OPERATIONS = {"x[:] = [...]": lambda target, values: target.__setitem__(slice(None), values),
                      "del x[:]": lambda target, values: target.__delitem__(slice(None)),
                      "x.clear()": lambda target, values: target.clear()}
-MEMORY_CASES = [(kind, operation) for kind in KINDS for operation in sorted(MEMORY_OPERATIONS)]
+# A store whose second item's conversion (a weak proxy's type test) stores
+# 16 items into another list; the first item it replaces keeps the length
+# (keep_length) as it goes: a Python list leaves [7, proxy, 3, 9].
+NESTED_STORE = "x[1:3] = [7, p], p storing 16 items"
+MEMORY_CASES = ([(kind, operation) for kind in KINDS for operation in sorted(MEMORY_OPERATIONS)] +
+                [(kind, NESTED_STORE) for kind in INTEROP_KINDS])
 
 
 def run_memory_case(case):
@@ -538,14 +684,23 @@ def run_memory_case(case):
     kind, operation = case
 
     def attempt(point):
-        target, items, new, plain, shared = fixture(kind, MEMORY_SIZE)
+        nested = operation == NESTED_STORE
+        target, items, new, plain, shared = fixture(kind, SIZE if nested else MEMORY_SIZE)
+        other, _, _, _, other_shared = fixture(kind, MEMORY_SIZE)
         made = []
         for position in range(MEMORY_SIZE):
-            hold_finalised(target, kind, position, new, lambda value: made.append(Kept(value)) or made[-1])
+            hold_finalised(other if nested else target, kind, position, new,
+                           lambda value: made.append(Kept(value)) or made[-1])
         alive = [weakref.ref(value) for value in made]
         del made[:]
         values = [new(100 + k) for k in range(MEMORY_SIZE)]
-        act = lambda: MEMORY_OPERATIONS[operation](target, values)  # noqa: E731
+        if nested:
+            hold_finalised(target, kind, 1, new)
+            Finalised.effect = lambda: keep_length(target, new)
+            proxy = decimal_proxy(lambda: other.__setitem__(slice(None), values))
+            act = lambda: target.__setitem__(slice(1, 3), [new(7), proxy])  # noqa: E731
+        else:
+            act = lambda: MEMORY_OPERATIONS[operation](target, values)  # noqa: E731
         if point is None:
             return probe.core_allocations(act)[1]
         failure = None
@@ -556,11 +711,17 @@ def run_memory_case(case):
             failure = error
         finally:
             _testcapi.remove_mem_hooks()
+        Finalised.effect = None
         ended = ["ok", None] if failure is None else ["error", type(failure).__name__]
-        del target, values, failure
+        left = None
+        if nested and failure is None:
+            left = ["proxy" if item is proxy else item for item in target]
+        del target, other, values, failure
         INTEROP_M.free_handle(shared)
+        INTEROP_M.free_handle(other_shared)
         gc.collect()
-        return [ended, sum(ref() is not None for ref in alive)]
+        result = [ended, sum(ref() is not None for ref in alive)]
+        return result + [left] if nested else result
     return [attempt(point) for point in range(attempt(None) + 1)]
 
 
