@@ -108,10 +108,15 @@ bool has_buffer(PyObject* value) {
 // parameter's converter would refuse the value at once, with its own
 // message and nothing else done; true when it may take it. Each test reads
 // the value's type, but for the last clause of the Class, Record and Array
-// tests, which asks the value itself whether it is a wrapper: that clause
-// goes through `itself` (given the question, it answers it), so that the
-// one statement serves the whole test (may_fit) and what the type alone
-// answers of it (by_type).
+// tests, which asks the value itself whether it is a wrapper, and the
+// DateTime test before the datetime API is imported, which leaves the
+// value to the converter: those go through `itself` (given the question,
+// it answers it), so that the one statement serves the whole test
+// (may_fit) and what the type alone answers of it (by_type). The DateTime
+// test reads the datetime API that the converter's last import found, and
+// refuses what the converter refuses with its own message once it has
+// imported it again: that import and message are made only when no
+// overload takes the call (no_overload).
 template <typename Itself>
 __attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject* value, Itself itself) {
     switch (p.fit) {
@@ -125,6 +130,13 @@ __attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject
         case Fit::Double:
         case Fit::Float32: return PyFloat_Check(value);
         case Fit::Char: return PyUnicode_Check(value);
+        case Fit::DateTime: {
+            // The datetime API that the last import found tells the types;
+            // before an import, or after one that failed, the converter
+            // decides (its import first).
+            const int kind = fn_py_datetime_argument_kind(value);
+            return kind < 0 ? itself([] { return true; }) : kind == 1;
+        }
         case Fit::Bytes: return value == Py_None || has_buffer(value);
         case Fit::ByRef: return PyList_CheckExact(value);
         case Fit::Enum: return PyObject_TypeCheck(value, *static_cast<PyTypeObject* const*>(p.data));

@@ -48,6 +48,7 @@ enum class Fit : uint8_t {
     Float32,  // a float (rounded by the converter)
     Double,  // a float
     Char,    // a str
+    DateTime,  // a datetime, date or time, once the datetime API is imported
     Bytes,   // None or an object with the buffer interface
     ByRef,   // a list
     Enum,    // a member of the class (data: its PyTypeObject* const*)
