@@ -519,8 +519,11 @@ for method, forms, refused, like in cases:
     seen.append([road, counts, [each[0] for each in full]])
 report(seen)
 """)
-        road = [True] * 15
-        self.assertEqual(seen, [[road, [[1, 1, 0], [0, 1, 1], [1, 0, 1]], ["ok", "ok", "ok", "TypeError"]]] * 2)
+        # On 3.6 the interpreter passes a method of the vector form the names
+        # in a tuple it makes for each call (from a dict of the keywords): a
+        # group holds that one, never the tuple given.
+        held = [[1, 1, 0], [0, 1, 1], [1, 0, 1]] if sys.version_info >= (3, 7) else [[0, 0, 0]] * 3
+        self.assertEqual(seen, [[[True] * 15, held, ["ok", "ok", "ok", "TypeError"]]] * 2)
 
     def test_a_single_method_binds_a_keyword_of_any_str_alike(self):
         # The interned name the interpreter passes, an equal str made at
