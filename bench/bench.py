@@ -59,11 +59,14 @@ PLATFORM_SHARES = {
     "first_overload": "`call_000_Replace`",
     "last_overload": "`call_008_Replace`",
     "keywords": "`call_000_Get`, and `FreeInstance` of the cell the previous call made",
+    "keywords_alternating": "`call_000_Get` and `call_001_Get`, and `FreeInstance` of the cells the previous "
+                            "calls made",
     "construct": "`ctor_000_Workbook`, and `FreeInstance` of the workbook the previous call made",
     "item": "`SqLength`, `SqGetItem`, and `FreeInstance` of the worksheet the previous call made",
     "iterate": "`GetEnumerator`, `MoveNext` per item, `FreeInstance` per worksheet and of the enumerator",
     "set_value": "`set_Value`, whose str the managed side reads through the module's callbacks",
     "set_wrapper": "`set_Value`, which takes the wrapper's managed object by its handle",
+    "put_wrapper": "`call_007_PutValue`, which keeps the wrapper's object in the cell",
     "put_value": "`call_001_PutValue` per cell",
     "get_value": "`get_Value` per cell, whose int the module's any-value callback builds",
     "get_type": "`get_Type` per cell",
@@ -96,6 +99,10 @@ FLOOR_FORMS = [
      "or bytes-like subclass, and last a wrapper, told by its type): each module the one the interpreter's module "
      "table, read as a dict, holds, done initialising, nothing kept between calls; the capsule's attribute an "
      "interned name"),
+    ("METH_O, the overloads' type tests, the any-value tests", "a method of one argument takes it alone, "
+     "passes over the Boolean, Int32, Double, String and DateTime overloads by the type tests of their "
+     "parameters (the datetime API's types once an any-value test imported it) and makes the any-value "
+     "setter's tests for the last overload, one of the module's objects last"),
     ("tp_vectorcall", "from 3.9 the type's own call, which the interpreter makes in place of the type call and "
      "so of the creation slot and the initialiser"),
     ("tp_new", "before 3.9 the interpreter calls a type only through the type call: the creation slot does it "
@@ -693,7 +700,10 @@ def report(results, rounds, build=None):
         "`Workbook.replace(str, str, ReplaceOptions)` (its ninth and last); `Workbook()`; `list[500]` and a whole "
         "iteration of a managed WorksheetCollection of 1,000 worksheets; the road users take most: "
         "`Cell.put_value(7)` (its Int32 overload, the second of eight: the floor and the peer pass over the "
-        "Boolean overload first, the floor with one type test), `Cell.value` and `Cell.type` (a CellValueType) on "
+        "Boolean overload first, the floor with one type test), `Cell.put_value(a wrapper)` (a ReplaceOptions, "
+        "its any-value overload, the last of eight), `Daror.get(row=5, column=0)` and `get(cell_name=\"A6\")` "
+        "called in turn (a pair a call: the group's two keyword forms alternating), `Cell.value` and `Cell.type` "
+        "(a CellValueType) on "
         "each of 10,000 cells in one call, and a whole iteration of a Daror of those 10,000 cells (its "
         "enumerator's items are the cells the managed side builds through the module's write table, for every "
         "way).",

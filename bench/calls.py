@@ -56,11 +56,14 @@ OPERATIONS = [
     ("first_overload", "overload 1 of 9", "o.replace(x, x)", "book", "book.txt"),
     ("last_overload", "overload 9 of 9", "o.replace(x, x, y)", "book", "book.txt"),
     ("keywords", "Daror.get(row=5, column=0), keywords", "o.get(row=x, column=0)", "daror", 5),
+    ("keywords_alternating", 'Daror.get(row=5, column=0), then get(cell_name="A6"), keywords',
+     "o.get(row=5, column=0); o.get(cell_name=x)", "daror", "A6"),
     ("construct", "constructor", "o()", "Workbook", None),
     ("item", "item access", "o[x]", "list", 500),
     ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
     ("set_value", 'Cell.value = "abc"', "o.value = x", "cell", "abc"),
     ("set_wrapper", "Cell.value = a_wrapper", "o.value = x", "held_cell", Own("options")),
+    ("put_wrapper", "Cell.put_value(a wrapper)", "o.put_value(y)", "cell", None),
     ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
     ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
     ("get_type", "Cell.type (enumeration), 10,000 cells", "for c in o: c.type", "cells", None),
@@ -214,6 +217,9 @@ def check_the_ways_agree(ways):
         assert o["cells"][-1].type is zaviz.CellValueType.IS_NUMERIC
         o["cells"][-1].value = "abc"
         assert o["cells"][-1].value == "abc" and o["daror"].get(row=CELLS - 1, column=0).value == "abc"
+        assert o["daror"].get(row=5, column=0).value == o["daror"].get(cell_name="A6").value
+        o["cells"][-1].put_value(o["options"])
+        assert type(o["cells"][-1].value) is zaviz.ReplaceOptions
         o["cells"][-1].put_value(5)
         o["held_cell"].value = o["options"]
         assert type(o["held_cell"].value) is zaviz.ReplaceOptions

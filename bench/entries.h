@@ -56,6 +56,8 @@ struct Entries {
     int32_t (*get_type)(ClrHandle);
     // Cell.value's setter, of an any-value record.
     void (*set_value)(ClrHandle, const VariantArg*);
+    // put_value's any-value overload (the last it tries).
+    void (*put_object)(ClrHandle, const VariantArg*);
     // Daror.get's two overloads in order: (row, column) and (cell_name).
     ClrHandle (*get_cell)(ClrHandle, int32_t, int32_t);
     ClrHandle (*get_named_cell)(ClrHandle, const PyStringArg*);
@@ -111,6 +113,7 @@ inline bool bind(Entries& e) {
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "get_Value", &e.get_value},
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "get_Type", &e.get_type},
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "set_Value", &e.set_value},
+        {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Cell_5539E32F", "call_007_PutValue", &e.put_object},
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Zaviz_968CBA03", "call_000_Get", &e.get_cell},
         {"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_Zaviz_968CBA03", "call_001_Get", &e.get_named_cell},
         {"Vornal.Quelda.Interop.SiApiEnumerable", "GetEnumerator", &e.cells_enumerator},

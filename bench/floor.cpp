@@ -375,15 +375,23 @@ PyObject* iterator_next(PyObject* self) {
 }
 
 // -------------------------------------------------------- Cell and Daror
-// put_value(bool) or put_value(int): the Boolean overload first, as the
-// overloads are tried (one type test), then the Int32 overload.
+// put_value(bool), put_value(int) or put_value(a wrapper of this module):
+// the overloads as they are tried, each passed over by its parameter's type
+// test: the Boolean overload (one type test), the Int32 overload (an exact
+// int), then for a wrapper the Double, String (None or a str) and DateTime
+// (the datetime API's types, once an any-value test imported it) tests
+// that refuse it, and the any-value overload, whose record the any-value
+// tests make (put_object).
+int put_object(PyObject* self, PyObject* value);
 PyObject* put_value(PyObject* self, PyObject* value) {
     if (PyBool_Check(value)) {
         E.put_bool(handle(self), value == Py_True);
-    } else {
+    } else if (PyLong_CheckExact(value)) {
         int32_t number;
         if (!bench::int32_arg(value, &number)) return nullptr;
         E.put_int(handle(self), number);
+    } else if (put_object(self, value) < 0) {
+        return nullptr;
     }
     if (PyErr_Occurred()) return nullptr;
     Py_RETURN_NONE;
@@ -537,6 +545,22 @@ bool variant_record(PyObject* value, VariantArg* record) {
     return false;
 }
 
+int put_object(PyObject* self, PyObject* value) {
+    const bool datetime = PyDateTimeAPI != nullptr && (PyDateTime_Check(value) || PyDate_Check(value) || PyTime_Check(value));
+    if (PyFloat_Check(value) || value == Py_None || PyUnicode_Check(value) || datetime) {
+        PyErr_SetString(PyExc_TypeError, "put_value(): the floor takes a bool, an int or one of its objects");
+        return -1;
+    }
+    VariantArg record;
+    if (!variant_record(value, &record)) return -1;
+    if (record.kind != kVariantRefObject) {
+        PyErr_SetString(PyExc_TypeError, "put_value(): the floor takes a bool, an int or one of its objects");
+        return -1;
+    }
+    E.put_object(handle(self), &record);
+    return 0;
+}
+
 int set_cell_value(PyObject* self, PyObject* value, void*) {
     if (value == nullptr) {
         PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
@@ -595,13 +619,14 @@ PyMethodDef cells_methods[] = {{"get", as_method(cells_get), kKeywordsCall, null
 
 // ------------------------------------------------------ the managed share
 enum class Operation {
-    GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Keywords, Construct,
-    Item, Iterate, SetValue, SetWrapper, PutValue, GetValue, GetType, IterateCells, Nothing, Count
+    GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Keywords,
+    KeywordsAlternating, Construct, Item, Iterate, SetValue, SetWrapper, PutWrapper, PutValue, GetValue, GetType,
+    IterateCells, Nothing, Count
 };
 const char* const kOperations[] = {"get_int", "get_str", "get_object", "get_enum", "set_str", "set_enum", "method",
-                                   "first_overload", "last_overload", "keywords", "construct", "item", "iterate",
-                                   "set_value", "set_wrapper", "put_value", "get_value", "get_type",
-                                   "iterate_cells", "nothing"};
+                                   "first_overload", "last_overload", "keywords", "keywords_alternating",
+                                   "construct", "item", "iterate", "set_value", "set_wrapper", "put_wrapper",
+                                   "put_value", "get_value", "get_type", "iterate_cells", "nothing"};
 
 bool is_ref(PyObject* object) {
     for (PyTypeObject* type : {&WorkbookType, &SettingsType, &OptionsType, &SheetType, &SheetsType, &IteratorType,
@@ -620,8 +645,19 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
               PyObject* cells, const VariantArg& value) {
     switch (operation) {
         case Operation::Keywords: release(E.get_cell(subject, index, 0)); break;
+        case Operation::KeywordsAlternating:
+            release(E.get_cell(subject, 5, 0));
+            release(E.get_named_cell(subject, &text));
+            break;
         case Operation::SetValue:
         case Operation::SetWrapper: E.set_value(subject, &value); break;
+        case Operation::PutWrapper: {
+            VariantArg wrapper;  // the options' record, as put_value's any-value overload gets it
+            wrapper.kind = kVariantRefObject;
+            wrapper.handle = options;
+            E.put_object(subject, &wrapper);
+            break;
+        }
         case Operation::PutValue:
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(cells); ++i) E.put_int(handle(PyList_GET_ITEM(cells, i)), index);
             break;
@@ -709,6 +745,14 @@ PyObject* managed(PyObject*, PyObject* args) {
         value.kind = kVariantRefObject;
         value.handle = handle(argument);
     }
+    if (which == int(Operation::PutWrapper) && (Py_TYPE(subject) != &CellType || options == nullptr)) {
+        PyErr_SetString(PyExc_TypeError, "put_wrapper takes a cell and the options");
+        return nullptr;
+    }
+    if (which == int(Operation::KeywordsAlternating) && text.length < 0) {
+        PyErr_SetString(PyExc_TypeError, "keywords_alternating takes a cell's name");
+        return nullptr;
+    }
     if (which == int(Operation::PutValue) || which == int(Operation::GetValue) || which == int(Operation::GetType)) {
         bool all_cells = cells != nullptr;
         for (Py_ssize_t i = 0; all_cells && i < PyList_GET_SIZE(cells); ++i)
@@ -771,8 +815,11 @@ PyObject* forms() {
         {"method", method_form(sheet_methods[0])}, {"first_overload", method_form(workbook_methods[0])},
         {"last_overload", method_form(workbook_methods[0])},
         {"keywords", PY_VERSION_HEX >= 0x03070000 ? method_form(cells_methods[0]) : "METH_FASTCALL, the keywords' names"},
+        {"keywords_alternating",
+         PY_VERSION_HEX >= 0x03070000 ? method_form(cells_methods[0]) : "METH_FASTCALL, the keywords' names"},
         {"construct", construct}, {"item", "mp_subscript"}, {"iterate", "tp_iter, tp_iternext"},
         {"set_value", "setter, the any-value tests"}, {"set_wrapper", "setter, the any-value tests"},
+        {"put_wrapper", "METH_O, the overloads' type tests, the any-value tests"},
         {"put_value", method_form(cell_methods[0])},
         {"get_value", "getter"}, {"get_type", "getter, the member from the table"},
         {"iterate_cells", "tp_iter, tp_iternext"}};

@@ -325,6 +325,15 @@ PYBIND11_MODULE(_bench_peer, m) {
                  E.put_int(self.handle, value);
                  check();
              })
+        .def("put_value",
+             [](Cell& self, const ReplaceOptions& value) {
+                 // The any-value overload, given one of this module's objects.
+                 VariantArg record;
+                 record.kind = kVariantRefObject;
+                 record.handle = value.handle;
+                 E.put_object(self.handle, &record);
+                 check();
+             })
         .def_property_readonly("type", [](Cell& self) { return enum_result(Enums.cell_type, E.get_type(self.handle)); })
         .def_property(
             "value",

@@ -61,6 +61,38 @@ struct Args {
     }
 };
 
+// The overload's keywords as interned str (Overload::names), made on first
+// need; null when they cannot be made (nothing raised: the names are then
+// compared by text alone).
+PyObject* const* interned_keywords(const Overload& o) {
+    if (o.names != nullptr || o.count == 0) return o.names;
+    auto** names = static_cast<PyObject**>(PyMem_Calloc(size_t(o.count), sizeof(PyObject*)));
+    if (names == nullptr) return nullptr;
+    for (int32_t i = 0; i < o.count; ++i)
+        if ((names[i] = PyUnicode_InternFromString(o.keywords[i])) == nullptr) {
+            PyErr_Clear();  // only the interning's MemoryError
+            for (int32_t k = 0; k < i; ++k) Py_DECREF(names[k]);
+            PyMem_Free(names);
+            return nullptr;
+        }
+    o.names = names;  // kept for the process, as the tables are
+    return names;
+}
+
+// The parameter from `first` on, free by `is_free(i)`, that keyword `name`
+// (a str) names, or -1: the interned names compared by identity first, then
+// each by text.
+template <typename Free>
+__attribute__((always_inline)) inline int32_t keyword_parameter(const Overload& o, PyObject* name, int32_t first,
+                                                                Free is_free) {
+    if (PyObject* const* names = interned_keywords(o))
+        for (int32_t i = first; i < o.count; ++i)
+            if (names[i] == name && is_free(i)) return i;
+    for (int32_t i = first; i < o.count; ++i)
+        if (is_free(i) && PyUnicode_CompareWithASCIIString(name, o.keywords[i]) == 0) return i;
+    return -1;
+}
+
 // The argument of each parameter, positional ones first, keywords by name:
 // false when the arguments cannot be the overload's (too many, one missing,
 // an unknown keyword or one naming a positional argument). The interpreter's
@@ -72,12 +104,10 @@ bool bind(const Overload& o, const Args& a, PyObject** argv) {
     for (int32_t i = int32_t(a.positional); i < o.count; ++i) argv[i] = nullptr;
     const auto place = [&](PyObject* name, PyObject* value) {
         if (!PyUnicode_Check(name)) return false;
-        for (int32_t i = int32_t(a.positional); i < o.count; ++i)
-            if (argv[i] == nullptr && PyUnicode_CompareWithASCIIString(name, o.keywords[i]) == 0) {
-                argv[i] = value;
-                return true;
-            }
-        return false;
+        const int32_t i = keyword_parameter(o, name, int32_t(a.positional), [&](int32_t p) { return argv[p] == nullptr; });
+        if (i < 0) return false;
+        argv[i] = value;
+        return true;
     };
     if (a.names != nullptr) {
         for (Py_ssize_t k = 0; k < a.keywords; ++k)
@@ -108,10 +138,15 @@ bool has_buffer(PyObject* value) {
 // parameter's converter would refuse the value at once, with its own
 // message and nothing else done; true when it may take it. Each test reads
 // the value's type, but for the last clause of the Class, Record and Array
-// tests, which asks the value itself whether it is a wrapper: that clause
-// goes through `itself` (given the question, it answers it), so that the
-// one statement serves the whole test (may_fit) and what the type alone
-// answers of it (by_type).
+// tests, which asks the value itself whether it is a wrapper, and the
+// DateTime test before the datetime API is imported, which leaves the
+// value to the converter: those go through `itself` (given the question,
+// it answers it), so that the one statement serves the whole test
+// (may_fit) and what the type alone answers of it (by_type). The DateTime
+// test reads the datetime API that the converter's last import found, and
+// refuses what the converter refuses with its own message once it has
+// imported it again: that import and message are made only when no
+// overload takes the call (no_overload).
 template <typename Itself>
 __attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject* value, Itself itself) {
     switch (p.fit) {
@@ -125,6 +160,13 @@ __attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject
         case Fit::Double:
         case Fit::Float32: return PyFloat_Check(value);
         case Fit::Char: return PyUnicode_Check(value);
+        case Fit::DateTime: {
+            // The datetime API that the last import found tells the types;
+            // before an import, or after one that failed, the converter
+            // decides (its import first).
+            const int kind = fn_py_datetime_argument_kind(value);
+            return kind < 0 ? itself([] { return true; }) : kind == 1;
+        }
         case Fit::Bytes: return value == Py_None || has_buffer(value);
         case Fit::ByRef: return PyList_CheckExact(value);
         case Fit::Enum: return PyObject_TypeCheck(value, *static_cast<PyTypeObject* const*>(p.data));
@@ -491,12 +533,11 @@ __attribute__((noinline)) void keep_keyword_choice(const MemberInfo& m, const Ar
     // free parameter after them of its name.
     KeptKeywords kept;
     for (int32_t p = 0; p < o.count; ++p) kept.from[p] = p < a.positional ? int8_t(p) : int8_t(-1);
-    for (Py_ssize_t k = 0; k < a.keywords; ++k)
-        for (int32_t p = int32_t(a.positional); p < o.count; ++p)
-            if (kept.from[p] < 0 && PyUnicode_CompareWithASCIIString(PyTuple_GET_ITEM(a.names, k), o.keywords[p]) == 0) {
-                kept.from[p] = int8_t(a.positional + k);
-                break;
-            }
+    for (Py_ssize_t k = 0; k < a.keywords; ++k) {
+        const int32_t p = keyword_parameter(o, PyTuple_GET_ITEM(a.names, k), int32_t(a.positional),
+                                            [&](int32_t i) { return kept.from[i] < 0; });
+        if (p >= 0) kept.from[p] = int8_t(a.positional + k);
+    }
     for (int32_t p = 0; p < o.count; ++p)
         if (kept.from[p] < 0 || a.items[kept.from[p]] != argv[p]) return;
     kept.names = Py_NewRef(a.names);
@@ -504,8 +545,11 @@ __attribute__((noinline)) void keep_keyword_choice(const MemberInfo& m, const Ar
     kept.count = int32_t(count);
     for (int32_t k = 0; k < kept.count; ++k) kept.types[k] = Py_TYPE(a.items[k]);
     kept.index = chosen;
-    PyObject* replaced = m.keyworded.names;
-    m.keyworded = kept;
+    // The newest first; the oldest of the kept forms goes.
+    KeptKeywords* forms = m.keyworded;
+    PyObject* replaced = forms[MemberInfo::kKeptForms - 1].names;
+    for (int32_t f = MemberInfo::kKeptForms - 1; f > 0; --f) forms[f] = forms[f - 1];
+    forms[0] = kept;
     Py_XDECREF(replaced);  // a tuple of exact str: no Python code runs
 }
 
@@ -640,7 +684,7 @@ __attribute__((noinline)) PyObject* route_call(PyObject* self, PyObject* const* 
 
 // Whether a call with keywords has the positional count, the keyword names
 // (the kept tuple itself, or one holding the same str objects) and the
-// exact argument types that the group's keyword choice was kept for.
+// exact argument types that a keyword choice was kept for.
 __attribute__((always_inline)) inline bool kept_for(const KeptKeywords& kept, PyObject* const* args,
                                                     Py_ssize_t count, PyObject* names) {
     if (kept.names == nullptr || count != kept.positional) return false;
@@ -655,14 +699,26 @@ __attribute__((always_inline)) inline bool kept_for(const KeptKeywords& kept, Py
     return true;
 }
 
-// A call with keywords of the kept choice's names and types: its overload's
-// shape with the arguments placed as the choice placed them; a converter's
-// refusal there goes on in resolve_group after that overload, with the
-// call's own arguments and keywords, as the whole resolution goes on.
+// The group's keyword choice kept for a call's positional count, names and
+// exact argument types, or null.
+__attribute__((always_inline)) inline const KeptKeywords* kept_keywords(const MemberInfo& m, PyObject* const* args,
+                                                                        Py_ssize_t count, PyObject* names) {
+    static_assert(MemberInfo::kKeptForms == 2, "the kept forms compared here are the group's");
+    if (kept_for(m.keyworded[0], args, count, names)) return &m.keyworded[0];
+    if (kept_for(m.keyworded[1], args, count, names)) return &m.keyworded[1];
+    return nullptr;
+}
+
+// A call with keywords of a kept choice's names and types (`chosen`): its
+// overload's shape with the arguments placed as the choice placed them; a
+// converter's refusal there goes on in resolve_group after that overload,
+// with the call's own arguments and keywords, as the whole resolution goes
+// on.
 __attribute__((noinline)) PyObject* call_kept_keywords(PyObject* self, PyObject* const* args, Py_ssize_t count,
-                                                       PyObject* names, const MemberInfo& m) {
+                                                       PyObject* names, const MemberInfo& m,
+                                                       const KeptKeywords& chosen) {
     // Copied: Python code that a conversion runs may keep another choice.
-    const KeptKeywords kept = m.keyworded;
+    const KeptKeywords kept = chosen;
     const Overload& o = m.overloads[kept.index];
     PyObject* bound[kKeptArguments];
     for (int32_t p = 0; p < o.count; ++p) bound[p] = args[kept.from[p]];
@@ -700,8 +756,8 @@ PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, Py
                 (count == 2 || Py_TYPE(args[2]) == kept.types[2]))
                 return kept.chosen->shape->apply(*member.cls, *kept.chosen, self, args, Refusal::resume(member));
         }
-    } else if (kept_for(member.keyworded, args, count, names)) {
-        return call_kept_keywords(self, args, count, names, member);
+    } else if (const KeptKeywords* kept = kept_keywords(member, args, count, names)) {
+        return call_kept_keywords(self, args, count, names, member, *kept);
     }
     return route_call(self, args, count, names, member);
 }

@@ -48,6 +48,7 @@ enum class Fit : uint8_t {
     Float32,  // a float (rounded by the converter)
     Double,  // a float
     Char,    // a str
+    DateTime,  // a datetime, date or time, once the datetime API is imported
     Bytes,   // None or an object with the buffer interface
     ByRef,   // a list
     Enum,    // a member of the class (data: its PyTypeObject* const*)
@@ -130,6 +131,11 @@ struct Overload {
     // class's own proxy (null: the member's own class).
     const ClassRuntime* owner = nullptr;
     mutable void* bound = nullptr;  // the entry point, once the proxy gave it
+    // Its keywords as interned str, one per parameter, made on the first
+    // call that binds keywords to it (classes/class_members.cpp, bind()):
+    // a call's names, which the interpreter interns, are found by identity
+    // first, then by text.
+    mutable PyObject** names = nullptr;
 };
 
 // A group's choice for a call of `count` positional arguments (2 to
@@ -148,8 +154,8 @@ struct KeptChoice {
 // arguments, then the keywords `names` (the call's own tuple of names, held:
 // the next call's tuple is that one or holds the same str objects), all
 // `count` of them (1 to kKeptArguments) of exactly the types `types` in the
-// call's order, kept from the last such call whose choice the names and
-// those types alone made. `from[i]` is the place in the call's arguments
+// call's order, kept from a call whose choice the names and those types
+// alone made. `from[i]` is the place in the call's arguments
 // of the chosen overload's parameter i; `index` is the overload's place in
 // the group (classes/class_members.cpp, keep_keyword_choice()).
 struct KeptKeywords {
@@ -174,8 +180,11 @@ struct MemberInfo {
     mutable PyTypeObject* chose_for = nullptr;
     mutable const Overload* chosen = nullptr;
     mutable KeptChoice kept;
-    // An instance group's choice kept for a call with keywords.
-    mutable KeptKeywords keyworded;
+    // An instance group's choices kept for calls with keywords: the last
+    // two kept, the newer first, so that calls alternating between two
+    // forms each find theirs.
+    static constexpr int32_t kKeptForms = 2;
+    mutable KeptKeywords keyworded[kKeptForms];
 };
 
 struct PropertyInfo {

@@ -22,7 +22,7 @@ SCALAR_PARAMS = dict((kind, Scalar(*row)) for kind, row in (
     ("int", ("Int32", "Int32", "int32_t", "fn_conv_py_long_to_clr_int32", "Int32")),
     ("float", ("Double", "Double", "double", "fn_conv_py_float_to_clr_double", "Double")),
     ("char", ("Char", "Char", "char16_t", "fn_conv_py_string_to_clr_char", "Char")),
-    ("datetime", ("DateTime", "DateTime", "uint64_t", "fn_conv_py_datetime_to_clr_datetime", "Any")),
+    ("datetime", ("DateTime", "DateTime", "uint64_t", "fn_conv_py_datetime_to_clr_datetime", "DateTime")),
     ("object", ("Var", "Var", "VariantArg", "fn_conv_py_variant_to_clr_variant", "Any")),
     ("bytes", ("Bytes", "Bytes", "PyBytesArgBuilder", "fn_conv_py_bytes_to_clr_bytes", "Bytes")),
     ("stream", ("Var", "Rec", "VariantArg", "wrpPye_conv_py_to_clr_stream", "Any")),

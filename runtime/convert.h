@@ -206,6 +206,12 @@ ZAVIZ_EXTERN_C bool fn_conv_py_optional_to_ssize_t(PyObject* args, Py_ssize_t* t
 
 // datetime (naive: Unspecified; aware: UTC), date, time (on 0001-01-01).
 ZAVIZ_EXTERN_C int fn_conv_py_datetime_to_clr_datetime(PyObject* object, uint64_t* target);
+// Whether fn_conv_py_datetime_to_clr_datetime takes the object by its
+// type, as the datetime API its last import found tells it, without an
+// import: 1 a datetime, date or time (or a subclass), 0 none of them (the
+// converter refuses it with its own message once its import is done), -1
+// unknown (no import yet, or the last one failed). Raises nothing.
+int fn_py_datetime_argument_kind(PyObject* object);
 // Aware datetime or aware time: the clock reading and the offset.
 ZAVIZ_EXTERN_C int fn_conv_py_datetime_to_clr_datetimeoffset(PyObject* object, ClrDateTimeOffset* target);
 ZAVIZ_EXTERN_C int fn_conv_py_datetimedelta_to_clr_timespan(PyObject* object, int64_t* target);

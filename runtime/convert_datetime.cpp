@@ -353,6 +353,11 @@ ZAVIZ_EXTERN_C int fn_conv_py_datetime_to_clr_datetime(PyObject* object, uint64_
     return 0;
 }
 
+int fn_py_datetime_argument_kind(PyObject* object) {
+    if (PyDateTimeAPI == nullptr) return -1;
+    return PyDateTime_Check(object) || PyDate_Check(object) || PyTime_Check(object) ? 1 : 0;
+}
+
 ZAVIZ_EXTERN_C int fn_conv_py_datetime_ex_to_clr_datetimeoffset(PyObject* object, ClrDateTimeOffset* target) {
     return to_datetimeoffset(object, false, target);
 }

@@ -12,7 +12,7 @@ import unittest
 import vornal.skevane as skevane
 import _zaviz_probe as probe
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper, reflection_object
+from support import BalancedCase, control, fresh, new_wrapper, reflection_object
 
 CONTROL = control()
 
@@ -465,6 +465,82 @@ class KeywordChoiceTests(ClassTestCase):
         self.assertEqual(self.outcome(lambda: cells.get(row=3, column=2))[:2], ["ok", "Cell"])
         self.assertEqual(self.outcome(lambda: cells.get(row=3, column=2)),
                          self.outcome(lambda: cells.get(**{Name("row"): 3, Name("column"): 2})))
+
+
+    def test_calls_alternating_between_forms_keep_a_choice_for_each(self):
+        # In a fresh interpreter, whose groups have kept nothing yet: each
+        # form's names in a tuple of its own, which a group holds while it
+        # keeps that form's choice. Two forms called in turn are both kept
+        # (each call after their first goes to its kept choice) and a third
+        # lets the older of them go. Every call's outcome is the whole
+        # resolution's (names of their own type), a value that the kept
+        # overload refuses (of a kept form's names and types) included.
+        seen = fresh("""
+import sys
+import _zaviz_probe as probe
+class Name(str):
+    pass
+book = z.Workbook()
+cells = book.worksheets.get(0).zaviz
+def outcome_of(method, values, names):
+    CONTROL.clear_logs()
+    try:
+        result = probe.vector_call(method, values, names)
+    except TypeError as error:
+        return ["TypeError", error.args[0], calls()]
+    return ["ok", result if isinstance(result, int) else type(result).__name__, calls()]
+cases = [
+    (cells.get, [((), [("row", 5), ("column", 0)]), ((), [("cell_name", "A6")]), ((5,), [("column", 1)])],
+     ((), [("row", 2 ** 40), ("column", 0)]), 0),
+    (book.replace, [((), [("place_holder", "a"), ("new_value", "b")]), ((), [("place_holder", "a"), ("new_value", 1)]),
+                    (("a", "b"), [("options", None)])],
+     ((), [("place_holder", "a"), ("new_value", 2 ** 40)]), 1),
+]
+seen = []
+for method, forms, refused, like in cases:
+    # The refused value's call passes the names of the form it is like.
+    names = [tuple(list(name for name, _ in keywords)) for _, keywords in forms]
+    names.append(names[like])
+    forms.append(refused)
+    held = [sys.getrefcount(names[i]) for i in range(3)]
+    def call(index, names_of=None):
+        args, keywords = forms[index]
+        given = names[index] if names_of is None else tuple(names_of(name) for name in names[index])
+        return outcome_of(method, tuple(args) + tuple(value for _, value in keywords), given)
+    def kept():
+        return [sys.getrefcount(names[i]) - held[i] for i in range(3)]
+    full = [call(index, Name) for index in range(4)]
+    road = [call(index) == full[index] for index in (0, 1) * 3 + (3, 1, 0, 3)]
+    counts = [kept()]
+    road.append(call(2) == full[2])
+    counts.append(kept())
+    road += [call(index) == full[index] for index in (0, 2, 0, 2)]
+    counts.append(kept())
+    seen.append([road, counts, [each[0] for each in full]])
+report(seen)
+""")
+        # On 3.6 the interpreter passes a method of the vector form the names
+        # in a tuple it makes for each call (from a dict of the keywords): a
+        # group holds that one, never the tuple given.
+        held = [[1, 1, 0], [0, 1, 1], [1, 0, 1]] if sys.version_info >= (3, 7) else [[0, 0, 0]] * 3
+        self.assertEqual(seen, [[[True] * 15, held, ["ok", "ok", "ok", "TypeError"]]] * 2)
+
+    def test_a_single_method_binds_a_keyword_of_any_str_alike(self):
+        # The interned name the interpreter passes, an equal str made at
+        # run time and a str of its own type name the same parameter.
+        made = "".join(["in", "dex"])
+        self.assertIsNot(made, "index")
+        for name in ("index", made, Name("index")):
+            with self.subTest(name=type(name).__name__):
+                self.assertCalls(lambda: probe.vector_call(self.sheet.move_to, (0,), (name,)),
+                                 ["Worksheet.call_000_MoveTo(0)"])
+        # A name that no parameter has: the interpreter's parse's message.
+        for name in ("".join(["ind", "ex", "x"]), Name("other")):
+            with self.subTest(name=name):
+                CONTROL.clear_logs()
+                with self.assertRaisesRegex(TypeError, "'index'"):
+                    probe.vector_call(self.sheet.move_to, (0,), (name,))
+                self.assertEqual(self.calls(), [])
 
 
 class ValueTests(ClassTestCase):

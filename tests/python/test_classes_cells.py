@@ -14,7 +14,7 @@ import uuid
 
 import expect_classes_cells as expect
 import vornal.zaviz as z
-from support import BalancedCase, control, new_wrapper
+from support import BalancedCase, control, fresh, new_wrapper
 
 CONTROL = control()
 CELL_AREA = b"WrpNs_Vornal.WrpNs_Zaviz.WrpCs_CellArea_FAC80651"
@@ -94,6 +94,44 @@ class PutValueTests(CellTestCase):
         # The keyword belongs to the Int32 overload, whose converter refuses a bool.
         listed = self.assertRefused(lambda: cell.put_value(int_value=True), [None] * 8)
         self.assertEqual(listed[1], "can't build 'Int32' from 'bool'")
+
+    def test_the_datetime_overload_refuses_alike_whatever_the_datetime_api_s_state(self):
+        # Before any conversion has imported the datetime API, with it
+        # imported, with a datetime module that has no API (the conversions
+        # fail to import it) and with the module put back: each overload's
+        # message where none fits, and a wrapper, a date and a date of a
+        # subclass each in the overload that takes it.
+        seen = fresh("""
+import datetime, sys, types
+cell = z.Workbook().worksheets.get(0).zaviz.get(0, 0)
+book = z.Workbook()
+class Day(datetime.date):
+    pass
+def put(value):
+    CONTROL.clear_logs()
+    try:
+        cell.put_value(value)
+    except TypeError as error:
+        return [error.args[0], calls()]
+    return ["ok", calls()]
+def states():
+    return [put(set()), put(book), put(set()), put(datetime.date(2020, 1, 2)), put(Day(2020, 1, 2)), put(set())]
+seen = [states()]
+real = sys.modules["datetime"]
+sys.modules["datetime"] = types.ModuleType("datetime")
+seen.append([put(set()), put(set())])
+sys.modules["datetime"] = real
+seen.append(states())
+report(seen)
+""")
+        texts = ["can't build bool from 'set'", "can't build 'Int32' from 'set'", "can't build 'Double' from 'set'",
+                 "can't build String from 'set'", "can't build String from 'set'", "can't build String from 'set'",
+                 "can't build DateTime from 'set'", "unknown variant type"]
+        day = "Cell.call_006_PutValue(DateTime(637135200000000000))"
+        state = [[texts, []], ["ok", ["Cell.call_007_PutValue(<Vornal.Daror.Workbook>)"]], [texts, []],
+                 ["ok", [day]], ["ok", [day]], [texts, []]]
+        no_api = texts[:6] + ["module 'datetime' has no attribute 'datetime_CAPI'"] * 2
+        self.assertEqual(seen, [state, [[no_api, []], [no_api, []]], state])
 
     def test_the_value_reads_back_as_stored(self):
         cell = self.cells.get(2, 1)
