@@ -24,23 +24,18 @@ bool in_overflow_margin() {
 #endif
 }
 
-// The traceback module, new reference; null with the import's error
-// pending, or with none. In the overflow margin the module is taken only
-// as it was imported already: a first import runs nested imports, each
-// several frames deep, that would leave the margin.
-PyObject* traceback_module() {
-    if (!in_overflow_margin()) return PyImport_ImportModule("traceback");
-    PyObject* modules = PyImport_GetModuleDict();  // borrowed
-    return PyDict_Check(modules) ? Py_XNewRef(PyDict_GetItemString(modules, "traceback")) : nullptr;
-}
-
 // The text the traceback module gives for the error, or null with the
 // error of the failure pending (or with none, when the formatter is missing
-// or not callable, or the module is not at hand in the overflow margin).
+// or not callable, or in the overflow margin). The module is never asked in
+// the margin, imported or not: a first import runs nested imports, each
+// several frames deep, and its formatting walks the error's chain of causes
+// and contexts a few frames deeper for each link, either of which would
+// leave the margin; the plain text is made there instead.
 PyObject* format_with_traceback_module(PyObject* type, PyObject* value, PyObject* traceback) {
-    PyObject* module = traceback_module();
+    if (in_overflow_margin()) return nullptr;
+    PyObject* module = PyImport_ImportModule("traceback");
     if (module == nullptr) {
-        if (!PyErr_Occurred() && !in_overflow_margin()) PyShlErr_UnableToImportModule("traceback");
+        if (!PyErr_Occurred()) PyShlErr_UnableToImportModule("traceback");
         return nullptr;
     }
     PyObject* format = PyObject_GetAttr(

@@ -14,8 +14,8 @@ ZAVIZ_EXTERN_C void on_clr_exception(PyObject* type_name, PyObject* message);
 
 // Takes the pending Python error, formats it as text (the traceback module's
 // text, else a plain fallback) and clears it. In the interpreter's overflow
-// margin after a RecursionError (through 3.9) the traceback module is used
-// only when it is imported already: its first import is never run there.
+// margin after a RecursionError (through 3.9) the text is always the plain
+// one: the traceback module, imported or not, is not asked there.
 // 0: *text_owner holds a new reference to the str that *text views; the
 // caller copies the text and releases the str. -1: no error was pending, or
 // no text could be made; nothing written. No Python error is pending

@@ -1,23 +1,132 @@
 #include "marks.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "identifiers.h"
 #include "wrapper.h"
 
 namespace {
 
 // Whether the type's instances have the wrapper's layout (a handle after
-// the object header): a type that an extension made (never a Python class,
-// whose type is a heap type; nor can Python code mark such a type) of at
-// least the wrapper's size, of fixed size and outside the collector, as
-// every wrapper type of this module is, and as those of another copy of
-// this runtime in the process are (the test probe's; a sibling built
-// alike), which have deallocation functions of their own. On any other
-// type the mark is not believed: a Python class may carry it in its body,
-// and the word after its object header is then a slot, its dictionary or
-// its weak-reference list.
+// the object header) and the type lives as long as the process: a type
+// that an extension made (never a Python class, whose type is a heap type
+// that may go away and leave its address to another) of at least the
+// wrapper's size, of fixed size and outside the collector, as every
+// wrapper type of this runtime is. Only such a type is registered.
 bool has_wrapper_layout(PyTypeObject* type) {
     return (type->tp_flags & (Py_TPFLAGS_HEAPTYPE | Py_TPFLAGS_HAVE_GC)) == 0 &&
            type->tp_basicsize >= static_cast<Py_ssize_t>(sizeof(PyClrObject)) && type->tp_itemsize == 0;
+}
+
+// ------------------------------------------------------------ the registry
+// The wrapper types that the copies of this runtime in the process (the
+// module, the test probe, a sibling built alike) marked, each with its
+// kind (0 reference object, 1 struct): the host mark is believed on these
+// alone. A static type of the wrapper's layout that no copy made (complex,
+// range, str, ...) can carry the mark too, since Python code reaches a
+// type's own dictionary behind its mapping proxy, and the word after its
+// object header is then anything but a handle.
+//
+// One registry serves the process: the first copy to mark a type makes it
+// and puts a capsule of its functions into the sys module's attribute
+// below; every later copy takes it from there. Each copy reads the
+// attribute once, as it marks its first type (or joins the registry
+// before, fn_join_wrapper_registry), and keeps the pointer:
+// Python code that replaces or removes the attribute afterwards changes
+// nothing, and before that it can at most make a later copy keep a
+// registry of its own, so that the copies take each other's wrappers for
+// ordinary objects. Only a copy of this runtime makes a capsule of that
+// name. The capsule and the registry are never freed (the copies stay
+// loaded).
+struct WrapperRegistry {
+    int (*add)(PyTypeObject* type, int32_t kind);  // 0, or -1 with MemoryError pending
+    int32_t (*kind_of)(PyTypeObject* type);      // the kind added, or -1
+};
+
+constexpr const char* kRegistryCapsule = "vornal.zaviz._wrapper_types.1";
+constexpr const char* kRegistryAttribute = "_vornal_zaviz_wrapper_types";
+
+// This copy's table (used when it made the process's registry): open
+// addressing over the type's address, at most half full.
+struct RegistryEntry {
+    PyTypeObject* type;
+    int32_t kind;
+};
+RegistryEntry* g_entries = nullptr;
+size_t g_capacity = 0;  // a power of two, or 0
+size_t g_count = 0;
+
+size_t first_slot(const PyTypeObject* type, size_t mask) {
+    const uint64_t address = reinterpret_cast<uintptr_t>(type);
+    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+RegistryEntry& slot_of(RegistryEntry* entries, size_t capacity, const PyTypeObject* type) {
+    const size_t mask = capacity - 1;
+    size_t at = first_slot(type, mask);
+    while (entries[at].type != nullptr && entries[at].type != type) at = (at + 1) & mask;
+    return entries[at];
+}
+
+int32_t table_kind_of(PyTypeObject* type) {
+    if (g_capacity == 0) return -1;
+    const RegistryEntry& entry = slot_of(g_entries, g_capacity, type);
+    return entry.type != nullptr ? entry.kind : -1;
+}
+
+int table_add(PyTypeObject* type, int32_t kind) {
+    if ((g_count + 1) * 2 > g_capacity) {
+        const size_t capacity = g_capacity != 0 ? g_capacity * 2 : 1024;
+        auto* entries = static_cast<RegistryEntry*>(PyMem_RawCalloc(capacity, sizeof(RegistryEntry)));
+        if (entries == nullptr) {
+            PyErr_NoMemory();
+            return -1;
+        }
+        for (size_t i = 0; i < g_capacity; ++i)
+            if (g_entries[i].type != nullptr) slot_of(entries, capacity, g_entries[i].type) = g_entries[i];
+        PyMem_RawFree(g_entries);
+        g_entries = entries;
+        g_capacity = capacity;
+    }
+    RegistryEntry& entry = slot_of(g_entries, g_capacity, type);
+    if (entry.type == nullptr) ++g_count;
+    entry = {type, kind};
+    return 0;
+}
+
+const WrapperRegistry g_own_registry = {table_add, table_kind_of};
+// The process's registry, once this copy joined it; null before.
+const WrapperRegistry* g_registry = nullptr;
+
+}  // namespace
+
+ZAVIZ_EXTERN_C bool fn_join_wrapper_registry() {
+    if (g_registry != nullptr) return true;
+    PyObject* held = PySys_GetObject(kRegistryAttribute);  // borrowed; raises nothing
+    if (held != nullptr && PyCapsule_IsValid(held, kRegistryCapsule)) {
+        g_registry = static_cast<const WrapperRegistry*>(PyCapsule_GetPointer(held, kRegistryCapsule));
+        return true;
+    }
+    PyObject* capsule = PyCapsule_New(const_cast<WrapperRegistry*>(&g_own_registry), kRegistryCapsule, nullptr);
+    if (capsule == nullptr) return false;
+    const int stored = PySys_SetObject(kRegistryAttribute, capsule);
+    Py_DECREF(capsule);
+    if (stored < 0) return false;
+    g_registry = &g_own_registry;
+    return true;
+}
+
+namespace {
+
+// The kind of wrapper the type's objects are: this copy's wrapper types by
+// their deallocation functions (only wrapper_type gives a type these, and
+// no wrapper type can be derived from), any other by the registry; -1 for
+// a type that no copy of this runtime marked.
+int32_t wrapper_kind(PyTypeObject* type) {
+    if (type->tp_dealloc == wrapClrObject_tp_dealloc) return 0;
+    if (type->tp_dealloc == wrapClrStruct_tp_dealloc) return 1;
+    return g_registry != nullptr ? g_registry->kind_of(type) : -1;
 }
 
 // The mark's value in the type's own dictionary, borrowed; null when absent.
@@ -36,27 +145,35 @@ bool set_mark(PyTypeObject* type, PyObject* mark, PyObject* value) {
     return true;
 }
 
+// The host mark of the kind (None for 0, Ellipsis for 1), and the type
+// registered under that kind when it has the wrapper's layout.
+bool set_host_mark(PyTypeObject* type, int32_t kind) {
+    if (!set_mark(type, PyWrpIdMarkattr_VornalClrHost, kind != 0 ? Py_Ellipsis : Py_None)) return false;
+    if (!has_wrapper_layout(type)) return true;
+    return fn_join_wrapper_registry() && g_registry->add(type, kind) == 0;
+}
+
+// Whether the type's own mark is the one of the kind it was marked with.
+bool marked_as(PyTypeObject* type, int32_t kind) {
+    return own_mark(type, PyWrpIdMarkattr_VornalClrHost) == (kind != 0 ? Py_Ellipsis : Py_None);
+}
+
 }  // namespace
 
-ZAVIZ_EXTERN_C bool fn_set_obj_type_host_markattr(PyTypeObject* type) {
-    return set_mark(type, PyWrpIdMarkattr_VornalClrHost, Py_None);
-}
+ZAVIZ_EXTERN_C bool fn_set_obj_type_host_markattr(PyTypeObject* type) { return set_host_mark(type, 0); }
 
-ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type) {
-    return set_mark(type, PyWrpIdMarkattr_VornalClrHost, Py_Ellipsis);
-}
+ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type) { return set_host_mark(type, 1); }
 
 ZAVIZ_EXTERN_C bool fn_is_refobj_has_host_markattr(PyObject* object) {
     PyTypeObject* type = Py_TYPE(object);
-    return has_wrapper_layout(type) && own_mark(type, PyWrpIdMarkattr_VornalClrHost) == Py_None;
+    return wrapper_kind(type) == 0 && marked_as(type, 0);
 }
 
 ZAVIZ_EXTERN_C bool fn_is_instance_has_host_markattr(PyObject* object, int32_t* is_struct) {
     PyTypeObject* type = Py_TYPE(object);
-    if (!has_wrapper_layout(type)) return false;
-    PyObject* value = own_mark(type, PyWrpIdMarkattr_VornalClrHost);
-    if (value != Py_None && value != Py_Ellipsis) return false;
-    *is_struct = value == Py_Ellipsis ? 1 : 0;
+    const int32_t kind = wrapper_kind(type);
+    if (kind < 0 || !marked_as(type, kind)) return false;
+    *is_struct = kind;
     return true;
 }
 

@@ -8,19 +8,29 @@
 #include "py.h"
 
 // "_vornal_clr_host" = None (reference-object wrappers) / Ellipsis (structs).
+// A type of the wrapper's layout (runtime/wrapper.h: a type an extension
+// made, of at least the wrapper's size, of fixed size, outside the
+// collector) is registered as well, under that kind, in the registry that
+// every copy of this runtime in the process shares (runtime/marks.cpp).
 // 1 on success, 0 with the Python error pending.
 ZAVIZ_EXTERN_C bool fn_set_obj_type_host_markattr(PyTypeObject* type);
 ZAVIZ_EXTERN_C bool fn_set_stc_type_host_markattr(PyTypeObject* type);
-// The host mark counts only on a type whose instances have the wrapper's
-// layout (runtime/wrapper.h): a type made by an extension (no heap type),
-// of at least the wrapper's size, of fixed size, outside the collector, as
-// the module's wrapper types and those of another copy of this runtime
-// are. On any other type, a Python class that carries the mark in its body
-// among them, it is not read, and the object is no wrapper.
-// 1 when the exact type of the object carries the host mark None. Never raises.
+// Joins the registry of the process's wrapper types once (the marking
+// setters join it on their first call): the one a copy of this runtime
+// made before, else a new one. A copy that reads wrappers before it marks
+// a type of its own joins first. 1, or 0 with the error pending.
+ZAVIZ_EXTERN_C bool fn_join_wrapper_registry();
+// The host mark counts only on a type that a copy of this runtime marked
+// through these setters (this copy's wrapper types, known by their
+// deallocation functions; any other by the registry), and only while it is
+// the mark of the kind the type was marked with. On any other type it is
+// not read, and the object is no wrapper: a Python class that carries the
+// mark in its body, or a built-in type whose hidden dictionary Python code
+// gave it.
+// 1 when the exact type of the object carries the host mark None so. Never raises.
 ZAVIZ_EXTERN_C bool fn_is_refobj_has_host_markattr(PyObject* object);
 // Mark None: 1 and *is_struct 0; Ellipsis: 1 and *is_struct 1; otherwise
-// (or not a wrapper's layout) 0 with *is_struct untouched. Never raises.
+// (or a type no copy marked) 0 with *is_struct untouched. Never raises.
 ZAVIZ_EXTERN_C bool fn_is_instance_has_host_markattr(PyObject* object, int32_t* is_struct);
 
 // "_vornal_clr_castable_obj" = value (the dictionary takes its own reference).

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "probe.h"
+#include "runtime/marks.h"
 
 namespace {
 
@@ -21,5 +22,7 @@ ZAVIZ_EXPORT PyObject* PyInit__zaviz_probe() {
     std::vector<PyMethodDef>& table = method_table();
     if (table.empty() || table.back().ml_name != nullptr) table.push_back({nullptr, nullptr, 0, nullptr});
     definition.m_methods = table.data();
+    // The probe reads the module's wrappers before it marks a type of its own.
+    if (!fn_join_wrapper_registry()) return nullptr;
     return PyModule_Create(&definition);
 }

@@ -195,13 +195,17 @@ class RecursionCheckTests(unittest.TestCase):
 
 # A recursion at a low limit in a thread, caught and made again, in a fresh
 # interpreter that has imported neither the traceback module nor what it
-# imports (the suite's own unittest has; so would json or functools here):
-# the bridge formats each read's error in the interpreter's overflow
-# margin, where a first import of the module nests too deep for the margin
-# (through 3.9 the process then ended). Each attempt's error, as
-# run_recursion_case gives it; the type call without a frame of its own.
+# imports (the suite's own unittest has; so would json or functools here),
+# or that imported it first: the bridge formats each read's error in the
+# interpreter's overflow margin, where a first import of the module nests
+# too deep for the margin (through 3.9 the process then ended). Each
+# attempt's error, as run_recursion_case gives it; the type call without a
+# frame of its own. (On 3.6 the threading module imports traceback.)
 LOW_LIMIT_CASE = """
-import io, sys, threading
+import io, sys
+if %r:
+    import traceback
+import threading
 import vornal.zaviz as z
 LIMIT, ROAD = %r, %r
 ROADS = {"own call": z.Workbook, "type call": type.__call__.__get__(z.Workbook)}
@@ -229,15 +233,89 @@ thread.join()
 print(results)
 """
 
+# A stream read that runs some levels below a recursion limit of 200, in a
+# thread, recurses to the limit, catches the RecursionError and raises an
+# error with a chain of causes: the bridge formats it in the overflow
+# margin (through 3.9), where the traceback module, imported first, would
+# walk the chain deeper than the margin (the process ended through 3.8: on
+# 3.6 from 15 links, on 3.7 and 3.8 from 30). A first construction, not
+# far down, tells how many levels its read had left, from which the case's
+# construction is placed. The case's error, whether its text names the
+# chain's last link (the plain text and the traceback module's alike), and
+# whether the traceback module was imported as it began.
+CHAINED_CASE = """
+import io, sys
+if %r:
+    import traceback
+import threading
+import vornal.zaviz as z
+LINKS, BELOW, LIMIT = %r, %r, 200
+def headroom():
+    try:
+        return 1 + headroom()
+    except RecursionError:
+        return 0
+class Measured(io.RawIOBase):
+    def readable(self):
+        return True
+    def readinto(self, block):
+        LEFT.append(headroom())
+        return 0
+class Chained(Measured):
+    def readinto(self, block):
+        headroom()
+        error = None
+        for link in range(LINKS):
+            made = ValueError("link %%d" %% link)
+            made.__cause__ = error
+            error = made
+        raise error
+def at_depth(levels, call):
+    return at_depth(levels - 1, call) if levels > 0 else call()
+def construct(stream):
+    imported = "traceback" in sys.modules
+    try:
+        z.Workbook(stream)
+        return [None, imported]
+    except Exception as error:
+        text = str(error)
+        return [type(error).__name__, text.startswith("Proxy error(System.IO.IOException): "),
+                "ValueError: link %%d" %% (LINKS - 1) in text, imported]
+LEFT, results = [], []
+def run():
+    sys.setrecursionlimit(LIMIT)
+    at_depth(0, lambda: construct(Measured()))
+    results.append(at_depth(LEFT[0] - BELOW, lambda: construct(Chained())))
+threading.stack_size(%d)
+thread = threading.Thread(target=run)
+thread.start()
+thread.join()
+print(results)
+"""
+
 
 class LowLimitRecursionTests(unittest.TestCase):
     def test_a_recursion_caught_and_made_again_at_a_low_limit(self):
-        for road in sorted(ROADS):
-            for limit in (50, 60):
-                with self.subTest(road=road, limit=limit):
-                    status, out, err = support.run_python(LOW_LIMIT_CASE % (limit, road, RECURSION_STACK))
-                    self.assertEqual(status, 0, err[-2000:])
-                    self.assertEqual(out.splitlines()[-1:], [repr([["RuntimeError", True, True]] * 3)])
+        for imported in (False, True):
+            for road in sorted(ROADS):
+                for limit in (50, 60):
+                    with self.subTest(imported=imported, road=road, limit=limit):
+                        status, out, err = support.run_python(LOW_LIMIT_CASE % (imported, limit, road,
+                                                                                RECURSION_STACK))
+                        self.assertEqual(status, 0, err[-2000:])
+                        self.assertEqual(out.splitlines()[-1:], [repr([["RuntimeError", True, True]] * 3)])
+
+    def test_a_chained_error_raised_at_the_limit(self):
+        for imported in (False, True):
+            for links in (15, 30, 60):
+                for below in (10, 15, 25, 40):
+                    with self.subTest(imported=imported, links=links, below=below):
+                        status, out, err = support.run_python(CHAINED_CASE % (imported, links, below,
+                                                                              RECURSION_STACK))
+                        self.assertEqual(status, 0, err[-2000:])
+                        with_traceback = imported or sys.version_info < (3, 7)
+                        self.assertEqual(out.splitlines()[-1:],
+                                         [repr([["RuntimeError", True, True, with_traceback]])])
 
 
 def at_depth(levels, call):

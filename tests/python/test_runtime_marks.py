@@ -1,6 +1,7 @@
 """The type-dictionary marks (runtime/marks.cpp): the host marks (read
-only on a type of the wrapper's layout), the castable mark and the
-interface marks."""
+only on a type that a copy of the runtime marked, as marked), the castable
+mark and the interface marks."""
+import gc
 import types
 import unittest
 
@@ -13,12 +14,15 @@ CONTROL = control()
 
 class MarkTests(unittest.TestCase):
     def test_host_marks_count_only_on_the_wrapper_types(self):
-        # The mark counts on a type of the wrapper's layout: the wrapper
-        # types, and a type of that layout with a deallocation of its own
-        # (the probe's Imitation, as another copy of the runtime makes
-        # them). On any other type it is not read: a Python class carrying
-        # it (through the setter or in its body, with slots), a class
-        # derived from one, the type object itself.
+        # The mark counts on a type that the runtime's setter marked and
+        # that has the wrapper's layout: the wrapper types, and a type of
+        # that layout with a deallocation of its own (the probe's
+        # Imitation, as another copy of the runtime makes them). On any
+        # other type it is not read: a Python class carrying it (through
+        # the setter or in its body, with slots), a class derived from one,
+        # the type object itself, a built-in type given it through the
+        # dictionary behind its mapping proxy; nor on a wrapper type whose
+        # mark was changed to the other kind's that way.
         T = types.SimpleNamespace(**probe.core_wrapper_types())
 
         class Reference(object):
@@ -58,6 +62,22 @@ class MarkTests(unittest.TestCase):
         for subject, expected in cases:
             with self.subTest(subject=type(subject).__name__):
                 self.assertEqual(probe.core_host_mark_of(subject), expected)
+        changed = [(range(3), range, None), (1j, complex, Ellipsis), (plain, T.Plain, Ellipsis),
+                   (value, T.Struct, None)]
+        for subject, cls, mark in changed:
+            own = gc.get_referents(cls.__dict__)[0]
+            before = own.get("_vornal_clr_host", "absent")
+            own["_vornal_clr_host"] = mark
+            try:
+                with self.subTest(changed=cls.__name__, mark=mark):
+                    self.assertEqual(probe.core_host_mark_of(subject), (False, False, -7))
+            finally:
+                if before == "absent":
+                    del own["_vornal_clr_host"]
+                else:
+                    own["_vornal_clr_host"] = before
+        self.assertEqual([probe.core_host_mark_of(plain), probe.core_host_mark_of(value)],
+                         [(True, True, 0), (True, False, 1)])
 
     def test_a_mark_is_visible_to_attribute_lookup_at_once(self):
         class Marked(object):
