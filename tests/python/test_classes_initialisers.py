@@ -200,7 +200,7 @@ class RecursionCheckTests(unittest.TestCase):
 # interpreter's overflow margin, where a first import of the module nests
 # too deep for the margin (through 3.9 the process then ended). Each
 # attempt's error, as run_recursion_case gives it; the type call without a
-# frame of its own. (On 3.6 the threading module imports traceback.)
+# frame of its own. (On 3.6 and 3.7 the threading module imports traceback.)
 LOW_LIMIT_CASE = """
 import io, sys
 if %r:
@@ -313,7 +313,7 @@ class LowLimitRecursionTests(unittest.TestCase):
                         status, out, err = support.run_python(CHAINED_CASE % (imported, links, below,
                                                                               RECURSION_STACK))
                         self.assertEqual(status, 0, err[-2000:])
-                        with_traceback = imported or sys.version_info < (3, 7)
+                        with_traceback = imported or sys.version_info < (3, 8)
                         self.assertEqual(out.splitlines()[-1:],
                                          [repr([["RuntimeError", True, True, with_traceback]])])
 
