@@ -144,6 +144,9 @@ void release_due(Pin* due, int32_t count) {
 }  // namespace
 
 bool UsedHandles::link() {
+    room_ = kLocal;
+    counted_ = 0;
+    heap_ = nullptr;
     if (!reserve(room_)) return false;
     thread_ = PyThread_get_thread_ident();
     newer_ = nullptr;

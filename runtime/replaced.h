@@ -78,7 +78,7 @@ inline bool g_left_by_fork = false;
 // the heap.
 class UsedHandles {
 public:
-    UsedHandles() = default;
+    UsedHandles() noexcept {}
     ~UsedHandles() {
         if (count_ == 0) return;
         if (counted_ == 0 && heap_ == nullptr && !replaced::g_left_by_fork)
@@ -139,12 +139,14 @@ private:
     // Every linked call's pins in the index.
     static void count_all() noexcept;
 
+    // Only the count is set before the first pin: the rest is set when the
+    // call links (a call that pins nothing writes one field).
     int32_t count_ = 0;
-    int32_t room_ = kLocal;
-    int32_t counted_ = 0;  // the first pins, in the index
-    Pin* heap_ = nullptr;
-    UsedHandles* newer_ = nullptr;
-    UsedHandles* older_ = nullptr;
-    unsigned long thread_ = 0;
+    int32_t room_;
+    int32_t counted_;  // the first pins, in the index
+    Pin* heap_;
+    UsedHandles* newer_;
+    UsedHandles* older_;
+    unsigned long thread_;
     Pin local_[kLocal];
 };
