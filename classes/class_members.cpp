@@ -728,6 +728,16 @@ __attribute__((noinline)) PyObject* call_kept_keywords(PyObject* self, PyObject*
     return resume_group(m, self, Args::of_vector(args, count, names), kept.index + 1, true);
 }
 
+// A call with keywords: to the overload of a keyword choice kept for it,
+// else the whole road. Out of class_call's line, so that the positional
+// calls' road holds no registers for the kept forms' tests.
+__attribute__((noinline)) PyObject* call_keywords(PyObject* self, PyObject* const* args, Py_ssize_t count,
+                                                  PyObject* names, const MemberInfo& member) {
+    if (const KeptKeywords* kept = kept_keywords(member, args, count, names))
+        return call_kept_keywords(self, args, count, names, member, *kept);
+    return route_call(self, args, count, names, member);
+}
+
 }  // namespace
 
 // The quick calls straight to their overload's shape: the plainest (a
@@ -756,8 +766,8 @@ PyObject* class_call(PyObject* self, PyObject* const* args, Py_ssize_t count, Py
                 (count == 2 || Py_TYPE(args[2]) == kept.types[2]))
                 return kept.chosen->shape->apply(*member.cls, *kept.chosen, self, args, Refusal::resume(member));
         }
-    } else if (const KeptKeywords* kept = kept_keywords(member, args, count, names)) {
-        return call_kept_keywords(self, args, count, names, member, *kept);
+    } else {
+        return call_keywords(self, args, count, names, member);
     }
     return route_call(self, args, count, names, member);
 }
