@@ -94,9 +94,9 @@ FLOOR_FORMS = [
     ("METH_FASTCALL, the keywords' names", "on 3.6 a method of the vector form takes the tuple of the keywords' "
      "names alike, and reads each name the same way"),
     ("setter, the any-value tests", "the setter of an any-value property makes the module's tests of the value "
-     "in its order (None, bool, int, float, the exact str, bytes, bytearray, list and tuple, then "
-     "decimal.DecimalTuple, decimal.Decimal, uuid.UUID, the datetime types through the datetime capsule, a str "
-     "or bytes-like subclass, and last a wrapper, told by its type): each module the one the interpreter's module "
+     "in its order (None and the exact bool, int, float, str, bytes, bytearray, list and tuple by their type "
+     "alone, then a float subclass, decimal.DecimalTuple, decimal.Decimal, uuid.UUID, the datetime types through "
+     "the datetime capsule, a str or bytes-like subclass, and last a wrapper, told by its type): each module the one the interpreter's module "
      "table, read as a dict, holds, done initialising, nothing kept between calls; the capsule's attribute an "
      "interned name"),
     ("METH_O, the overloads' type tests, the any-value tests", "a method of one argument takes it alone, "

@@ -501,20 +501,22 @@ bool datetime_api() {
 }
 
 // The any-value record of a value (its kind, and a wrapper's handle):
-// false with the error pending. The exact str, bytes, bytearray, list and
-// tuple know their kind before the imported tests; a wrapper is one of
-// this module's objects, told by its type's deallocator.
+// false with the error pending. None and the exact bool, int, float, str,
+// bytes, bytearray, list and tuple know their kind by their type alone,
+// before the other tests; a wrapper is one of this module's objects, told
+// by its type's deallocator.
 bool variant_record(PyObject* value, VariantArg* record) {
     PyTypeObject* type = Py_TYPE(value);
     record->object = value;
     if (value == Py_None) return record->kind = kVariantNone, true;
-    if (PyBool_Check(value)) return record->kind = kVariantBool, true;
-    if (PyLong_CheckExact(value)) return record->kind = kVariantInt, true;
-    if (PyFloat_Check(value)) return record->kind = kVariantFloat, true;
+    if (type == &PyBool_Type) return record->kind = kVariantBool, true;
+    if (type == &PyLong_Type) return record->kind = kVariantInt, true;
+    if (type == &PyFloat_Type) return record->kind = kVariantFloat, true;
     if (type == &PyUnicode_Type) return record->kind = kVariantStr, true;
     if (type == &PyBytes_Type || type == &PyByteArray_Type) return record->kind = kVariantBytes, true;
     if (type == &PyList_Type) return record->kind = kVariantList, true;
     if (type == &PyTuple_Type) return record->kind = kVariantTuple, true;
+    if (PyFloat_Check(value)) return record->kind = kVariantFloat, true;
     const struct {
         PyObject* const* module;
         PyObject* const* type;

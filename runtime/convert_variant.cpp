@@ -51,18 +51,24 @@ bool is_bytes_like(PyObject* object) {
     return bytes_type && type->tp_as_buffer != nullptr && type->tp_as_buffer->bf_getbuffer != nullptr;
 }
 
-// The kind of an exact str, bytes, bytearray, list or tuple, 0 for any
-// other value. No type of the decimal, uuid or datetime modules holds an
-// exact instance of these, so their kind needs none of the imported tests
+// The kind that the value's exact type tells (None, bool, int, float, str,
+// bytes, bytearray, list, tuple), or -1: type compares alone. No other test
+// can take such a value first (a subclass of int or float is no instance of
+// the others), and no type of the decimal, uuid or datetime modules holds
+// an exact instance of these, so their kind needs none of the later tests
 // (nor their imports); a subclass's instance, whose `__class__` may say
 // anything, takes the tests.
-int32_t exact_builtin_kind(PyObject* object) {
+inline int32_t exact_type_kind(PyObject* object) {
+    if (object == Py_None) return kVariantNone;
     PyTypeObject* type = Py_TYPE(object);
+    if (type == &PyBool_Type) return kVariantBool;
+    if (type == &PyLong_Type) return kVariantInt;
+    if (type == &PyFloat_Type) return kVariantFloat;
     if (type == &PyUnicode_Type) return kVariantStr;
     if (type == &PyBytes_Type || type == &PyByteArray_Type) return kVariantBytes;
     if (type == &PyList_Type) return kVariantList;
     if (type == &PyTuple_Type) return kVariantTuple;
-    return 0;
+    return -1;
 }
 
 // Steps of the any-value test that need an import: kind, 0 for none, -1
@@ -84,18 +90,11 @@ int imported_kind(PyObject* object) {
     return fn_py_datetime_variant_kind(object);
 }
 
-}  // namespace
-
-ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantArg* target) {
-    target->object = object;
-    if (object == Py_None) {
-        target->kind = kVariantNone;
-        return 1;
-    }
-    if (PyBool_Check(object)) {
-        target->kind = kVariantBool;
-        return 1;
-    }
+// The tests of a value whose exact type tells no kind, in their order: an
+// int subclass (an enumeration member is an int), a float subclass, the
+// types of the decimal, uuid and datetime modules, a str or bytes-like
+// subclass, a wrapper.
+__attribute__((noinline)) int variant_by_tests(PyObject* object, VariantArg* target) {
     if (PyLong_Check(object)) {
         const int is_int = is_variant_int(object);
         if (is_int < 0) return 0;
@@ -108,10 +107,6 @@ ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantAr
         target->kind = kVariantFloat;
         return 1;
     }
-    if (const int32_t exact = exact_builtin_kind(object)) {
-        target->kind = exact;
-        return 1;
-    }
     const int kind = imported_kind(object);
     if (kind < 0) return 0;
     if (kind == 0) {
@@ -119,10 +114,6 @@ ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantAr
             target->kind = kVariantStr;
         } else if (is_bytes_like(object)) {
             target->kind = kVariantBytes;
-        } else if (PyList_CheckExact(object)) {
-            target->kind = kVariantList;
-        } else if (PyTuple_CheckExact(object)) {
-            target->kind = kVariantTuple;
         } else {
             int32_t is_struct = 0;
             if ((fn_is_this_module_clr_instance(object, &is_struct) ||
@@ -137,6 +128,18 @@ ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantAr
         }
         return 1;
     }
+    target->kind = kind;
+    return 1;
+}
+
+}  // namespace
+
+// The kinds that the exact type tells on this function's own line (no
+// call, nothing saved), every other value through the tests.
+ZAVIZ_EXTERN_C int fn_conv_py_variant_to_clr_variant(PyObject* object, VariantArg* target) {
+    target->object = object;
+    const int32_t kind = exact_type_kind(object);
+    if (kind < 0) return variant_by_tests(object, target);
     target->kind = kind;
     return 1;
 }
