@@ -703,9 +703,8 @@ __attribute__((always_inline)) inline bool kept_for(const KeptKeywords& kept, Py
 // exact argument types, or null.
 __attribute__((always_inline)) inline const KeptKeywords* kept_keywords(const MemberInfo& m, PyObject* const* args,
                                                                         Py_ssize_t count, PyObject* names) {
-    static_assert(MemberInfo::kKeptForms == 2, "the kept forms compared here are the group's");
-    if (kept_for(m.keyworded[0], args, count, names)) return &m.keyworded[0];
-    if (kept_for(m.keyworded[1], args, count, names)) return &m.keyworded[1];
+    for (const KeptKeywords& kept : m.keyworded)
+        if (kept_for(kept, args, count, names)) return &kept;
     return nullptr;
 }
 

@@ -167,16 +167,11 @@ DeferredReleases::~DeferredReleases() {
     if (items_ != local_) PyMem_Free(items_);
 }
 
-DeferredReleases::Holding::Holding(DeferredReleases* holder) noexcept : previous_(t_holding) { t_holding = holder; }
-DeferredReleases::Holding::~Holding() { t_holding = previous_; }
-
-DeferredReleases* DeferredReleases::disarm() noexcept {
-    DeferredReleases* holder = t_holding;
-    t_holding = nullptr;
-    return holder;
+DeferredReleases* DeferredReleases::hold(DeferredReleases* holder) noexcept {
+    DeferredReleases* previous = t_holding;
+    t_holding = holder;
+    return previous;
 }
-
-void DeferredReleases::rearm(DeferredReleases* holder) noexcept { t_holding = holder; }
 
 bool DeferredReleases::room(size_t count) noexcept {
     if (count > size_t(PY_SSIZE_T_MAX) / sizeof(PyObject*)) return false;

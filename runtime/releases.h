@@ -76,9 +76,9 @@ public:
     // runs. Outside any list operation one load and a test.
     class PythonCode {
     public:
-        PythonCode() noexcept : held_(open_ != 0 ? disarm() : nullptr) {}
+        PythonCode() noexcept : held_(open_ != 0 ? hold(nullptr) : nullptr) {}
         ~PythonCode() {
-            if (held_ != nullptr) rearm(held_);
+            if (held_ != nullptr) hold(held_);
         }
         PythonCode(const PythonCode&) = delete;
         PythonCode& operator=(const PythonCode&) = delete;
@@ -93,15 +93,16 @@ private:
     // The scope whose releases the thread holds while a managed call runs.
     class Holding {
     public:
-        explicit Holding(DeferredReleases* holder) noexcept;
-        ~Holding();
+        explicit Holding(DeferredReleases* holder) noexcept : previous_(hold(holder)) {}
+        ~Holding() { hold(previous_); }
 
     private:
         DeferredReleases* previous_;
     };
 
-    static DeferredReleases* disarm() noexcept;
-    static void rearm(DeferredReleases* holder) noexcept;
+    // Makes `holder` (null: none) the scope whose releases the thread
+    // holds; the one it held before.
+    static DeferredReleases* hold(DeferredReleases* holder) noexcept;
 
     bool room(size_t count) noexcept;
     void keep(PyObject* object) noexcept;
