@@ -234,7 +234,8 @@ inline PyObject* zaviz_startup(int (*intern_identifiers)(), PyObject*& root, voi
     PyObject* mirrat = PyShImport_ImportRefModule(kModuleName, "vornal.mirrat", kSiblingVersion);
     if (mirrat == nullptr) return fail(-1008);
     void** table = take_capsule(mirrat, "vornal.mirrat._C_APIF");
-    // The sibling stays in the interpreter's module table, which keeps the capsule alive.
+    // The sibling stays in the interpreter's module table, which keeps the
+    // capsule alive.
     Py_DECREF(mirrat);
     if (table == nullptr) return fail(-1008);
     store_slot(PyShCastOpResult_New, table, 0);

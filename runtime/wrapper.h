@@ -56,9 +56,9 @@ ZAVIZ_EXTERN_C bool fn_is_this_module_clr_object(PyObject* object);
 
 // The object-handle record of a wrapped managed object (kind 0 reference,
 // 1 value type): one of this module's wrappers or another wrapper with the
-// host mark (on a type that a copy of this runtime marked, runtime/marks.h); false for
-// anything else, an object of a Python class that carries the mark among
-// them.
+// host mark (on a type that a copy of this runtime marked,
+// runtime/marks.h); false for anything else, an object of a Python class
+// that carries the mark among them.
 inline bool managed_source(PyObject* object, VariantArg* record) {
     int32_t is_struct = 0;
     if (!fn_is_this_module_clr_instance(object, &is_struct) && !fn_is_instance_has_host_markattr(object, &is_struct))

@@ -12,9 +12,10 @@
 // - a worksheet's smart-tag setting is a collection base whose `Add` makes
 //   a new SmartTagCollection (through the type registry on the way out),
 //   at the row and column or the cell name given, and returns its index;
-// - a workbook's sheets have revision logs that hold one log whose revisions are of several
-//   kinds, on the first sheet: each is an object of its own kind (derived
-//   from Revision), so it casts to its kind and to no other;
+// - a workbook's sheets have revision logs that hold one log whose
+//   revisions are of several kinds, on the first sheet: each is an object
+//   of its own kind (derived from Revision), so it casts to its kind and to
+//   no other;
 // - a module collection keeps the designer storage it is given, by name,
 //   and gives it back; `Add` appends a module of the type and name given
 //   (a worksheet gives a document module of its name);

@@ -4,10 +4,11 @@
 //   `AddShape`, `AddPicture`, ...) make a managed object of the kind they
 //   name (`AddShape` and the other factories that take a drawing type make
 //   the kind of that type where the API has one, else a plain shape, a
-//   freeform's geometry a custom one), append it to the collection, whose list protocol then
-//   sees it, and return it; the list collections' `Add` (pictures, OLE
-//   objects, check boxes, text boxes, guides, paths, path points, segment
-//   paths) append a new element of their element kind and return its index;
+//   freeform's geometry a custom one), append it to the collection, whose
+//   list protocol then sees it, and return it; the list collections' `Add`
+//   (pictures, OLE objects, check boxes, text boxes, guides, paths, path
+//   points, segment paths) append a new element of their element kind and
+//   return its index;
 // - what a factory or an `Add` is given to keep (the position, a name, a
 //   value, a linked source, an SVG, image or OLE bytes, a picture stream's
 //   bytes) it stores under the element's property, unchanged;

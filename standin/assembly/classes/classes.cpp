@@ -1,5 +1,6 @@
 // The shared part of the class entry points (classes.h): decoding the
-// native arguments, the property bag, the run of a call, the answers in kind and the results.
+// native arguments, the property bag, the run of a call, the answers in
+// kind and the results.
 #include "assembly/classes/classes.h"
 
 #include <algorithm>

@@ -2,20 +2,20 @@
 // Which entry points exist, with which native shape, declared result and
 // parameters with items, is generated from the description
 // (standin_classes_*.cpp); what they do is written here once: every call is
-// logged with its decoded arguments ("Workbook.call_001_Save('book.txt')"),
-// an exception injected for the member is raised first, the items of its
-// array, array-list, collection and enumerator arguments given as Python
-// objects are read once, through the module's callbacks with the element
-// kind of the parameter, into the managed array or array list the member
-// then uses (an item the element kind refuses, or a failing length, item or
-// next, fails the call with its Python error before anything happens), and then either a real behaviour of the few the demo
-// and the tests need runs (behaviours/workbook.cpp), or the member answers in
-// kind, as a managed library would: a constructor gives a new object; a
-// setter stores its value (a struct's copy); a getter gives what was stored
-// (a struct's copy), else its result in kind, kept for the next read; a
-// method gives a new result in kind on every call, and a list collection's
-// `Add` (and each of its factories named Add...) appends a new element and
-// gives its index (or the element).
+// logged with its decoded arguments ("Workbook.call_001_Save('book.txt')"), an
+// exception injected for the member is raised first, the items of its array,
+// array-list, collection and enumerator arguments given as Python objects are
+// read once, through the module's callbacks with the element kind of the
+// parameter, into the managed array or array list the member then uses (an
+// item the element kind refuses, or a failing length, item or next, fails the
+// call with its Python error before anything happens), and then either a real
+// behaviour of the few the demo and the tests need runs
+// (behaviours/workbook.cpp), or the member answers in kind, as a managed
+// library would: a constructor gives a new object; a setter stores its value
+// (a struct's copy); a getter gives what was stored (a struct's copy), else
+// its result in kind, kept for the next read; a method gives a new result in
+// kind on every call, and a list collection's `Add` (and each of its factories
+// named Add...) appends a new element and gives its index (or the element).
 //
 // An entry point is one trampoline per member over one template per native
 // shape: the tags below decode each native argument into an Arg and give
@@ -84,8 +84,10 @@ struct MemberInfo {
     const char* property;                 // the managed property name of an accessor
     Result result = Result::Plain;
     const char* type = nullptr;           // Object, Interface: the managed type; Array: the instantiation id
-    bool secret = false;                  // it takes a secret (bindings/: `secret`): the call log shows each
-                                          // argument as <hidden>, None as None, so that no such value is written down
+    // It takes a secret (bindings/: `secret`): the call log shows each
+    // argument as <hidden>, None as None, so that no such value is written
+    // down.
+    bool secret = false;
     const ItemParam* items = nullptr;     // per argument, how its items are read (null: no argument has items)
 };
 
@@ -99,8 +101,9 @@ struct Arg {
     std::vector<uint8_t> bytes;  // Bytes; the 8 bytes of a Color; the 16 bytes of a Guid
     std::shared_ptr<standin::Object> object;
     std::shared_ptr<PythonReference> python;  // Python, Variant: the borrowed object, held when stored
-    std::shared_ptr<standin::Object> array;   // Python for a parameter with items: the managed array (an array
-                                              // parameter) or array list (the others) its items were read into
+    // Python for a parameter with items: the managed array (an array
+    // parameter) or array list (the others) its items were read into.
+    std::shared_ptr<standin::Object> array;
     int64_t offset = 0;                       // DateTime: the offset ticks a result record carries
 
     static Arg of_int(int64_t value);

@@ -9,8 +9,9 @@
 // member given an index outside the list is a fault of the module (loud,
 // see fatal()), never a stray access. Calls are logged with their decoded
 // arguments ("SiApiCntList_FCEBCFD0.MpRemoveItems(4, 3, -2)"; an element is
-// its number, None or its quoted type name, a source <its type>), and an exception injected for a member is
-// raised before the member does anything.
+// its number, None or its quoted type name, a source <its type>), and an
+// exception injected for a member is raised before the member does
+// anything.
 #pragma once
 
 #include <cstdint>
