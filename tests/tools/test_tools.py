@@ -8,11 +8,11 @@ programs a build or an install would run, which note every call: --help
 prints the usage on standard output and exits 0; an unknown option, a
 missing value, a value given after '=' (or to an option that takes none),
 a value that a build would read only at its end, a path it could not
-write or make, a ZAVIZ_JOBS that is no number above 0 or an argument the
-command does not take prints one line saying which, then the same usage,
-on standard error and exits 2; an interpreter the build is not for (or a
-version tools/bench does not take), or a command that is no program, one
-line alone; and none of them calls one of
+write or make, a ZAVIZ_JOBS that is no number above 0 without a leading
+zero or an argument the command does not take prints one line saying
+which, then the same usage, on standard error and exits 2; an interpreter
+the build is not for (or a version tools/bench does not take), or a
+command that is no program, one line alone; and none of them calls one of
 those programs, writes a file or makes a folder.
 """
 import os
@@ -46,9 +46,10 @@ REFUSED = [
     ("zaviz-env", ["--python"], "--python needs a value"),
     ("zaviz-env", ["--build", "build", "--help"], "--help is taken only as the first argument"),
     # Values that would be read only after a build are checked first.
-    ("bench", ["--rounds", "abc"], "--rounds takes a number above 0, not 'abc'"),
-    ("bench", ["--python", "3.11", "--rounds", "0"], "--rounds takes a number above 0, not '0'"),
-    ("bench", ["--rounds", "-5"], "--rounds takes a number above 0, not '-5'"),
+    ("bench", ["--rounds", "abc"], "--rounds takes a number above 0 without a leading zero, not 'abc'"),
+    ("bench", ["--python", "3.11", "--rounds", "0"], "--rounds takes a number above 0 without a leading zero, not '0'"),
+    ("bench", ["--rounds", "-5"], "--rounds takes a number above 0 without a leading zero, not '-5'"),
+    ("bench", ["--rounds", "04"], "--rounds takes a number above 0 without a leading zero, not '04'"),
     ("bench", ["--out", "."], "--out names a folder, not a file: ."),
     ("build", ["--what", "the module"], "--what needs --log (it is what the --log line says is built)"),
     # Paths that cannot be written (run from the folder that holds root/).
@@ -293,12 +294,12 @@ class ToolsTest(unittest.TestCase):
         usages = {name: self.usage_of(name) for name in BUILDING}
         for name in BUILDING:
             arguments = ["--python", sys.executable] if name == "install" else []
-            for jobs in ("abc", "0", "-1", "2x"):
+            for jobs in ("abc", "0", "-1", "2x", "04"):
                 with self.subTest(name=name, jobs=jobs):
                     result = self.run_tool(name, arguments, dict(self.env, ZAVIZ_JOBS=jobs))
                     self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                     (2, "", "tools/%s: ZAVIZ_JOBS takes a number above 0, not '%s'\n%s"
-                                      % (name, jobs, usages[name])))
+                                     (2, "", "tools/%s: ZAVIZ_JOBS takes a number above 0 without a leading zero, "
+                                             "not '%s'\n%s" % (name, jobs, usages[name])))
 
     def test_a_path_that_cannot_be_written_is_refused_before_building(self):
         # A log that is a link to a place below a file; a prefix whose lib

@@ -42,14 +42,15 @@ needs_value() {  # needs_value OPTION [NEXT...]: OPTION must be followed by a va
     refuse "$1 needs a value"
   fi
 }
-above_zero() {  # above_zero VALUE: whether VALUE is a number above 0
+above_zero() {  # above_zero VALUE: whether VALUE is a number above 0 without a leading zero
   [[ $1 =~ ^[1-9][0-9]*$ ]]
 }
 # The parallel jobs of a command that builds, in `jobs`: ZAVIZ_JOBS, else
-# one per core; any other value than a number above 0 is refused.
+# one per core; any other value than a number above 0 without a leading
+# zero is refused.
 build_jobs() {
   jobs=${ZAVIZ_JOBS:-$(nproc)}
-  above_zero "$jobs" || refuse "ZAVIZ_JOBS takes a number above 0, not '$jobs'"
+  above_zero "$jobs" || refuse "ZAVIZ_JOBS takes a number above 0 without a leading zero, not '$jobs'"
 }
 # Whether PATH can be written, without writing anything: an existing file
 # one can write, an existing folder one can make files and folders in, or
