@@ -60,6 +60,8 @@ REFUSED = [
     ("build", ["--log", "logs/build.log"], "--log names a file whose folder does not exist: logs/build.log"),
     ("build", ["--build", "out", "--log", "out/more/build.log"],
      "--log names a file whose folder does not exist: out/more/build.log"),
+    ("build", ["--log", "root/tools/bench/build.log"],
+     "--log names a file whose folder is a file: root/tools/bench/build.log"),
     # A log that is a folder: one that exists, a name ending in "/", the build folder.
     ("build", ["--log", "."], "--log names a folder, not a file: ."),
     ("build", ["--log", "logs/"], "--log names a folder, not a file: logs/"),
@@ -79,6 +81,9 @@ REFUSED = [
      "--prefix names a file, not a folder: root/tools/bench"),
     ("install", ["--python", sys.executable, "--prefix", "root/tools/bench/prefix"],
      "--prefix names a folder that cannot be made: root/tools/bench/prefix"),
+    ("zaviz-env", ["--build", "root/tools/bench", "python"],
+     "--build names a file, not a build folder: root/tools/bench (tools/demo builds one into build/, the folder "
+     "taken by default)"),
     # After '=': an option the command does not take, a flag.
     ("test", ["--jobs=2"], "unknown option --jobs"),
     ("prereqs", ["--module-only=yes"], "--module-only takes no value"),
@@ -301,9 +306,17 @@ class ToolsTest(unittest.TestCase):
                                      (2, "", "tools/%s: ZAVIZ_JOBS takes a number above 0 without a leading zero, "
                                              "not '%s'\n%s" % (name, jobs, usages[name])))
 
+    def test_a_build_folder_from_the_environment_that_is_a_file_is_refused(self):
+        result = self.run_tool("zaviz-env", ["python"], dict(self.env, ZAVIZ_BUILD="root/tools/bench"))
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (2, "", "tools/zaviz-env: ZAVIZ_BUILD names a file, not a build folder: root/tools/bench "
+                                 "(tools/demo builds one into build/, the folder taken by default)\n%s"
+                                 % self.usage_of("zaviz-env")))
+
     def test_a_path_that_cannot_be_written_is_refused_before_building(self):
         # A log that is a link to a place below a file; a prefix whose lib
-        # is a file, where the interpreter's site-packages would go.
+        # is a file, where the interpreter's site-packages would go; one
+        # whose module folder, vornal, is a file.
         fixture = tempfile.mkdtemp(prefix="paths-", dir=self.folder)
         link = os.path.join(fixture, "build.log")
         os.symlink(os.path.join(self.root, "tools", "bench", "build.log"), link)
@@ -312,10 +325,16 @@ class ToolsTest(unittest.TestCase):
         open(os.path.join(prefix, "lib"), "w").close()
         site = subprocess.check_output([sys.executable, os.path.join(ROOT, "cmake", "interpreter_site.py")],
                                        universal_newlines=True).strip().split(";")[1]
+        taken = os.path.join(fixture, "taken")
+        os.makedirs(os.path.join(taken, site))
+        open(os.path.join(taken, site, "vornal"), "w").close()
         cases = [("build", ["--log", link], "--log names a file that cannot be written: %s" % link),
                  ("install", ["--python", sys.executable, "--prefix", prefix],
                   "--prefix names a folder that cannot be written: %s (in %s)"
-                  % (prefix, os.path.join(prefix, site, "vornal")))]
+                  % (prefix, os.path.join(prefix, site, "vornal"))),
+                 ("install", ["--python", sys.executable, "--prefix", taken],
+                  "--prefix names a folder whose %s is a file, not a folder: %s"
+                  % (os.path.join(site, "vornal"), taken))]
         for name, arguments, line in cases:
             with self.subTest(" ".join([name] + arguments)):
                 result = self.run_tool(name, arguments)

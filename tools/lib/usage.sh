@@ -72,10 +72,16 @@ file_checked() {  # file_checked OPTION PATH
   can_write "$2" || refuse "$1 names a file that cannot be written: $2"
 }
 # The value of OPTION that names a folder the command makes or writes in,
-# INSIDE (default: that folder itself) where it writes: a file, and a
-# folder where INSIDE cannot be made or written, are refused.
+# and INSIDE (default: that folder itself), the folder under it where it
+# writes: a file, a folder under which INSIDE is a file, and a folder where
+# INSIDE cannot be made or written, are refused.
 folder_checked() {  # folder_checked OPTION PATH [INSIDE]
   [ ! -e "$2" ] || [ -d "$2" ] || refuse "$1 names a file, not a folder: $2"
+  local below=${3:-}
+  below=${below#"$2"}  # INSIDE below PATH
+  if [ -n "${3:-}" ] && [ -e "$3" ] && [ ! -d "$3" ]; then
+    refuse "$1 names a folder whose ${below#/} is a file, not a folder: $2"
+  fi
   if ! can_write "${3:-$2}"; then
     [ -e "$2" ] && refuse "$1 names a folder that cannot be written: $2${3:+ (in $3)}"
     refuse "$1 names a folder that cannot be made: $2"
