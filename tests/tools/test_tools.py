@@ -13,7 +13,9 @@ zero or an argument the command does not take prints one line saying
 which, then the same usage, on standard error and exits 2; an interpreter
 the build is not for (or a version tools/bench does not take), or a
 command that is no program, one line alone; and none of them calls one of
-those programs, writes a file or makes a folder.
+those programs, writes a file or makes a folder. A command that builds in
+a folder whose lock another holds says in one line that it waits, and
+builds once the holder dies.
 """
 import os
 import re
@@ -21,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -109,6 +112,15 @@ def copy_root(root):
         else:
             os.makedirs(os.path.dirname(copy), exist_ok=True)
             shutil.copy2(source, copy)
+
+
+def stopped(process):
+    """Kills a process that may still run, waits for it and closes its pipes."""
+    process.kill()
+    process.wait()
+    for stream in (process.stdin, process.stdout, process.stderr):
+        if stream:
+            stream.close()
 
 
 def files_under(folder):
@@ -230,12 +242,13 @@ class ToolsTest(unittest.TestCase):
 
     def configured(self, targets):
         """A build folder that looks configured with Ninja (its build.ninja
-        made from its CMakeCache.txt and from CMakeLists.txt), and a ninja
+        made from its CMakeCache.txt and from CMakeLists.txt, its lock file
+        left by the build that configured it), and a ninja
         that knows the targets given, answers what build.ninja is made from
         and notes any other call as the programs do."""
         build = tempfile.mkdtemp(prefix="build-", dir=self.folder)
         for name, text in (("CMakeLists.txt", "# the source\n"), ("CMakeCache.txt", "ZAVIZ_PYTHONS:STRING=kept\n"),
-                           ("build.ninja", "# kept\n")):
+                           ("build.ninja", "# kept\n"), ("build.lock", "")):
             with open(os.path.join(build, name), "w") as f:
                 f.write(text)
         os.utime(os.path.join(build, "build.ninja"), (2000000000, 2000000000))
@@ -312,6 +325,64 @@ class ToolsTest(unittest.TestCase):
                          (2, "", "tools/zaviz-env: ZAVIZ_BUILD names a file, not a build folder: root/tools/bench "
                                  "(tools/demo builds one into build/, the folder taken by default)\n%s"
                                  % self.usage_of("zaviz-env")))
+
+    def test_a_build_waits_while_another_holds_the_folder_and_goes_on_when_it_dies(self):
+        # Each command that builds, in a root of its own (its folders are
+        # made), with the lock of the folder it builds in held by another
+        # process; the stand-in cmake it calls once the holder is killed
+        # fails.
+        cases = [("build", ["--build", "out"], "out"), ("bench", ["--build", "out"], "out"),
+                 ("install", ["--python", sys.executable, "--build", "out"], "out"),
+                 ("demo", [], os.path.join("root", "build")), ("test", [], os.path.join("root", "build"))]
+        hold = "import fcntl, sys; f = open(sys.argv[1], 'a'); fcntl.flock(f, fcntl.LOCK_EX); print('held', flush=True); " \
+               "sys.stdin.read()"
+        for name, arguments, folder in cases:
+            with self.subTest(name):
+                top = tempfile.mkdtemp(prefix="lock-", dir=self.folder)
+                self.addCleanup(shutil.rmtree, top)
+                copy_root(os.path.join(top, "root"))
+                os.makedirs(os.path.join(top, folder))
+                holder = subprocess.Popen([sys.executable, "-c", hold, os.path.join(top, folder, "build.lock")],
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, universal_newlines=True)
+                self.addCleanup(stopped, holder)
+                self.assertEqual(holder.stdout.readline(), "held\n")
+                tool = subprocess.Popen([os.path.join(top, "root", "tools", name)] + arguments, cwd=top, env=self.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
+                self.addCleanup(stopped, tool)
+                watchdog = threading.Timer(60, tool.kill)  # a tool that never says it waits is stopped
+                watchdog.start()
+                self.addCleanup(watchdog.cancel)
+                line = tool.stderr.readline()
+                self.assertEqual(line, "tools/%s: waiting for another build in %s/ to end (it holds %s)\n"
+                                 % (name, folder, os.path.join(folder, "build.lock")))
+                self.assertFalse(os.path.exists(self.calls), "it ran programs while it waited")
+                holder.kill()
+                _, errors = tool.communicate(timeout=60)
+                watchdog.cancel()
+                with open(self.calls) as f:
+                    called = f.read()
+                os.remove(self.calls)
+                self.assertEqual(tool.returncode, 1, errors)
+                configure = called.split("\n")[0].split(" ")
+                self.assertEqual(configure[:4], ["cmake", "-S", os.path.join(top, "root"), "-B"], called)
+                self.assertEqual(os.path.join(top, configure[4]), os.path.join(top, folder), called)
+
+    def test_a_build_without_flock_says_so_before_building(self):
+        # A PATH of the stand-ins and of every other program but flock.
+        programs = tempfile.mkdtemp(prefix="no-flock-", dir=self.folder)
+        self.addCleanup(shutil.rmtree, programs)
+        for folder in self.env["PATH"].split(os.pathsep):
+            for program in os.listdir(folder) if os.path.isdir(folder) else []:
+                link = os.path.join(programs, program)
+                if program != "flock" and not os.path.lexists(link):
+                    os.symlink(os.path.join(folder, program), link)
+        env = dict(self.env, PATH=programs)
+        for name, arguments in (("build", ["--build", "out"]), ("install", ["--python", sys.executable, "--build", "out"])):
+            with self.subTest(name):
+                result = self.run_tool(name, arguments, env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, "", "tools/%s: flock is missing (Debian's util-linux has it; tools/prereqs "
+                                         "installs it)\n" % name))
 
     def test_a_path_that_cannot_be_written_is_refused_before_building(self):
         # A log that is a link to a place below a file; a prefix whose lib

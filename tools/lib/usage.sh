@@ -87,3 +87,24 @@ folder_checked() {  # folder_checked OPTION PATH [INSIDE]
     refuse "$1 names a folder that cannot be made: $2"
   fi
 }
+# The lock of the build folder DIR (its file build.lock), which a command
+# takes before it configures, builds or installs there and holds until it
+# ends: its fd is open in the command and in the programs it runs, so the
+# lock goes when the last of them ends or dies. A command that finds it
+# taken by another says so in one line starting with NAME (default: the
+# command's own), SHOWN naming the folder, and waits. tools/demo,
+# tools/test and tools/bench build through tools/build, which takes it;
+# they take none of their own, so that none waits for itself.
+build_lock() {  # build_lock DIR SHOWN [NAME]
+  local name=${3:-$tool}
+  if ! command -v flock >/dev/null 2>&1; then
+    echo "$name: flock is missing (Debian's util-linux has it; tools/prereqs installs it)" >&2
+    exit 1
+  fi
+  mkdir -p "$1"
+  exec {held_lock}>>"$1/build.lock"
+  if ! flock -n "$held_lock"; then
+    echo "$name: waiting for another build in $2/ to end (it holds $2/build.lock)" >&2
+    flock "$held_lock"
+  fi
+}
