@@ -8,12 +8,14 @@ programs a build or an install would run, which note every call: --help
 prints the usage on standard output and exits 0; an unknown option, a
 missing value, a value given after '=' (or to an option that takes none),
 a value that a build would read only at its end, a path it could not
-write or make, a ZAVIZ_JOBS that is no number above 0 or an argument the
-command does not take prints one line saying which, then the same usage,
-on standard error and exits 2; an interpreter the build is not for (or a
-version tools/bench does not take), or a command that is no program, one
-line alone; and none of them calls one of
-those programs, writes a file or makes a folder.
+write or make, a ZAVIZ_JOBS that is no number above 0 without a leading
+zero or an argument the command does not take prints one line saying
+which, then the same usage, on standard error and exits 2; an interpreter
+the build is not for (or a version tools/bench does not take), or a
+command that is no program, one line alone; and none of them calls one of
+those programs, writes a file or makes a folder. A command that builds in
+a folder whose lock another holds says in one line that it waits, and
+builds once the holder dies.
 """
 import os
 import re
@@ -21,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -46,9 +49,10 @@ REFUSED = [
     ("zaviz-env", ["--python"], "--python needs a value"),
     ("zaviz-env", ["--build", "build", "--help"], "--help is taken only as the first argument"),
     # Values that would be read only after a build are checked first.
-    ("bench", ["--rounds", "abc"], "--rounds takes a number above 0, not 'abc'"),
-    ("bench", ["--python", "3.11", "--rounds", "0"], "--rounds takes a number above 0, not '0'"),
-    ("bench", ["--rounds", "-5"], "--rounds takes a number above 0, not '-5'"),
+    ("bench", ["--rounds", "abc"], "--rounds takes a number above 0 without a leading zero, not 'abc'"),
+    ("bench", ["--python", "3.11", "--rounds", "0"], "--rounds takes a number above 0 without a leading zero, not '0'"),
+    ("bench", ["--rounds", "-5"], "--rounds takes a number above 0 without a leading zero, not '-5'"),
+    ("bench", ["--rounds", "04"], "--rounds takes a number above 0 without a leading zero, not '04'"),
     ("bench", ["--out", "."], "--out names a folder, not a file: ."),
     ("build", ["--what", "the module"], "--what needs --log (it is what the --log line says is built)"),
     # Paths that cannot be written (run from the folder that holds root/).
@@ -59,6 +63,8 @@ REFUSED = [
     ("build", ["--log", "logs/build.log"], "--log names a file whose folder does not exist: logs/build.log"),
     ("build", ["--build", "out", "--log", "out/more/build.log"],
      "--log names a file whose folder does not exist: out/more/build.log"),
+    ("build", ["--log", "root/tools/bench/build.log"],
+     "--log names a file whose folder is a file: root/tools/bench/build.log"),
     # A log that is a folder: one that exists, a name ending in "/", the build folder.
     ("build", ["--log", "."], "--log names a folder, not a file: ."),
     ("build", ["--log", "logs/"], "--log names a folder, not a file: logs/"),
@@ -78,6 +84,9 @@ REFUSED = [
      "--prefix names a file, not a folder: root/tools/bench"),
     ("install", ["--python", sys.executable, "--prefix", "root/tools/bench/prefix"],
      "--prefix names a folder that cannot be made: root/tools/bench/prefix"),
+    ("zaviz-env", ["--build", "root/tools/bench", "python"],
+     "--build names a file, not a build folder: root/tools/bench (tools/demo builds one into build/, the folder "
+     "taken by default)"),
     # After '=': an option the command does not take, a flag.
     ("test", ["--jobs=2"], "unknown option --jobs"),
     ("prereqs", ["--module-only=yes"], "--module-only takes no value"),
@@ -103,6 +112,15 @@ def copy_root(root):
         else:
             os.makedirs(os.path.dirname(copy), exist_ok=True)
             shutil.copy2(source, copy)
+
+
+def stopped(process):
+    """Kills a process that may still run, waits for it and closes its pipes."""
+    process.kill()
+    process.wait()
+    for stream in (process.stdin, process.stdout, process.stderr):
+        if stream:
+            stream.close()
 
 
 def files_under(folder):
@@ -224,12 +242,13 @@ class ToolsTest(unittest.TestCase):
 
     def configured(self, targets):
         """A build folder that looks configured with Ninja (its build.ninja
-        made from its CMakeCache.txt and from CMakeLists.txt), and a ninja
+        made from its CMakeCache.txt and from CMakeLists.txt, its lock file
+        left by the build that configured it), and a ninja
         that knows the targets given, answers what build.ninja is made from
         and notes any other call as the programs do."""
         build = tempfile.mkdtemp(prefix="build-", dir=self.folder)
         for name, text in (("CMakeLists.txt", "# the source\n"), ("CMakeCache.txt", "ZAVIZ_PYTHONS:STRING=kept\n"),
-                           ("build.ninja", "# kept\n")):
+                           ("build.ninja", "# kept\n"), ("build.lock", "")):
             with open(os.path.join(build, name), "w") as f:
                 f.write(text)
         os.utime(os.path.join(build, "build.ninja"), (2000000000, 2000000000))
@@ -293,16 +312,82 @@ class ToolsTest(unittest.TestCase):
         usages = {name: self.usage_of(name) for name in BUILDING}
         for name in BUILDING:
             arguments = ["--python", sys.executable] if name == "install" else []
-            for jobs in ("abc", "0", "-1", "2x"):
+            for jobs in ("abc", "0", "-1", "2x", "04"):
                 with self.subTest(name=name, jobs=jobs):
                     result = self.run_tool(name, arguments, dict(self.env, ZAVIZ_JOBS=jobs))
                     self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                     (2, "", "tools/%s: ZAVIZ_JOBS takes a number above 0, not '%s'\n%s"
-                                      % (name, jobs, usages[name])))
+                                     (2, "", "tools/%s: ZAVIZ_JOBS takes a number above 0 without a leading zero, "
+                                             "not '%s'\n%s" % (name, jobs, usages[name])))
+
+    def test_a_build_folder_from_the_environment_that_is_a_file_is_refused(self):
+        result = self.run_tool("zaviz-env", ["python"], dict(self.env, ZAVIZ_BUILD="root/tools/bench"))
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (2, "", "tools/zaviz-env: ZAVIZ_BUILD names a file, not a build folder: root/tools/bench "
+                                 "(tools/demo builds one into build/, the folder taken by default)\n%s"
+                                 % self.usage_of("zaviz-env")))
+
+    def test_a_build_waits_while_another_holds_the_folder_and_goes_on_when_it_dies(self):
+        # Each command that builds, in a root of its own (its folders are
+        # made), with the lock of the folder it builds in held by another
+        # process; the stand-in cmake it calls once the holder is killed
+        # fails.
+        cases = [("build", ["--build", "out"], "out"), ("bench", ["--build", "out"], "out"),
+                 ("install", ["--python", sys.executable, "--build", "out"], "out"),
+                 ("demo", [], os.path.join("root", "build")), ("test", [], os.path.join("root", "build"))]
+        hold = "import fcntl, sys; f = open(sys.argv[1], 'a'); fcntl.flock(f, fcntl.LOCK_EX); print('held', flush=True); " \
+               "sys.stdin.read()"
+        for name, arguments, folder in cases:
+            with self.subTest(name):
+                top = tempfile.mkdtemp(prefix="lock-", dir=self.folder)
+                self.addCleanup(shutil.rmtree, top)
+                copy_root(os.path.join(top, "root"))
+                os.makedirs(os.path.join(top, folder))
+                holder = subprocess.Popen([sys.executable, "-c", hold, os.path.join(top, folder, "build.lock")],
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, universal_newlines=True)
+                self.addCleanup(stopped, holder)
+                self.assertEqual(holder.stdout.readline(), "held\n")
+                tool = subprocess.Popen([os.path.join(top, "root", "tools", name)] + arguments, cwd=top, env=self.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
+                self.addCleanup(stopped, tool)
+                watchdog = threading.Timer(60, tool.kill)  # a tool that never says it waits is stopped
+                watchdog.start()
+                self.addCleanup(watchdog.cancel)
+                line = tool.stderr.readline()
+                self.assertEqual(line, "tools/%s: waiting for another build in %s/ to end (it holds %s)\n"
+                                 % (name, folder, os.path.join(folder, "build.lock")))
+                self.assertFalse(os.path.exists(self.calls), "it ran programs while it waited")
+                holder.kill()
+                _, errors = tool.communicate(timeout=60)
+                watchdog.cancel()
+                with open(self.calls) as f:
+                    called = f.read()
+                os.remove(self.calls)
+                self.assertEqual(tool.returncode, 1, errors)
+                configure = called.split("\n")[0].split(" ")
+                self.assertEqual(configure[:4], ["cmake", "-S", os.path.join(top, "root"), "-B"], called)
+                self.assertEqual(os.path.join(top, configure[4]), os.path.join(top, folder), called)
+
+    def test_a_build_without_flock_says_so_before_building(self):
+        # A PATH of the stand-ins and of every other program but flock.
+        programs = tempfile.mkdtemp(prefix="no-flock-", dir=self.folder)
+        self.addCleanup(shutil.rmtree, programs)
+        for folder in self.env["PATH"].split(os.pathsep):
+            for program in os.listdir(folder) if os.path.isdir(folder) else []:
+                link = os.path.join(programs, program)
+                if program != "flock" and not os.path.lexists(link):
+                    os.symlink(os.path.join(folder, program), link)
+        env = dict(self.env, PATH=programs)
+        for name, arguments in (("build", ["--build", "out"]), ("install", ["--python", sys.executable, "--build", "out"])):
+            with self.subTest(name):
+                result = self.run_tool(name, arguments, env)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, "", "tools/%s: flock is missing (Debian's util-linux has it; tools/prereqs "
+                                         "installs it)\n" % name))
 
     def test_a_path_that_cannot_be_written_is_refused_before_building(self):
         # A log that is a link to a place below a file; a prefix whose lib
-        # is a file, where the interpreter's site-packages would go.
+        # is a file, where the interpreter's site-packages would go; one
+        # whose module folder, vornal, is a file.
         fixture = tempfile.mkdtemp(prefix="paths-", dir=self.folder)
         link = os.path.join(fixture, "build.log")
         os.symlink(os.path.join(self.root, "tools", "bench", "build.log"), link)
@@ -311,10 +396,16 @@ class ToolsTest(unittest.TestCase):
         open(os.path.join(prefix, "lib"), "w").close()
         site = subprocess.check_output([sys.executable, os.path.join(ROOT, "cmake", "interpreter_site.py")],
                                        universal_newlines=True).strip().split(";")[1]
+        taken = os.path.join(fixture, "taken")
+        os.makedirs(os.path.join(taken, site))
+        open(os.path.join(taken, site, "vornal"), "w").close()
         cases = [("build", ["--log", link], "--log names a file that cannot be written: %s" % link),
                  ("install", ["--python", sys.executable, "--prefix", prefix],
                   "--prefix names a folder that cannot be written: %s (in %s)"
-                  % (prefix, os.path.join(prefix, site, "vornal")))]
+                  % (prefix, os.path.join(prefix, site, "vornal"))),
+                 ("install", ["--python", sys.executable, "--prefix", taken],
+                  "--prefix names a folder whose %s is a file, not a folder: %s"
+                  % (os.path.join(site, "vornal"), taken))]
         for name, arguments, line in cases:
             with self.subTest(" ".join([name] + arguments)):
                 result = self.run_tool(name, arguments)

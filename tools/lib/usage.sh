@@ -42,14 +42,15 @@ needs_value() {  # needs_value OPTION [NEXT...]: OPTION must be followed by a va
     refuse "$1 needs a value"
   fi
 }
-above_zero() {  # above_zero VALUE: whether VALUE is a number above 0
+above_zero() {  # above_zero VALUE: whether VALUE is a number above 0 without a leading zero
   [[ $1 =~ ^[1-9][0-9]*$ ]]
 }
 # The parallel jobs of a command that builds, in `jobs`: ZAVIZ_JOBS, else
-# one per core; any other value than a number above 0 is refused.
+# one per core; any other value than a number above 0 without a leading
+# zero is refused.
 build_jobs() {
   jobs=${ZAVIZ_JOBS:-$(nproc)}
-  above_zero "$jobs" || refuse "ZAVIZ_JOBS takes a number above 0, not '$jobs'"
+  above_zero "$jobs" || refuse "ZAVIZ_JOBS takes a number above 0 without a leading zero, not '$jobs'"
 }
 # Whether PATH can be written, without writing anything: an existing file
 # one can write, an existing folder one can make files and folders in, or
@@ -71,12 +72,39 @@ file_checked() {  # file_checked OPTION PATH
   can_write "$2" || refuse "$1 names a file that cannot be written: $2"
 }
 # The value of OPTION that names a folder the command makes or writes in,
-# INSIDE (default: that folder itself) where it writes: a file, and a
-# folder where INSIDE cannot be made or written, are refused.
+# and INSIDE (default: that folder itself), the folder under it where it
+# writes: a file, a folder under which INSIDE is a file, and a folder where
+# INSIDE cannot be made or written, are refused.
 folder_checked() {  # folder_checked OPTION PATH [INSIDE]
   [ ! -e "$2" ] || [ -d "$2" ] || refuse "$1 names a file, not a folder: $2"
+  local below=${3:-}
+  below=${below#"$2"}  # INSIDE below PATH
+  if [ -n "${3:-}" ] && [ -e "$3" ] && [ ! -d "$3" ]; then
+    refuse "$1 names a folder whose ${below#/} is a file, not a folder: $2"
+  fi
   if ! can_write "${3:-$2}"; then
     [ -e "$2" ] && refuse "$1 names a folder that cannot be written: $2${3:+ (in $3)}"
     refuse "$1 names a folder that cannot be made: $2"
+  fi
+}
+# The lock of the build folder DIR (its file build.lock), which a command
+# takes before it configures, builds or installs there and holds until it
+# ends: its fd is open in the command and in the programs it runs, so the
+# lock goes when the last of them ends or dies. A command that finds it
+# taken by another says so in one line starting with NAME (default: the
+# command's own), SHOWN naming the folder, and waits. tools/demo,
+# tools/test and tools/bench build through tools/build, which takes it;
+# they take none of their own, so that none waits for itself.
+build_lock() {  # build_lock DIR SHOWN [NAME]
+  local name=${3:-$tool}
+  if ! command -v flock >/dev/null 2>&1; then
+    echo "$name: flock is missing (Debian's util-linux has it; tools/prereqs installs it)" >&2
+    exit 1
+  fi
+  mkdir -p "$1"
+  exec {held_lock}>>"$1/build.lock"
+  if ! flock -n "$held_lock"; then
+    echo "$name: waiting for another build in $2/ to end (it holds $2/build.lock)" >&2
+    flock "$held_lock"
   fi
 }
