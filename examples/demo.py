@@ -5,10 +5,14 @@ a range, the workbook saved to a file and opened again.
 
 The stand-in platform is a test double: it keeps what it is given and
 calculates nothing, and its "image" is a short placeholder that names the
-call, not a picture. Its workbook file keeps the sheets, their names, the
-workbook's settings and the cells' values; charts, tables and styles are
-not kept across the save, so the reopened workbook is only asked for what
-the file holds.
+call, not a picture. Its save keeps each sheet, the simple properties of
+the workbook, of its settings and of each sheet (a sheet's name, the
+settings' author, ...), and each cell's value of the kinds a cell takes
+(booleans, integers, floats, text, decimals, dates and times, time spans,
+GUIDs and bytes) and its formula; charts, tables, styles, comments,
+hyperlinks and a cell's r1c1_formula are not kept, nor a cell left None
+without a formula, so the reopened workbook is only asked for what the
+file holds (docs/USING.md, "What a save keeps").
 
     python examples/demo.py [FOLDER]
 
