@@ -1,7 +1,8 @@
 """The stand-in's table of the entry points of the class-like types with
 members (standin/assembly/classes/classes.h): per type its binding type,
-names and entry points, each with the native shape it is bound with, in the
-same source groups as the module's member tables."""
+names and entry points, each with the native shape it is bound with, and
+the properties whose getters answer a child object, in the same source
+groups as the module's member tables."""
 from .kinds import REF_TAGS, chunks, entry_members, typed
 from .names import BANNER, c_string
 
@@ -16,6 +17,9 @@ RESULTS = {"enumerator": "Enumerator", "arraylist": "ArrayList", "stream": "Stre
            "guid": "Guid", "color": "Color", "size": "Size"}
 RESULT_OUTS = {"RColor": "ColorOut", "RGuid": "GuidOut", "RSize": "SizeOut", "RIface": "IfaceOut", "RColl": "CollOut",
                "RDate": "DateOut"}
+# The results that are objects of their own: a getter's is a child object of
+# the object that holds it, kept in its bag once asked for.
+CHILDREN = {"Object", "Interface", "Array", "Enumerator", "ArrayList", "Stream"}
 
 
 def secret(member):
@@ -88,8 +92,10 @@ def standin(entries):
         space = "c%s" % entry.id
         out.append("\n// %s\nnamespace %s {\nconst ClassInfo cls = {%s, %s, %s};\n" % (
             entry.tp_name, space, c_string(entry.binding), c_string(entry.name), c_string(entry.registry_key)))
-        rows = []
+        rows, children = [], []
         for member in listed:
+            if member.role == "get" and member.shape.instance and result_of(member.result_ref)[0] in CHILDREN:
+                children.append(c_string(member.prop.managed))
             items = item_params(member)
             if items is not None:
                 out.append("const ItemParam a%d[] = {%s};\n" % (member.index, ", ".join(items)))
@@ -108,6 +114,8 @@ def standin(entries):
                 number, c_string(indexer.entry)))
             rows.append("entry<m%d, shape::RStatus, shape::Self, shape::Int32, shape::%s>()" % (
                 number, "ObjectOut" if indexer.result.kind == "object" else "ItemOut"))
+        if children:
+            out.append("const ChildProperties children(cls.managed, {%s});\n" % ", ".join(children))
         out.append("const EntryRegistrar registered(cls.binding, {\n    %s});\n}  // namespace %s\n" %
                    (",\n    ".join(rows), space))
     out.append("\n}  // namespace\n}  // namespace standin\n")

@@ -1,8 +1,9 @@
 """The stand-in's cell store as a user meets it: values given either way
 read back as the managed side holds them, the store's order, indexer,
 enumeration and used range whatever order the cells are made in, cell
-values and formulas kept across a save, styles set on and read from cells,
-a table named by its header cells, and the demo that walks that road."""
+values and formulas kept across a save (random workbooks among them), a
+file read only as a save writes it, styles set on and read from cells, a
+table named by its header cells, and the demo that walks that road."""
 import datetime
 import decimal
 import io
@@ -17,8 +18,9 @@ import tempfile
 import unittest
 import uuid
 
+import vornal.skevane as skevane
 import vornal.zaviz as z
-from support import BalancedCase
+from support import BalancedCase, control, handle
 
 UTC = datetime.timezone.utc
 PLUS_TWO = datetime.timezone(datetime.timedelta(hours=2))
@@ -28,6 +30,8 @@ MINUS_FIVE = datetime.timezone(datetime.timedelta(hours=-5))
 OUTSIDE = [datetime.datetime(1, 1, 1, 1, tzinfo=PLUS_FIVE), datetime.datetime(9999, 12, 31, 23, tzinfo=MINUS_FIVE),
            datetime.datetime(1, 1, 1, 4, 59, 59, 999999, tzinfo=PLUS_FIVE)]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# DateTime's last tick, and the kind bits of a UTC one.
+MAX_TICKS, KIND_UTC = 3155378975999999999, 1 << 62
 
 
 class CellCase(BalancedCase):
@@ -335,7 +339,14 @@ class SavedCellTests(CellCase):
                  ("f:-inf", 0xFFF0000000000000), ("f:-0", 0x8000000000000000), ("f:0.10000000000000001",
                                                                                    0x3FB999999999999A),
                  ("f:nan:7ff8000000000001", 0x7FF8000000000001), ("f:nan:3ff0000000000000", None),
-                 ("f:nan:7ff800000000001", None), ("f:nan:-7ff80000000001", None), ("f:nan:", None)]
+                 ("f:nan:7ff800000000001", None), ("f:nan:-7ff80000000001", None), ("f:nan:", None),
+                 # A float is read only as its "%.17g": the smallest subnormal
+                 # and 1e17 as written, every other spelling refused.
+                 ("f:4.9406564584124654e-324", 0x0000000000000001), ("f:1e+17", 0x4376345785D8A000),
+                 ("f:0x1p3", None), ("f: 1", None), ("f:1 ", None), ("f:+1", None), ("f:0.1", None), ("f:1e5", None),
+                 ("f:100000000000000000", None), ("f:1E+17", None), ("f:2.50", None), ("f:.5", None),
+                 ("f:4.94065645841246544e-324", None), ("f:1e999", None), ("f:infinity", None), ("f:INF", None),
+                 ("f:+inf", None), ("f:nan(1)", None), ("f:", None)]
         folder = tempfile.mkdtemp()
         path = os.path.join(folder, "old.txt")
         try:
@@ -346,7 +357,7 @@ class SavedCellTests(CellCase):
                     if bits is None:
                         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(Vornal\.Daror\.ZavizException\): "
                                                     r"Unreadable line in the workbook \(%d bytes\): cell 0:0 %s$"
-                                                    % (len(line) + 9, line)):
+                                                    % (len(line) + 9, re.escape(line))):
                             z.Workbook(path)
                         continue
                     opened = z.Workbook(path)
@@ -402,6 +413,134 @@ class SavedCellTests(CellCase):
             del value
         finally:
             shutil.rmtree(folder)
+
+
+class RandomWorkbookTests(CellCase):
+    """Workbooks made at random from a seed, each holding values of every
+    kind the file keeps, the edges of each kind among them, in its cells,
+    its settings and its sheets' properties: each reads back as it was
+    saved, and saved again writes the same file."""
+    SPAN = datetime.timedelta(days=10675199, hours=2, minutes=48, seconds=5, microseconds=477580)  # TimeSpan's last
+    FLOAT_BITS = [0x0000000000000000, 0x8000000000000000, 0x7FF0000000000000, 0xFFF0000000000000, 0x0000000000000001,
+                  0x800FFFFFFFFFFFFF, 0x0010000000000000, 0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF, 0x7FF8000000000000,
+                  0xFFF8000000000001, 0x7FF0000000000001]
+    EDGES = {
+        "int": [-2 ** 63, 2 ** 63 - 1, 0, -1],
+        "float": [struct.unpack("<d", struct.pack("<Q", bits))[0] for bits in FLOAT_BITS],
+        "text": ["", "\x00", "\\", "\n\r\t", "\x7f", "\ud800", "\udfff", "\U0001F600", "\uffff", " a  b "],
+        "decimal": [decimal.Decimal("79228162514264337593543950335"), decimal.Decimal("-79228162514264337593543950335"),
+                    decimal.Decimal("1E-28"), decimal.Decimal("-1E-28"), decimal.Decimal("0")],
+        "datetime": [datetime.datetime(1, 1, 1), datetime.datetime.max, datetime.datetime(1, 1, 1, tzinfo=UTC),
+                     datetime.datetime.max.replace(tzinfo=UTC), datetime.date(1, 1, 1), datetime.time(0, 0)],
+        "timedelta": [SPAN, -SPAN, datetime.timedelta(0)],
+        "uuid": [uuid.UUID(int=0), uuid.UUID(int=2 ** 128 - 1)],
+        "bytes": [b"", bytes(range(256)), bytearray(b"\x00")],
+        "bool": [True, False],
+    }
+    # A property's Char at its edges, and others.
+    CHARS = ["\x00", "\uffff", "\ud800", ",", "\n"]
+
+    def text(self, rng):
+        units = [rng.choice([rng.randrange(0x20, 0x7F), rng.randrange(0, 0x20), rng.randrange(0xA0, 0xD800),
+                             rng.randrange(0xD800, 0xE000), rng.randrange(0xE000, 0x10000),
+                             rng.randrange(0x10000, 0x110000), 0x5C]) for _ in range(rng.randrange(12))]
+        return "".join(chr(unit) for unit in units)
+
+    def value(self, rng):
+        kind = rng.choice(sorted(self.EDGES))
+        if rng.random() < 0.3:
+            return rng.choice(self.EDGES[kind])
+        if kind == "int":
+            return rng.randrange(-2 ** 63, 2 ** 63)
+        if kind == "float":
+            return struct.unpack("<d", struct.pack("<Q", rng.getrandbits(64)))[0]
+        if kind == "text":
+            return self.text(rng)
+        if kind == "decimal":
+            return decimal.Decimal(rng.randrange(1 - 2 ** 96, 2 ** 96)).scaleb(-rng.randrange(29), decimal.Context(prec=40))
+        if kind == "datetime":
+            moment = datetime.datetime(1, 1, 1) + datetime.timedelta(microseconds=rng.randrange(3155378975999999999 // 10))
+            return rng.choice([moment, moment.replace(tzinfo=UTC), moment.date(), moment.time(),
+                               moment.replace(year=rng.randrange(2, 9999), day=min(moment.day, 28),
+                                              tzinfo=rng.choice([PLUS_FIVE, MINUS_FIVE]))])
+        if kind == "timedelta":
+            return datetime.timedelta(microseconds=rng.randrange(-self.SPAN // datetime.timedelta(microseconds=1),
+                                                                  self.SPAN // datetime.timedelta(microseconds=1)))
+        if kind == "uuid":
+            return uuid.UUID(int=rng.getrandbits(128))
+        if kind == "bytes":
+            return bytes(rng.getrandbits(8) for _ in range(rng.randrange(20)))
+        return rng.random() < 0.5
+
+    def fill(self, rng, workbook):
+        settings = workbook.settings
+        settings.author = self.text(rng)
+        settings.number_decimal_separator = rng.choice(self.CHARS)
+        settings.number_group_separator = chr(rng.randrange(0x10000))
+        settings.max_change = rng.choice(self.EDGES["float"] + [rng.uniform(-1e9, 1e9)])
+        settings.max_iteration = rng.choice([-2 ** 31, 2 ** 31 - 1, rng.randrange(-2 ** 31, 2 ** 31)])
+        settings.show_tabs = rng.random() < 0.5
+        # A DateTime at its last tick, of any kind, with an offset or none:
+        # no setter passes one, the file keeps it all the same.
+        control().bag_store_datetime(handle(workbook), b"Stamp", MAX_TICKS | rng.randrange(4) << 62,
+                                     rng.choice([0, -1, 2 ** 63 - 1, -2 ** 63, 18000000000]))
+        for index in range(rng.randrange(1, 4)):
+            sheet = workbook.worksheets[0] if index == 0 else workbook.worksheets.add("new")
+            sheet.name = "%d %s" % (index, self.text(rng))
+            sheet.tab_color = skevane.Color(rng.getrandbits(32))
+            cells = sheet.zaviz
+            for _ in range(rng.randrange(40)):
+                row = rng.choice([0, 1048575, rng.randrange(1048576), rng.randrange(50)])
+                column = rng.choice([0, 16383, rng.randrange(16384), rng.randrange(50)])
+                cell, value, road = cells.get(row, column), self.value(rng), rng.randrange(4)
+                if road == 0:
+                    cell.value = value
+                elif road == 1:
+                    cell.put_value(value)
+                elif road == 2:
+                    cell.set_formula("=" + self.text(rng), value)
+                else:
+                    cell.formula = "=" + self.text(rng)
+            del cell, cells, sheet
+        del settings
+
+    @staticmethod
+    def shape(value):
+        """A value with its type and zone, a float by its bits and a
+        Decimal by its text (which equality does not compare)."""
+        if type(value) is float:
+            return float, struct.unpack("<Q", struct.pack("<d", value))[0]
+        return value, type(value), getattr(value, "tzinfo", None), str(value) if type(value) is decimal.Decimal else None
+
+    def read(self, workbook):
+        settings = workbook.settings
+        kept = [(settings.author, settings.number_decimal_separator, settings.number_group_separator,
+                 self.shape(settings.max_change), settings.max_iteration, settings.show_tabs)]
+        for index in range(len(workbook.worksheets)):
+            sheet = workbook.worksheets[index]
+            kept.append((sheet.name, repr(sheet.tab_color),
+                         [(cell.row, cell.column, self.shape(cell.value), cell.formula) for cell in sheet.zaviz
+                          if cell.value is not None or cell.formula is not None]))
+        del settings, sheet
+        return kept
+
+    @staticmethod
+    def saved(workbook):
+        stream = io.BytesIO()
+        workbook.save(stream, z.SaveFormat.XLSX)
+        return stream.getvalue()
+
+    def test_random_workbooks_read_back_as_they_were_saved(self):
+        rng = random.Random(80)
+        for seed in range(12):
+            with self.subTest(seed=seed):
+                workbook = z.Workbook()
+                self.fill(rng, workbook)
+                before, text = self.read(workbook), self.saved(workbook)
+                opened = z.Workbook(io.BytesIO(text))
+                self.assertEqual(self.read(opened), before)
+                self.assertEqual(self.saved(opened), text)
+                del workbook, opened
 
 
 class FormulaTests(CellCase):
@@ -472,10 +611,11 @@ class FormulaTests(CellCase):
             del first, second, opened
         del sheet
 
-    def test_a_file_without_formulas_reads_as_before(self):
-        # The lines of a cell, and what the cell reads: its formula,
-        # is_formula, its value; or, for a file that is unreadable, its line
-        # that is (None: its last).
+    def test_a_file_reads_only_as_a_save_writes_it(self):
+        # The lines after a sheet's name, and what its cell A1 reads: its
+        # formula, is_formula, its value; or, for a file that is unreadable,
+        # its line that is (None: its last). A file without formulas reads as
+        # before.
         cases = [("cell 0:0 i:5\n", (None, False, 5)), ("cell 0:0 s:=A1\n", (None, False, "=A1")),
                  ("cell 0:0 i:5\nformula 0:0 s:=B1\n", ("=B1", True, 5)), ("formula 0:0 s:=B1\n", ("=B1", True, None)),
                  ("cell 0:0 i:5\nsheet\nsheet Name s:Sheet2\ncell 0:0 i:6\n", (None, False, 5)),
@@ -493,7 +633,39 @@ class FormulaTests(CellCase):
                  ("formula 0:16384 s:=F\n", None), ("cell 1048576:0 i:1\n", None),
                  ("cell 9223372036854775807:0 i:1\n", None), ("cell 18446744073709551616:0 i:1\n", None),
                  ("cell -1:0 i:1\n", None), ("formula 0:-1 s:=F\n", None), ("cell +0:0 i:1\n", None),
-                 ("cell 0:0x i:1\n", None), ("cell :0 i:1\n", None), ("cell 0: i:1\n", None)]
+                 ("cell 0:0x i:1\n", None), ("cell :0 i:1\n", None), ("cell 0: i:1\n", None),
+                 ("cell 01:0 i:1\n", None), ("cell 0:00 i:1\n", None),
+                 # Each simple property once, under a key that is not empty and
+                 # names no child object: the workbook's worksheets and
+                 # settings, a sheet's cells, a getter's object.
+                 ("workbook FileName s:a\nsettings Author s:b\nsheet Zoom i:5\ncell 0:0 i:5\n", (None, False, 5)),
+                 ("workbook Worksheets i:7\ncell 0:0 i:5\n", "workbook Worksheets i:7"),
+                 ("settings Author s:x\nworkbook Settings i:2\n", None),
+                 ("workbook Settings i:2\nsettings Author s:x\n", "workbook Settings i:2"),
+                 ("cell 0:0 i:1\nsheet Daror i:3\n", None), ("sheet ListObjects i:3\n", None),
+                 ("workbook  i:1\n", None), ("settings  i:1\n", None), ("sheet  s:x\n", None),
+                 ("sheet Name s:Again\n", None), ("workbook FileName s:a\nworkbook FileName s:b\n", None),
+                 ("settings Author s:a\nsettings Author s:b\n", None),
+                 # Numbers at their kind's edges, and past them; in any form
+                 # but the writer's (a space, a sign it never writes, a
+                 # leading zero, -0, a DateTime's offset of 0).
+                 ("cell 0:0 i:-9223372036854775808\n", (None, False, -2 ** 63)),
+                 ("cell 0:0 i:9223372036854775807\n", (None, False, 2 ** 63 - 1)),
+                 ("cell 0:0 d:%d\n" % MAX_TICKS, (None, False, datetime.datetime.max)),
+                 ("cell 0:0 d:%d\n" % (KIND_UTC | MAX_TICKS), (None, False, datetime.datetime.max.replace(tzinfo=UTC))),
+                 ("cell 0:0 t:-9223372036854775808\n", (None, False, datetime.timedelta(microseconds=-922337203685477580))),
+                 ("cell 0:0 i:99999999999999999999\n", None), ("cell 0:0 i:9223372036854775808\n", None),
+                 ("cell 0:0 i:-9223372036854775809\n", None), ("cell 0:0 i: 5\n", None), ("cell 0:0 i:5 \n", None),
+                 ("cell 0:0 i:+5\n", None), ("cell 0:0 i:05\n", None), ("cell 0:0 i:-0\n", None), ("cell 0:0 i:\n", None),
+                 ("cell 0:0 i:0x5\n", None), ("cell 0:0 c:-1\n", None), ("cell 0:0 c:65536\n", None),
+                 ("cell 0:0 c:+1\n", None), ("cell 0:0 c:01\n", None), ("cell 0:0 d:18446744073709551615\n", None),
+                 ("cell 0:0 d:%d\n" % (MAX_TICKS + 1), None), ("cell 0:0 d:%d\n" % (KIND_UTC | (MAX_TICKS + 1)), None),
+                 ("cell 0:0 d:18446744073709551616\n", None), ("cell 0:0 d:-1\n", None), ("cell 0:0 d:05\n", None),
+                 ("cell 0:0 d:5,0\n", None), ("cell 0:0 d:5,-0\n", None), ("cell 0:0 d:5,+1\n", None),
+                 ("cell 0:0 d:5,\n", None), ("cell 0:0 d:5,9223372036854775808\n", None),
+                 ("cell 0:0 t:9223372036854775808\n", None), ("cell 0:0 t:+1\n", None), ("cell 0:0 t:-0\n", None),
+                 ("cell 0:0 t: 1\n", None), ("cell 0:0 m:01.5\n", None), ("cell 0:0 m:.5\n", None),
+                 ("cell 0:0 m:+1\n", None), ("cell 0:0 m:-01\n", None), ("cell 0:0 m:1.\n", None)]
         folder = tempfile.mkdtemp()
         path = os.path.join(folder, "old.txt")
         try:

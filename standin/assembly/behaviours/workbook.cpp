@@ -19,6 +19,15 @@
 // to 1048575, columns 0 to 16383), as every cell is, and has one line, or
 // its "cell" line followed at once by its "formula" line: a file that
 // places a cell otherwise, as no save writes it, is refused as unreadable.
+// So is a file holding any other line no save writes: a property's second
+// line, a key that is empty or names a child object (the workbook's
+// "Worksheets" or "Settings", a sheet's "Daror", any property whose getter
+// answers an object), a number (a place's as well) in a form the writer
+// never gives it (a space, a "+", a "-" before 0 or where its kind has no
+// sign, a leading zero, a float other than as its "%.17g": "0.1", "1e5" or
+// a hex float, a DateTime's offset of 0) or outside its kind's range (a
+// 64-bit integer, a Char's 0 to 65535, a DateTime's ticks up to 9999-12-31
+// 23:59:59.9999999).
 //
 // A value is its kind's letter and its text: b: bool (0, 1), i: integer,
 // f: float ("%.17g", inf included; a NaN as "nan:" and the 16 hex digits of
@@ -45,6 +54,7 @@
 // it is given.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +76,10 @@ const char* const kSettings = "Vornal.Daror.WorkbookSettings";
 const char* const kSheets = "Vornal.Daror.WorksheetCollection";
 const char* const kSheet = "Vornal.Daror.Worksheet";
 const char* const kMagic = "zaviz stand-in workbook 1";
+// DateTime's last tick (9999-12-31 23:59:59.9999999) and the bits of its
+// ticks below its kind's two.
+constexpr int64_t kMaxTicks = 3155378975999999999;
+constexpr uint64_t kTicksMask = (uint64_t(1) << 62) - 1;
 
 // The workbooks alive, to find a sheet's workbook: each is listed by an
 // attachment of its own, which takes it off the list when the workbook goes.
@@ -198,6 +212,39 @@ bool unescape(const std::string& text, std::u16string& out) {
     return true;
 }
 
+// The file writes a number as its digits with no leading zero, after a '-'
+// where it is below zero. The number of the digits alone of [begin, end) up
+// to `limit`; false for any other text (a sign, a space, a leading zero, no
+// digit) and past the limit.
+bool parse_digits(const char* begin, const char* end, uint64_t limit, uint64_t& number) {
+    number = 0;
+    if (begin == end || (*begin == '0' && end - begin > 1)) return false;
+    for (const char* at = begin; at != end; ++at) {
+        const unsigned digit = unsigned(*at - '0');
+        if (digit > 9 || digit > limit || number > (limit - digit) / 10) return false;
+        number = number * 10 + digit;
+    }
+    return true;
+}
+
+// A signed 64-bit number ("-0" is no such text).
+bool parse_signed(const char* begin, const char* end, int64_t& number) {
+    const bool negative = begin != end && *begin == '-';
+    uint64_t magnitude = 0;
+    if (!parse_digits(begin + negative, end, negative ? uint64_t(1) << 63 : INT64_MAX, magnitude) ||
+        (negative && magnitude == 0))
+        return false;
+    number = int64_t(negative ? 0 - magnitude : magnitude);
+    return true;
+}
+
+// A float that is no NaN as the file writes it: "%.17g" in the "C" locale,
+// whatever the process's, which reads back as the same bits (a NaN's is the
+// "nan" or "-nan" of older files).
+void float_text(double real, char (&number)[40]) {
+    *std::to_chars(number, number + sizeof number - 1, real, std::chars_format::general, 17).ptr = '\0';
+}
+
 // A System.Decimal as its digits, with the scale's places after a point.
 std::string decimal_text(const ClrDecimal& value) {
     unsigned __int128 mantissa = (static_cast<unsigned __int128>(value.hi) << 64) |
@@ -213,9 +260,12 @@ std::string decimal_text(const ClrDecimal& value) {
     return (value.flags & 0x80000000u ? "-" : "") + digits;
 }
 
+// The decimal_text of a System.Decimal: its whole part without a leading
+// zero; false for any other text.
 bool parse_decimal(const std::string& text, ClrDecimal& value) {
     const bool negative = !text.empty() && text[0] == '-';
-    const size_t point = text.find('.');
+    const size_t point = text.find('.'), whole = std::min(point, text.size()) - negative;
+    if (whole == 0 || (whole > 1 && text[negative] == '0')) return false;
     unsigned __int128 mantissa = 0;
     unsigned scale = 0, digits = 0;
     for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
@@ -249,7 +299,7 @@ Written value_text(const Arg& value, std::string& text) {
                 std::memcpy(&bits, &value.real, sizeof bits);
                 std::snprintf(number, sizeof number, "nan:%016llx", static_cast<unsigned long long>(bits));
             } else {
-                std::snprintf(number, sizeof number, "%.17g", value.real);
+                float_text(value.real, number);
             }
             text = std::string("f:") + number;
             return Written::Yes;
@@ -449,14 +499,13 @@ bool serialize(const std::shared_ptr<Object>& workbook, std::string& out) {
     return true;
 }
 
-// The value that "<kind>:<text>" spells; false when it spells none (or the
-// Python object of a value held as one could not be built: its error is
-// pending).
+// The value that "<kind>:<text>" spells as the writer writes it; false for
+// any other text (or when the Python object of a value held as one could
+// not be built: its error is pending).
 bool parse_value(const std::string& text, Arg& value) {
     if (text.size() < 2 || text[1] != ':') return false;
     const std::string body = text.substr(2);
-    char* end = nullptr;
-    const auto whole = [&](const char* start) { return end != start && end != nullptr && *end == '\0'; };
+    const char *start = body.c_str(), *stop = start + body.size();
     const auto held = [&](int32_t kind, PyObject* object) {
         if (object == nullptr) return false;
         value = Arg();
@@ -471,9 +520,12 @@ bool parse_value(const std::string& text, Arg& value) {
             if (body != "0" && body != "1") return false;
             value = Arg::of_bool(body == "1");
             return true;
-        case 'i':
-            value = Arg::of_int(std::strtoll(body.c_str(), &end, 10));
-            return whole(body.c_str());
+        case 'i': {
+            int64_t number = 0;
+            if (!parse_signed(start, stop, number)) return false;
+            value = Arg::of_int(number);
+            return true;
+        }
         case 'f': {
             value.kind = Arg::Float;
             if (body.compare(0, 4, "nan:") == 0) {
@@ -486,25 +538,35 @@ bool parse_value(const std::string& text, Arg& value) {
                 std::memcpy(&value.real, &bits, sizeof bits);
                 return std::isnan(value.real);
             }
-            value.real = std::strtod(body.c_str(), &end);
-            return whole(body.c_str());
+            char written[40];
+            const std::from_chars_result read = std::from_chars(start, stop, value.real);
+            if (read.ec != std::errc() || read.ptr != stop) return false;
+            float_text(value.real, written);
+            return body == written;
         }
         case 's':
             value.kind = Arg::Str;
             return unescape(body, value.text);
-        case 'c':
-            value = Arg::of_int(int64_t(std::strtoul(body.c_str(), &end, 10)));
+        case 'c': {
+            uint64_t unit = 0;
+            if (!parse_digits(start, stop, 0xFFFF, unit)) return false;
+            value = Arg::of_int(int64_t(unit));
             value.kind = Arg::Char;
-            return whole(body.c_str()) && value.integer <= 0xFFFF;
+            return true;
+        }
         case 'd': {
-            value = Arg::of_int(int64_t(std::strtoull(body.c_str(), &end, 10)));
+            // The ticks past DateTime's last are no DateTime of any kind;
+            // an offset of 0 is written as none.
+            const char* comma = std::find(start, stop, ',');
+            uint64_t number = 0;
+            int64_t offset = 0;
+            if (!parse_digits(start, comma, UINT64_MAX, number) || (number & kTicksMask) > uint64_t(kMaxTicks) ||
+                (comma != stop && (!parse_signed(comma + 1, stop, offset) || offset == 0)))
+                return false;
+            value = Arg::of_int(int64_t(number));
             value.kind = Arg::DateTime;
-            if (end != nullptr && *end == ',') {
-                const char* offset = end + 1;
-                value.offset = std::strtoll(offset, &end, 10);
-                return whole(offset);
-            }
-            return whole(body.c_str());
+            value.offset = offset;
+            return true;
         }
         case 'u': {
             std::vector<uint8_t> bytes;
@@ -533,8 +595,8 @@ bool parse_value(const std::string& text, Arg& value) {
             return parse_decimal(body, record) && held(kVariantDecimal, decimal_object(record));
         }
         case 't': {
-            const long long ticks = std::strtoll(body.c_str(), &end, 10);
-            return whole(body.c_str()) && held(kVariantTimeDelta, time_span_object(ticks));
+            int64_t ticks = 0;
+            return parse_signed(start, stop, ticks) && held(kVariantTimeDelta, time_span_object(ticks));
         }
         default: return false;
     }
@@ -552,29 +614,28 @@ std::string unreadable(const std::string& line) {
     return text + line.substr(0, cut) + "...";
 }
 
-// An index of the digits of `text` alone, below `limit`; false for any
-// other text.
-bool parse_index(const std::string& text, int64_t limit, int64_t& index) {
-    index = 0;
-    for (const char digit : text) {
-        if (digit < '0' || digit > '9') return false;
-        index = index * 10 + (digit - '0');
-        if (index >= limit) return false;
-    }
-    return !text.empty();
-}
-
-// The row and column of a place "<row>:<column>" inside the sheet; false
-// for any other text.
+// The row and column of a place "<row>:<column>" inside the sheet, each
+// number as the file writes it; false for any other text.
 bool parse_place(const std::string& text, int64_t& row, int64_t& column) {
-    const size_t colon = text.find(':');
-    return colon != std::string::npos && parse_index(text.substr(0, colon), kSheetRows, row) &&
-           parse_index(text.substr(colon + 1), kSheetColumns, column);
+    const char *start = text.data(), *stop = start + text.size(), *colon = std::find(start, stop, ':');
+    uint64_t row_number = 0, column_number = 0;
+    if (colon == stop || !parse_digits(start, colon, kSheetRows - 1, row_number) ||
+        !parse_digits(colon + 1, stop, kSheetColumns - 1, column_number))
+        return false;
+    row = int64_t(row_number);
+    column = int64_t(column_number);
+    return true;
 }
 
-// The file as the writer writes it: each place of a sheet inside the sheet
-// and on one "cell" line, one "formula" line or a "cell" line followed by
-// its "formula" line; any other line is unreadable.
+// The file as the writer writes it: the simple properties of the workbook,
+// of its settings and of each sheet, each once, under a key that is neither
+// empty nor the name of a child object (the workbook's worksheets and
+// settings, a sheet's cells, any other property whose getter answers an
+// object); each place of a sheet inside the sheet and on one "cell" line,
+// one "formula" line or a "cell" line followed by its "formula" line; any
+// other line is unreadable. A place after every place of its sheet before
+// it (the writer's row and column order puts each so) is a new one without
+// a look-up in the sheet's cells.
 bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
     std::istringstream in(text);
     std::string line;
@@ -582,48 +643,65 @@ bool deserialize(const std::string& text, std::shared_ptr<Object>& workbook) {
         raise_managed("Vornal.Daror.ZavizException", "The file is not a workbook of the stand-in.");
         return false;
     }
+    const auto refused = [&line] {
+        raise_managed("Vornal.Daror.ZavizException", unreadable(line));
+        return false;
+    };
     workbook = new_workbook(false);
     Elements sheets = sheets_of(workbook);
-    std::shared_ptr<Object> settings;
+    std::shared_ptr<Object> settings, sheet;
     int64_t cell_row = -1, cell_column = -1;  // the place of the line before, when it was a "cell" line
+    int64_t last_row = -1, last_column = -1;  // the sheet's last place in row and column order so far
     while (std::getline(in, line)) {
         const int64_t after_row = cell_row, after_column = cell_column;
         cell_row = cell_column = -1;
         if (line == "sheet") {
-            sheets.append(new_instance(kSheet));
+            sheet = new_instance(kSheet);
+            sheets.append(sheet);
+            last_row = last_column = -1;
             continue;
         }
         const size_t first = line.find(' '), second = line.find(' ', first + 1);
         Arg value;
-        if (first == std::string::npos || second == std::string::npos || !parse_value(line.substr(second + 1), value)) {
-            raise_managed("Vornal.Daror.ZavizException", unreadable(line));
-            return false;
-        }
+        if (first == std::string::npos || second == std::string::npos || !parse_value(line.substr(second + 1), value))
+            return refused();
         const std::string scope = line.substr(0, first), key = line.substr(first + 1, second - first - 1);
-        int64_t row = -1, column = -1;
-        const bool placed = (scope == "cell" || scope == "formula") && sheets.count() > 0 && parse_place(key, row, column);
-        const auto sheet = placed ? sheets.at(sheets.count() - 1) : nullptr;
+        if (scope == "cell" || scope == "formula") {
+            int64_t row = -1, column = -1;
+            if (!sheet || !parse_place(key, row, column)) return refused();
+            const bool later = row > last_row || (row == last_row && column > last_column);
+            if (scope == "cell") {
+                if (!later && sheet_has_cell(sheet, row, column)) return refused();
+                put_sheet_cells(sheet, {{row, column, value, Arg()}});
+                cell_row = row;
+                cell_column = column;
+            } else {
+                const bool following = row == after_row && column == after_column;
+                if (value.kind != Arg::Str || value.text.empty() ||
+                    (!following && !later && sheet_has_cell(sheet, row, column)))
+                    return refused();
+                put_sheet_formula(sheet, row, column, value);
+            }
+            if (later) {
+                last_row = row;
+                last_column = column;
+            }
+            continue;
+        }
+        std::shared_ptr<Object> holder;
         if (scope == "workbook") {
-            bag_store(workbook, key, value);
+            holder = workbook;
         } else if (scope == "settings") {
             if (!settings) {
                 settings = new_instance(kSettings);
                 bag_store(workbook, "Settings", Arg::of_object(settings));
             }
-            bag_store(settings, key, value);
-        } else if (scope == "sheet" && sheets.count() > 0) {
-            bag_store(sheets.at(sheets.count() - 1), key, value);
-        } else if (placed && scope == "cell" && !sheet_has_cell(sheet, row, column)) {
-            put_sheet_cells(sheet, {{row, column, value, Arg()}});
-            cell_row = row;
-            cell_column = column;
-        } else if (placed && scope == "formula" && value.kind == Arg::Str && !value.text.empty() &&
-                   ((row == after_row && column == after_column) || !sheet_has_cell(sheet, row, column))) {
-            put_sheet_formula(sheet, row, column, value);
-        } else {
-            raise_managed("Vornal.Daror.ZavizException", unreadable(line));
-            return false;
+            holder = settings;
+        } else if (scope == "sheet") {
+            holder = sheet;
         }
+        if (!holder || key.empty() || names_child(holder, key) || bag_find(holder, key) != nullptr) return refused();
+        bag_store(holder, key, value);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "../../common/drawing.h"
 #include "assembly/core/pyclient.h"
@@ -623,6 +624,25 @@ std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>
     if (bag == nullptr) return {};
     std::lock_guard<std::mutex> lock(bag_mutex());
     return std::vector<std::pair<std::string, Arg>>(bag->properties.begin(), bag->properties.end());
+}
+
+namespace {
+// The child properties by managed type, filled while the library loads.
+std::map<std::string, std::set<std::string>>& child_properties() {
+    static auto* all = new std::map<std::string, std::set<std::string>>;  // never destroyed at exit
+    return *all;
+}
+}  // namespace
+
+ChildProperties::ChildProperties(const char* managed, std::initializer_list<const char*> properties) {
+    child_properties()[managed].insert(properties.begin(), properties.end());
+}
+
+bool names_child(const std::shared_ptr<Object>& object, const std::string& property) {
+    if (!object) return false;
+    const auto& all = child_properties();
+    const auto found = all.find(object->type()->full_name);
+    return found != all.end() && found->second.count(property) != 0;
 }
 
 const ManagedType* managed_type(const std::string& name) {

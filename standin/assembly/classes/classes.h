@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -159,6 +160,14 @@ Arg* bag_find(const std::shared_ptr<Object>& object, const std::string& property
 void bag_store(const std::shared_ptr<Object>& object, const std::string& property, Arg value);
 // A copy of what the bag holds, by property name.
 std::vector<std::pair<std::string, Arg>> bag_items(const std::shared_ptr<Object>& object);
+// Registers the properties of a managed type whose getters answer a child
+// object (an object, interface, array, list or stream of its own, which the
+// bag holds once it was asked for), as the class table lists them.
+struct ChildProperties {
+    ChildProperties(const char* managed, std::initializer_list<const char*> properties);
+};
+// Whether the property names a child object of the object's own type.
+bool names_child(const std::shared_ptr<Object>& object, const std::string& property);
 // A new object of a managed type (a generic list for a collection class,
 // what the type's maker makes where one is registered).
 std::shared_ptr<Object> new_instance(const std::string& managed);
