@@ -25,11 +25,11 @@ constexpr int64_t kMaxSpanMicroseconds = 477580;
 // that needs it (this file's PyDateTimeAPI is the module's one pointer),
 // as PyDateTime_IMPORT imports it, but for the read entries given the
 // value the any-value kind test handed over (below); an interrupt raised
-// in the import of datetime passes as itself. The pointer is replaced only by a look-up
-// that found the capsule: a conversion runs Python code (a time zone's
-// utcoffset) in which another conversion's look-up may fail, and reads
-// the interface it found through to its end.
-// With `found`, the module the capsule was read from goes there too (a new
+// in the import of datetime passes as itself. The pointer is replaced
+// only by a look-up that found the capsule: a conversion runs Python code
+// (a time zone's utcoffset) in which another conversion's look-up may
+// fail, and reads the interface it found through to its end. With
+// `found`, the module the capsule was read from goes there too (a new
 // reference).
 bool import_datetime_api(PyObject** found = nullptr) {
     void* api = PyShImport_ImportCapsule("datetime", PyWrpIdDateTime_Capi, PyDateTime_CAPSULE_NAME, found);
