@@ -515,9 +515,10 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
 // never changes (no heap type) that the chosen overload's fit tests take on
 // its type, and every earlier overload either unable to take the
 // arguments by their number and names (bind) or refusing one of them on
-// its type. Whatever a value decides beyond that its converter decides on
-// every call, the kept road's too, and a refusal there resumes after the
-// overload as here (call_kept_keywords).
+// its type (a DateTime test's answer holding while the datetime API it read
+// keeps its types, by_type). Whatever a value decides beyond that its
+// converter decides on every call, the kept road's too, and a refusal
+// there resumes after the overload as here (call_kept_keywords).
 __attribute__((noinline)) void keep_keyword_choice(const MemberInfo& m, const Args& a, PyObject* const* argv,
                                                    int32_t chosen) {
     const Py_ssize_t count = a.positional + a.keywords;
@@ -636,7 +637,8 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 // freed, and another made at its address), the chosen overload's fit tests
 // take each argument on its type, and every earlier overload of that
 // number of parameters has a parameter whose fit test refuses its
-// argument's type. Whatever a value decides beyond that (an int out of a
+// argument's type; what a DateTime test answered so holds while the
+// datetime API it read keeps its types (by_type). Whatever a value decides beyond that (an int out of a
 // parameter's range, a sequence whose items an element refuses) its
 // converter decides on every call, the kept road's too, and a refusal
 // there resumes after the overload as here.
