@@ -42,9 +42,9 @@ bool import_datetime_api(PyObject** found = nullptr) {
 // gave a date or time kind, handed to the read entries that the managed
 // side calls for that value, so that a conversion reads the capsule once:
 // an entry given that value takes the interface while the module table
-// still holds the module it came from (the table compared, not read
-// again: no attribute asked, so no Python code run), and otherwise looks
-// the capsule up as every conversion does. Nothing else reads it. The
+// still holds the module it came from (the table's entry compared, no
+// attribute of the module asked again), and otherwise looks the capsule
+// up as every conversion does. Nothing else reads it. The
 // module is held, so that the one compared is never another made at its
 // address; the value is only compared.
 struct HandedInterface {
