@@ -66,6 +66,10 @@ PLATFORM_SHARES = {
     "iterate": "`GetEnumerator`, `MoveNext` per item, `FreeInstance` per worksheet and of the enumerator",
     "set_value": "`set_Value`, whose str the managed side reads through the module's callbacks",
     "set_wrapper": "`set_Value`, which takes the wrapper's managed object by its handle",
+    "set_datetime": "`set_Value`, which reads the datetime through the module's read table (its entry takes the "
+                    "datetime interface that the kind test found for the value while the module table holds the "
+                    "module it came from: the value is one object in every way, and zaviz's kind test made the "
+                    "last hand-over)",
     "put_wrapper": "`call_007_PutValue`, which keeps the wrapper's object in the cell",
     "put_value": "`call_001_PutValue` per cell",
     "get_value": "`get_Value` per cell, whose int the module's any-value callback builds",
@@ -96,8 +100,9 @@ FLOOR_FORMS = [
     ("setter, the any-value tests", "the setter of an any-value property makes the module's tests of the value "
      "in its order (None and the exact bool, int, float, str, bytes, bytearray, list and tuple by their type "
      "alone, then a float subclass, decimal.DecimalTuple, decimal.Decimal, uuid.UUID, the datetime types through "
-     "the datetime capsule, a str or bytes-like subclass, and last a wrapper, told by its type): each module the one the interpreter's module "
-     "table, read as a dict, holds, done initialising, nothing kept between calls; the capsule's attribute an "
+     "the datetime capsule, a str or bytes-like subclass, and last a wrapper, told by its type): each module found "
+     "once, the one the interpreter's module table, read as a dict, holds, done initialising (the DecimalTuple and "
+     "Decimal tests on the one decimal module found), nothing kept between calls; the capsule's attribute an "
      "interned name"),
     ("METH_O, the overloads' type tests, the any-value tests", "a method of one argument takes it alone, "
      "passes over the Boolean, Int32, Double, String and DateTime overloads by the type tests of their "
@@ -701,7 +706,8 @@ def report(results, rounds, build=None):
         "iteration of a managed WorksheetCollection of 1,000 worksheets; the road users take most: "
         "`Cell.put_value(7)` (its Int32 overload, the second of eight: the floor and the peer pass over the "
         "Boolean overload first, the floor with one type test), `Cell.put_value(a wrapper)` (a ReplaceOptions, "
-        "its any-value overload, the last of eight), `Daror.get(row=5, column=0)` and `get(cell_name=\"A6\")` "
+        "its any-value overload, the last of eight), `Cell.value = a_datetime` (a naive datetime, its kind told by "
+        "the any-value tests), `Daror.get(row=5, column=0)` and `get(cell_name=\"A6\")` "
         "called in turn (a pair a call: the group's two keyword forms alternating), `Cell.value` and `Cell.type` "
         "(a CellValueType) on "
         "each of 10,000 cells in one call, and a whole iteration of a Daror of those 10,000 cells (its "

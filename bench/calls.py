@@ -22,6 +22,7 @@ Run inside the stand-in environment with the bench folder on the path
 (bench/bench.py does both)."""
 import argparse
 import ctypes
+import datetime
 import gc
 import itertools
 import json
@@ -45,6 +46,8 @@ class Own(str):
     """An argument that is each way's own object of the subject it names."""
 
 
+# The datetime row's value, the same object in every way, as "abc" is.
+WHEN = datetime.datetime(2020, 5, 17, 12, 30)
 OPERATIONS = [
     ("get_int", "property get, int", "o.count_of_styles_in_pool", "book", None),
     ("get_str", "property get, str", "o.file_name", "book", None),
@@ -63,6 +66,7 @@ OPERATIONS = [
     ("iterate", "iteration, 1,000 items", "for item in o: pass", "list", None),
     ("set_value", 'Cell.value = "abc"', "o.value = x", "cell", "abc"),
     ("set_wrapper", "Cell.value = a_wrapper", "o.value = x", "held_cell", Own("options")),
+    ("set_datetime", "Cell.value = a_datetime", "o.value = x", "dated_cell", WHEN),
     ("put_wrapper", "Cell.put_value(a wrapper)", "o.put_value(y)", "cell", None),
     ("put_value", "Cell.put_value(int), 10,000 cells", "for c in o: c.put_value(x)", "cells", 7),
     ("get_value", "Cell.value, 10,000 cells", "for c in o: c.value", "cells", None),
@@ -127,11 +131,12 @@ def subjects(stand_in):
     }
     made["held_book"] = zaviz.Workbook()  # the wrapper row's cell, outside `cells`, and its workbook
     made["held_cell"] = made["held_book"].worksheets[0].zaviz.get(0, 0)
+    made["dated_cell"] = made["held_book"].worksheets[0].zaviz.get(1, 0)  # the datetime row's
     cells = [daror.get(row, 0) for row in range(CELLS)]
     assert len(made["list"]) == LIST_LENGTH and type(made["options"]) is zaviz.ReplaceOptions
     assert daror.count == CELLS
     classes = {"book": "Workbook", "sheet": "Worksheet", "settings": "WorkbookSettings", "list": "WorksheetCollection", "options": "ReplaceOptions",
-               "daror": "Daror", "held_book": "Workbook", "held_cell": "Cell"}
+               "daror": "Daror", "held_book": "Workbook", "held_cell": "Cell", "dated_cell": "Cell"}
     ways = {"zaviz": dict(made, Workbook=zaviz.Workbook, cells=cells)}
     for way, module in (("floor", floor), ("pybind11", peer)):
         ways[way] = {name: getattr(module, classes[name])(value) for name, value in made.items()}
@@ -223,6 +228,8 @@ def check_the_ways_agree(ways):
         o["cells"][-1].put_value(5)
         o["held_cell"].value = o["options"]
         assert type(o["held_cell"].value) is zaviz.ReplaceOptions
+        o["dated_cell"].value = WHEN
+        assert o["dated_cell"].value == WHEN
         o["settings"].calc_mode = zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
         assert o["settings"].calc_mode is zaviz.CalcModeType.AUTOMATIC_EXCEPT_TABLE
 

@@ -432,9 +432,10 @@ PyObject* cells_next(PyObject* self) {
 }
 
 // Cell.value = x: the any-value record made by the tests vornal.zaviz
-// makes, in its order, the modules found as it finds them: the one the
-// interpreter's module table (read as a dict) holds when it is done
-// initialising (its __spec__._initializing not true), else imported;
+// makes, in its order, the modules found as it finds them, each once (the
+// DecimalTuple and Decimal tests on the one decimal module found): the
+// one the interpreter's module table (read as a dict) holds when it is
+// done initialising (its __spec__._initializing not true), else imported;
 // nothing kept of a module between calls.
 PyObject* SpecName;          // "__spec__"
 PyObject* InitializingName;  // "_initializing"
@@ -469,12 +470,10 @@ PyObject* module_of(PyObject* key) {
     return PyImport_Import(key);
 }
 
-// isinstance(value, <module>.<type>): 1, 0, or -1 with the error pending.
-int is_instance(PyObject* value, PyObject* module_name, PyObject* type_name) {
-    PyObject* module = module_of(module_name);
-    if (module == nullptr) return -1;
+// isinstance(value, <module>.<type>), the module found: 1, 0, or -1 with
+// the error pending.
+int is_instance(PyObject* value, PyObject* module, PyObject* type_name) {
     PyObject* type = PyObject_GetAttr(module, type_name);
-    Py_DECREF(module);
     if (type == nullptr) return -1;
     const int result = PyObject_IsInstance(value, type);
     Py_DECREF(type);
@@ -519,15 +518,21 @@ bool variant_record(PyObject* value, VariantArg* record) {
     if (PyFloat_Check(value)) return record->kind = kVariantFloat, true;
     const struct {
         PyObject* const* module;
-        PyObject* const* type;
-        int kind;
-    } tests[] = {{&DecimalName, &DecimalTupleType, kVariantDecimalTuple},
-                 {&DecimalName, &DecimalType, kVariantDecimal},
-                 {&UuidName, &UuidType, kVariantUuid}};
+        PyObject* const* types[2];
+        int kinds[2];
+    } tests[] = {{&DecimalName, {&DecimalTupleType, &DecimalType}, {kVariantDecimalTuple, kVariantDecimal}},
+                 {&UuidName, {&UuidType, nullptr}, {kVariantUuid, 0}}};
     for (const auto& test : tests) {
-        const int found = is_instance(value, *test.module, *test.type);
+        PyObject* module = module_of(*test.module);
+        if (module == nullptr) return false;
+        int found = 0, kind = 0;
+        for (int i = 0; i < 2 && found == 0 && test.types[i] != nullptr; ++i) {
+            found = is_instance(value, module, *test.types[i]);
+            kind = test.kinds[i];
+        }
+        Py_DECREF(module);
         if (found < 0) return false;
-        if (found > 0) return record->kind = test.kind, true;
+        if (found > 0) return record->kind = kind, true;
     }
     if (!datetime_api()) return false;
     if (PyDelta_Check(value)) return record->kind = kVariantTimeDelta, true;
@@ -622,12 +627,13 @@ PyMethodDef cells_methods[] = {{"get", as_method(cells_get), kKeywordsCall, null
 // ------------------------------------------------------ the managed share
 enum class Operation {
     GetInt, GetStr, GetObject, GetEnum, SetStr, SetEnum, Method, FirstOverload, LastOverload, Keywords,
-    KeywordsAlternating, Construct, Item, Iterate, SetValue, SetWrapper, PutWrapper, PutValue, GetValue, GetType,
-    IterateCells, Nothing, Count
+    KeywordsAlternating, Construct, Item, Iterate, SetValue, SetWrapper, SetDateTime, PutWrapper, PutValue, GetValue,
+    GetType, IterateCells, Nothing, Count
 };
 const char* const kOperations[] = {"get_int", "get_str", "get_object", "get_enum", "set_str", "set_enum", "method",
                                    "first_overload", "last_overload", "keywords", "keywords_alternating",
-                                   "construct", "item", "iterate", "set_value", "set_wrapper", "put_wrapper",
+                                   "construct", "item", "iterate", "set_value", "set_wrapper", "set_datetime",
+                                   "put_wrapper",
                                    "put_value", "get_value", "get_type", "iterate_cells", "nothing"};
 
 bool is_ref(PyObject* object) {
@@ -652,7 +658,8 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
             release(E.get_named_cell(subject, &text));
             break;
         case Operation::SetValue:
-        case Operation::SetWrapper: E.set_value(subject, &value); break;
+        case Operation::SetWrapper:
+        case Operation::SetDateTime: E.set_value(subject, &value); break;
         case Operation::PutWrapper: {
             VariantArg wrapper;  // the options' record, as put_value's any-value overload gets it
             wrapper.kind = kVariantRefObject;
@@ -710,8 +717,9 @@ void run_once(Operation operation, ClrHandle subject, const PyStringArg& text, i
 // managed(operation, n, subject=None, argument=None, options=None): the
 // subject is one of this module's objects (the workbook, a worksheet, the
 // list, the cell store) or a list of its cells, the argument a str, an
-// index (a cell's value) or one of this module's objects (a cell's value
-// by its handle), the options a ReplaceOptions.
+// index (a cell's value), a datetime (a cell's value) or one of this
+// module's objects (a cell's value by its handle), the options a
+// ReplaceOptions.
 PyObject* managed(PyObject*, PyObject* args) {
     const char* name;
     Py_ssize_t n;
@@ -746,6 +754,14 @@ PyObject* managed(PyObject*, PyObject* args) {
         }
         value.kind = kVariantRefObject;
         value.handle = handle(argument);
+    }
+    if (which == int(Operation::SetDateTime)) {
+        if (!datetime_api()) return nullptr;
+        if (!PyDateTime_CheckExact(argument) || Py_TYPE(subject) != &CellType) {
+            PyErr_SetString(PyExc_TypeError, "set_datetime takes a cell and a datetime");
+            return nullptr;
+        }
+        value.kind = kVariantDateTime;  // the object, as Cell.value's setter gives it
     }
     if (which == int(Operation::PutWrapper) && (Py_TYPE(subject) != &CellType || options == nullptr)) {
         PyErr_SetString(PyExc_TypeError, "put_wrapper takes a cell and the options");
@@ -821,6 +837,7 @@ PyObject* forms() {
          PY_VERSION_HEX >= 0x03070000 ? method_form(cells_methods[0]) : "METH_FASTCALL, the keywords' names"},
         {"construct", construct}, {"item", "mp_subscript"}, {"iterate", "tp_iter, tp_iternext"},
         {"set_value", "setter, the any-value tests"}, {"set_wrapper", "setter, the any-value tests"},
+        {"set_datetime", "setter, the any-value tests"},
         {"put_wrapper", "METH_O, the overloads' type tests, the any-value tests"},
         {"put_value", method_form(cell_methods[0])},
         {"get_value", "getter"}, {"get_type", "getter, the member from the table"},

@@ -143,10 +143,11 @@ bool has_buffer(PyObject* value) {
 // value to the converter: those go through `itself` (given the question,
 // it answers it), so that the one statement serves the whole test
 // (may_fit) and what the type alone answers of it (by_type). The DateTime
-// test reads the datetime API that the converter's last import found, and
-// refuses what the converter refuses with its own message once it has
-// imported it again: that import and message are made only when no
-// overload takes the call (no_overload).
+// test reads the datetime API that the last import to find the capsule
+// found (a failed import leaves it answering), and refuses what the
+// converter refuses with its own message once it has imported it again:
+// that import and message are made only when no overload takes the call
+// (no_overload).
 template <typename Itself>
 __attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject* value, Itself itself) {
     switch (p.fit) {
@@ -161,9 +162,9 @@ __attribute__((always_inline)) inline bool fit_test(const ParamInfo& p, PyObject
         case Fit::Float32: return PyFloat_Check(value);
         case Fit::Char: return PyUnicode_Check(value);
         case Fit::DateTime: {
-            // The datetime API that the last import found tells the types;
-            // before an import, or after one that failed, the converter
-            // decides (its import first).
+            // The datetime API that the last import to find the capsule
+            // found tells the types, after a failed import too; before any
+            // import found it, the converter decides (its import first).
             const int kind = fn_py_datetime_argument_kind(value);
             return kind < 0 ? itself([] { return true; }) : kind == 1;
         }
@@ -188,9 +189,12 @@ __attribute__((always_inline)) inline bool may_fit(const ParamInfo& p, PyObject*
 }
 
 // What a value's type alone answers of a parameter's fit test, for a type
-// that never changes (no heap type): it fits (a clause that reads the type
-// takes it), it is refused (the test reads nothing but the type), or the
-// value itself decides (whether it is a wrapper, which the test asks last).
+// that never changes (no heap type) and, for the DateTime test, a datetime
+// API that keeps its types (the test reads the types of the API found
+// last, which a look-up of another datetime module may replace): it fits
+// (a clause that reads the type takes it), it is refused (the test reads
+// nothing but the type), or the value itself decides (whether it is a
+// wrapper, which the test asks last).
 enum class ByType : uint8_t { Fits, Refused, ValueDecides };
 
 ByType by_type(const ParamInfo& p, PyObject* value) {
@@ -511,9 +515,10 @@ __attribute__((noinline)) PyObject* no_overload(const MemberInfo& m, const Args&
 // never changes (no heap type) that the chosen overload's fit tests take on
 // its type, and every earlier overload either unable to take the
 // arguments by their number and names (bind) or refusing one of them on
-// its type. Whatever a value decides beyond that its converter decides on
-// every call, the kept road's too, and a refusal there resumes after the
-// overload as here (call_kept_keywords).
+// its type (a DateTime test's answer holding while the datetime API it read
+// keeps its types, by_type). Whatever a value decides beyond that its
+// converter decides on every call, the kept road's too, and a refusal
+// there resumes after the overload as here (call_kept_keywords).
 __attribute__((noinline)) void keep_keyword_choice(const MemberInfo& m, const Args& a, PyObject* const* argv,
                                                    int32_t chosen) {
     const Py_ssize_t count = a.positional + a.keywords;
@@ -632,7 +637,8 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 // freed, and another made at its address), the chosen overload's fit tests
 // take each argument on its type, and every earlier overload of that
 // number of parameters has a parameter whose fit test refuses its
-// argument's type. Whatever a value decides beyond that (an int out of a
+// argument's type; what a DateTime test answered so holds while the
+// datetime API it read keeps its types (by_type). Whatever a value decides beyond that (an int out of a
 // parameter's range, a sequence whose items an element refuses) its
 // converter decides on every call, the kept road's too, and a refusal
 // there resumes after the overload as here.

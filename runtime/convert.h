@@ -207,10 +207,12 @@ ZAVIZ_EXTERN_C bool fn_conv_py_optional_to_ssize_t(PyObject* args, Py_ssize_t* t
 // datetime (naive: Unspecified; aware: UTC), date, time (on 0001-01-01).
 ZAVIZ_EXTERN_C int fn_conv_py_datetime_to_clr_datetime(PyObject* object, uint64_t* target);
 // Whether fn_conv_py_datetime_to_clr_datetime takes the object by its
-// type, as the datetime API its last import found tells it, without an
-// import: 1 a datetime, date or time (or a subclass), 0 none of them (the
-// converter refuses it with its own message once its import is done), -1
-// unknown (no import yet, or the last one failed). Raises nothing.
+// type, as the datetime API that the last import to find the capsule found
+// tells it, without an import: 1 a datetime, date or time (or a
+// subclass), 0 none of them (the converter refuses it with its own message
+// once its import is done), -1 unknown (no import has found the capsule
+// yet). A failed import leaves the interface found before, which keeps
+// answering. Raises nothing.
 int fn_py_datetime_argument_kind(PyObject* object);
 // Aware datetime or aware time: the clock reading and the offset.
 ZAVIZ_EXTERN_C int fn_conv_py_datetime_to_clr_datetimeoffset(PyObject* object, ClrDateTimeOffset* target);
@@ -245,7 +247,12 @@ ZAVIZ_EXTERN_C PyObject* fn_write_py_timezone(const char16_t* name, int32_t name
 
 // Kind of a date-like object for the any-value converter: kVariantTimeDelta,
 // kVariantDateTime, kVariantDate, kVariantTime, 0 for none of them, -1 with
-// the error pending when the datetime C API cannot be imported.
+// the error pending when the datetime C API cannot be imported. The
+// interface found for a value of one of the four kinds is handed to the
+// read entries (fn_read_py_vers_datetime, fn_read_py_vers_date,
+// fn_read_py_vers_time, fn_read_py_datetimedelta) given that value, which
+// take it without a look-up while the module table holds the module it
+// was read from.
 int fn_py_datetime_variant_kind(PyObject* object);
 
 // ================================================== decimal and GUID

@@ -23,16 +23,57 @@ constexpr int64_t kMaxSpanMicroseconds = 477580;
 
 // The interpreter's datetime C API, imported again by every conversion
 // that needs it (this file's PyDateTimeAPI is the module's one pointer),
-// as PyDateTime_IMPORT imports it; an interrupt raised in the import of
-// datetime passes as itself. The pointer is replaced only by a look-up
-// that found the capsule: a conversion runs Python code (a time zone's
-// utcoffset) in which another conversion's look-up may fail, and reads
-// the interface it found through to its end.
-bool import_datetime_api() {
-    void* api = PyShImport_ImportCapsule("datetime", PyWrpIdDateTime_Capi, PyDateTime_CAPSULE_NAME);
+// as PyDateTime_IMPORT imports it, but for the read entries given the
+// value the any-value kind test handed over (below); an interrupt raised
+// in the import of datetime passes as itself. The pointer is replaced
+// only by a look-up that found the capsule: a conversion runs Python code
+// (a time zone's utcoffset) in which another conversion's look-up may
+// fail, and reads the interface it found through to its end. With
+// `found`, the module the capsule was read from goes there too (a new
+// reference).
+bool import_datetime_api(PyObject** found = nullptr) {
+    void* api = PyShImport_ImportCapsule("datetime", PyWrpIdDateTime_Capi, PyDateTime_CAPSULE_NAME, found);
     if (api == nullptr) return false;
     PyDateTimeAPI = static_cast<PyDateTime_CAPI*>(api);
     return true;
+}
+
+// The interface that the any-value kind test found for the last value it
+// gave a date or time kind, handed to the read entries that the managed
+// side calls for that value, so that a conversion reads the capsule once:
+// an entry given that value takes the interface while the module table
+// still holds the module it came from (the table's entry compared, no
+// attribute of the module asked again), and otherwise looks the capsule
+// up as every conversion does. Nothing else reads it. The
+// module is held, so that the one compared is never another made at its
+// address; the value is only compared.
+struct HandedInterface {
+    PyObject* value = nullptr;   // compared only
+    PyObject* module = nullptr;  // owned
+    PyDateTime_CAPI* api = nullptr;
+};
+HandedInterface handed;
+
+void hand_over(PyObject* value, PyObject* module) {
+    PyObject* previous = handed.module;
+    handed.value = value;
+    handed.module = module;
+    handed.api = PyDateTimeAPI;
+    Py_XDECREF(previous);  // the record is whole before any code that this runs
+}
+
+// The datetime C API for a read entry given `value`: the one handed over
+// for it, else imported again; false with the error pending.
+bool datetime_api_for(PyObject* value) {
+    if (value == handed.value && handed.module != nullptr) {
+        const int held = PyShImport_StillFound("datetime", handed.module);
+        if (held < 0) return false;
+        if (held == 1) {
+            PyDateTimeAPI = handed.api;
+            return true;
+        }
+    }
+    return import_datetime_api();
 }
 
 void raise_datetime_overflow() {
@@ -386,12 +427,18 @@ ZAVIZ_EXTERN_C int fn_conv_py_datetimedelta_to_clr_timespan(PyObject* object, in
 }
 
 int fn_py_datetime_variant_kind(PyObject* object) {
-    if (!import_datetime_api()) return -1;
-    if (PyDelta_Check(object)) return kVariantTimeDelta;
-    if (PyDateTime_Check(object)) return kVariantDateTime;
-    if (PyDate_Check(object)) return kVariantDate;
-    if (PyTime_Check(object)) return kVariantTime;
-    return 0;
+    PyObject* module = nullptr;
+    if (!import_datetime_api(&module)) return -1;
+    const int kind = PyDelta_Check(object)      ? kVariantTimeDelta
+                     : PyDateTime_Check(object) ? kVariantDateTime
+                     : PyDate_Check(object)     ? kVariantDate
+                     : PyTime_Check(object)     ? kVariantTime
+                                                : 0;
+    if (kind != 0)
+        hand_over(object, module);
+    else
+        Py_DECREF(module);
+    return kind;
 }
 
 // ================================================================ results
@@ -424,22 +471,22 @@ ZAVIZ_EXTERN_C PyObject* fn_conv_clr_timespan_to_py_datetimedelta(int64_t ticks)
 // ============================================================ table entries
 
 ZAVIZ_EXTERN_C int32_t fn_read_py_vers_datetime(PyObject* object, int64_t* words) {
-    if (!import_datetime_api()) return 0;
+    if (!datetime_api_for(object)) return 0;
     return read_clock(object, false, words, "value too large or too small for .Net DateTimeOffSet");
 }
 
 ZAVIZ_EXTERN_C int fn_read_py_vers_date(PyObject* object, uint64_t* target) {
-    if (!import_datetime_api()) return 0;
+    if (!datetime_api_for(object)) return 0;
     return fn_conv_py_date_to_clr_datetime(object, target);
 }
 
 ZAVIZ_EXTERN_C int32_t fn_read_py_vers_time(PyObject* object, int64_t* words) {
-    if (!import_datetime_api()) return 0;
+    if (!datetime_api_for(object)) return 0;
     return read_clock(object, true, words, "value too large or too small for .Net DateTimeOffSet");
 }
 
 ZAVIZ_EXTERN_C int fn_read_py_datetimedelta(PyObject* object, int64_t* target) {
-    if (!import_datetime_api()) return 0;
+    if (!datetime_api_for(object)) return 0;
     return timespan_from_delta(object, target);
 }
 

@@ -9,9 +9,10 @@
 
 namespace {
 
-// isinstance(object, <module>.<name>): 1, 0, or -1 with the error pending.
-int is_instance_of(PyObject* object, const char* module_name, PyObject* type_name) {
-    PyObject* type = PyShImport_ImportType(module_name, type_name);
+// isinstance(object, <module>.<name>), the module found (its name
+// `module_name`, for the error): 1, 0, or -1 with the error pending.
+int is_instance_of(PyObject* object, PyObject* module, const char* module_name, PyObject* type_name) {
+    PyObject* type = PyShImport_TypeOf(module, module_name, type_name);
     if (type == nullptr) return -1;
     const int result = PyObject_IsInstance(object, type);
     Py_DECREF(type);
@@ -71,21 +72,29 @@ inline int32_t exact_type_kind(PyObject* object) {
     return -1;
 }
 
-// Steps of the any-value test that need an import: kind, 0 for none, -1
+// Steps of the any-value test that need an import, each module found once
+// in its order: decimal (the DecimalTuple test, then the Decimal test on
+// the same module), uuid, then datetime's capsule. Kind, 0 for none, -1
 // with the error pending.
 int imported_kind(PyObject* object) {
     static const struct {
         const char* module;
-        PyObject* const* type_name;
-        int32_t kind;
+        PyObject* const* type_names[2];
+        int32_t kinds[2];
     } tests[] = {
-        {"decimal", &PyWrpIdTypeName_DecimalTuple, kVariantDecimalTuple},
-        {"decimal", &PyWrpIdTypeName_Decimal, kVariantDecimal},
-        {"uuid", &PyWrpIdTypeName_Uuid, kVariantUuid},
+        {"decimal", {&PyWrpIdTypeName_DecimalTuple, &PyWrpIdTypeName_Decimal}, {kVariantDecimalTuple, kVariantDecimal}},
+        {"uuid", {&PyWrpIdTypeName_Uuid, nullptr}, {kVariantUuid, 0}},
     };
     for (const auto& test : tests) {
-        const int found = is_instance_of(object, test.module, *test.type_name);
-        if (found != 0) return found < 0 ? -1 : test.kind;
+        PyObject* module = PyShImport_FindModule(test.module);
+        if (module == nullptr) return -1;
+        int found = 0, kind = 0;
+        for (int i = 0; i < 2 && found == 0 && test.type_names[i] != nullptr; ++i) {
+            found = is_instance_of(object, module, test.module, *test.type_names[i]);
+            kind = test.kinds[i];
+        }
+        Py_DECREF(module);
+        if (found != 0) return found < 0 ? -1 : kind;
     }
     return fn_py_datetime_variant_kind(object);
 }
@@ -93,7 +102,11 @@ int imported_kind(PyObject* object) {
 // The tests of a value whose exact type tells no kind, in their order: an
 // int subclass (an enumeration member is an int), a float subclass, the
 // types of the decimal, uuid and datetime modules, a str or bytes-like
-// subclass, a wrapper.
+// subclass, a wrapper. A wrapper, told last, takes the module tests
+// first: with decimal, uuid or datetime removed from sys.modules its
+// conversion imports the module again, and with one replaced it reads the
+// replacement (datetime's capsule included, whose failed look-up fails the
+// conversion).
 __attribute__((noinline)) int variant_by_tests(PyObject* object, VariantArg* target) {
     if (PyLong_Check(object)) {
         const int is_int = is_variant_int(object);

@@ -175,18 +175,20 @@ const char* module_name(PyObject* module) {
 
 // The interned str of a module's name, as the module table's key: made on
 // the name's first use and kept for the process (the few names the runtime
-// looks up, each found again by the caller's pointer, else by its text,
-// which the key holds); a new str beyond them. New reference; null with the
-// error pending.
+// looks up), a new str beyond them. A key is found by the caller's pointer
+// and then by its text, which the key holds: the pointer only tells which
+// key to compare first, so a name may be any text, one built at run time
+// in a buffer reused for another name included. New reference; null with
+// the error pending.
 PyObject* module_key(const char* name) {
     static struct {
-        const char* caller;  // the pointer the key was first asked by
+        const char* caller;  // the pointer the key was last asked by
         const char* name;    // the key's own UTF-8 text
         PyObject* key;
     } keys[8] = {};
     for (const auto& entry : keys) {
-        if (entry.caller == name) return Py_NewRef(entry.key);
         if (entry.caller == nullptr) break;
+        if (entry.caller == name && std::strcmp(entry.name, name) == 0) return Py_NewRef(entry.key);
     }
     for (auto& entry : keys) {
         if (entry.name == nullptr) {
@@ -201,7 +203,10 @@ PyObject* module_key(const char* name) {
             entry.caller = name;
             return Py_NewRef(key);
         }
-        if (std::strcmp(entry.name, name) == 0) return Py_NewRef(entry.key);
+        if (std::strcmp(entry.name, name) == 0) {
+            entry.caller = name;
+            return Py_NewRef(entry.key);
+        }
     }
     return PyUnicode_FromString(name);
 }
@@ -261,19 +266,28 @@ PyObject* imported_module(const char* name) {
 
 PyTypeObject PyShVersionAttr_Type = make_version_type();
 
-ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name) {
+PyObject* PyShImport_FindModule(const char* module_name) {
     PyObject* module = imported_module(module_name);
-    if (module == nullptr) {
-        if (!interrupt_pending()) PyShlErr_UnableToImportModule(module_name);
-        return nullptr;
-    }
+    if (module == nullptr && !interrupt_pending()) PyShlErr_UnableToImportModule(module_name);
+    return module;
+}
+
+PyObject* PyShImport_TypeOf(PyObject* module, const char* module_name, PyObject* attribute_name) {
     PyObject* attribute = PyObject_GetAttr(module, attribute_name);
-    Py_DECREF(module);
     if (attribute == nullptr && !interrupt_pending()) PyShlErr_UnableToImportType(attribute_name, module_name);
     return attribute;
 }
 
-void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, const char* capsule_name) {
+ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name) {
+    PyObject* module = PyShImport_FindModule(module_name);
+    if (module == nullptr) return nullptr;
+    PyObject* attribute = PyShImport_TypeOf(module, module_name, attribute_name);
+    Py_DECREF(module);
+    return attribute;
+}
+
+void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, const char* capsule_name,
+                               PyObject** found) {
     PyObject* module = imported_module(module_name);
     if (module == nullptr) {
         if (!interrupt_pending())
@@ -281,13 +295,34 @@ void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, con
         return nullptr;
     }
     PyObject* capsule = PyObject_GetAttr(module, attribute);
-    Py_DECREF(module);
-    if (capsule == nullptr) return nullptr;
+    if (capsule == nullptr) {
+        Py_DECREF(module);
+        return nullptr;
+    }
     // The module keeps the capsule, and what it points to, alive.
     void* pointer = PyCapsule_IsValid(capsule, capsule_name) ? PyCapsule_GetPointer(capsule, capsule_name) : nullptr;
     Py_DECREF(capsule);
-    if (pointer == nullptr) PyErr_Format(PyExc_AttributeError, "PyCapsule_Import \"%s\" is not valid", capsule_name);
+    if (pointer == nullptr) {
+        PyErr_Format(PyExc_AttributeError, "PyCapsule_Import \"%s\" is not valid", capsule_name);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    if (found != nullptr)
+        *found = module;
+    else
+        Py_DECREF(module);
     return pointer;
+}
+
+int PyShImport_StillFound(const char* module_name, PyObject* module) {
+    PyObject* key = module_key(module_name);
+    PyObject* held = key != nullptr ? PyDict_GetItemWithError(PyImport_GetModuleDict(), key) : nullptr;
+    Py_XDECREF(key);
+    if (held != nullptr) return held == module ? 1 : 0;
+    if (!PyErr_Occurred()) return 0;
+    if (!interrupt_pending())
+        PyErr_Format(PyExc_ImportError, "PyCapsule_Import could not import module \"%s\"", module_name);
+    return -1;
 }
 
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportRefModule(const char* this_module, const char* sibling,

@@ -26,17 +26,29 @@ extern PyTypeObject PyShVersionAttr_Type;
 // one the interpreter's module table (read as the dict it is) holds when it
 // is there and done initialising (its __spec__._initializing not true), and
 // is imported (PyImport_ImportModule) only otherwise; nothing is kept
-// between calls. `module_name` is text that stays at its address for the
-// process (a literal): its pointer finds the module's key again.
+// between calls. `module_name` is any text, read during the call only.
 ZAVIZ_EXTERN_C PyObject* PyShImport_ImportType(const char* module_name, PyObject* attribute_name);
+// Its two halves, for a caller that reads several attributes of the module
+// it found once: the module (new reference) found as above, null with
+// ImportError or the interrupt pending; and its attribute, with the errors
+// above.
+PyObject* PyShImport_FindModule(const char* module_name);
+PyObject* PyShImport_TypeOf(PyObject* module, const char* module_name, PyObject* attribute_name);
 
 // The pointer of the capsule `capsule_name` that is the module's attribute
 // `attribute` (an interned name), the module found as PyShImport_ImportType
 // finds it, the capsule's name checked and the errors and texts those of
 // the interpreter's capsule import, but for an interrupt raised by the
 // module's import, which passes as itself where the interpreter's import
-// would replace it with its ImportError. Null with the error pending.
-void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, const char* capsule_name);
+// would replace it with its ImportError. Null with the error pending. With
+// `found`, the module the capsule was read from goes there (a new
+// reference) when the pointer is given.
+void* PyShImport_ImportCapsule(const char* module_name, PyObject* attribute, const char* capsule_name,
+                               PyObject** found = nullptr);
+// Whether the module table holds `module` under `module_name` now: 1 or 0,
+// and -1 with the error that PyShImport_ImportCapsule makes of a failed
+// look-up of the table pending.
+int PyShImport_StillFound(const char* module_name, PyObject* module);
 
 // The sibling module (new reference) when its _BACKWARD_COMPATIBILITY_THRESHOLD
 // <= referenced <= its VERSION, compared over (major, minor, patch, sub), the

@@ -478,6 +478,80 @@ class VariantModuleTests(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(outcomes[name](), [[False, False], imported])
 
+    def test_both_decimal_tests_read_the_one_module_found(self):
+        # The value's __class__, which each instance test asks, puts a
+        # decimal module whose Decimal claims every value in the table
+        # during the DecimalTuple test: the Decimal test still reads the
+        # module found before it, and the next conversion the new one.
+        class ClaimsAll(type):
+            def __instancecheck__(cls, value):
+                return True
+        imitation = types.ModuleType("decimal")
+        imitation.DecimalTuple = decimal.DecimalTuple
+        imitation.Decimal = ClaimsAll("Decimal", (object,), {})
+
+        class Swapping(str):
+            @property
+            def __class__(self):
+                sys.modules["decimal"] = imitation
+                return str
+        self.replaced("decimal", decimal)
+        swapping = Swapping("x")
+        self.assertEqual(convert("variant", swapping), (3, swapping))
+        self.assertIs(sys.modules["decimal"], imitation)
+        self.assertEqual(convert("variant", TAKES_THE_TESTS), (8, TAKES_THE_TESTS))
+
+    def test_a_read_entry_takes_the_kind_tests_interface_only_while_its_module_is_held(self):
+        # The kind test hands the interface it found for a datetime to the
+        # read entries given that datetime: with the module it came from
+        # still in the table they import nothing; with the module replaced
+        # or removed since, they look the capsule up as any conversion does.
+        when = datetime.datetime(2020, 1, 1)
+        ticks = (1, 637134336000000000, -1)
+        real = self.replaced("datetime", datetime)
+        for name, module, outcome in [("held", real, ticks), ("replaced", types.ModuleType("datetime"), None),
+                                      ("removed", None, ticks)]:
+            with self.subTest(name):
+                convert("variant", when)
+                sys.modules.pop("datetime")
+                if module is not None:
+                    sys.modules["datetime"] = module
+                if outcome is None:
+                    with self.assertRaisesRegex(AttributeError, "datetime_CAPI"):
+                        convert("read_datetime", when)
+                else:
+                    self.assertEqual(convert("read_datetime", when), outcome)
+                sys.modules["datetime"] = real
+
+    def test_a_module_being_initialised_is_imported_once_per_conversion(self):
+        # decimal for its two tests and datetime for the kind test and the
+        # read entry given the same value are each imported once.
+        done = types.SimpleNamespace(_initializing=False)
+        cases = [("decimal", TAKES_THE_TESTS, (3, TAKES_THE_TESTS)),
+                 ("datetime", datetime.datetime(2020, 1, 1), (10, datetime.datetime(2020, 1, 1)))]
+        for name, value, kind in cases:
+            with self.subTest(name):
+                real = self.replaced(name, sys.modules[name])
+                busy = types.ModuleType(name)
+                busy.__dict__.update(vars(real))
+                busy.__spec__ = types.SimpleNamespace(_initializing=True)
+                sys.modules[name] = busy
+                imported = builtins.__import__
+                seen = []
+
+                def recording(module, *arguments, **keywords):
+                    seen.append(module)
+                    return imported(module, *arguments, **keywords)
+                builtins.__import__ = recording
+                try:
+                    found = convert("variant", value)
+                    if name == "datetime":
+                        self.assertEqual(convert("read_datetime", value), (1, 637134336000000000, -1))
+                finally:
+                    builtins.__import__ = imported
+                    busy.__spec__ = done
+                self.assertEqual((found, seen), (kind, [name]))
+
     def test_a_module_being_initialised_by_another_thread_is_not_taken_half_made(self):
         # A thread imports uuid and is held inside its initialisation,
         # before the module has its UUID; a conversion then waits for the
@@ -515,6 +589,122 @@ class VariantModuleTests(unittest.TestCase):
         """))
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(out.split(), ["False", "True", "14", "True", "True"])
+
+
+class ModuleReadsTests(unittest.TestCase):
+    """`cell.value = x` end to end: the any-value tests find each module
+    once, in their order (decimal, uuid, the datetime capsule), and the
+    read entry the managed side calls for a date or time takes the
+    interface the kind test found; what the managed side reads and builds
+    beyond that through its own entries (a Decimal's read, the Python
+    object kept of a time span, a decimal or a UUID) finds its modules as
+    every conversion does."""
+
+    # In the fresh interpreter: decimal, uuid and datetime replaced in the
+    # table by copies that record what is read of them.
+    SETUP = """
+        import datetime, decimal, sys, types, uuid
+        cell = z.Workbook().worksheets[0].zaviz.get(0, 0)
+        reads = []
+
+        class Recording(types.ModuleType):
+            def __getattribute__(self, name):
+                if name in ("__spec__", "DecimalTuple", "Decimal", "UUID", "datetime_CAPI"):
+                    reads.append(types.ModuleType.__getattribute__(self, "__name__") + "." + name)
+                return types.ModuleType.__getattribute__(self, name)
+        for name in ("decimal", "uuid", "datetime"):
+            recording = Recording(name)
+            recording.__dict__.update(vars(sys.modules[name]))
+            sys.modules[name] = recording
+
+        class Text(str):
+            pass
+        values = {"wrapper": z.ReplaceOptions(), "datetime": datetime.datetime(2020, 1, 2, 3),
+                  "aware datetime": datetime.datetime(2020, 1, 2, 3, tzinfo=datetime.timezone.utc),
+                  "date": datetime.date(2020, 1, 2), "time": datetime.time(3), "timedelta": datetime.timedelta(1),
+                  "Decimal": decimal.Decimal("1.5"), "DecimalTuple": decimal.Decimal("2.5").as_tuple(),
+                  "UUID": uuid.UUID(int=5), "str subclass": Text("x")}
+        seen = {}
+        for name, value in values.items():
+            del reads[:]
+            cell.value = value
+            seen[name] = list(reads)
+        report(seen)
+    """
+    DECIMAL = ["decimal.__spec__", "decimal.DecimalTuple", "decimal.Decimal"]
+    UUID = ["uuid.__spec__", "uuid.UUID"]
+    CAPSULE = ["datetime.__spec__", "datetime.datetime_CAPI"]
+    TESTS = DECIMAL + UUID + CAPSULE
+
+    def test_each_module_is_read_once_by_the_any_value_tests(self):
+        seen = fresh_each({"reads": self.SETUP})["reads"]()
+        decimal_read = ["decimal.__spec__", "decimal.DecimalTuple", "decimal.__spec__", "decimal.Decimal"]
+        decimal_made = ["decimal.__spec__", "decimal.Decimal"]
+        expected = {
+            "wrapper": self.TESTS, "datetime": self.TESTS, "aware datetime": self.TESTS, "date": self.TESTS,
+            "time": self.TESTS, "str subclass": self.TESTS,
+            "timedelta": self.TESTS + self.CAPSULE,  # the timedelta the cell keeps, made by the write entry
+            "Decimal": self.DECIMAL + decimal_read + decimal_made,  # the Decimal read entry's tests, the write's
+            "DecimalTuple": self.DECIMAL[:2] + decimal_made,
+            "UUID": self.DECIMAL + self.UUID + self.UUID,  # the UUID the write entry makes
+        }
+        self.assertEqual(seen, expected)
+
+    # A wrapper and a datetime stored with datetime removed from the table,
+    # replaced by a module without the capsule, put back, and being
+    # initialised (its spec says so): what each store gives and reads back,
+    # and the imports it makes (builtins.__import__'s calls).
+    OUTCOMES = """
+        import builtins, datetime, decimal, sys, types, uuid
+        cell = z.Workbook().worksheets[0].zaviz.get(0, 0)
+        values = {"wrapper": z.ReplaceOptions(), "datetime": datetime.datetime(2020, 1, 2, 3)}
+        real = sys.modules["datetime"]
+        imported, seen = builtins.__import__, []
+
+        def recording(name, *arguments, **keywords):
+            if name in ("decimal", "uuid", "datetime"):
+                seen.append(name)
+            return imported(name, *arguments, **keywords)
+
+        def stores():
+            done = {}
+            for name, value in values.items():
+                del seen[:]
+                cell.value = None
+                builtins.__import__ = recording
+                try:
+                    failed = outcome(lambda: setattr(cell, "value", value))
+                finally:
+                    builtins.__import__ = imported
+                done[name] = [failed, repr(cell.value), list(seen)]
+            return done
+        busy = types.ModuleType("datetime")
+        busy.__dict__.update(vars(real))
+        busy.__spec__ = types.SimpleNamespace(_initializing=True)
+        states = {}
+        for state, module in (("removed", None), ("replaced", types.ModuleType("datetime")), ("put back", real),
+                              ("initialising", busy)):
+            sys.modules.pop("datetime", None)
+            if module is not None:
+                sys.modules["datetime"] = module
+            states[state] = stores()
+        sys.modules["datetime"] = real
+        report(states)
+    """
+
+    def test_a_module_removed_replaced_or_being_initialised(self):
+        self.maxDiff = None
+        states = fresh_each({"states": self.OUTCOMES})["states"]()
+        stored = {"wrapper": "Vornal.Daror.ReplaceOptions", "datetime": "datetime.datetime(2020, 1, 2, 3, 0)"}
+        no_capsule = [["AttributeError", "module 'datetime' has no attribute 'datetime_CAPI'", None, None], "None",
+                      []]
+        expected = {
+            "removed": {name: [None, text, ["datetime"] if name == "wrapper" else []] for name, text in stored.items()},
+            "replaced": {name: no_capsule for name in stored},
+            "put back": {name: [None, text, []] for name, text in stored.items()},
+            "initialising": {name: [None, text, ["datetime"]] for name, text in stored.items()},
+        }
+        self.assertEqual(states, expected)
 
 
 class DateTimeInterfaceTests(unittest.TestCase):

@@ -197,6 +197,19 @@ class ImportTests(unittest.TestCase):
                                                 "not found or errors occurred while initializing it.")
         self.assertIsInstance(caught.exception.__cause__, ImportError)
 
+    def test_a_name_built_at_run_time_finds_its_own_module(self):
+        # Each name is a new str, freed after its call, so that the next
+        # name's text may lie where the last one's lay.
+        import decimal
+        import fractions
+        import uuid
+        cases = [(("de", "cimal"), "Decimal", decimal.Decimal), (("uu", "id"), "UUID", uuid.UUID),
+                 (("frac", "tions"), "Fraction", fractions.Fraction)]
+        for round_ in range(200):
+            for parts, name, expected in cases:
+                with self.subTest(round=round_, module="".join(parts)):
+                    self.assertIs(probe.core_import_type("".join(parts), name), expected)
+
     def test_add_type(self):
         module = types.ModuleType("probe_module")
         version_type = type(probe.core_version(1, 0, 0, 0, "1"))
