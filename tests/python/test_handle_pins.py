@@ -86,7 +86,8 @@ class WaitingStream(io.BytesIO):
         return io.BytesIO.readinto(self, block)
 
 
-def marked_options():
+def tagged_options():
+    """Parse options tagged with a value their new object lacks (parse)."""
     options = z.FormulaParseOptions()
     options.parse = True
     return options
@@ -123,7 +124,7 @@ def stored_after_reinitialised():
     wrapper converted ahead of it: whether the store got the object the
     conversion found, and the wrapper a working new one."""
     target, items, new, plain, shared = fixture("list", 2)
-    wrapper = marked_options()
+    wrapper = tagged_options()
     fired = []
 
     def reinitialise():
@@ -169,7 +170,7 @@ def in_a_fork(action):
 
 
 def run_waiting(road):
-    other = marked_options()
+    other = tagged_options()
     if road == "another wrapper re-initialised 1,000 times":
         return while_waiting(lambda options: reinitialised(other, 1000))
     if road == "the waiting call's own options re-initialised":
@@ -189,7 +190,7 @@ def run_room(road, room, failing):
     then re-initialises every wrapper (pinned). The call's outcome, how
     many positions hold a wrapper's object, and how many of them the object
     their wrapper had."""
-    wrappers = [marked_options() for _ in range(room + 1)]
+    wrappers = [tagged_options() for _ in range(room + 1)]
     last = wrappers[-1].__init__
     fired = []
 
@@ -229,9 +230,9 @@ def run_room(road, room, failing):
         _testcapi.remove_mem_hooks()
     held = [target[position] for position in range(len(values))]
     stored = [item for item in held if isinstance(item, z.FormulaParseOptions)]
-    marked = [item for item in stored if item.parse]
-    result = [result, len(stored), len(marked)]
-    del held, stored, marked, target
+    tagged = [item for item in stored if item.parse]
+    result = [result, len(stored), len(tagged)]
+    del held, stored, tagged, target
     INTEROP_M.free_handle(shared)
     return result
 
@@ -443,7 +444,7 @@ class FullRoomTests(unittest.TestCase):
         for index, (road, room, failing) in enumerate(ROOM_CASES):
             with self.subTest(road=road, room=room, failing=failing):
                 self.assertNotEqual(outcomes[index][0], "died")
-                (result, stored, marked), added, faults = outcomes[index]
+                (result, stored, tagged), added, faults = outcomes[index]
                 self.assertEqual((added, faults), (0, 0))
                 # the pin's MemoryError, or a conversion's own failure as
                 # its allocation fails (the any-value converter's imports)
@@ -455,7 +456,7 @@ class FullRoomTests(unittest.TestCase):
                 # found; a failure ends the conversions, the items ahead of
                 # it stored (ahead of the wrapper after the room, when its
                 # conversion or pin failed)
-                self.assertEqual(marked, stored)
+                self.assertEqual(tagged, stored)
                 self.assertIn(stored, (room + 1,) if result == "ok" else (room, room + 1))
         for room in (8, 16):
             with self.subTest(road="pinned with the room full", room=room):
