@@ -43,11 +43,11 @@ class PointerTableTests(unittest.TestCase):
         for seed in range(20):
             steps, states = steps_and_model(seed, 400)
             told = probe.core_pointer_table(steps, PROBES)
+            self.assertEqual(len(told), len(steps))
             for number, (step, state, model) in enumerate(zip(steps, told, states)):
                 expected = [model.get(key) for key in PROBES] + [len(model)]
                 if state != expected:
                     self.fail("seed %d, step %d %r: %r, where a dict gives %r" % (seed, number, step, state, expected))
-            self.assertEqual(len(told), len(steps))
 
     def test_erasing_a_key_absent_changes_nothing(self):
         told = probe.core_pointer_table([(0, 4), (16, 1), (32, -1), (16, -1), (16, -1)], [16, 32])
