@@ -230,27 +230,27 @@ __attribute__((always_inline)) inline bool fits(const Overload& o, PyObject* con
 struct PinnedTarget {
     const ParamInfo* param;
     ArgSlot* slot;
-    PinSlot pin;
-    UsedHandles* used;
+    SlotPinner pinner;
+    CallPins* pins;
 };
 
 int pinning_converter(PyObject* object, void* raw) {
     PinnedTarget& target = *static_cast<PinnedTarget*>(raw);
     const int converted = target.param->convert(object, target.slot);
     if (converted != 1) return converted;
-    return target.pin(*target.param, *target.slot, *target.used) ? 1 : 0;
+    return target.pinner(*target.param, *target.slot, *target.pins) ? 1 : 0;
 }
 
 // The converter and target of parameter `i`: its own, or for a slot that
 // may name a handle in a call that pins them, the pinning one.
 template <int I>
 struct Pair {
-    static PyArgConverter convert(const Overload& o, const SlotPins& pins) {
-        return pins.used != nullptr && pins.pins[I] != nullptr ? &pinning_converter : o.params[I].convert;
+    static PyArgConverter convert(const Overload& o, const ParsePinning& pinning) {
+        return pinning.pins != nullptr && pinning.pinners[I] != nullptr ? &pinning_converter : o.params[I].convert;
     }
-    static void* target(ArgSlot* slots, PinnedTarget* targets, const SlotPins& pins) {
-        return pins.used != nullptr && pins.pins[I] != nullptr ? static_cast<void*>(&targets[I])
-                                                                : static_cast<void*>(&slots[I]);
+    static void* target(ArgSlot* slots, PinnedTarget* targets, const ParsePinning& pinning) {
+        return pinning.pins != nullptr && pinning.pinners[I] != nullptr ? static_cast<void*>(&targets[I])
+                                                                        : static_cast<void*>(&slots[I]);
     }
 };
 
@@ -258,30 +258,30 @@ template <int N>
 struct Parse {
     template <typename... Pairs>
     static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot* slots, PinnedTarget* targets,
-                    const SlotPins& pins, Pairs... pairs) {
-        return Parse<N - 1>::with(args, kwargs, o, slots, targets, pins, Pair<N - 1>::convert(o, pins),
-                                  Pair<N - 1>::target(slots, targets, pins), pairs...);
+                    const ParsePinning& pinning, Pairs... pairs) {
+        return Parse<N - 1>::with(args, kwargs, o, slots, targets, pinning, Pair<N - 1>::convert(o, pinning),
+                                  Pair<N - 1>::target(slots, targets, pinning), pairs...);
     }
 };
 template <>
 struct Parse<0> {
     template <typename... Pairs>
-    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, PinnedTarget*, const SlotPins&,
-                    Pairs... pairs) {
+    static int with(PyObject* args, PyObject* kwargs, const Overload& o, ArgSlot*, PinnedTarget*,
+                    const ParsePinning&, Pairs... pairs) {
         return PyArg_ParseTupleAndKeywords(args, kwargs, o.format, const_cast<char**>(o.keywords), pairs...);
     }
 };
 
 template <int... N>
 int parse_with(std::integer_sequence<int, N...>, PyObject* args, PyObject* kwargs, const Overload& o,
-               ArgSlot* slots, const SlotPins& pins) {
-    using Parser = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*, PinnedTarget*, const SlotPins&);
+               ArgSlot* slots, const ParsePinning& pinning) {
+    using Parser = int (*)(PyObject*, PyObject*, const Overload&, ArgSlot*, PinnedTarget*, const ParsePinning&);
     static constexpr Parser parsers[] = {&Parse<N>::template with<>...};
     PinnedTarget targets[kMaxParameters > 0 ? kMaxParameters : 1];
-    if (pins.used != nullptr)
+    if (pinning.pins != nullptr)
         for (int32_t i = 0; i < o.count; ++i)
-            targets[i] = PinnedTarget{&o.params[i], &slots[i], pins.pins[i], pins.used};
-    return parsers[o.count](args, kwargs, o, slots, targets, pins);
+            targets[i] = PinnedTarget{&o.params[i], &slots[i], pinning.pinners[i], pinning.pins};
+    return parsers[o.count](args, kwargs, o, slots, targets, pinning);
 }
 
 }  // namespace
@@ -305,10 +305,10 @@ public:
 
     // True parsed; false with the parse's error pending (refused() then
     // true) or the error of making the arguments.
-    bool parse(const Overload& o, ArgSlot* slots, const SlotPins& pins) {
+    bool parse(const Overload& o, ArgSlot* slots, const ParsePinning& pinning) {
         m_refused = false;
         if (m_tuple == nullptr && !make()) return false;
-        if (parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots, pins) ==
+        if (parse_with(std::make_integer_sequence<int, kMaxParameters + 1>(), m_tuple, m_kwargs, o, slots, pinning) ==
             0) {
             m_refused = true;
             return false;
@@ -343,8 +343,8 @@ private:
     bool m_refused = false;
 };
 
-bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots, const SlotPins& pins) {
-    return args.parse(o, slots, pins);
+bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots, const ParsePinning& pinning) {
+    return args.parse(o, slots, pinning);
 }
 
 // ---------------------------------------------------------- entry points

@@ -152,22 +152,23 @@ struct ShapeOps {
     PyObject* (*parse)(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args);
 };
 
-// How a parameter's slot pins the handle its conversion copied into the
-// call's UsedHandles (runtime/replaced.h): false with MemoryError pending.
-using PinSlot = bool (*)(const ParamInfo& p, ArgSlot& s, UsedHandles& used);
-// What the interpreter's parse pins after each conversion: the pin of each
-// parameter whose slot may name a handle (null for the others), into
-// `used` (null: a shape none of whose slots names a handle).
-struct SlotPins {
-    const PinSlot* pins;
-    UsedHandles* used;
+// How a parameter's slot pins the handle its conversion copied, in the
+// call's pins (runtime/replaced.h): false with MemoryError pending.
+using SlotPinner = bool (*)(const ParamInfo& p, ArgSlot& s, CallPins& pins);
+// What the interpreter's parse pins after each conversion: the pinner of
+// each parameter whose slot may name a handle (null for the others), and
+// the call's pins it pins in (null: a shape none of whose slots names a
+// handle).
+struct ParsePinning {
+    const SlotPinner* pinners;
+    CallPins* pins;
 };
 
 // The arguments of a call read into an overload's slots by the
 // interpreter's parse, each slot's handle pinned as soon as it is
 // converted: true when it took them; false with its error (or that of
 // making its arguments, or of a pin) pending.
-bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots, const SlotPins& pins);
+bool class_parse(ParseArgs& args, const Overload& o, ArgSlot* slots, const ParsePinning& pinning);
 
 // A refused argument of a call given positionally, `argv` its arguments:
 // the converter's error, or when it gave no message the interpreter's
@@ -597,37 +598,37 @@ struct Invoke<Return, T, Rest...> {
 };
 
 // What a shape none of whose slots names a handle holds instead of
-// UsedHandles.
+// CallPins.
 struct NoHandles {};
 
-// The pin of the handle a tag's slot names once converted: a class's
+// How a tag's slot pins the handle it names once converted: a class's
 // handle, or a record's (an any-value record by the any-value kinds, any
-// other by the handle kinds); none for the other tags.
+// other by the handle kinds); no pinner for the other tags.
 template <typename Tag>
-struct SlotPin {
+struct TagPinner {
     static constexpr bool kPins = false;
-    static constexpr PinSlot pin = nullptr;
+    static constexpr SlotPinner pinner = nullptr;
 };
 template <>
-struct SlotPin<Class> {
+struct TagPinner<Class> {
     static constexpr bool kPins = true;
-    static bool of(const ParamInfo&, ArgSlot& s, UsedHandles& used) { return used.pin(s.handle); }
-    static constexpr PinSlot pin = &of;
+    static bool of(const ParamInfo&, ArgSlot& s, CallPins& pins) { return pins.pin(s.handle); }
+    static constexpr SlotPinner pinner = &of;
 };
 template <>
-struct SlotPin<Var> {
+struct TagPinner<Var> {
     static constexpr bool kPins = true;
-    static bool of(const ParamInfo& p, ArgSlot& s, UsedHandles& used) {
+    static bool of(const ParamInfo& p, ArgSlot& s, CallPins& pins) {
         const bool any_value = p.convert == arg_converter<VariantArg, fn_conv_py_variant_to_clr_variant>;
-        return used.pin(named_handle(s.variant, any_value));
+        return pins.pin(named_handle(s.variant, any_value));
     }
-    static constexpr PinSlot pin = &of;
+    static constexpr SlotPinner pinner = &of;
 };
-// A conversion's pin, where the shape holds a UsedHandles.
+// A conversion's pin, where the shape holds CallPins.
 template <typename Tag>
-__attribute__((always_inline)) inline bool pinned(const ParamInfo& p, ArgSlot& s, UsedHandles& used) {
-    if constexpr (SlotPin<Tag>::kPins)
-        return SlotPin<Tag>::of(p, s, used);
+__attribute__((always_inline)) inline bool pinned(const ParamInfo& p, ArgSlot& s, CallPins& pins) {
+    if constexpr (TagPinner<Tag>::kPins)
+        return TagPinner<Tag>::of(p, s, pins);
     else
         return true;
 }
@@ -668,8 +669,8 @@ struct Shape {
         return convert_and_call(cls, o, self, argv, refusal);
     }
     static PyObject* parse(const ClassRuntime& cls, const Overload& o, PyObject* self, ParseArgs& args) {
-        return read_and_call(cls, o, self, [&](ArgSlot* slots, auto& used) __attribute__((always_inline)) {
-            return class_parse(args, o, slots, slot_pins(used));
+        return read_and_call(cls, o, self, [&](ArgSlot* slots, auto& pins) __attribute__((always_inline)) {
+            return class_parse(args, o, slots, parse_pinning(pins));
         });
     }
     static constexpr ShapeOps ops = {apply, parse};
@@ -688,12 +689,12 @@ private:
                                                                 PyObject* self, PyObject* const* argv,
                                                                 Refusal refusal) {
         bool refused = false;
-        PyObject* result = read_and_call(cls, o, self, [&](ArgSlot* slots, auto& used) __attribute__((always_inline)) {
+        PyObject* result = read_and_call(cls, o, self, [&](ArgSlot* slots, auto& pins) __attribute__((always_inline)) {
             int32_t i = 0;
             bool converted = true;
-            (void)argv, (void)used;
+            (void)argv, (void)pins;
             ((converted = converted && Args::convert(o.params[i], argv[i], slots[i]) &&
-                          pinned<Args>(o.params[i], slots[i], used),
+                          pinned<Args>(o.params[i], slots[i], pins),
               ++i),
              ...);
             refused = !converted;
@@ -707,10 +708,10 @@ private:
         }
         return class_refused(cls, o, self, argv);
     }
-    // The parse's pins: each slot's that may name a handle.
-    static SlotPins slot_pins(UsedHandles& used) { return SlotPins{kPins, &used}; }
-    static SlotPins slot_pins(NoHandles&) { return SlotPins{kPins, nullptr}; }
-    static constexpr PinSlot kPins[kCount > 0 ? kCount : 1] = {SlotPin<Args>::pin...};
+    // The parse's pinning: the pinner of each slot that may name a handle.
+    static ParsePinning parse_pinning(CallPins& pins) { return ParsePinning{kPinners, &pins}; }
+    static ParsePinning parse_pinning(NoHandles&) { return ParsePinning{kPinners, nullptr}; }
+    static constexpr SlotPinner kPinners[kCount > 0 ? kCount : 1] = {TagPinner<Args>::pinner...};
 
     // The slots preset, the arguments read into them by `read` (false: the
     // call not made), the entry point found and called, the slots released.
@@ -722,8 +723,8 @@ private:
     template <typename Read>
     __attribute__((always_inline)) static PyObject* read_and_call(const ClassRuntime& cls, const Overload& o,
                                                                   PyObject* self, Read read) {
-        std::conditional_t<kHandles, UsedHandles, NoHandles> used;
-        (void)used;
+        std::conditional_t<kHandles, CallPins, NoHandles> pins;
+        (void)pins;
         ArgSlot slots[kCount > 0 ? kCount : 1];
         struct Held {
             ArgSlot* slots;
@@ -738,7 +739,7 @@ private:
             int32_t i = 0;
             ((Args::preset(slots[i], o.params[i]), ++i), ...);
         }
-        if (!read(slots, used)) return nullptr;
+        if (!read(slots, pins)) return nullptr;
         void* entry = class_entry(cls, o);
         if (entry == nullptr) return nullptr;
         return call_from_slots(entry, o, self, slots);

@@ -603,7 +603,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         static constexpr Py_ssize_t kLocal = 16;
         Value local_[kLocal];
         Value* heap_ = nullptr;
-        UsedHandles used_;
+        CallPins used_;
     };
 
     // Stores the first `count` values at start, start + step, ...: only
@@ -919,7 +919,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // A value converted with the handle it names pinned (runtime/replaced.h).
     struct PinnedValue {
         Value value;
-        UsedHandles used;
+        CallPins used;
         static int convert(PyObject* object, void* raw) {
             PinnedValue& target = *static_cast<PinnedValue*>(raw);
             return Ops::convert(object, &target.value) && target.used.pin(Ops::handle_of(target.value)) ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "identifiers.h"
+#include "pointer_table.h"
 #include "wrapper.h"
 
 namespace {
@@ -47,51 +48,19 @@ struct WrapperRegistry {
 constexpr const char* kRegistryCapsule = "vornal.zaviz._wrapper_types.1";
 constexpr const char* kRegistryAttribute = "_vornal_zaviz_wrapper_types";
 
-// This copy's table (used when it made the process's registry): open
-// addressing over the type's address, at most half full.
-struct RegistryEntry {
-    PyTypeObject* type;
-    int32_t kind;
-};
-RegistryEntry* g_entries = nullptr;
-size_t g_capacity = 0;  // a power of two, or 0
-size_t g_count = 0;
-
-size_t first_slot(const PyTypeObject* type, size_t mask) {
-    const uint64_t address = reinterpret_cast<uintptr_t>(type);
-    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-RegistryEntry& slot_of(RegistryEntry* entries, size_t capacity, const PyTypeObject* type) {
-    const size_t mask = capacity - 1;
-    size_t at = first_slot(type, mask);
-    while (entries[at].type != nullptr && entries[at].type != type) at = (at + 1) & mask;
-    return entries[at];
-}
+// This copy's table (used when it made the process's registry): each
+// type's kind, at most half full, of 1024 places at first.
+PointerTable<PyTypeObject*, int32_t> g_types;
 
 int32_t table_kind_of(PyTypeObject* type) {
-    if (g_capacity == 0) return -1;
-    const RegistryEntry& entry = slot_of(g_entries, g_capacity, type);
-    return entry.type != nullptr ? entry.kind : -1;
+    const auto* entry = g_types.find(type);
+    return entry != nullptr ? entry->value : -1;
 }
 
 int table_add(PyTypeObject* type, int32_t kind) {
-    if ((g_count + 1) * 2 > g_capacity) {
-        const size_t capacity = g_capacity != 0 ? g_capacity * 2 : 1024;
-        auto* entries = static_cast<RegistryEntry*>(PyMem_RawCalloc(capacity, sizeof(RegistryEntry)));
-        if (entries == nullptr) {
-            PyErr_NoMemory();
-            return -1;
-        }
-        for (size_t i = 0; i < g_capacity; ++i)
-            if (g_entries[i].type != nullptr) slot_of(entries, capacity, g_entries[i].type) = g_entries[i];
-        PyMem_RawFree(g_entries);
-        g_entries = entries;
-        g_capacity = capacity;
-    }
-    RegistryEntry& entry = slot_of(g_entries, g_capacity, type);
-    if (entry.type == nullptr) ++g_count;
-    entry = {type, kind};
+    const bool full = (g_types.size() + 1) * 2 > g_types.places();
+    if (full && !g_types.resize(g_types.places() != 0 ? g_types.bits() + 1 : 10)) return -1;
+    g_types.place(type).value = kind;
     return 0;
 }
 

@@ -7,133 +7,111 @@
 #include <cstring>
 
 #include "../host/exchange_host.h"
+#include "pointer_table.h"
 
-using replaced::g_left_by_fork;
-using replaced::g_newest;
-using replaced::g_reserved;
-using Pin = UsedHandles::Pin;
+using pin_index::g_newest;
+using pin_index::g_orphans_due;
+using pin_index::g_reserved;
+using Pin = CallPins::Pin;
 
 namespace {
 
-// A pinned handle in the index: how many pins of the linked calls it
-// has there, and 0 or the order in which it was given up. With no pin
-// left, a handle given up waits in the index only in a fork's child (the
-// calls that pinned it lacked there).
-struct Entry {
-    ClrHandle handle;
+// A pinned handle in the index: how many pins of the linked calls it has
+// there, and 0 or the order in which it was parked.
+struct Pinned {
     int32_t pins;
-    uint32_t given;
+    uint32_t parked;
     bool is_struct;
 };
 
-// The index: open addressing, linear probing, a power of two places, at
-// least twice the room reserved (so a place is always free). A small one
-// is kept once made; a larger one goes when no call is linked.
-Entry* g_entries = nullptr;
-int g_bits = 0;
+// The index: at least twice the room reserved (so a place is always
+// free). A small one is kept once made; a larger one goes when no call is
+// linked.
+PointerTable<ClrHandle, Pinned> g_index;
 constexpr int kKeptBits = 6;
-// The order of the handles given up while pinned.
-uint32_t g_given = 0;
-// The entries given up, and those of them with no pin left (a fork's).
-int64_t g_marked = 0;
-int64_t g_orphans = 0;
+// The order of the last handle parked.
+uint32_t g_last_parked = 0;
+// The parked handles in the index.
+int64_t g_parked = 0;
+// The orphans of a fork's child, out of the index: those before
+// `g_orphan_next` released, those from there to `g_orphan_count` waiting.
+// Their room (half the index's places, so at least the room reserved) is
+// made, moved and dropped with the index: taking orphans in never
+// allocates.
+Pin* g_orphans = nullptr;
+int64_t g_orphan_next = 0;
+int64_t g_orphan_count = 0;
 // The heap pins of the calls a fork's child lacked, chained through their
 // first pin's handle, freed at the next safe point.
 Pin* g_dead_pins = nullptr;
 
-size_t mask() { return (size_t(1) << g_bits) - 1; }
-
-size_t home(ClrHandle handle) {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(handle)) * 0x9E3779B97F4A7C15ull) >> (64 - g_bits));
+// The orphans waiting moved to the start of their room.
+void compact_orphans() {
+    if (g_orphan_next == 0) return;
+    std::memmove(g_orphans, g_orphans + g_orphan_next, sizeof(Pin) * size_t(g_orphan_count - g_orphan_next));
+    g_orphan_count -= g_orphan_next;
+    g_orphan_next = 0;
 }
 
-Entry* find(ClrHandle handle) {
-    if (g_entries == nullptr) return nullptr;
-    for (size_t i = home(handle);; i = (i + 1) & mask()) {
-        if (g_entries[i].handle == handle) return &g_entries[i];
-        if (g_entries[i].handle == nullptr) return nullptr;
-    }
-}
+void forked_child() { CallPins::keep_forking_thread(); }
 
-// One more pin of `handle` in the index, whose room is reserved.
-void count(ClrHandle handle) {
-    size_t i = home(handle);
-    while (g_entries[i].handle != nullptr && g_entries[i].handle != handle) i = (i + 1) & mask();
-    if (g_entries[i].handle == nullptr) g_entries[i] = Entry{handle, 0, 0, false};
-    ++g_entries[i].pins;
-}
-
-// Takes an entry out, moving back the ones after it that probed past it.
-void remove(Entry* entry) {
-    size_t hole = size_t(entry - g_entries);
-    for (size_t i = (hole + 1) & mask(); g_entries[i].handle != nullptr; i = (i + 1) & mask()) {
-        const size_t start = home(g_entries[i].handle);
-        // The entry at i stays where its home lies in (hole, i], cyclically.
-        if (hole < i ? (start > hole && start <= i) : (start > hole || start <= i)) continue;
-        g_entries[hole] = g_entries[i];
-        hole = i;
-    }
-    g_entries[hole].handle = nullptr;
-}
-
-void forked_child() { UsedHandles::keep_forking_thread(); }
-
-// An index of 2^bits places holding the entries of the current one:
-// false with MemoryError pending.
-bool rebuild(int bits) {
-    Entry* entries = static_cast<Entry*>(PyMem_RawCalloc(size_t(1) << bits, sizeof(Entry)));
-    if (entries == nullptr) {
+// An index of 2^bits places holding the entries of the current one, and
+// the orphans' room with it: false with MemoryError pending.
+bool grow(int bits) {
+    Pin* orphans = static_cast<Pin*>(PyMem_RawCalloc(size_t(1) << (bits - 1), sizeof(Pin)));
+    if (orphans == nullptr) {
         PyErr_NoMemory();
         return false;
     }
     static bool watching_forks = false;
     if (!watching_forks) {
         if (pthread_atfork(nullptr, nullptr, forked_child) != 0) {
-            PyMem_RawFree(entries);
+            PyMem_RawFree(orphans);
             PyErr_NoMemory();
             return false;
         }
         watching_forks = true;
     }
-    Entry* old = g_entries;
-    const size_t places = old != nullptr ? mask() + 1 : 0;
-    g_entries = entries;
-    g_bits = bits;
-    for (size_t i = 0; i < places; ++i)
-        if (old[i].handle != nullptr) {
-            size_t k = home(old[i].handle);
-            while (g_entries[k].handle != nullptr) k = (k + 1) & mask();
-            g_entries[k] = old[i];
-        }
-    PyMem_RawFree(old);
+    if (!g_index.resize(bits)) {
+        PyMem_RawFree(orphans);
+        return false;
+    }
+    compact_orphans();
+    if (g_orphan_count != 0) std::memcpy(orphans, g_orphans, sizeof(Pin) * size_t(g_orphan_count));
+    PyMem_RawFree(g_orphans);
+    g_orphans = orphans;
     return true;
 }
 
 // `more` places reserved in the index: false with MemoryError pending.
 bool reserve(int64_t more) {
     const int64_t wanted = (g_reserved + more) * 2;
-    if (g_entries == nullptr || int64_t(mask() + 1) < wanted) {
-        int bits = std::max(g_bits, kKeptBits);
+    if (int64_t(g_index.places()) < wanted) {
+        int bits = std::max(g_index.bits(), kKeptBits);
         while ((int64_t(1) << bits) < wanted) ++bits;
-        if (!rebuild(bits)) return false;
+        if (!grow(bits)) return false;
     }
     g_reserved += more;
     return true;
 }
 
-// A large index dropped once nothing holds a place in it.
+// A large index (and its orphans' room) dropped once nothing holds a
+// place in it.
 void shrink() {
-    if (g_reserved != 0 || g_bits <= kKeptBits) return;
-    PyMem_RawFree(g_entries);
-    g_entries = nullptr;
-    g_bits = 0;
+    if (g_reserved != 0 || g_index.bits() <= kKeptBits) return;
+    g_index.drop();
+    PyMem_RawFree(g_orphans);
+    g_orphans = nullptr;
+    g_orphan_next = g_orphan_count = 0;
 }
 
-// Releases the handles that fell due, in the order they were given up, a
+bool parked_earlier(const Pin& a, const Pin& b) { return a.parked < b.parked; }
+
+// Releases the handles that fell due, in the order they were parked, a
 // pending error kept across them (a release may run Python code).
 void release_due(Pin* due, int32_t count) {
     if (count == 0) return;
-    std::sort(due, due + count, [](const Pin& a, const Pin& b) { return a.given < b.given; });
+    std::sort(due, due + count, parked_earlier);
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     const bool pending = PyErr_Occurred() != nullptr;
     if (pending) PyErr_Fetch(&type, &value, &traceback);
@@ -143,9 +121,9 @@ void release_due(Pin* due, int32_t count) {
 
 }  // namespace
 
-bool UsedHandles::link() {
+bool CallPins::link() {
     room_ = kLocal;
-    counted_ = 0;
+    indexed_ = 0;
     heap_ = nullptr;
     if (!reserve(room_)) return false;
     thread_ = PyThread_get_thread_ident();
@@ -156,7 +134,7 @@ bool UsedHandles::link() {
     return true;
 }
 
-bool UsedHandles::pin_more(ClrHandle handle) {
+bool CallPins::pin_more(ClrHandle handle) {
     if (count_ == 0) {
         if (!link()) return false;
     } else {
@@ -179,45 +157,47 @@ bool UsedHandles::pin_more(ClrHandle handle) {
     return true;
 }
 
-void UsedHandles::count_rest() noexcept {
+void CallPins::index_rest() noexcept {
     const Pin* pins = this->pins();
-    for (; counted_ < count_; ++counted_) count(pins[counted_].handle);
+    for (; indexed_ < count_; ++indexed_) ++g_index.place(pins[indexed_].handle).value.pins;
 }
 
-void UsedHandles::count_all() noexcept {
-    for (UsedHandles* call = g_newest; call != nullptr; call = call->older_) call->count_rest();
+void CallPins::index_all() noexcept {
+    for (CallPins* call = g_newest; call != nullptr; call = call->older_) call->index_rest();
 }
 
-bool UsedHandles::mark(ClrHandle handle, bool is_struct) {
-    count_all();
-    Entry* entry = find(handle);
+bool CallPins::park(ClrHandle handle, bool is_struct) {
+    index_all();
+    auto* entry = g_index.find(handle);
     if (entry == nullptr) return false;
-    if (entry->given == 0) {
-        if (++g_given == 0) ++g_given;
-        entry->given = g_given;
-        entry->is_struct = is_struct;
-        ++g_marked;
+    Pinned& pinned = entry->value;
+    if (pinned.parked == 0) {
+        if (++g_last_parked == 0) ++g_last_parked;
+        pinned.parked = g_last_parked;
+        pinned.is_struct = is_struct;
+        ++g_parked;
     }
     return true;
 }
 
-void UsedHandles::end() noexcept {
-    // With a handle given up, every pin is counted first, so that none
-    // falls due while a call still pins it.
-    if (counted_ != 0 && g_marked != 0) count_all();
+void CallPins::end() noexcept {
+    // With a handle parked, every pin is put in the index first, so that
+    // none falls due while a call still pins it.
+    if (indexed_ != 0 && g_parked != 0) index_all();
     unlink();
     Pin* pins = this->pins();
     int32_t due = 0;
-    for (int32_t i = 0; i < counted_; ++i) {
-        Entry* entry = find(pins[i].handle);
-        if (--entry->pins != 0) continue;
-        if (entry->given != 0) {
-            pins[due++] = Pin{entry->handle, entry->given, entry->is_struct};
-            --g_marked;
+    for (int32_t i = 0; i < indexed_; ++i) {
+        auto* entry = g_index.find(pins[i].handle);
+        const Pinned pinned = entry->value;
+        if (--entry->value.pins != 0) continue;
+        if (pinned.parked != 0) {
+            pins[due++] = Pin{entry->key, pinned.parked, pinned.is_struct};
+            --g_parked;
         }
-        remove(entry);
+        g_index.erase(*entry);
     }
-    count_ = counted_ = 0;
+    count_ = indexed_ = 0;
     shrink();
     release_due(pins, due);
     if (heap_ != nullptr) {
@@ -225,39 +205,43 @@ void UsedHandles::end() noexcept {
         heap_ = nullptr;
         room_ = kLocal;
     }
-    if (g_left_by_fork) release_left_by_fork();
+    if (g_orphans_due) release_orphans();
 }
 
-void UsedHandles::keep_forking_thread() noexcept {
+void CallPins::keep_forking_thread() noexcept {
     const unsigned long thread = PyThread_get_thread_ident();
-    UsedHandles* newer = nullptr;
-    UsedHandles** place = &g_newest;
-    for (UsedHandles* call = g_newest; call != nullptr;) {
-        UsedHandles* const older = call->older_;
+    CallPins* newer = nullptr;
+    CallPins** place = &g_newest;
+    compact_orphans();
+    for (CallPins* call = g_newest; call != nullptr;) {
+        CallPins* const older = call->older_;
         if (call->thread_ == thread) {
             call->newer_ = newer;
             *place = newer = call;
             place = &call->older_;
         } else {
             // Its stack is gone once the child starts a thread: what it
-            // pinned is read now, and it is never reached again.
+            // pinned is read now, and it is never reached again. Each
+            // handle it alone pinned leaves the index; a parked one, an
+            // orphan, goes to the orphans' room, its place there reserved.
             g_reserved -= call->room_;
             const Pin* pins = call->pins();
-            for (int32_t i = 0; i < call->counted_; ++i) {
-                Entry* entry = find(pins[i].handle);
-                if (--entry->pins != 0) continue;
-                if (entry->given != 0) {
-                    ++g_orphans;
+            for (int32_t i = 0; i < call->indexed_; ++i) {
+                auto* entry = g_index.find(pins[i].handle);
+                const Pinned pinned = entry->value;
+                if (--entry->value.pins != 0) continue;
+                if (pinned.parked != 0) {
+                    g_orphans[g_orphan_count++] = Pin{entry->key, pinned.parked, pinned.is_struct};
+                    --g_parked;
                     ++g_reserved;
-                    g_left_by_fork = true;
-                } else {
-                    remove(entry);
+                    g_orphans_due = true;
                 }
+                g_index.erase(*entry);
             }
             if (call->heap_ != nullptr) {
                 call->heap_[0].handle = reinterpret_cast<ClrHandle>(g_dead_pins);
                 g_dead_pins = call->heap_;
-                g_left_by_fork = true;
+                g_orphans_due = true;
             }
         }
         call = older;
@@ -265,35 +249,36 @@ void UsedHandles::keep_forking_thread() noexcept {
     *place = nullptr;
 }
 
-void UsedHandles::release_left_by_fork() noexcept {
-    g_left_by_fork = false;
-    while (g_dead_pins != nullptr) {
-        Pin* const dead = g_dead_pins;
-        g_dead_pins = reinterpret_cast<Pin*>(dead[0].handle);
-        PyMem_Free(dead);
-    }
-    // The earliest given up first, each taken out before its release (which
-    // may run Python code that gives up more).
-    while (g_orphans != 0) {
-        Entry* first = nullptr;
-        for (size_t i = 0; i <= mask(); ++i) {
-            Entry& entry = g_entries[i];
-            if (entry.handle != nullptr && entry.pins == 0 && (first == nullptr || entry.given < first->given))
-                first = &entry;
+void CallPins::release_orphans() noexcept {
+    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+    const bool pending = PyErr_Occurred() != nullptr;
+    if (pending) PyErr_Fetch(&type, &value, &traceback);
+    // A release may run Python code that gives up more handles, links a
+    // call (which may move the room) or forks again (whose child adds its
+    // own orphans, and sorts them in with those waiting): each orphan is
+    // taken out of the room before its release.
+    while (g_orphans_due) {
+        g_orphans_due = false;
+        while (g_dead_pins != nullptr) {
+            Pin* const dead = g_dead_pins;
+            g_dead_pins = reinterpret_cast<Pin*>(dead[0].handle);
+            PyMem_Free(dead);
         }
-        Pin due{first->handle, first->given, first->is_struct};
-        remove(first);
-        --g_orphans;
-        --g_marked;
-        --g_reserved;
-        release_due(&due, 1);
+        std::sort(g_orphans + g_orphan_next, g_orphans + g_orphan_count, parked_earlier);
+        while (!g_orphans_due && g_orphan_next < g_orphan_count) {
+            const Pin due = g_orphans[g_orphan_next++];
+            --g_reserved;
+            release_handle(due.handle, due.is_struct);
+        }
     }
+    if (g_orphan_next == g_orphan_count) g_orphan_next = g_orphan_count = 0;
+    if (pending) PyErr_Restore(type, value, traceback);
 }
 
 void release_replaced(ClrHandle handle, bool is_struct) {
     if (handle == nullptr) return;
-    if (g_newest == nullptr || !UsedHandles::mark(handle, is_struct)) release_handle(handle, is_struct);
-    if (g_left_by_fork) UsedHandles::release_left_by_fork();
+    if (g_newest == nullptr || !CallPins::park(handle, is_struct)) release_handle(handle, is_struct);
+    if (g_orphans_due) CallPins::release_orphans();
 }
 
 void release_handle(ClrHandle handle, bool is_struct) {

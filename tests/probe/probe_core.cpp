@@ -20,6 +20,7 @@
 #include "runtime/identifiers.h"
 #include "runtime/imports.h"
 #include "runtime/marks.h"
+#include "runtime/pointer_table.h"
 #include "runtime/registry.h"
 #include "runtime/startup.h"
 #include "runtime/type_ready.h"
@@ -936,6 +937,48 @@ PyObject* allocations(PyObject*, PyObject* callable) {
     return Py_BuildValue("(NL)", result, count);
 }
 
+// pointer_table(steps, probes) -> after each step, the value of each key
+// of `probes` (None when absent), then the number of entries, as the table
+// of runtime/pointer_table.h tells them. A step (key, n): key 0 resizes to 2^n
+// places; n -1 erases the key's entry when it has one; else the key's entry
+// (made if absent) takes n. Keys are addresses: small ones collide.
+PyObject* pointer_table(PyObject*, PyObject* args) {
+    PyObject *steps, *probes;
+    if (!PyArg_ParseTuple(args, "O!O!", &PyList_Type, &steps, &PyList_Type, &probes)) return nullptr;
+    PointerTable<void*, long> table;
+    PyObject* states = PyList_New(0);
+    for (Py_ssize_t i = 0; states != nullptr && i < PyList_GET_SIZE(steps); ++i) {
+        unsigned long long key;
+        long n;
+        if (!PyArg_ParseTuple(PyList_GET_ITEM(steps, i), "Kl", &key, &n)) {
+            Py_CLEAR(states);
+            break;
+        }
+        void* address = reinterpret_cast<void*>(uintptr_t(key));
+        if (key == 0) {
+            if (!table.resize(int(n))) Py_CLEAR(states);
+        } else if (n == -1) {
+            if (auto* entry = table.find(address)) table.erase(*entry);
+        } else {
+            table.place(address).value = n;
+        }
+        PyObject* state = states != nullptr ? PyList_New(0) : nullptr;
+        for (Py_ssize_t k = 0; state != nullptr && k < PyList_GET_SIZE(probes); ++k) {
+            auto* entry = table.find(reinterpret_cast<void*>(uintptr_t(PyLong_AsUnsignedLongLong(
+                PyList_GET_ITEM(probes, k)))));
+            PyObject* value = entry != nullptr ? PyLong_FromLong(entry->value) : Py_NewRef(Py_None);
+            if (value == nullptr || PyList_Append(state, value) < 0) Py_CLEAR(state);
+            Py_XDECREF(value);
+        }
+        PyObject* size = state != nullptr ? PyLong_FromSize_t(table.size()) : nullptr;
+        if (size == nullptr || PyList_Append(state, size) < 0 || PyList_Append(states, state) < 0) Py_CLEAR(states);
+        Py_XDECREF(size);
+        Py_XDECREF(state);
+    }
+    table.drop();
+    return states;
+}
+
 PyMethodDef methods[] = {
     {"start", start, METH_NOARGS, nullptr},
     {"core_clr_exception", clr_exception, METH_VARARGS, nullptr},
@@ -979,6 +1022,7 @@ PyMethodDef methods[] = {
     {"core_sized_twins", sized_twins, METH_VARARGS, nullptr},
     {"core_plain_types", plain_types, METH_NOARGS, nullptr},
     {"core_allocations", allocations, METH_O, nullptr},
+    {"core_pointer_table", pointer_table, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 ProbeMethods registered(methods);

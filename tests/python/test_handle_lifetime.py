@@ -29,7 +29,7 @@ class Own(Exception):
 
 # The wrappers given: a class the any-value converter takes as kind 1, a
 # class a class parameter takes, a struct (kind 2); each with a property
-# that marks its managed object (the value its new object lacks), and what
+# that tags its managed object (the value its new object lacks), and what
 # the call log shows of it.
 WRAPPERS = {"Workbook": (z.Workbook, "file_name", "book.x", "Vornal.Daror.Workbook"),
             "FormulaParseOptions": (z.FormulaParseOptions, "parse", True, "Vornal.Daror.FormulaParseOptions"),
@@ -48,22 +48,22 @@ CASES = ([(road, trigger, wrapper) for road in TRIGGERED for trigger in TRIGGERS
          [("a later argument, the release's finaliser", "a computed __class__", "Workbook")])
 
 
-def mark(wrapper, kind):
+def tag(wrapper, kind):
     _, name, value, _ = WRAPPERS[kind]
     setattr(wrapper, name, value)
 
 
-def marked(wrapper, kind):
-    """Whether the managed object behind a wrapper holds its kind's mark."""
+def tagged(wrapper, kind):
+    """Whether the managed object behind a wrapper holds its kind's tag."""
     _, name, value, _ = WRAPPERS[kind]
     return getattr(wrapper, name) == value
 
 
 def works(wrapper, kind):
-    """Whether the managed object behind a wrapper answers: the mark set
+    """Whether the managed object behind a wrapper answers: the tag set
     and read back."""
-    mark(wrapper, kind)
-    return marked(wrapper, kind)
+    tag(wrapper, kind)
+    return tagged(wrapper, kind)
 
 
 def reads_per_conversion():
@@ -99,13 +99,13 @@ def outcome(action):
 def run_case(case, skipped):
     """The outcome of a case: the call's, then what the managed side holds
     (the call's log line of an argument; of a store the stored item's type
-    and whether it is the object the wrapper had, marked), then whether the
+    and whether it is the object the wrapper had, tagged), then whether the
     wrapper holds a new object that works, and how often the wrapper was
     initialised again."""
     road, trigger, kind = case
     make = WRAPPERS[kind][0]
     wrapper = make()
-    mark(wrapper, kind)
+    tag(wrapper, kind)
     fired = []
 
     def reinitialise():  # once: a type test asks __class__ more than once
@@ -133,7 +133,7 @@ def run_case(case, skipped):
         result = outcome(lambda: armed(call))
         logged = [line for line in support.calls() if "_" + member + "(" in line]
         support.control().stop_recording()
-        return result + [[WRAPPERS[kind][3] in line for line in logged], not marked(wrapper, kind),
+        return result + [[WRAPPERS[kind][3] in line for line in logged], not tagged(wrapper, kind),
                          works(wrapper, kind), len(fired)]
     target, shared = new_list(kind)
     try:
@@ -163,9 +163,9 @@ def run_case(case, skipped):
                 later, armed = trigger_object(trigger, reinitialise, skipped)
             result = outcome(lambda: armed(lambda: target.__setitem__(slice(0, 2), [wrapper, later])))
             held = [target[0]]
-        result += [type(held[0]).__name__, marked(held[0], kind), works(held[0], kind)]
+        result += [type(held[0]).__name__, tagged(held[0], kind), works(held[0], kind)]
         del held
-        return result + [not marked(wrapper, kind), works(wrapper, kind), len(fired)]
+        return result + [not tagged(wrapper, kind), works(wrapper, kind), len(fired)]
     finally:
         del target
         INTEROP_M.free_handle(shared)
@@ -189,7 +189,7 @@ def run_finalised(wrapper, fired):
     equal = z.FilterOperatorType.EQUAL
     filters = book.worksheets.get(0).auto_filter
     result = outcome(lambda: filters.custom(0, equal, wrapper, True, equal, asking_class(str, reinitialise, "x")))
-    return result + [fired, not marked(wrapper, "Workbook"), works(wrapper, "Workbook")]
+    return result + [fired, not tagged(wrapper, "Workbook"), works(wrapper, "Workbook")]
 
 
 def new_list(kind):

@@ -3,7 +3,8 @@ converted until it is done, and a handle that a wrapper gives up is kept
 only while a call pins it; any other is released at once, whatever other
 calls are under way on other threads, and in the child of a fork whose
 parent had calls under way, which keeps the pins of its own calls only
-and releases what the other threads' calls alone kept. Giving up a pinned handle allocates nothing;
+and releases what the other threads' calls alone kept, each handle once,
+in the order they were given up. Giving up a pinned handle allocates nothing;
 a pin that cannot be recorded fails its conversion with MemoryError
 before the managed call. Each case runs in a child interpreter (the
 stand-in aborted on a released handle that a call then used)."""
@@ -11,6 +12,7 @@ import gc
 import io
 import json
 import os
+import random
 import signal
 import threading
 import time
@@ -51,7 +53,12 @@ IN_CHILD = ("a child thread's waiting call, its options re-initialised by the ch
 FORK_CASES = [(at, then) for at in AT_FORK for then in IN_CHILD]
 # How long a fork's child may take before it counts as hung.
 FORK_SECONDS = 20
-TABLES = {"waiting": WAITING, "room": ROOM_CASES, "fork": FORK_CASES}
+# The orphans of a fork's child: two calls on other threads each pin as
+# many wrappers, all of them re-initialised in one shuffled order, then the
+# process forks; what in the child releases them.
+ORPHANS_PER_CALL = 3000
+ORPHAN_ROADS = ("the child's first handle given up", "the child's first pinned call done")
+TABLES = {"waiting": WAITING, "room": ROOM_CASES, "fork": FORK_CASES, "orphans": ORPHAN_ROADS}
 
 
 def live():
@@ -79,7 +86,8 @@ class WaitingStream(io.BytesIO):
         return io.BytesIO.readinto(self, block)
 
 
-def marked_options():
+def tagged_options():
+    """Parse options tagged with a value their new object lacks (parse)."""
     options = z.FormulaParseOptions()
     options.parse = True
     return options
@@ -116,7 +124,7 @@ def stored_after_reinitialised():
     wrapper converted ahead of it: whether the store got the object the
     conversion found, and the wrapper a working new one."""
     target, items, new, plain, shared = fixture("list", 2)
-    wrapper = marked_options()
+    wrapper = tagged_options()
     fired = []
 
     def reinitialise():
@@ -162,7 +170,7 @@ def in_a_fork(action):
 
 
 def run_waiting(road):
-    other = marked_options()
+    other = tagged_options()
     if road == "another wrapper re-initialised 1,000 times":
         return while_waiting(lambda options: reinitialised(other, 1000))
     if road == "the waiting call's own options re-initialised":
@@ -182,7 +190,7 @@ def run_room(road, room, failing):
     then re-initialises every wrapper (pinned). The call's outcome, how
     many positions hold a wrapper's object, and how many of them the object
     their wrapper had."""
-    wrappers = [marked_options() for _ in range(room + 1)]
+    wrappers = [tagged_options() for _ in range(room + 1)]
     last = wrappers[-1].__init__
     fired = []
 
@@ -222,9 +230,9 @@ def run_room(road, room, failing):
         _testcapi.remove_mem_hooks()
     held = [target[position] for position in range(len(values))]
     stored = [item for item in held if isinstance(item, z.FormulaParseOptions)]
-    marked = [item for item in stored if item.parse]
-    result = [result, len(stored), len(marked)]
-    del held, stored, marked, target
+    tagged = [item for item in stored if item.parse]
+    result = [result, len(stored), len(tagged)]
+    del held, stored, tagged, target
     INTEROP_M.free_handle(shared)
     return result
 
@@ -276,7 +284,89 @@ def run_fork(at, then):
     return [result, [made, hangs]]
 
 
+class Finalised(object):
+    """Appends its number to `log` when it goes."""
+
+    def __init__(self, number, log):
+        self.number, self.log = number, log
+
+    def __del__(self):
+        self.log.append(self.number)
+
+
+def keeping(number, log):
+    """Load options whose managed object keeps a Finalised(number, log)
+    (in a list held by a managed list planted in its properties) until the
+    handle is released."""
+    options = z.LoadOptions()
+    keeper = support.control().new_list_from(b"arraylist", [[Finalised(number, log)]])
+    support.control().bag_store_object(support.handle(options), b"Keeper", keeper)
+    support.control().free_handle(keeper)
+    return options
+
+
+def released_in_the_child(road, log, order):
+    """In a fork's child: what `road` released, as its finalisers logged it,
+    against the order the handles were given up: how many went, whether
+    each went once, the first position out of order (None), the live
+    handles that went, and the stand-in's faults."""
+    before, faults, logged = live(), support.control().fault_count(), len(log)
+    if road == ORPHAN_ROADS[0]:
+        z.LoadOptions().__init__()
+    else:
+        load(saved_book(), z.LoadOptions())
+    went = log[logged:]
+    astray = next((k for k, (number, given_up) in enumerate(zip(went, order)) if number != given_up), None)
+    return [len(went), len(set(went)) == len(went), astray, before - live(),
+            support.control().fault_count() - faults]
+
+
+def run_orphans(road):
+    """Two slice stores on other threads wait in their last item's
+    conversion, each pinning ORPHANS_PER_CALL load options; every wrapper is
+    re-initialised, in one shuffled order across both stores, and the
+    process forks. The child's outcome (released_in_the_child); in the
+    parent, whether the stores then ended well, and whether each managed
+    object the wrappers held went once when the stores' lists went."""
+    log, stores, wrappers = [], [], []
+    for call in range(2):
+        target, items, new, plain, shared = fixture("list", ORPHANS_PER_CALL + 1)
+        own = [keeping(call * ORPHANS_PER_CALL + k, log) for k in range(ORPHANS_PER_CALL)]
+        started, go = threading.Event(), threading.Event()
+
+        def wait(started=started, go=go):
+            started.set()
+            go.wait(60)
+        values = own + [asking_class(str, wait, "x")]
+        done = []
+        thread = threading.Thread(target=lambda target=target, values=values, done=done: done.append(
+            target.__setitem__(slice(0, len(values)), values)))
+        thread.start()
+        started.wait(60)
+        stores.append((thread, go, done, shared))
+        wrappers += own
+        del target, values
+    order = list(range(len(wrappers)))
+    random.Random(79).shuffle(order)
+    try:
+        for number in order:
+            wrappers[number].__init__()
+        child = in_a_fork(lambda: released_in_the_child(road, log, order))
+    finally:
+        for thread, go, done, shared in stores:
+            go.set()
+            thread.join(60)
+    ended = [done == [None] for thread, go, done, shared in stores]
+    for thread, go, done, shared in stores:
+        INTEROP_M.free_handle(shared)
+    del stores, wrappers
+    gc.collect()
+    return [child, ended, sorted(log) == sorted(order)]
+
+
 def run_case(table, case):
+    if table == "orphans":
+        return run_orphans(case)
     if table == "fork":
         return run_fork(*case)
     return run_waiting(case) if table == "waiting" else run_room(*case)
@@ -328,6 +418,16 @@ class ForkTests(unittest.TestCase):
                 self.assertEqual(outcomes[index], expected_fork(at, then))
 
 
+class OrphanTests(unittest.TestCase):
+    def test_a_forks_child_releases_each_orphan_once_in_the_order_given_up(self):
+        outcomes = support.cases_in_children("test_handle_pins", ("orphans",), len(ORPHAN_ROADS))
+        orphans = 2 * ORPHANS_PER_CALL
+        for index, road in enumerate(ORPHAN_ROADS):
+            with self.subTest(road=road):
+                self.assertEqual(outcomes[index], [[[["ok", [orphans, True, None, orphans, 0]], 0], [True, True], True],
+                                                   0, 0])
+
+
 class WaitingCallTests(unittest.TestCase):
     def test_only_what_a_waiting_call_converted_is_kept(self):
         outcomes = support.cases_in_children("test_handle_pins", ("waiting",), len(WAITING))
@@ -344,7 +444,7 @@ class FullRoomTests(unittest.TestCase):
         for index, (road, room, failing) in enumerate(ROOM_CASES):
             with self.subTest(road=road, room=room, failing=failing):
                 self.assertNotEqual(outcomes[index][0], "died")
-                (result, stored, marked), added, faults = outcomes[index]
+                (result, stored, tagged), added, faults = outcomes[index]
                 self.assertEqual((added, faults), (0, 0))
                 # the pin's MemoryError, or a conversion's own failure as
                 # its allocation fails (the any-value converter's imports)
@@ -356,7 +456,7 @@ class FullRoomTests(unittest.TestCase):
                 # found; a failure ends the conversions, the items ahead of
                 # it stored (ahead of the wrapper after the room, when its
                 # conversion or pin failed)
-                self.assertEqual(marked, stored)
+                self.assertEqual(tagged, stored)
                 self.assertIn(stored, (room + 1,) if result == "ok" else (room, room + 1))
         for room in (8, 16):
             with self.subTest(road="pinned with the room full", room=room):
