@@ -25,7 +25,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 RESULTS = os.path.join(HERE, "results", "fork-orphans.md")
 SMALL, LARGE = 10000, 100000
-ROUNDS = {SMALL: 5, LARGE: 3}
+# Rounds of 100,000 orphans, each after rounds of 10,000.
+LARGE_ROUNDS, SMALL_PER_LARGE = 3, 2
 
 
 class Waiting(str):
@@ -102,8 +103,8 @@ def measure():
     best = {SMALL: None, LARGE: None}
     # Rounds of both sizes in turn, so that both meet the same load of the
     # machine; the best of each.
-    for _ in range(ROUNDS[LARGE]):
-        for count in [SMALL] * (ROUNDS[SMALL] // ROUNDS[LARGE] + 1) + [LARGE]:
+    for _ in range(LARGE_ROUNDS):
+        for count in [SMALL] * SMALL_PER_LARGE + [LARGE]:
             taken = one_round(count) / count
             best[count] = taken if best[count] is None else min(best[count], taken)
     print(json.dumps({"python": sys.version.split()[0], "small": best[SMALL], "large": best[LARGE]}))
@@ -125,14 +126,13 @@ def main():
                           check=True)
     figures = json.loads(done.stdout.strip().splitlines()[-1])
     small, large = figures["small"], figures["large"]
-    rounds = ROUNDS[SMALL] // ROUNDS[LARGE] + 1
     lines = ["# What a fork's child pays to release its orphans", "",
              "Written by bench/fork_orphans.py on %s (Python %s): a slice store of n wrappers waits on another "
              "thread in its last item's conversion, every wrapper is re-initialised (the n handles parked), then "
              "the process forks; the child's first handle given up releases the n orphans. Per orphan, the best "
              "of %d rounds of %s orphans and of %d rounds of %s." % (
-                 datetime.date.today().isoformat(), figures["python"], rounds * ROUNDS[LARGE], "{:,}".format(SMALL),
-                 ROUNDS[LARGE], "{:,}".format(LARGE)), "",
+                 datetime.date.today().isoformat(), figures["python"], SMALL_PER_LARGE * LARGE_ROUNDS,
+                 "{:,}".format(SMALL), LARGE_ROUNDS, "{:,}".format(LARGE)), "",
              "| orphans | the child's release | per orphan |", "|---:|---:|---:|",
              "| %s | %.1f ms | %.2f µs |" % ("{:,}".format(SMALL), small * SMALL * 1e3, small * 1e6),
              "| %s | %.1f ms | %.2f µs |" % ("{:,}".format(LARGE), large * LARGE * 1e3, large * 1e6), "",
