@@ -326,6 +326,12 @@ class VariantModuleTests(unittest.TestCase):
     def imports_in(self, value):
         """The value's conversion and the names builtins.__import__ was
         called with during it, in order."""
+        return self.imports_during(lambda: convert("variant", value))
+
+    @staticmethod
+    def imports_during(run):
+        """What run() gives and the names builtins.__import__ was called
+        with while it ran, in order."""
         imported = builtins.__import__
         seen = []
 
@@ -334,7 +340,7 @@ class VariantModuleTests(unittest.TestCase):
             return imported(name, *arguments, **keywords)
         builtins.__import__ = recording
         try:
-            return convert("variant", value), seen
+            return run(), seen
         finally:
             builtins.__import__ = imported
 
@@ -536,19 +542,15 @@ class VariantModuleTests(unittest.TestCase):
                 busy.__dict__.update(vars(real))
                 busy.__spec__ = types.SimpleNamespace(_initializing=True)
                 sys.modules[name] = busy
-                imported = builtins.__import__
-                seen = []
 
-                def recording(module, *arguments, **keywords):
-                    seen.append(module)
-                    return imported(module, *arguments, **keywords)
-                builtins.__import__ = recording
-                try:
+                def conversion():
                     found = convert("variant", value)
                     if name == "datetime":
                         self.assertEqual(convert("read_datetime", value), (1, 637134336000000000, -1))
+                    return found
+                try:
+                    found, seen = self.imports_during(conversion)
                 finally:
-                    builtins.__import__ = imported
                     busy.__spec__ = done
                 self.assertEqual((found, seen), (kind, [name]))
 
