@@ -392,7 +392,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* sq_item(PyObject* self, Py_ssize_t index) { return item_at(self, index); }
 
     static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
-        DeferredReleases releases(1);
+        ReleaseScope releases(ReleaseScope::Order::kAsLetGo, 1);
         if (!releases.ready()) return -1;
         if (item == nullptr && Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
@@ -408,10 +408,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if constexpr (!Ops::kFixedLength) {
             if (item == nullptr)
                 return protocol::status_result(
-                    releases.held([&] { return Ops::host().RemoveAt(handle, int32_t(index)); }));
+                    releases.collect([&] { return Ops::host().RemoveAt(handle, int32_t(index)); }));
         }
         return protocol::status_result(
-            releases.held([&] { return Ops::host().SqSetItem(handle, int32_t(index), &value); }));
+            releases.collect([&] { return Ops::host().SqSetItem(handle, int32_t(index), &value); }));
     }
 
     // A slice selected against the length asked after its parts were
@@ -540,8 +540,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         // first to last), an extended deletion's lowest first (the managed
         // side removes from the highest).
         const bool reversed = (item == nullptr) == (slice.step != 1);
-        DeferredReleases releases(slice.count,
-                                  reversed ? DeferredReleases::Order::kLastFirst : DeferredReleases::Order::kAsLetGo);
+        ReleaseScope releases(reversed ? ReleaseScope::Order::kLastFirst : ReleaseScope::Order::kAsLetGo,
+                              slice.count);
         if (!releases.ready()) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count, releases);
         return assign_slice(self, item, slice, releases);
@@ -552,7 +552,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static int32_t step32(Py_ssize_t step) { return protocol::clamp32(step); }
 
     static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count,
-                            DeferredReleases& releases) {
+                            ReleaseScope& releases) {
         if constexpr (Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
@@ -563,7 +563,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             }
             if (Ops::kRunFromLowest && step == -1) start -= count - 1;
             if (start < 0) start = 0;
-            releases.held(
+            releases.collect(
                 [&] { Ops::host().MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step)); });
             return managed_call_failed() ? -1 : 0;
         }
@@ -617,13 +617,13 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // through the range-tested store, since the managed side itself may
     // run Python code as it reads a value (which may remove an item ahead
     // of the positions still to store, which then name other items; the
-    // values it lets go wait for the operation's end, DeferredReleases):
+    // values it lets go wait for the operation's end, ReleaseScope):
     // the length is asked again after the last store. A list that changed
     // gives ValueError, the positions stored before keeping their new
     // values. An array's positions cannot go stale: its stores are the
     // unchecked ones. False with the error pending.
     static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice,
-                             DeferredReleases& releases) {
+                             ReleaseScope& releases) {
         return same_length(self, slice.length) && stores(self, values, count, slice, releases);
     }
 
@@ -631,13 +631,13 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // The list's own handle is read at each store: a store may run Python
     // code (a replaced item's finaliser) that initialises the list again.
     static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice,
-                       DeferredReleases& releases) {
+                       ReleaseScope& releases) {
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
             if constexpr (Ops::kFixedLength) {
-                releases.held([&] { Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]); });
+                releases.collect([&] { Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]); });
                 if (managed_call_failed()) return false;
-            } else if (protocol::status_result(releases.held([&] {
+            } else if (protocol::status_result(releases.collect([&] {
                            return Ops::host().SqSetItem(clr_handle(self), position, &values[k]);
                        }),
                                                nullptr) < 0) {
@@ -652,7 +652,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // them, then its error is raised as it was, unless a step of those
     // stores fails too (protocol::settle says which goes on).
     __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
-                                                           const Selection& slice, DeferredReleases& releases) {
+                                                           const Selection& slice, ReleaseScope& releases) {
         if (failed == 0) return -1;
         FetchedError held;
         const bool same = same_length(self, slice.length);
@@ -670,7 +670,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // it fails too (an item that does not convert, no room for the values:
     // protocol::settle).
     __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice,
-                                                             DeferredReleases& releases) {
+                                                             ReleaseScope& releases) {
         FetchedError fetch;
         const Py_ssize_t n = PyList_GET_SIZE(fetched);
         Values values;
@@ -696,7 +696,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // Out of line: every slice assignment of a source that the managed side
     // did not take ends here.
     __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice,
-                                                     DeferredReleases& releases) {
+                                                     ReleaseScope& releases) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
         if (!values.reserve(n)) return -1;
@@ -706,7 +706,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         return store_values(self, values, n, slice, releases) ? 0 : -1;
     }
 
-    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice, DeferredReleases& releases) {
+    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice, ReleaseScope& releases) {
         const Py_ssize_t count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* items = protocol::held_items(source);
@@ -728,7 +728,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         VariantArg record;
         if (managed_source(source, &record)) {
             if (!same_length(self, slice.length)) return -1;
-            const int32_t done = releases.held([&] {
+            const int32_t done = releases.collect([&] {
                 return Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start), int32_t(count),
                                               step32(slice.step));
             });
@@ -753,12 +753,12 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // by then, as a Python list's items go to it after its __init__.
     // An item converted, then added: by extend with the releases of its
     // scope held, by append (which replaces nothing) without one.
-    static bool add(PyObject* self, PyObject* item, DeferredReleases* releases) {
+    static bool add(PyObject* self, PyObject* item, ReleaseScope* releases) {
         Value value;
         if (!Ops::convert(item, &value)) return false;
         const auto call = [&] { Ops::host().Add(clr_handle(self), &value); };
         if (releases != nullptr)
-            releases->held(call);
+            releases->collect(call);
         else
             call();
         return !managed_call_failed();
@@ -784,24 +784,24 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* insert(PyObject* self, PyObject* args) {
-        DeferredReleases releases;
+        ReleaseScope releases(ReleaseScope::Order::kAsLetGo);
         Py_ssize_t index;
         Value value;
         int32_t at;
         if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value) || !position(index, &at))
             return nullptr;
-        releases.held([&] { Ops::host().Insert(clr_handle(self), at, &value); });
+        releases.collect([&] { Ops::host().Insert(clr_handle(self), at, &value); });
         return none_unless_error();
     }
 
     // Reserves room for `count` more items where the managed side wants it.
-    static bool reserve(ClrHandle handle, Py_ssize_t count, DeferredReleases& releases) {
+    static bool reserve(ClrHandle handle, Py_ssize_t count, ReleaseScope& releases) {
         if constexpr (Ops::kReserves) {
             if (count > INT32_MAX) {
                 raise_clr_range_error(PyExc_OverflowError, "value", true, "Int32");
                 return false;
             }
-            releases.held([&] { Ops::host().EnsureCapacity(handle, int32_t(count)); });
+            releases.collect([&] { Ops::host().EnsureCapacity(handle, int32_t(count)); });
             return !managed_call_failed();
         } else {
             return true;
@@ -809,10 +809,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* extend(PyObject* self, PyObject* other) {
-        DeferredReleases releases;
+        ReleaseScope releases(ReleaseScope::Order::kAsLetGo);
         VariantArg record;
         if (managed_source(other, &record)) {
-            const int32_t done = releases.held([&] { return Ops::host().SqInplaceConcat(clr_handle(self), &record); });
+            const int32_t done =
+                releases.collect([&] { return Ops::host().SqInplaceConcat(clr_handle(self), &record); });
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
         }
@@ -874,11 +875,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* remove(PyObject* self, PyObject* item) {
-        DeferredReleases releases(1);
+        ReleaseScope releases(ReleaseScope::Order::kAsLetGo, 1);
         if (!releases.ready()) return nullptr;
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
-        const int32_t removed = releases.held([&] { return Ops::host().Remove(clr_handle(self), &value); });
+        const int32_t removed = releases.collect([&] { return Ops::host().Remove(clr_handle(self), &value); });
         if (managed_call_failed()) return nullptr;
         if (removed != 0) Py_RETURN_NONE;
         PyErr_SetString(PyExc_ValueError, "list.remove(x): x not in list");
@@ -886,7 +887,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* pop(PyObject* self, PyObject* args) {
-        DeferredReleases releases(1);
+        ReleaseScope releases(ReleaseScope::Order::kAsLetGo, 1);
         if (!releases.ready()) return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
@@ -901,7 +902,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         const int32_t flag = Ops::kPopFlagCounts ? int32_t(given) : has_index ? 1 : 0;
         PyObject* item = nullptr;
         const int32_t status =
-            releases.held([&] { return Ops::host().Pop(clr_handle(self), flag, int32_t(index), &item); });
+            releases.collect([&] { return Ops::host().Pop(clr_handle(self), flag, int32_t(index), &item); });
         if (status == 1 && !managed_call_failed()) {
             PyErr_SetString(PyExc_IndexError, "pop from empty list");
             return nullptr;
@@ -911,8 +912,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
 
     static PyObject* clear(PyObject* self, PyObject*) {
         // The managed side clears first to last, a Python list last to first.
-        DeferredReleases releases(DeferredReleases::Order::kLastFirst);
-        releases.held([&] { Ops::host().Clear(clr_handle(self)); });
+        ReleaseScope releases(ReleaseScope::Order::kLastFirst);
+        releases.collect([&] { Ops::host().Clear(clr_handle(self)); });
         return none_unless_error();
     }
 

@@ -235,10 +235,12 @@ struct Array {
     }
 
     // ----------------------------------------------------------- readers
+    // Entries handed to the managed side that run Python code: each with
+    // no collecting scope (runtime/releases.h).
     using Value = typename E::Value;
     static int32_t fetch_failed() { return PyErr_ExceptionMatches(PyExc_IndexError) ? -2 : -1; }
     static int32_t list_get_item(PyObject* list, int32_t index, Value* element) {
-        DeferredReleases::PythonCode code;
+        ReleaseScope::Collecting none(nullptr);
         PyObject* item = PyList_GetItem(list, index);
         if (item == nullptr) return fetch_failed();
         E::reset(*element);
@@ -246,7 +248,7 @@ struct Array {
         return PyShlList_ReleaseConverted(list, index, item, converted) ? 0 : -1;
     }
     static int32_t sequence_get_item(PyObject* sequence, int32_t index, PyObject** held, Value* element) {
-        DeferredReleases::PythonCode code;
+        ReleaseScope::Collecting none(nullptr);
         PyObject* item = PySequence_GetItem(sequence, index);
         if (item == nullptr) return fetch_failed();
         E::reset(*element);
