@@ -166,7 +166,6 @@ struct ArrayOps {
         return E::from_py(object, value);
     }
     static ClrHandle handle_of(const Value& value) { return E::handle_of(value); }
-    static ArrayCalls<A> host() { return {}; }
     static int32_t length(ClrHandle array) { return ArrayProxy<A>::get_instance().sq_length(array); }
     static constexpr bool kEnumerated = false;
     static constexpr bool kFixedLength = true;
@@ -176,6 +175,15 @@ struct ArrayOps {
     static constexpr bool kWideRefused = false;
     static constexpr bool kPopFlagCounts = false;
     static constexpr bool element_refused() { return false; }
+
+private:
+    // The calls, reached by the list protocol only through
+    // protocol::Entries and ListChange (frame/protocols.h).
+    static ArrayCalls<A> host() { return {}; }
+    template <typename>
+    friend struct protocol::Entries;
+    template <typename>
+    friend class ::ListChange;
 };
 
 template <typename A>

@@ -7,18 +7,20 @@
 // cannot move the positions the operation still has to store.
 //
 // The scope collects only while one of the operation's own managed calls
-// runs (collect(): the thread's collecting scope is set for the call,
-// frame/protocols.h). While Python code runs in the operation (a
-// conversion, a fetch from a Python source, an __index__) or is entered
-// from a managed call through a callback (every entry handed to the
-// managed side that runs Python code runs inside a Collecting of none,
-// python_entry), no scope collects on that thread: its releases go at
-// once, as outside any operation, and a list operation that code runs is
-// a scope of its own, released at its own end. No Python code runs while
-// a scope collects, so no scope is ever opened inside another's
-// collecting: one scope collects on a thread at a time. The state is the
-// thread's (a finaliser or a conversion that waits for the interpreter
-// lock lets other threads run operations of their own meanwhile).
+// runs (collect(): the thread's collecting scope is set for the call):
+// the list protocol reaches the entries that let items go only through
+// the scope of its operation (ListChange, frame/protocols.h). While
+// Python code runs in the operation (a conversion, a fetch from a Python
+// source, an __index__) or is entered from a managed call through a
+// callback (every entry handed to the managed side that runs Python code
+// runs inside a Collecting of none, python_entry), no scope collects on
+// that thread: its releases go at once, as outside any operation, and a
+// list operation that code runs is a scope of its own, released at its
+// own end. No Python code runs while a scope collects, so no scope is
+// ever opened inside another's collecting: one scope collects on a thread
+// at a time. The state is the thread's (a finaliser or a conversion that
+// waits for the interpreter lock lets other threads run operations of
+// their own meanwhile).
 //
 // A reference that is not an object's last is released at once: that runs
 // no Python code.
@@ -26,7 +28,7 @@
 // The releases go in the order a Python list lets the same items go: the
 // order they were let go, or (Order::kLastFirst, where the managed side
 // lets them go first to last and a Python list the other way) the
-// reverse. frame/protocols.h gives each operation its order.
+// reverse. frame/protocols.h names the operations and their orders.
 //
 // Room: the operation reserves room for the releases it expects (one for
 // each item it replaces or removes) before its first managed call. More
