@@ -191,7 +191,7 @@ void ReleaseScope::keep(PyObject* object) noexcept {
 
 void ReleaseScope::release(PyObject* object) noexcept {
     if (object == nullptr) return;
-    ReleaseScope* scope = open_ != 0 && Py_REFCNT(object) == 1 ? t_collecting : nullptr;
+    ReleaseScope* scope = open_ != 0 ? t_collecting : nullptr;
     if (scope == nullptr)
         Py_DECREF(object);
     else

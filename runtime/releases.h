@@ -22,8 +22,10 @@
 // waits for the interpreter lock lets other threads run operations of
 // their own meanwhile).
 //
-// A reference that is not an object's last is released at once: that runs
-// no Python code.
+// Every reference a collecting call lets go is kept, not only an
+// object's last: one object at several of the positions an operation
+// lets go then goes where a Python list lets its last reference go
+// (releasing a reference that is not an object's last runs no code).
 //
 // The releases go in the order a Python list lets the same items go: the
 // order they were let go, or (Order::kLastFirst, where the managed side
