@@ -13,14 +13,15 @@
 // Python code runs in the operation (a conversion, a fetch from a Python
 // source, an __index__) or is entered from a managed call through a
 // callback (every entry handed to the managed side that runs Python code
-// runs inside a Collecting of none, python_entry), no scope collects on
-// that thread: its releases go at once, as outside any operation, and a
-// list operation that code runs is a scope of its own, released at its
-// own end. No Python code runs while a scope collects, so no scope is
-// ever opened inside another's collecting: one scope collects on a thread
-// at a time. The state is the thread's (a finaliser or a conversion that
-// waits for the interpreter lock lets other threads run operations of
-// their own meanwhile).
+// runs inside a Collecting of none: python_entry, and the generic array
+// readers of generic/arrays.h), no scope collects on that thread: its
+// releases go at once, as outside any operation, and a list operation
+// that code runs is a scope of its own, released at its own end. No
+// Python code runs while a scope collects, so no scope is ever opened
+// inside another's collecting: one scope collects on a thread at a time.
+// The state is the thread's (a finaliser or a conversion that waits for
+// the interpreter lock lets other threads run operations of their own
+// meanwhile).
 //
 // Every reference a collecting call lets go is kept, not only an
 // object's last: one object at several of the positions an operation
