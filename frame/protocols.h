@@ -648,9 +648,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         // Room for the items replaced or removed.
         using protocol::Change;
         const bool step1 = slice.step == 1;
-        const Change kind = item == nullptr ? step1 ? Change::kSliceDeletion : Change::kExtendedSliceDeletion
-                            : step1         ? Change::kSliceStore
-                                            : Change::kExtendedSliceStore;
+        const Change kind = item == nullptr ? (step1 ? Change::kSliceDeletion : Change::kExtendedSliceDeletion)
+                                            : (step1 ? Change::kSliceStore : Change::kExtendedSliceStore);
         ListChange<Ops> change(kind, slice.count);
         if (!change.ready()) return -1;
         if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count, change);
