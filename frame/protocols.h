@@ -5,7 +5,9 @@
 //   static int convert(PyObject*, Value*);  the "O&" converter of one value
 //   static ClrHandle handle_of(const Value&); the wrapper's handle a
 //                                           converted value names, or null
-//   static const H& host();                 the proxy with the list members
+//   static const H& host();                 the proxy with the list members,
+//                                           private to protocol::Entries
+//                                           and ListChange (its friends)
 //   static int32_t length(ClrHandle);       the item count
 //   static constexpr bool kEnumerated;      read by enumeration (no
 //                                           positional access), else by
@@ -222,6 +224,68 @@ inline int status_result(int32_t status, const char* range_message = "list index
     return -1;
 }
 
+// The list operations whose managed calls let items go, each with the
+// order its release scope gives them (runtime/releases.h): a Python
+// list's, against the order the managed side lets them go in. Every other
+// managed call lets nothing go: the reads, sort() and reverse() move no
+// item out, and append(), extend(), += and insert() add (a Python list
+// lets nothing go in them either). The order table of the tests
+// (tests/python/test_list_python_code.py) has a row for each.
+enum class Change {
+    kItemStore,              // x[i] = v
+    kItemDeletion,           // del x[i]
+    kRemove,                 // x.remove(v)
+    kPop,                    // x.pop(i)
+    kSliceStore,             // x[a:b] = ...
+    kExtendedSliceStore,     // x[a:b:s] = ..., s != 1
+    kSliceDeletion,          // del x[a:b]
+    kExtendedSliceDeletion,  // del x[a:b:s], s != 1
+    kClear,                  // x.clear()
+    kRepeat,                 // x *= n (n < 1 lets every item go)
+};
+
+constexpr ReleaseScope::Order release_order(Change change) {
+    switch (change) {
+        case Change::kSliceStore:             // stored first to last, a list's last to first
+        case Change::kExtendedSliceDeletion:  // removed from the highest, a list's from the lowest
+        case Change::kClear:                  // cleared first to last, a list's last to first
+        case Change::kRepeat:                 // as clear()
+            return ReleaseScope::Order::kLastFirst;
+        case Change::kItemStore:
+        case Change::kItemDeletion:
+        case Change::kRemove:
+        case Change::kPop:                 // one item
+        case Change::kExtendedSliceStore:  // stored in the slice's order, as a list lets them go
+        case Change::kSliceDeletion:       // removed from the highest, as a list lets them go
+            break;
+    }
+    return ReleaseScope::Order::kAsLetGo;
+}
+
+// The host's entries that let nothing go: the protocol's only road to
+// the host (Ops::host() is private to this and ListChange) but for those
+// that let items go, which it reaches through a ListChange alone.
+template <typename Ops>
+struct Entries {
+#define ZAVIZ_ENTRY(name)                                                           \
+    template <typename... Args>                                                     \
+    __attribute__((always_inline)) static decltype(auto) name(Args... args) {      \
+        return Ops::host().name(args...);                                           \
+    }
+    ZAVIZ_ENTRY(SqGetItem)
+    ZAVIZ_ENTRY(SqGetItemNoCheck)
+    ZAVIZ_ENTRY(SqContains)
+    ZAVIZ_ENTRY(CountOf)
+    ZAVIZ_ENTRY(IndexBy)
+    ZAVIZ_ENTRY(Sort)
+    ZAVIZ_ENTRY(Reverse)
+    ZAVIZ_ENTRY(Add)
+    ZAVIZ_ENTRY(Insert)
+    ZAVIZ_ENTRY(EnsureCapacity)
+    ZAVIZ_ENTRY(SqInplaceConcat)
+#undef ZAVIZ_ENTRY
+};
+
 }  // namespace protocol
 
 // len(), `in`, count(), +, * and copy(): what every collection offers.
@@ -249,7 +313,7 @@ struct CollectionProtocol {
     static int sq_contains(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return -1;
-        const int32_t answer = Ops::host().SqContains(clr_handle(self), &value);
+        const int32_t answer = protocol::Entries<Ops>::SqContains(clr_handle(self), &value);
         if (managed_call_failed()) return -1;
         return answer != 0 ? 1 : 0;
     }
@@ -262,7 +326,7 @@ struct CollectionProtocol {
     static PyObject* count(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
-        const int32_t found = Ops::host().CountOf(clr_handle(self), &value);
+        const int32_t found = protocol::Entries<Ops>::CountOf(clr_handle(self), &value);
         if (managed_call_failed()) return nullptr;
         return PyLong_FromLong(found);
     }
@@ -277,11 +341,11 @@ struct CollectionProtocol {
     // null with the error pending.
     __attribute__((always_inline)) static PyObject* read_at(ClrHandle handle, Py_ssize_t index) {
         if constexpr (Ops::kFixedLength) {
-            PyObject* item = Ops::host().SqGetItemNoCheck(handle, int32_t(index));
+            PyObject* item = protocol::Entries<Ops>::SqGetItemNoCheck(handle, int32_t(index));
             return read_failed(item) ? nullptr : item;
         } else {
             PyObject* item = nullptr;
-            const int32_t status = Ops::host().SqGetItem(handle, int32_t(index), &item);
+            const int32_t status = protocol::Entries<Ops>::SqGetItem(handle, int32_t(index), &item);
             return protocol::item_answer<Ops::kTestedItems>(status, item, nullptr);
         }
     }
@@ -383,6 +447,55 @@ struct CollectionProtocol {
     }
 };
 
+// One list operation's release scope with the managed entries that let
+// items go (protocol::Change): the protocol reaches those entries only
+// through the ListChange of the operation, so that every call of one runs
+// with the operation's scope collecting what it lets go. Each takes the
+// list's handle as the caller reads it just before the call.
+template <typename Ops>
+class ListChange {
+public:
+    using Value = typename Ops::Value;
+
+    // The scope of `change`, with room for `expected` releases; check
+    // ready().
+    explicit ListChange(protocol::Change change, Py_ssize_t expected = 0) noexcept
+        : scope_(protocol::release_order(change), expected) {}
+
+    bool ready() const { return scope_.ready(); }
+
+    int32_t SqSetItem(ClrHandle list, int32_t index, const Value* value) {
+        return scope_.collect([&] { return Ops::host().SqSetItem(list, index, value); });
+    }
+    void SqSetItemNoCheck(ClrHandle list, int32_t index, const Value* value) {
+        scope_.collect([&] { Ops::host().SqSetItemNoCheck(list, index, value); });
+    }
+    int32_t MpSetItems(ClrHandle list, const VariantArg* source, int32_t start, int32_t count, int32_t step) {
+        return scope_.collect([&] { return Ops::host().MpSetItems(list, source, start, count, step); });
+    }
+    int32_t RemoveAt(ClrHandle list, int32_t index) {
+        return scope_.collect([&] { return Ops::host().RemoveAt(list, index); });
+    }
+    void MpRemoveItems(ClrHandle list, int32_t start, int32_t count, int32_t step) {
+        scope_.collect([&] { Ops::host().MpRemoveItems(list, start, count, step); });
+    }
+    int32_t Remove(ClrHandle list, const Value* value) {
+        return scope_.collect([&] { return Ops::host().Remove(list, value); });
+    }
+    int32_t Pop(ClrHandle list, int32_t flag, int32_t index, PyObject** item) {
+        return scope_.collect([&] { return Ops::host().Pop(list, flag, index, item); });
+    }
+    void Clear(ClrHandle list) {
+        scope_.collect([&] { Ops::host().Clear(list); });
+    }
+    void SqInplaceRepeat(ClrHandle list, int32_t count) {
+        scope_.collect([&] { Ops::host().SqInplaceRepeat(list, count); });
+    }
+
+private:
+    ReleaseScope scope_;
+};
+
 // Positional access, slices and the list methods on top of the collection.
 template <typename Ops>
 struct ListProtocol : CollectionProtocol<Ops> {
@@ -392,8 +505,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static PyObject* sq_item(PyObject* self, Py_ssize_t index) { return item_at(self, index); }
 
     static int sq_ssitem(PyObject* self, Py_ssize_t index, PyObject* item) {
-        DeferredReleases releases(1);
-        if (!releases.ready()) return -1;
+        ListChange<Ops> change(item == nullptr ? protocol::Change::kItemDeletion : protocol::Change::kItemStore, 1);
+        if (!change.ready()) return -1;
         if (item == nullptr && Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
@@ -406,12 +519,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         const ClrHandle handle = clr_handle(self);
         if constexpr (!Ops::kFixedLength) {
-            if (item == nullptr)
-                return protocol::status_result(
-                    releases.held([&] { return Ops::host().RemoveAt(handle, int32_t(index)); }));
+            if (item == nullptr) return protocol::status_result(change.RemoveAt(handle, int32_t(index)));
         }
-        return protocol::status_result(
-            releases.held([&] { return Ops::host().SqSetItem(handle, int32_t(index), &value); }));
+        return protocol::status_result(change.SqSetItem(handle, int32_t(index), &value));
     }
 
     // A slice selected against the length asked after its parts were
@@ -508,7 +618,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             return nullptr;
         }
         PyObject* item = nullptr;
-        const int32_t status = Ops::host().SqGetItem(clr_handle(self), int32_t(index), &item);
+        const int32_t status = protocol::Entries<Ops>::SqGetItem(clr_handle(self), int32_t(index), &item);
         return protocol::item_answer<Ops::kTestedItems>(status, item, "list index out of range");
     }
 
@@ -535,16 +645,15 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         Selection slice;
         if (!slice_key(self, key, &slice)) return -1;
-        // Room for the items replaced or removed, let go in a Python list's
-        // order: a step-1 store's last to first (the managed side stores
-        // first to last), an extended deletion's lowest first (the managed
-        // side removes from the highest).
-        const bool reversed = (item == nullptr) == (slice.step != 1);
-        DeferredReleases releases(slice.count,
-                                  reversed ? DeferredReleases::Order::kLastFirst : DeferredReleases::Order::kAsLetGo);
-        if (!releases.ready()) return -1;
-        if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count, releases);
-        return assign_slice(self, item, slice, releases);
+        // Room for the items replaced or removed.
+        using protocol::Change;
+        const bool step1 = slice.step == 1;
+        const Change kind = item == nullptr ? (step1 ? Change::kSliceDeletion : Change::kExtendedSliceDeletion)
+                                            : (step1 ? Change::kSliceStore : Change::kExtendedSliceStore);
+        ListChange<Ops> change(kind, slice.count);
+        if (!change.ready()) return -1;
+        if (item == nullptr) return delete_slice(self, slice.start, slice.step, slice.count, change);
+        return assign_slice(self, item, slice, change);
     }
 
     // A step beyond int32 selects at most one item, where it does not
@@ -552,7 +661,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     static int32_t step32(Py_ssize_t step) { return protocol::clamp32(step); }
 
     static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t count,
-                            DeferredReleases& releases) {
+                            ListChange<Ops>& change) {
         if constexpr (Ops::kFixedLength) {
             PyErr_SetString(PyExc_ValueError, "elements removing not supported");
             return -1;
@@ -563,8 +672,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             }
             if (Ops::kRunFromLowest && step == -1) start -= count - 1;
             if (start < 0) start = 0;
-            releases.held(
-                [&] { Ops::host().MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step)); });
+            change.MpRemoveItems(clr_handle(self), int32_t(start), int32_t(count), step32(step));
             return managed_call_failed() ? -1 : 0;
         }
     }
@@ -617,30 +725,28 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // through the range-tested store, since the managed side itself may
     // run Python code as it reads a value (which may remove an item ahead
     // of the positions still to store, which then name other items; the
-    // values it lets go wait for the operation's end, DeferredReleases):
+    // values it lets go wait for the operation's end, ListChange):
     // the length is asked again after the last store. A list that changed
     // gives ValueError, the positions stored before keeping their new
     // values. An array's positions cannot go stale: its stores are the
     // unchecked ones. False with the error pending.
     static bool store_values(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice,
-                             DeferredReleases& releases) {
-        return same_length(self, slice.length) && stores(self, values, count, slice, releases);
+                             ListChange<Ops>& change) {
+        return same_length(self, slice.length) && stores(self, values, count, slice, change);
     }
 
     // store_values' stores, once the list had its length.
     // The list's own handle is read at each store: a store may run Python
     // code (a replaced item's finaliser) that initialises the list again.
     static bool stores(PyObject* self, Values& values, Py_ssize_t count, const Selection& slice,
-                       DeferredReleases& releases) {
+                       ListChange<Ops>& change) {
         for (Py_ssize_t k = 0; k < count; ++k) {
             const int32_t position = int32_t(slice.start + k * slice.step);
             if constexpr (Ops::kFixedLength) {
-                releases.held([&] { Ops::host().SqSetItemNoCheck(clr_handle(self), position, &values[k]); });
+                change.SqSetItemNoCheck(clr_handle(self), position, &values[k]);
                 if (managed_call_failed()) return false;
-            } else if (protocol::status_result(releases.held([&] {
-                           return Ops::host().SqSetItem(clr_handle(self), position, &values[k]);
-                       }),
-                                               nullptr) < 0) {
+            } else if (protocol::status_result(change.SqSetItem(clr_handle(self), position, &values[k]), nullptr) <
+                       0) {
                 return false;
             }
         }
@@ -652,11 +758,11 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // them, then its error is raised as it was, unless a step of those
     // stores fails too (protocol::settle says which goes on).
     __attribute__((cold, noinline)) static int store_ahead(PyObject* self, Values& values, Py_ssize_t failed,
-                                                           const Selection& slice, DeferredReleases& releases) {
+                                                           const Selection& slice, ListChange<Ops>& change) {
         if (failed == 0) return -1;
         FetchedError held;
         const bool same = same_length(self, slice.length);
-        if (same && stores(self, values, failed, slice, releases))
+        if (same && stores(self, values, failed, slice, change))
             held.restore();
         else
             protocol::settle(held, same);
@@ -670,7 +776,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // it fails too (an item that does not convert, no room for the values:
     // protocol::settle).
     __attribute__((cold, noinline)) static int store_fetched(PyObject* self, PyObject* fetched, const Selection& slice,
-                                                             DeferredReleases& releases) {
+                                                             ListChange<Ops>& change) {
         FetchedError fetch;
         const Py_ssize_t n = PyList_GET_SIZE(fetched);
         Values values;
@@ -681,7 +787,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
             fetch.restore();
         else
             protocol::settle(fetch, true);
-        return store_ahead(self, values, k, slice, releases);
+        return store_ahead(self, values, k, slice, change);
     }
 
     // Stores the items of a list or tuple of its own (nothing else changes
@@ -696,23 +802,23 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // Out of line: every slice assignment of a source that the managed side
     // did not take ends here.
     __attribute__((noinline)) static int store_items(PyObject* self, PyObject* fast, const Selection& slice,
-                                                     DeferredReleases& releases) {
+                                                     ListChange<Ops>& change) {
         const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast);
         Values values;
         if (!values.reserve(n)) return -1;
         for (Py_ssize_t k = 0; k < n; ++k)
             if (!Ops::convert(PySequence_Fast_GET_ITEM(fast, k), &values[k]) || !values.pin(k))
-                return store_ahead(self, values, k, slice, releases);
-        return store_values(self, values, n, slice, releases) ? 0 : -1;
+                return store_ahead(self, values, k, slice, change);
+        return store_values(self, values, n, slice, change) ? 0 : -1;
     }
 
-    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice, DeferredReleases& releases) {
+    static int assign_slice(PyObject* self, PyObject* source, const Selection& slice, ListChange<Ops>& change) {
         const Py_ssize_t count = slice.count;
         if (protocol::exact_list_or_tuple(source)) {
             PyObject* items = protocol::held_items(source);
             if (items == nullptr) return -1;
             const int result =
-                size_mismatch(PyTuple_GET_SIZE(items), count) ? -1 : store_items(self, items, slice, releases);
+                size_mismatch(PyTuple_GET_SIZE(items), count) ? -1 : store_items(self, items, slice, change);
             Py_DECREF(items);
             return result;
         }
@@ -728,10 +834,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
         VariantArg record;
         if (managed_source(source, &record)) {
             if (!same_length(self, slice.length)) return -1;
-            const int32_t done = releases.held([&] {
-                return Ops::host().MpSetItems(clr_handle(self), &record, int32_t(slice.start), int32_t(count),
-                                              step32(slice.step));
-            });
+            const int32_t done =
+                change.MpSetItems(clr_handle(self), &record, int32_t(slice.start), int32_t(count), step32(slice.step));
             if (managed_call_failed()) return -1;
             if (done == 1) return 0;
         }
@@ -741,7 +845,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         PyObject* snapshot = PyShlSequence_Snapshot(source, size, &whole);
         if (snapshot == nullptr) return -1;
         const int result =
-            whole ? store_items(self, snapshot, slice, releases) : store_fetched(self, snapshot, slice, releases);
+            whole ? store_items(self, snapshot, slice, change) : store_fetched(self, snapshot, slice, change);
         Py_DECREF(snapshot);
         return result;
     }
@@ -751,21 +855,16 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // conversions and fetches that may run Python code which initialises
     // the list again: each item goes to the managed object the list holds
     // by then, as a Python list's items go to it after its __init__.
-    // An item converted, then added: by extend with the releases of its
-    // scope held, by append (which replaces nothing) without one.
-    static bool add(PyObject* self, PyObject* item, DeferredReleases* releases) {
+    // An item converted, then added (which lets nothing go: no scope).
+    static bool add(PyObject* self, PyObject* item) {
         Value value;
         if (!Ops::convert(item, &value)) return false;
-        const auto call = [&] { Ops::host().Add(clr_handle(self), &value); };
-        if (releases != nullptr)
-            releases->held(call);
-        else
-            call();
+        protocol::Entries<Ops>::Add(clr_handle(self), &value);
         return !managed_call_failed();
     }
 
     static PyObject* append(PyObject* self, PyObject* item) {
-        return add(self, item, nullptr) ? Py_NewRef(Py_None) : nullptr;
+        return add(self, item) ? Py_NewRef(Py_None) : nullptr;
     }
 
     // A position of insert() or index() as int32: clamped, or with
@@ -784,24 +883,23 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* insert(PyObject* self, PyObject* args) {
-        DeferredReleases releases;
         Py_ssize_t index;
         Value value;
         int32_t at;
         if (!PyArg_ParseTuple(args, "nO&:insert", &index, &Ops::convert, &value) || !position(index, &at))
             return nullptr;
-        releases.held([&] { Ops::host().Insert(clr_handle(self), at, &value); });
+        protocol::Entries<Ops>::Insert(clr_handle(self), at, &value);
         return none_unless_error();
     }
 
     // Reserves room for `count` more items where the managed side wants it.
-    static bool reserve(ClrHandle handle, Py_ssize_t count, DeferredReleases& releases) {
+    static bool reserve(ClrHandle handle, Py_ssize_t count) {
         if constexpr (Ops::kReserves) {
             if (count > INT32_MAX) {
                 raise_clr_range_error(PyExc_OverflowError, "value", true, "Int32");
                 return false;
             }
-            releases.held([&] { Ops::host().EnsureCapacity(handle, int32_t(count)); });
+            protocol::Entries<Ops>::EnsureCapacity(handle, int32_t(count));
             return !managed_call_failed();
         } else {
             return true;
@@ -809,10 +907,9 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* extend(PyObject* self, PyObject* other) {
-        DeferredReleases releases;
         VariantArg record;
         if (managed_source(other, &record)) {
-            const int32_t done = releases.held([&] { return Ops::host().SqInplaceConcat(clr_handle(self), &record); });
+            const int32_t done = protocol::Entries<Ops>::SqInplaceConcat(clr_handle(self), &record);
             if (managed_call_failed()) return nullptr;
             if (done == 1) Py_RETURN_NONE;
         }
@@ -820,19 +917,19 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyObject* items = protocol::held_items(other);
             if (items == nullptr) return nullptr;
             const Py_ssize_t n = PyTuple_GET_SIZE(items);
-            bool ok = reserve(clr_handle(self), n, releases);
-            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(self, PyTuple_GET_ITEM(items, i), &releases);
+            bool ok = reserve(clr_handle(self), n);
+            for (Py_ssize_t i = 0; ok && i < n; ++i) ok = add(self, PyTuple_GET_ITEM(items, i));
             Py_DECREF(items);
             return ok ? Py_NewRef(Py_None) : nullptr;
         }
         if (protocol::is_sized_sequence(other)) {
             const Py_ssize_t n = PySequence_Size(other);
             if (n < 0 && PyErr_Occurred()) return nullptr;
-            if (n >= 0 && !reserve(clr_handle(self), n, releases)) return nullptr;
+            if (n >= 0 && !reserve(clr_handle(self), n)) return nullptr;
             for (Py_ssize_t i = 0; i < n; ++i) {
                 PyObject* item = PySequence_GetItem(other, i);
                 if (item == nullptr) return nullptr;
-                const bool added = add(self, item, &releases);
+                const bool added = add(self, item);
                 Py_DECREF(item);
                 if (!added) return nullptr;
             }
@@ -849,7 +946,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         }
         PyObject* item;
         while ((item = PyIter_Next(iterator)) != nullptr) {
-            const bool added = add(self, item, &releases);
+            const bool added = add(self, item);
             Py_DECREF(item);
             if (!added) break;
         }
@@ -869,16 +966,17 @@ struct ListProtocol : CollectionProtocol<Ops> {
             raise_clr_range_error(PyExc_OverflowError, "value", count > 0, "Int32");
             return nullptr;
         }
-        Ops::host().SqInplaceRepeat(clr_handle(self), int32_t(count));
+        ListChange<Ops> change(protocol::Change::kRepeat);
+        change.SqInplaceRepeat(clr_handle(self), int32_t(count));
         return managed_call_failed() ? nullptr : Py_NewRef(self);
     }
 
     static PyObject* remove(PyObject* self, PyObject* item) {
-        DeferredReleases releases(1);
-        if (!releases.ready()) return nullptr;
+        ListChange<Ops> change(protocol::Change::kRemove, 1);
+        if (!change.ready()) return nullptr;
         Value value;
         if (!Ops::convert(item, &value)) return nullptr;
-        const int32_t removed = releases.held([&] { return Ops::host().Remove(clr_handle(self), &value); });
+        const int32_t removed = change.Remove(clr_handle(self), &value);
         if (managed_call_failed()) return nullptr;
         if (removed != 0) Py_RETURN_NONE;
         PyErr_SetString(PyExc_ValueError, "list.remove(x): x not in list");
@@ -886,8 +984,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* pop(PyObject* self, PyObject* args) {
-        DeferredReleases releases(1);
-        if (!releases.ready()) return nullptr;
+        ListChange<Ops> change(protocol::Change::kPop, 1);
+        if (!change.ready()) return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         if (fn_check_args_count_out_of_range(given, "pop", 0, 1)) return nullptr;
         Py_ssize_t index = 0;
@@ -900,8 +998,7 @@ struct ListProtocol : CollectionProtocol<Ops> {
         if (Ops::element_refused()) return nullptr;
         const int32_t flag = Ops::kPopFlagCounts ? int32_t(given) : has_index ? 1 : 0;
         PyObject* item = nullptr;
-        const int32_t status =
-            releases.held([&] { return Ops::host().Pop(clr_handle(self), flag, int32_t(index), &item); });
+        const int32_t status = change.Pop(clr_handle(self), flag, int32_t(index), &item);
         if (status == 1 && !managed_call_failed()) {
             PyErr_SetString(PyExc_IndexError, "pop from empty list");
             return nullptr;
@@ -910,9 +1007,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
     }
 
     static PyObject* clear(PyObject* self, PyObject*) {
-        // The managed side clears first to last, a Python list last to first.
-        DeferredReleases releases(DeferredReleases::Order::kLastFirst);
-        releases.held([&] { Ops::host().Clear(clr_handle(self)); });
+        ListChange<Ops> change(protocol::Change::kClear);
+        change.Clear(clr_handle(self));
         return none_unless_error();
     }
 
@@ -937,8 +1033,8 @@ struct ListProtocol : CollectionProtocol<Ops> {
             !position(start, &from) || !position(stop, &to))
             return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
-        const int32_t found = Ops::host().IndexBy(clr_handle(self), given >= 2 ? 1 : 0, from, given >= 3 ? 1 : 0, to,
-                                                  &value.value);
+        const int32_t found = protocol::Entries<Ops>::IndexBy(clr_handle(self), given >= 2 ? 1 : 0, from,
+                                                              given >= 3 ? 1 : 0, to, &value.value);
         if (managed_call_failed()) return nullptr;
         if (found >= 0) return PyLong_FromLong(found);
         PyErr_SetString(PyExc_ValueError, "value is not in list");
@@ -955,12 +1051,12 @@ struct ListProtocol : CollectionProtocol<Ops> {
             PyErr_SetString(PyExc_ValueError, "custom sorting key is not supported");
             return nullptr;
         }
-        Ops::host().Sort(clr_handle(self), reverse != 0 ? 1 : 0);
+        protocol::Entries<Ops>::Sort(clr_handle(self), reverse != 0 ? 1 : 0);
         return none_unless_error();
     }
 
     static PyObject* reverse(PyObject* self, PyObject*) {
-        Ops::host().Reverse(clr_handle(self));
+        protocol::Entries<Ops>::Reverse(clr_handle(self));
         return none_unless_error();
     }
 };

@@ -166,7 +166,6 @@ struct ArrayOps {
         return E::from_py(object, value);
     }
     static ClrHandle handle_of(const Value& value) { return E::handle_of(value); }
-    static ArrayCalls<A> host() { return {}; }
     static int32_t length(ClrHandle array) { return ArrayProxy<A>::get_instance().sq_length(array); }
     static constexpr bool kEnumerated = false;
     static constexpr bool kFixedLength = true;
@@ -176,6 +175,15 @@ struct ArrayOps {
     static constexpr bool kWideRefused = false;
     static constexpr bool kPopFlagCounts = false;
     static constexpr bool element_refused() { return false; }
+
+private:
+    // The calls, reached by the list protocol only through
+    // protocol::Entries and ListChange (frame/protocols.h).
+    static ArrayCalls<A> host() { return {}; }
+    template <typename>
+    friend struct protocol::Entries;
+    template <typename>
+    friend class ::ListChange;
 };
 
 template <typename A>
@@ -235,10 +243,12 @@ struct Array {
     }
 
     // ----------------------------------------------------------- readers
+    // Entries handed to the managed side that run Python code: each with
+    // no collecting scope (runtime/releases.h).
     using Value = typename E::Value;
     static int32_t fetch_failed() { return PyErr_ExceptionMatches(PyExc_IndexError) ? -2 : -1; }
     static int32_t list_get_item(PyObject* list, int32_t index, Value* element) {
-        DeferredReleases::PythonCode code;
+        ReleaseScope::Collecting none(nullptr);
         PyObject* item = PyList_GetItem(list, index);
         if (item == nullptr) return fetch_failed();
         E::reset(*element);
@@ -246,7 +256,7 @@ struct Array {
         return PyShlList_ReleaseConverted(list, index, item, converted) ? 0 : -1;
     }
     static int32_t sequence_get_item(PyObject* sequence, int32_t index, PyObject** held, Value* element) {
-        DeferredReleases::PythonCode code;
+        ReleaseScope::Collecting none(nullptr);
         PyObject* item = PySequence_GetItem(sequence, index);
         if (item == nullptr) return fetch_failed();
         E::reset(*element);

@@ -146,7 +146,6 @@ struct Ops {
         return In(object, value);
     }
     static ClrHandle handle_of(const Value& value) { return value; }
-    static Bridge<Col, List, Out> host() { return {}; }
     static int32_t length(ClrHandle collection) {
         const Col* proxy = bound<Col>();
         return proxy == nullptr ? -1 : proxy->sq_length(collection);
@@ -159,6 +158,15 @@ struct Ops {
     static constexpr bool kWideRefused = true;
     static constexpr bool kPopFlagCounts = true;
     static bool element_refused() { return raise_host_state(ElementState); }
+
+private:
+    // The bridge, reached by the list protocol only through
+    // protocol::Entries and ListChange (frame/protocols.h).
+    static Bridge<Col, List, Out> host() { return {}; }
+    template <typename>
+    friend struct protocol::Entries;
+    template <typename>
+    friend class ::ListChange;
 };
 
 }  // namespace generic_adapter

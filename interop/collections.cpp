@@ -15,7 +15,6 @@ struct BuiltinOps {
     using Value = VariantArg;
     static int convert(PyObject* object, Value* value) { return fn_conv_py_variant_to_clr_variant(object, value); }
     static ClrHandle handle_of(const Value& value) { return variant_handle(value); }
-    static const Host& host() { return Host::get_instance(); }
     static int32_t length(ClrHandle handle) { return LengthHost::get_instance().SqLength(handle); }
     static constexpr bool kEnumerated = false;
     static constexpr bool kFixedLength = false;
@@ -25,6 +24,15 @@ struct BuiltinOps {
     static constexpr bool kWideRefused = false;
     static constexpr bool kPopFlagCounts = false;
     static constexpr bool element_refused() { return false; }
+
+private:
+    // The proxy, reached by the list protocol only through
+    // protocol::Entries and ListChange (frame/protocols.h).
+    static const Host& host() { return Host::get_instance(); }
+    template <typename>
+    friend struct protocol::Entries;
+    template <typename>
+    friend class ::ListChange;
 };
 
 struct IColOps : BuiltinOps<PyHost_ph_ICol> {

@@ -13,9 +13,9 @@
 namespace {
 
 // Every entry of these tables may run Python code (an allocation may start
-// a collection too): each runs inside a PythonCode (releases.h), which lets
-// the releases on its thread go at once while it runs. The object API's
-// entries below run none of their own.
+// a collection too): each runs with no collecting scope (python_entry,
+// releases.h), so that the releases on its thread go at once while it
+// runs. The object API's entries below run none of their own.
 void* m_py_read_callbacks[] = {
     python_entry<fn_read_py_string>(),        python_entry<fn_read_py_bool>(),
     python_entry<fn_read_py_vers_long>(),     python_entry<fn_read_py_double>(),
@@ -106,7 +106,7 @@ static_assert(std::size(m_all_py_wrapper_callbacks) == cbtab::kStaticCount + 1, 
 
 PyObject* fn_get_py_none() { Py_RETURN_NONE; }
 void fn_xinc_ref(PyObject* object) { Py_XINCREF(object); }
-void fn_xdec_ref(PyObject* object) { DeferredReleases::release(object); }
+void fn_xdec_ref(PyObject* object) { ReleaseScope::release(object); }
 
 namespace {
 
@@ -122,43 +122,36 @@ void* m_py_obj_api_callbacks[cbtab::kObjApiCount + 1] = {entry(fn_get_py_none), 
 
 void*** get_all_py_wrapper_callbacks() { return m_all_py_wrapper_callbacks; }
 
-// ------------------------------------------------------- deferred releases
+// ------------------------------------------------------- release scopes
 namespace {
 
 // The scope whose managed call is under way on this thread (its releases
-// held), or null.
-thread_local DeferredReleases* t_holding = nullptr;
+// kept there), or null.
+thread_local ReleaseScope* t_collecting = nullptr;
 
 }  // namespace
 
-int32_t DeferredReleases::open_ = 0;
+int32_t ReleaseScope::open_ = 0;
 
-DeferredReleases::DeferredReleases(Py_ssize_t expected, Order order) noexcept
-    : holder_(t_holding != nullptr ? t_holding : this), order_(order), first_(holder_ == this ? 0 : holder_->count_) {
-    if (holder_ == this) ++open_;
-    // The holder's room covers what it keeps and every reservation made
-    // there, this one's included.
-    DeferredReleases& holder = *holder_;
-    const size_t wanted = expected > 0 ? size_t(expected) : 0;
-    const size_t needed = holder.count_ + holder.reserved_ + wanted;
-    if (needed > holder.capacity_ && !holder.room(needed)) {
+ReleaseScope::ReleaseScope(Order order, Py_ssize_t expected) noexcept : order_(order) {
+    ++open_;
+    // One place beyond the releases expected: the last of them asks for
+    // no growth (keep).
+    const size_t wanted = expected > 0 ? size_t(expected) + 1 : 0;
+    if (wanted > capacity_ && !room(wanted)) {
         ready_ = false;
         PyErr_NoMemory();
-        return;
     }
-    holder.reserved_ += wanted;
 }
 
-DeferredReleases::~DeferredReleases() {
-    DeferredReleases& holder = *holder_;
-    if (order_ == Order::kLastFirst)
-        for (size_t low = first_, high = holder.count_; low + 1 < high; ++low, --high)
-            std::swap(holder.items_[low], holder.items_[high - 1]);
-    if (holder_ != this) return;
+ReleaseScope::~ReleaseScope() {
+    --open_;
     // A release may run Python code, whose list operations are scopes of
     // their own; a pending error is kept as it was.
-    --open_;
     if (count_ != 0) {
+        if (order_ == Order::kLastFirst)
+            for (size_t low = 0, high = count_; low + 1 < high; ++low, --high)
+                std::swap(items_[low], items_[high - 1]);
         PyObject *type, *value, *traceback;
         PyErr_Fetch(&type, &value, &traceback);
         for (size_t k = 0; k < count_; ++k) Py_DECREF(items_[k]);
@@ -167,13 +160,13 @@ DeferredReleases::~DeferredReleases() {
     if (items_ != local_) PyMem_Free(items_);
 }
 
-DeferredReleases* DeferredReleases::hold(DeferredReleases* holder) noexcept {
-    DeferredReleases* previous = t_holding;
-    t_holding = holder;
+ReleaseScope* ReleaseScope::exchange(ReleaseScope* scope) noexcept {
+    ReleaseScope* previous = t_collecting;
+    t_collecting = scope;
     return previous;
 }
 
-bool DeferredReleases::room(size_t count) noexcept {
+bool ReleaseScope::room(size_t count) noexcept {
     if (count > size_t(PY_SSIZE_T_MAX) / sizeof(PyObject*)) return false;
     const size_t bytes = count * sizeof(PyObject*);
     void* grown = items_ == local_ ? PyMem_Malloc(bytes) : PyMem_Realloc(items_, bytes);
@@ -184,17 +177,21 @@ bool DeferredReleases::room(size_t count) noexcept {
     return true;
 }
 
-void DeferredReleases::keep(PyObject* object) noexcept {
-    if (count_ == capacity_ && !room(capacity_ * 2)) {
-        Py_DECREF(object);  // no room: at once (releases.h)
+void ReleaseScope::keep(PyObject* object) noexcept {
+    // The room grows while one place is free: a growth that fails leaves
+    // it to this release, and the next one asks again.
+    if (count_ + 1 >= capacity_ && !room(capacity_ * 2) && count_ == capacity_) {
+        // No place left: at once, with no scope collecting (releases.h).
+        Collecting none(nullptr);
+        Py_DECREF(object);
         return;
     }
     items_[count_++] = object;
 }
 
-void DeferredReleases::release(PyObject* object) noexcept {
+void ReleaseScope::release(PyObject* object) noexcept {
     if (object == nullptr) return;
-    DeferredReleases* scope = open_ != 0 && Py_REFCNT(object) == 1 ? t_holding : nullptr;
+    ReleaseScope* scope = open_ != 0 ? t_collecting : nullptr;
     if (scope == nullptr)
         Py_DECREF(object);
     else

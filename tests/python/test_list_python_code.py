@@ -8,10 +8,13 @@ wrappers and a generic list: no position goes past a list's end, a list
 that changed during the operation gives ValueError (the result made so far
 released), and an item that the operation lets go is released once the
 whole operation is done, as a Python list releases its old items and in
-its order (also when memory runs out, or on another thread), where Python
-code run inside the operation (a conversion, a generator's step, an
-__index__) releases as it would outside it. And a slice store whose item fails to convert stores the items
-ahead of it, an interrupt going on over any other error. The stand-in
+its order (one object at several positions too, on the arrays' stores
+too, with an allocation failing, or on another thread; once memory is
+gone, the items past the room go at once), where Python code run inside
+the operation (a conversion, a generator's step, an __index__) releases
+as it would outside it. And a slice store whose item fails to convert
+stores the items ahead of it, an interrupt going on over any other
+error. The stand-in
 aborts on a managed call that names a position outside the list, so the
 cases that aborted run in child interpreters, many to a child: an abort
 fails its case and the rest go on in a new child."""
@@ -196,6 +199,8 @@ def child(table, numbers):
             result = run_on_fixture(case[0], lambda *fixed: run_nested_case(case, *fixed))
         elif table == "memory":
             result = run_memory_case(MEMORY_CASES[index])
+        elif table == "room":
+            result = run_room_case(ROOM_CASES[index])
         elif table == "concatenations":
             kind = CONCAT_KINDS[index]
             result = [run_on_fixture(kind, lambda *fixed: run_concat_case(threshold, *fixed))
@@ -415,10 +420,10 @@ class ItemsLetGoTests(unittest.TestCase):
 
     def test_no_item_let_go_is_lost_when_memory_runs_out(self):
         # Room for the releases is reserved before the first managed call
-        # (a slice's count; none for clear()); one beyond it that finds no
-        # memory is released at once. Whatever allocation fails, the
-        # operation ends whole or with MemoryError, and no item outlives
-        # the list.
+        # (a slice's count; none for clear()) and grows as they come; one
+        # that finds no place is released at once. Whatever allocation
+        # fails, the operation ends whole or with MemoryError, and no item
+        # outlives the list.
         outcomes = support.cases_in_children("test_list_python_code", ("memory",), len(MEMORY_CASES))
         for index, case in enumerate(MEMORY_CASES):
             with self.subTest(case=case):
@@ -431,6 +436,29 @@ class ItemsLetGoTests(unittest.TestCase):
                         self.assertEqual(result[2], [7, "proxy", 3, 9], point)
                 self.assertGreater(len(outcomes[index]), 1)  # some allocation failed
                 self.assertEqual(outcomes[index][-1][0], ["ok", None])
+
+    def test_a_clear_whose_room_runs_out_finalises_as_a_python_list(self):
+        # One allocation failing leaves the order as a list's: the room
+        # grows while one place is free, and the next release asks again.
+        # Memory gone, the items past the room go at once, in the order let
+        # go, each with no scope collecting: the finaliser's clear() of the
+        # other list is a scope of its own and lets its items go in its
+        # own order (it used to nest in the outer one, reversed twice:
+        # 100, 101, 102, and the first item past the room went first
+        # even with one allocation failing).
+        expected = room_list_order()
+        self.assertEqual(expected, [19, 18, 17, 16, 102, 101, 100] + list(range(15, -1, -1)))
+        room_gone = [16, 102, 101, 100, 17, 18, 19] + list(range(15, -1, -1))
+        outcomes = support.cases_in_children("test_list_python_code", ("room",), len(ROOM_CASES))
+        for index, (kind, failing) in enumerate(ROOM_CASES):
+            with self.subTest(kind=kind, failing=failing):
+                self.assertNotEqual(outcomes[index][:1], ["died"], outcomes[index])
+                self.assertGreater(len(outcomes[index]), 1)  # the room grew
+                if failing == ROOM_FAILURES[0]:
+                    self.assertEqual(outcomes[index], [[False, expected]] * len(outcomes[index]))
+                else:
+                    self.assertEqual(outcomes[index][0], [False, room_gone])
+                    self.assertEqual(outcomes[index][-1], [False, expected])
 
     def two_lists(self, kind):
         """Two lists of 0 to 3 of a kind, the first item of the second one
@@ -588,22 +616,76 @@ class Ordered(decimal.Decimal):
 
 
 ORDER_SIZE = 6
-# Operations on a list of 0 to 5, each item finalised (Ordered).
+# Operations on a list of 0 to 5, by the operations that let items go of
+# protocol::Change (frame/protocols.h), in its order, then those that let
+# nothing go.
 ORDERS = {"x[1] = v": lambda x, new: x.__setitem__(1, new(9)),
+          "del x[1]": lambda x, new: x.__delitem__(1),
+          "x.remove(x[2])": lambda x, new: x.remove(x[2]),
+          "x.pop(2)": lambda x, new: x.pop(2) and None,
           "x[1:4] = [...]": lambda x, new: x.__setitem__(slice(1, 4), [new(9)] * 3),
+          "x[1:5] = [...]": lambda x, new: x.__setitem__(slice(1, 5), [new(7), new(8), new(9), new(10)]),
+          "x[:] = [...]": lambda x, new: x.__setitem__(slice(None), [new(9)] * ORDER_SIZE),
           "x[::2] = [...]": lambda x, new: x.__setitem__(slice(None, None, 2), [new(9)] * 3),
           "x[::-2] = [...]": lambda x, new: x.__setitem__(slice(None, None, -2), [new(9)] * 3),
           "x[4:1:-1] = [...]": lambda x, new: x.__setitem__(slice(4, 1, -1), [new(9)] * 3),
-          "x[:] = [...]": lambda x, new: x.__setitem__(slice(None), [new(9)] * ORDER_SIZE),
-          "del x[1]": lambda x, new: x.__delitem__(1),
           "del x[1:4]": lambda x, new: x.__delitem__(slice(1, 4)),
           "del x[::2]": lambda x, new: x.__delitem__(slice(None, None, 2)),
           "del x[::-2]": lambda x, new: x.__delitem__(slice(None, None, -2)),
           "del x[::-1]": lambda x, new: x.__delitem__(slice(None, None, -1)),
           "del x[4:1:-1]": lambda x, new: x.__delitem__(slice(4, 1, -1)),
           "x.clear()": lambda x, new: x.clear(),
-          "x.pop(2)": lambda x, new: x.pop(2) and None,
-          "x.remove(x[2])": lambda x, new: x.remove(x[2])}
+          "x *= 0": lambda x, new: x.__imul__(0) and None,
+          "x *= -2": lambda x, new: x.__imul__(-2) and None,
+          "x *= 2": lambda x, new: x.__imul__(2) and None,
+          "x.extend([...])": lambda x, new: x.extend([new(9)] * 2),
+          "x.insert(1, v)": lambda x, new: x.insert(1, new(9))}
+# One object (A) at two of the positions an operation lets go, another (B)
+# between them: the layout of a list of 6 ("-" an item of its own).
+REPEATED = {"x[1:5] = [...]": "-A-BA-", "x[:] = [...]": "-A-BA-", "x.clear()": "-A-BA-", "del x[::2]": "A-B-A-",
+            "del x[::-2]": "-A-B-A", "x *= 0": "-A-BA-"}
+# The arrays whose stores take the same rows: the interop array, and an
+# Object array as a user reaches it.
+ARRAY_KINDS = ("array", "an Object array")
+ARRAY_ROWS = ("x[1] = v", "x[1:4] = [...]", "x[1:5] = [...]", "x[:] = [...]", "x[::2] = [...]", "x[::-2] = [...]",
+              "x[4:1:-1] = [...]")
+
+
+def layout_objects(layout):
+    """The objects of a layout by position: Ordered(100 + its letter's
+    place) for a letter, each letter one object, Ordered(position) for "-"."""
+    letters = {}
+    return [Ordered(position) if mark == "-" else letters.setdefault(mark, Ordered(100 + "AB".index(mark)))
+            for position, mark in enumerate(layout)]
+
+
+def finalised_in_order(kind, layout, operation):
+    """The values the finalisers logged as `operation` ran on a list of
+    the kind holding the objects of `layout` (each kept by the managed
+    side alone), then those of the same on a Python list."""
+    objects = layout_objects(layout)
+    if kind == "an Object array":
+        options = __import__("vornal.zaviz").zaviz.ImportTableOptions()
+        options.default_values = [0] * len(layout)
+        target, new, shared = options.default_values, int, None
+    else:
+        target, _, new, _, shared = fixture(kind, len(layout))
+    for position, item in enumerate(objects):
+        if kind in INTEROP_KINDS or kind in ARRAY_KINDS:
+            target[position] = item
+        else:
+            hold_finalised(target, kind, position, new, lambda value, item=item: item)
+    del objects[:], item
+    del Ordered.gone[:]
+    operation(target, new)
+    seen = list(Ordered.gone)
+    del target
+    if shared is not None:
+        INTEROP_M.free_handle(shared)
+    model = layout_objects(layout)
+    del Ordered.gone[:]
+    operation(model, int)
+    return seen, list(Ordered.gone)
 
 
 class PythonCodeReleasesTests(unittest.TestCase):
@@ -640,22 +722,24 @@ class PythonCodeReleasesTests(unittest.TestCase):
                 self.assertEqual(outcomes[index], nested_expected(case))
 
     def test_items_let_go_in_a_python_lists_order(self):
-        for kind in KINDS:
-            for name in sorted(ORDERS):
-                with self.subTest(kind=kind, operation=name):
-                    target, _, new, _, shared = fixture(kind, ORDER_SIZE)
-                    for position in range(ORDER_SIZE):
-                        hold_finalised(target, kind, position, new, Ordered)
-                    del Ordered.gone[:]
-                    ORDERS[name](target, new)
-                    seen = list(Ordered.gone)
-                    del target
-                    INTEROP_M.free_handle(shared)
-                    model = [Ordered(k) for k in range(ORDER_SIZE)]
-                    del Ordered.gone[:]
-                    ORDERS[name](model, int)
-                    self.assertEqual(seen, Ordered.gone)
-                    del model
+        rows = [(kind, name) for kind in KINDS for name in ORDERS] + [(kind, name) for kind in ARRAY_KINDS
+                                                                       for name in ARRAY_ROWS]
+        for kind, name in rows:
+            with self.subTest(kind=kind, operation=name):
+                seen, expected = finalised_in_order(kind, "-" * ORDER_SIZE, ORDERS[name])
+                self.assertEqual(seen, expected)
+
+    def test_one_object_at_several_positions_goes_where_a_python_list_lets_it_go(self):
+        # Each reference let go is kept, not only the object's last: A
+        # used to go when its last reference was let go (A before B where a
+        # list lets B go first).
+        rows = [(kind, name) for kind in KINDS for name in REPEATED] + [(kind, name) for kind in ARRAY_KINDS
+                                                                         for name in REPEATED if name in ARRAY_ROWS]
+        for kind, name in rows:
+            with self.subTest(kind=kind, operation=name):
+                seen, expected = finalised_in_order(kind, REPEATED[name], ORDERS[name])
+                self.assertEqual(seen, expected)
+                self.assertEqual(sorted(seen), sorted(set(seen)))  # each object once
 
 
 class Kept(decimal.Decimal):
@@ -723,6 +807,85 @@ def run_memory_case(case):
         result = [ended, sum(ref() is not None for ref in alive)]
         return result + [left] if nested else result
     return [attempt(point) for point in range(attempt(None) + 1)]
+
+
+class Logged(decimal.Decimal):
+    """A value whose finaliser writes its number into a log made before
+    (no allocation), then runs its own effect once."""
+
+    log = [None] * 32
+    at = [0]
+
+    def __del__(self):
+        Logged.log[Logged.at[0]] = self.number
+        Logged.at[0] += 1
+        effect, self.effect = self.effect, None
+        if effect is not None:
+            effect()
+
+
+def logged(number, effect=None):
+    value = Logged(number)
+    value.number, value.effect = number, effect
+    return value
+
+
+# x.clear() of 20 items whose 17th item's finaliser clears another list of
+# 3 (100 to 102), with one allocation of the clear failing, or every one
+# from a point on.
+ROOM_SIZE = 20
+ROOM_FAILURES = ("one allocation failing", "every allocation failing from a point on")
+ROOM_CASES = [(kind, failing) for kind in KINDS for failing in ROOM_FAILURES]
+
+
+def nested_clear(target, other, put):
+    """Fills the two lists (put(list, position, value)); the bound clear()
+    of the first, to be called."""
+    for position in range(3):
+        put(other, position, logged(100 + position))
+    clear_other = other.clear
+    for position in range(ROOM_SIZE):
+        put(target, position, logged(position, clear_other if position == 16 else None))
+    Logged.at[0] = 0
+    return target.clear
+
+
+def run_room_case(case):
+    """For each allocation point of the clear (and one past them): whether
+    it raised, and the numbers the finalisers logged."""
+    import _testcapi
+    import _zaviz_probe as probe
+    kind, failing = case
+
+    def attempt(point):
+        target, _, new, _, shared = fixture(kind, ROOM_SIZE)
+        other, _, _, _, other_shared = fixture(kind, 3)
+        clear = nested_clear(target, other,
+                             lambda into, position, value: hold_finalised(into, kind, position, new, lambda _: value))
+        if point is None:
+            return probe.core_allocations(clear)[1]
+        raised = False
+        _testcapi.set_nomemory(point, point + 1 if failing == ROOM_FAILURES[0] else 0)
+        try:
+            clear()
+        except MemoryError:
+            raised = True
+        finally:
+            _testcapi.remove_mem_hooks()
+        result = [raised, Logged.log[:Logged.at[0]]]
+        del target, other, clear
+        INTEROP_M.free_handle(shared)
+        INTEROP_M.free_handle(other_shared)
+        return result
+    return [attempt(point) for point in range(attempt(None) + 1)]
+
+
+def room_list_order():
+    """What the finalisers log for the same clear() of a Python list."""
+    clear = nested_clear(list(range(ROOM_SIZE)), list(range(3)), lambda into, position, value: into.__setitem__(
+        position, value))
+    clear()
+    return Logged.log[:Logged.at[0]]
 
 
 def python_list_outcome(name):
