@@ -638,10 +638,10 @@ __attribute__((noinline)) PyObject* resume_group(const MemberInfo& m, PyObject* 
 // take each argument on its type, and every earlier overload of that
 // number of parameters has a parameter whose fit test refuses its
 // argument's type; what a DateTime test answered so holds while the
-// datetime API it read keeps its types (by_type). Whatever a value decides beyond that (an int out of a
-// parameter's range, a sequence whose items an element refuses) its
-// converter decides on every call, the kept road's too, and a refusal
-// there resumes after the overload as here.
+// datetime API it read keeps its types (by_type). Whatever a value decides
+// beyond that (an int out of a parameter's range, a sequence whose items
+// an element refuses) its converter decides on every call, the kept road's
+// too, and a refusal there resumes after the overload as here.
 __attribute__((noinline)) void keep_choice(const MemberInfo& m, PyObject* const* argv, int32_t count,
                                            int32_t chosen) {
     if (count == 0 || count > kKeptArguments) return;

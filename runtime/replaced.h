@@ -5,14 +5,15 @@
 // later argument's or item's conversion asks a computed __class__ or reads
 // a type of a module replaced in sys.modules, an index's __index__ runs, a
 // store lets a replaced item go and its finaliser runs, a collection runs
-// gc callbacks), and that code may run the wrapper's initialiser again, which gives the wrapper a new managed
-// object and gives up the old handle. A call that converts such values
-// holds its CallPins on its stack and pins in them every handle it
-// converted, right after the conversion. A handle given up while a call
-// pins it is only parked (nothing is allocated then) and released when
-// the last call that pins it is done, so that every value a call
-// converted names a live handle, the object the conversion found. A
-// handle that no call pins is released at once, on every thread.
+// gc callbacks), and that code may run the wrapper's initialiser again,
+// which gives the wrapper a new managed object and gives up the old
+// handle. A call that converts such values holds its CallPins on its stack
+// and pins in them every handle it converted, right after the conversion.
+// A handle given up while a call pins it is only parked (nothing is
+// allocated then) and released when the last call that pins it is done, so
+// that every value a call converted names a live handle, the object the
+// conversion found. A handle that no call pins is released at once, on
+// every thread.
 //
 // The interpreter lock guards the pins. The calls with pins are linked
 // process-wide, each with its thread, and every handle a call pinned is

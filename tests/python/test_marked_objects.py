@@ -160,12 +160,12 @@ def run_built_in_case(case):
 
 # ------------------------------------------------ two copies of the runtime
 # The module and the probe in a fresh interpreter, the one named first
-# imported first (each joins the registry as it is imported), the
-# registry's attribute in the sys module replaced (before the second copy
-# was imported, or once both were) or not: what the module makes of a probe wrapper holding a
-# FormulaParseOptions's object (==, a class parameter, an any-value
-# parameter), what the probe makes of the module's wrappers (a class, a
-# struct), the live handles left and the stand-in's faults.
+# imported first (each joins the registry as it is imported), the registry's
+# attribute in the sys module replaced (before the second copy was imported,
+# or once both were) or not: what the module makes of a probe wrapper
+# holding a FormulaParseOptions's object (==, a class parameter, an
+# any-value parameter), what the probe makes of the module's wrappers (a
+# class, a struct), the live handles left and the stand-in's faults.
 COPIES_CASE = """
 import gc, json, sys
 sys.path.insert(0, %r)
