@@ -107,6 +107,25 @@ void shrink() {
 
 bool parked_earlier(const Pin& a, const Pin& b) { return a.parked < b.parked; }
 
+// Takes one pin of each of `pins` out of the index: a handle whose last
+// pin it was leaves the index, and goes to `due` when it was parked (`due`
+// may be `pins` itself: it is written only behind the pin read). How many
+// went to `due`. Never allocates.
+int32_t unpin(const Pin* pins, int32_t count, Pin* due) noexcept {
+    int32_t went = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* entry = g_index.find(pins[i].handle);
+        const Pinned pinned = entry->value;
+        if (--entry->value.pins != 0) continue;
+        if (pinned.parked != 0) {
+            due[went++] = Pin{entry->key, pinned.parked, pinned.is_struct};
+            --g_parked;
+        }
+        g_index.erase(*entry);
+    }
+    return went;
+}
+
 // Releases the handles that fell due, in the order they were parked, a
 // pending error kept across them (a release may run Python code).
 void release_due(Pin* due, int32_t count) {
@@ -186,17 +205,7 @@ void CallPins::end() noexcept {
     if (indexed_ != 0 && g_parked != 0) index_all();
     unlink();
     Pin* pins = this->pins();
-    int32_t due = 0;
-    for (int32_t i = 0; i < indexed_; ++i) {
-        auto* entry = g_index.find(pins[i].handle);
-        const Pinned pinned = entry->value;
-        if (--entry->value.pins != 0) continue;
-        if (pinned.parked != 0) {
-            pins[due++] = Pin{entry->key, pinned.parked, pinned.is_struct};
-            --g_parked;
-        }
-        g_index.erase(*entry);
-    }
+    const int32_t due = unpin(pins, indexed_, pins);
     count_ = indexed_ = 0;
     shrink();
     release_due(pins, due);
@@ -225,19 +234,10 @@ void CallPins::keep_forking_thread() noexcept {
             // handle it alone pinned leaves the index; a parked one, an
             // orphan, goes to the orphans' room, its place there reserved.
             g_reserved -= call->room_;
-            const Pin* pins = call->pins();
-            for (int32_t i = 0; i < call->indexed_; ++i) {
-                auto* entry = g_index.find(pins[i].handle);
-                const Pinned pinned = entry->value;
-                if (--entry->value.pins != 0) continue;
-                if (pinned.parked != 0) {
-                    g_orphans[g_orphan_count++] = Pin{entry->key, pinned.parked, pinned.is_struct};
-                    --g_parked;
-                    ++g_reserved;
-                    g_orphans_due = true;
-                }
-                g_index.erase(*entry);
-            }
+            const int32_t orphans = unpin(call->pins(), call->indexed_, g_orphans + g_orphan_count);
+            g_orphan_count += orphans;
+            g_reserved += orphans;
+            if (orphans != 0) g_orphans_due = true;
             if (call->heap_ != nullptr) {
                 call->heap_[0].handle = reinterpret_cast<ClrHandle>(g_dead_pins);
                 g_dead_pins = call->heap_;
