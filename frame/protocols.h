@@ -704,14 +704,14 @@ struct ListProtocol : CollectionProtocol<Ops> {
         Value& operator[](Py_ssize_t k) { return heap_ != nullptr ? heap_[k] : local_[k]; }
         // Item `k` converted into its value: pins the handle it names;
         // false with MemoryError pending.
-        bool pin(Py_ssize_t k) { return used_.pin(Ops::handle_of((*this)[k])); }
+        bool pin(Py_ssize_t k) { return pins_.pin(Ops::handle_of((*this)[k])); }
         ~Values() { PyMem_Free(heap_); }
 
       private:
         static constexpr Py_ssize_t kLocal = 16;
         Value local_[kLocal];
         Value* heap_ = nullptr;
-        CallPins used_;
+        CallPins pins_;
     };
 
     // Stores the first `count` values at start, start + step, ...: only
@@ -1015,10 +1015,10 @@ struct ListProtocol : CollectionProtocol<Ops> {
     // A value converted with the handle it names pinned (runtime/replaced.h).
     struct PinnedValue {
         Value value;
-        CallPins used;
+        CallPins pins;
         static int convert(PyObject* object, void* raw) {
             PinnedValue& target = *static_cast<PinnedValue*>(raw);
-            return Ops::convert(object, &target.value) && target.used.pin(Ops::handle_of(target.value)) ? 1 : 0;
+            return Ops::convert(object, &target.value) && target.pins.pin(Ops::handle_of(target.value)) ? 1 : 0;
         }
     };
 
