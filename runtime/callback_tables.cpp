@@ -7,6 +7,7 @@
 
 #include "callbacks.h"
 #include "convert.h"
+#include "errors.h"
 #include "registry.h"
 #include "releases.h"
 
@@ -152,10 +153,9 @@ ReleaseScope::~ReleaseScope() {
         if (order_ == Order::kLastFirst)
             for (size_t low = 0, high = count_; low + 1 < high; ++low, --high)
                 std::swap(items_[low], items_[high - 1]);
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
+        FetchedError pending;
         for (size_t k = 0; k < count_; ++k) Py_DECREF(items_[k]);
-        PyErr_Restore(type, value, traceback);
+        pending.restore();
     }
     if (items_ != local_) PyMem_Free(items_);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../host/exchange_host.h"
+#include "errors.h"
 #include "pointer_table.h"
 
 using pin_index::g_newest;
@@ -131,11 +132,9 @@ int32_t unpin(const Pin* pins, int32_t count, Pin* due) noexcept {
 void release_due(Pin* due, int32_t count) {
     if (count == 0) return;
     std::sort(due, due + count, parked_earlier);
-    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-    const bool pending = PyErr_Occurred() != nullptr;
-    if (pending) PyErr_Fetch(&type, &value, &traceback);
+    FetchedError pending;
     for (int32_t k = 0; k < count; ++k) release_handle(due[k].handle, due[k].is_struct);
-    if (pending) PyErr_Restore(type, value, traceback);
+    pending.restore();
 }
 
 }  // namespace
@@ -250,9 +249,7 @@ void CallPins::keep_forking_thread() noexcept {
 }
 
 void CallPins::release_orphans() noexcept {
-    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-    const bool pending = PyErr_Occurred() != nullptr;
-    if (pending) PyErr_Fetch(&type, &value, &traceback);
+    FetchedError pending;
     // A release may run Python code that gives up more handles, links a
     // call (which may move the room) or forks again (whose child adds its
     // own orphans, and sorts them in with those waiting): each orphan is
@@ -272,7 +269,7 @@ void CallPins::release_orphans() noexcept {
         }
     }
     if (g_orphan_next == g_orphan_count) g_orphan_next = g_orphan_count = 0;
-    if (pending) PyErr_Restore(type, value, traceback);
+    pending.restore();
 }
 
 void release_replaced(ClrHandle handle, bool is_struct) {
